@@ -1,0 +1,58 @@
+#pragma once
+// The font file font.14: 16 x 14 bitmaps of the JIS X 0208 characters, found through the
+// segment table, fetched into the glyph buffer and written straight into video memory.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "display/edition.hpp"
+#include "machine/console.hpp"
+#include "machine/dos_files.hpp"
+#include "machine/memory_arena.hpp"
+#include "machine/video_memory.hpp"
+#include "text/fatal_exit.hpp"
+
+namespace jot::display {
+
+inline constexpr std::size_t kGlyphRecordSize = 28;  // 14 lines of 16 pixels
+inline constexpr std::int16_t kMemoryFontRecords = 3489;
+inline constexpr std::size_t kMemoryFontSize = kMemoryFontRecords * kGlyphRecordSize;  // 97692
+
+// The glyph index of a JIS code, or -1 when the code has no glyph.
+std::int16_t glyph_index(std::uint16_t jis);
+
+class Font {
+  public:
+    Font(machine::DosFiles& files, machine::MemoryArena& arena, machine::VideoMemory& video,
+         machine::Console& console, Edition edition)
+        : files_(files), arena_(arena), video_(video), console_(console), edition_(edition) {}
+
+    // Opens the font under font_path, else under the c: drive's fixed name; jotram then reads
+    // its memory font. On failure the message is written and the exit status given.
+    StepResult load(std::string_view font_path);
+    void close();
+
+    // Draws the glyph of a JIS code with its top-left corner at (x, y); x a multiple of 8,
+    // y even. A code without a glyph draws nothing.
+    void draw_glyph(std::uint16_t jis, std::int16_t x, std::int16_t y);
+
+    long file_reads() const { return file_reads_; }
+    Edition edition() const { return edition_; }
+
+  private:
+    void fetch(std::int16_t index);
+
+    machine::DosFiles& files_;
+    machine::MemoryArena& arena_;
+    machine::VideoMemory& video_;
+    machine::Console& console_;
+    Edition edition_;
+    machine::DosHandle file_ = machine::kNoHandle;
+    std::span<std::uint8_t> memory_font_;
+    std::array<std::uint8_t, kGlyphRecordSize> glyph_buffer_{};
+    long file_reads_ = 0;
+};
+
+}  // namespace jot::display

@@ -1,0 +1,50 @@
+#pragma once
+// Text line drawing: every string on the screen, rows of the text and messages alike, is drawn
+// on one screen row by this, two-byte characters from the font file and one-byte characters
+// through the graphics layer's 8 x 8 text output.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "display/font.hpp"
+#include "display/screen.hpp"
+#include "text/text_model.hpp"
+
+namespace jot::display {
+
+enum class DrawMode : std::int16_t {
+    kWholeRow = 0,    // clear the row, draw every character
+    kFromCursor = 1,  // on the cursor's screen row, only what lies at and right of the cursor
+};
+
+inline constexpr std::uint8_t kLineEndSymbol = 0x11;
+
+class LineDrawer {
+  public:
+    LineDrawer(Screen& screen, Font& font, text::TextModel& model)
+        : screen_(screen), font_(font), model_(model) {}
+
+    // Draws the bytes on screen row r; a CR ends the drawing with the line-end symbol.
+    void draw(std::span<const std::uint8_t> s, std::int16_t r, DrawMode mode = DrawMode::kWholeRow);
+    void draw(std::string_view s, std::int16_t r, DrawMode mode = DrawMode::kWholeRow);
+    // Draws row `row` of the text on screen row r.
+    void draw_row(std::int16_t row, std::int16_t r, DrawMode mode);
+    // Draws the text's bytes from one offset to another on screen row r.
+    void draw_range(std::uint16_t from, std::uint16_t to, std::int16_t r, DrawMode mode);
+    // One one-byte character, its place starting at (x, y) of a screen row.
+    void draw_narrow(std::uint8_t c, std::int16_t x, std::int16_t y);
+
+  private:
+    void draw_bytes(std::span<const std::uint8_t> s, std::int16_t r, DrawMode mode,
+                    std::size_t pair_limit);
+    std::int16_t cursor_screen_row() const {
+        return static_cast<std::int16_t>(model_.cursor.row - model_.top_row);
+    }
+
+    Screen& screen_;
+    Font& font_;
+    text::TextModel& model_;
+};
+
+}  // namespace jot::display

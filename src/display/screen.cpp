@@ -1,0 +1,75 @@
+#include "display/screen.hpp"
+
+#include <algorithm>
+
+#include "display/geometry.hpp"
+
+namespace jot::display {
+namespace {
+
+// Both directions move 80 bank lines of 80 bytes inside each bank: bank lines 2-81 and 10-89
+// are screen rows 0-9 and 1-10.
+constexpr std::size_t kRowTopBankLine = 2;
+constexpr std::size_t kBankLinesPerRow = kRowHeight / 2;
+constexpr std::size_t kScrollBytes = 80 * machine::VideoMemory::kBytesPerLine;
+constexpr std::size_t kUpperBlock = kRowTopBankLine * machine::VideoMemory::kBytesPerLine;
+constexpr std::size_t kLowerBlock =
+    (kRowTopBankLine + kBankLinesPerRow) * machine::VideoMemory::kBytesPerLine;
+constexpr std::int16_t kBarColour = 7;
+
+}  // namespace
+
+void Screen::clear_band(std::int16_t x1, std::int16_t r) {
+    graphics_.set_colour(0);
+    graphics_.rectangle(machine::Graphics::kFill, x1, row_top(r), kClearRight,
+                        static_cast<std::int16_t>(row_top(r + 1) - 1));
+    graphics_.set_colour(1);
+}
+
+void Screen::clear_row(std::int16_t r) {
+    clear_band(kTextLeft, r);
+}
+
+void Screen::clear_row_from_cursor(std::int16_t r) {
+    clear_band(static_cast<std::int16_t>(kTextLeft + model_.cursor.x), r);
+}
+
+void Screen::scroll_text_area(std::int16_t direction) {
+    auto bytes = video_.bytes();
+    for (std::size_t bank : {std::size_t{0}, machine::VideoMemory::kBankOffset}) {
+        auto upper = bytes.begin() + static_cast<std::ptrdiff_t>(bank + kUpperBlock);
+        auto lower = bytes.begin() + static_cast<std::ptrdiff_t>(bank + kLowerBlock);
+        if (direction == static_cast<std::int16_t>(Scroll::kDown)) {
+            std::copy_backward(upper, upper + kScrollBytes, lower + kScrollBytes);
+        } else if (direction == static_cast<std::int16_t>(Scroll::kUp)) {
+            std::copy(lower, lower + kScrollBytes, upper);
+        }
+    }
+}
+
+void Screen::draw_bar(std::int16_t colour) {
+    const auto x = static_cast<std::int16_t>(kTextLeft - 1 + model_.cursor.x);
+    const auto y = static_cast<std::int16_t>(kTextTop + model_.cursor.y);
+    graphics_.set_colour(colour);
+    graphics_.move_to(x, y);
+    graphics_.line_to(x, static_cast<std::int16_t>(y + kRowHeight - 1));
+}
+
+void Screen::show_cursor_bar() {
+    if (bar_count_ < 0) {
+        bar_count_ = static_cast<std::int16_t>(bar_count_ + 2);
+        return;
+    }
+    bar_shown_ = true;
+    bar_count_ = 1;
+    model_.place_cursor();
+    draw_bar(kBarColour);
+}
+
+void Screen::hide_cursor_bar() {
+    if (!bar_shown_) return;
+    --bar_count_;
+    if (bar_count_ == 0) draw_bar(0);
+}
+
+}  // namespace jot::display

@@ -1,0 +1,43 @@
+#pragma once
+// Drawing primitives on the graphics screen: clearing a screen row, the one-row scroll of the
+// text area inside video memory, and the cursor bar with its hide/show nesting.
+
+#include <cstdint>
+
+#include "machine/graphics.hpp"
+#include "machine/video_memory.hpp"
+#include "text/text_model.hpp"
+
+namespace jot::display {
+
+class Screen {
+  public:
+    enum class Scroll : std::int16_t { kDown = 0, kUp = 1 };
+
+    Screen(machine::Graphics& graphics, machine::VideoMemory& video, text::TextModel& model)
+        : graphics_(graphics), video_(video), model_(model) {}
+
+    void clear_row(std::int16_t r);
+    void clear_row_from_cursor(std::int16_t r);
+    // 0 moves screen rows 0-9 down to 1-10, 1 moves rows 1-10 up to 0-9; other values do
+    // nothing. The row that comes free keeps its old pixels.
+    void scroll_text_area(std::int16_t direction);
+
+    void show_cursor_bar();
+    void hide_cursor_bar();
+    std::int16_t cursor_bar_count() const { return bar_count_; }
+
+    machine::Graphics& graphics() { return graphics_; }
+
+  private:
+    void clear_band(std::int16_t x1, std::int16_t r);
+    void draw_bar(std::int16_t colour);
+
+    machine::Graphics& graphics_;
+    machine::VideoMemory& video_;
+    text::TextModel& model_;
+    std::int16_t bar_count_ = 1;
+    bool bar_shown_ = false;
+};
+
+}  // namespace jot::display

@@ -1,0 +1,75 @@
+#include "frontend/common/image_output.hpp"
+
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace jot::frontend {
+namespace {
+
+using machine::VideoMemory;
+
+bool ends_with(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// One scan line in top-to-bottom order; PNG and PBM both take bit 7 as the leftmost pixel.
+const std::uint8_t* scan_line(const VideoMemory& video, int y) {
+    return video.bytes().data() + VideoMemory::line_offset(y);
+}
+
+}  // namespace
+
+bool write_screen_picture(const std::string& path, const VideoMemory& video) {
+    if (ends_with(path, ".pbm")) return write_pbm(path, video);
+    return write_png(path, video);
+}
+
+bool write_pbm(const std::string& path, const VideoMemory& video) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P4\n" << VideoMemory::kWidth << " " << VideoMemory::kHeight << "\n";
+    for (int y = 0; y < VideoMemory::kHeight; ++y) {
+        out.write(reinterpret_cast<const char*>(scan_line(video, y)), VideoMemory::kBytesPerLine);
+    }
+    return out.good();
+}
+
+bool write_png(const std::string& path, const VideoMemory& video) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.get());
+    // A one-bit palette image: index 0 the background, index 1 the foreground.
+    png_set_IHDR(png, info, VideoMemory::kWidth, VideoMemory::kHeight, 1, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[2] = {{0, 0, 0}, {255, 255, 255}};
+    png_set_PLTE(png, info, palette, 2);
+    png_write_info(png, info);
+    for (int y = 0; y < VideoMemory::kHeight; ++y) {
+        png_write_row(png, const_cast<png_bytep>(scan_line(video, y)));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool write_vram(const std::string& path, const VideoMemory& video) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(video.bytes().data()), VideoMemory::kSize);
+    return out.good();
+}
+
+}  // namespace jot::frontend

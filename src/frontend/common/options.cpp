@@ -1,0 +1,153 @@
+#include "frontend/common/options.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+namespace jot::frontend {
+namespace {
+
+using Result = std::variant<Options, std::string>;
+
+bool read_file(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::optional<std::string> take_script(std::string_view script, Options& options) {
+    auto parsed = machine::parse_key_script(script);
+    if (auto* error = std::get_if<machine::ScriptError>(&parsed)) {
+        return "bad key script at character " + std::to_string(error->position) + ": " +
+               error->message;
+    }
+    options.keys = std::get<std::vector<machine::ScriptKey>>(std::move(parsed));
+    return std::nullopt;
+}
+
+template <typename Number>
+bool parse_number(std::string_view text, Number& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// --fail-dos=CALL or CALL:N: the Nth call of that kind fails.
+std::optional<std::string> take_failure(std::string_view value, Options& options) {
+    const auto colon = value.find(':');
+    int nth = 1;
+    if (colon != std::string_view::npos && (!parse_number(value.substr(colon + 1), nth) || nth < 1))
+        return "--fail-dos: bad count in " + std::string(value);
+    const auto call = machine::dos_call_by_name(value.substr(0, colon));
+    if (!call) return "--fail-dos: unknown DOS call " + std::string(value.substr(0, colon));
+    options.dos_failures.emplace_back(*call, nth);
+    return std::nullopt;
+}
+
+// One machine option "--name=value" or "--flag"; the fault's message, if any.
+std::optional<std::string> take_option(std::string_view name, std::optional<std::string_view> value,
+                                       Options& options) {
+    auto need = [&](std::string& target) -> std::optional<std::string> {
+        if (!value || value->empty()) return "--" + std::string(name) + " needs a value";
+        target = std::string(*value);
+        return std::nullopt;
+    };
+    std::string text;
+    if (name == "frontend") {
+        if (auto e = need(options.frontend)) return e;
+        if (options.frontend != "headless") return "unknown front end: " + options.frontend;
+        return std::nullopt;
+    }
+    if (name == "keys") {
+        if (!value) return "--keys needs a script";
+        return take_script(*value, options);
+    }
+    if (name == "keys-file") {
+        if (auto e = need(text)) return e;
+        std::string script;
+        if (!read_file(text, script)) return "cannot read key script file " + text;
+        return take_script(script, options);
+    }
+    if (name == "screen") return need(options.screen_file);
+    if (name == "screen-text") return need(options.screen_text_file);
+    if (name == "vram") return need(options.vram_file);
+    if (name == "bios-log") return need(options.bios_log_file);
+    if (name == "data") return need(options.data_dir.emplace());
+    if (name == "rom-font") return need(options.rom_font.emplace());
+    if (name == "program") return need(options.program_path.emplace());
+    if (name == "drive") {
+        if (auto e = need(text)) return e;
+        if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0])))
+            return "--drive takes X=DIR, not " + text;
+        options.drives.emplace_back(text[0], text.substr(2));
+        return std::nullopt;
+    }
+    if (name == "cga-query") {
+        if (value != "0" && value != "1") return "--cga-query takes 0 or 1";
+        options.cga_compatible = *value == "1";
+        return std::nullopt;
+    }
+    if (name == "refuse-video" && !value) {
+        options.refuse_video = true;
+        return std::nullopt;
+    }
+    if (name == "memory") {
+        std::size_t bytes = 0;
+        if (!value || !parse_number(*value, bytes)) return "--memory takes a number of bytes";
+        options.memory_bytes = bytes;
+        return std::nullopt;
+    }
+    if (name == "fail-dos") {
+        if (!value) return "--fail-dos needs a DOS call";
+        return take_failure(*value, options);
+    }
+    return "unknown option --" + std::string(name);
+}
+
+}  // namespace
+
+std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {
+    Options options;
+    std::size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg.size() < 3 || arg.substr(0, 2) != "--") break;
+        const auto equals = arg.find('=');
+        const std::string_view name =
+            arg.substr(2, equals == std::string_view::npos ? equals : equals - 2);
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+        if (auto error = take_option(name, value, options)) return *error;
+    }
+    options.program_args.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    return options;
+}
+
+const char* options_usage() {
+    return "usage: jot [machine options] [--] FILE\n"
+           "  --frontend=headless     run without a window or terminal\n"
+           "  --keys=SCRIPT           keys to type: text, {Enter} {F1}..{F10} {Left} {C-a} ...,\n"
+           "                          {0xCC:0xSS} raw codes, {{ a brace, {Ahead} typed ahead\n"
+           "  --keys-file=FILE        the key script from a file (line ends are ignored)\n"
+           "  --screen=FILE.png|.pbm  the final screen as a picture\n"
+           "  --screen-text=FILE      the final screen as text\n"
+           "  --vram=FILE             the 16384 bytes of video memory\n"
+           "  --bios-log=FILE         the BIOS extension calls, one a line\n"
+           "  --data=DIR              host directory of drive C:\n"
+           "  --rom-font=FILE         the 8 x 8 font of the graphics layer\n"
+           "  --program=PATH          the program's own DOS path (C:\\JOT.EXE)\n"
+           "  --drive=X=DIR           map drive X: to a host directory\n"
+           "  --cga-query=0|1         what the video compatibility query answers\n"
+           "  --refuse-video          the graphics layer refuses mode 6\n"
+           "  --memory=BYTES          memory left to the program\n"
+           "  --fail-dos=CALL[:N]     the Nth DOS call of a kind fails (open, create, read,\n"
+           "                          write, seek, commit, close, remove, rename)\n";
+}
+
+}  // namespace jot::frontend

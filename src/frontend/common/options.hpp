@@ -1,0 +1,41 @@
+#pragma once
+// The jot command line: machine options first, then the program's own arguments (`--` may
+// separate them). Scripts rely on these options; add to them, never change their meaning.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "machine/dos_files.hpp"
+#include "machine/key_script.hpp"
+
+namespace jot::frontend {
+
+struct Options {
+    std::string frontend;  // "headless", or empty for the default
+    std::optional<std::vector<machine::ScriptKey>> keys;
+    std::string screen_file;                  // --screen=FILE.png or FILE.pbm
+    std::string screen_text_file;             // --screen-text=FILE
+    std::string vram_file;                    // --vram=FILE
+    std::string bios_log_file;                // --bios-log=FILE
+    std::optional<std::string> data_dir;      // host directory of drive C:
+    std::optional<std::string> rom_font;      // the graphics layer's 8 x 8 font
+    std::optional<std::string> program_path;  // the program's own DOS path
+    std::vector<std::pair<char, std::string>> drives;
+    bool cga_compatible = true;
+    bool refuse_video = false;
+    std::optional<std::size_t> memory_bytes;
+    std::vector<std::pair<machine::DosCall, int>> dos_failures;
+    std::vector<std::string> program_args;  // what follows the machine options
+};
+
+// The options, or the message of the first fault.
+std::variant<Options, std::string> parse_options(const std::vector<std::string>& args);
+
+// The usage text of the machine options.
+const char* options_usage();
+
+}  // namespace jot::frontend

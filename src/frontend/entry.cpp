@@ -1,0 +1,119 @@
+#include "frontend/entry.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/common/host_args.hpp"
+#include "frontend/common/image_output.hpp"
+#include "frontend/common/options.hpp"
+#include "frontend/headless/script_keys.hpp"
+#include "machine/machine.hpp"
+#include "shell/program.hpp"
+
+namespace jot::frontend {
+namespace {
+
+// Exit statuses of the machine itself, apart from the program's own.
+constexpr int kExitMachineError = 2;
+constexpr int kExitKeysRanOut = 3;
+
+std::string default_data_root() {
+    if (std::filesystem::exists(JOT_BUILD_DATA_DIR)) return JOT_BUILD_DATA_DIR;
+    return JOT_INSTALL_DATA_DIR;
+}
+
+int machine_error(const std::string& message) {
+    std::cerr << "jot: " << message << "\n";
+    return kExitMachineError;
+}
+
+machine::MachineSettings settings_from(const Options& options) {
+    machine::MachineSettings settings;
+    settings.cga_compatible = options.cga_compatible;
+    settings.refuse_video = options.refuse_video;
+    if (options.memory_bytes) settings.memory_bytes = *options.memory_bytes;
+    return settings;
+}
+
+void map_drives(const Options& options, const std::string& data_root, machine::DosFiles& files) {
+    files.map_drive('C', options.data_dir.value_or(data_root));
+    files.map_drive(kWorkingDrive, std::filesystem::current_path().string());
+    files.map_drive(kHostRootDrive, "/");
+    for (const auto& [letter, dir] : options.drives)
+        files.map_drive(letter, dir);
+    files.set_current_drive(kWorkingDrive);
+    for (const auto& [call, nth] : options.dos_failures)
+        files.fail_call(call, nth);
+}
+
+std::vector<std::string> program_arguments(const Options& options, display::Edition edition) {
+    const char* own_path = edition == display::Edition::kRam ? "C:\\JOTRAM.EXE" : "C:\\JOT.EXE";
+    std::vector<std::string> args{options.program_path.value_or(own_path)};
+    for (const std::string& arg : options.program_args)
+        args.push_back(dos_path_for_argument(arg));
+    return args;
+}
+
+bool write_bios_log(const std::string& path, const machine::BiosExtension& bios) {
+    std::ofstream out(path);
+    for (const machine::BiosCall& call : bios.calls())
+        out << machine::format_bios_call(call) << "\n";
+    return out.good();
+}
+
+// Everything the options ask for, also when the run ended because the keys ran out.
+int write_outputs(const Options& options, machine::Machine& machine) {
+    int status = 0;
+    auto check = [&](bool ok, const std::string& path) {
+        if (!ok) status = machine_error("cannot write " + path);
+    };
+    if (!options.screen_file.empty())
+        check(write_screen_picture(options.screen_file, machine.video()), options.screen_file);
+    if (!options.vram_file.empty())
+        check(write_vram(options.vram_file, machine.video()), options.vram_file);
+    if (!options.bios_log_file.empty())
+        check(write_bios_log(options.bios_log_file, machine.bios()), options.bios_log_file);
+    return status;
+}
+
+}  // namespace
+
+int run_jot(int argc, char** argv, display::Edition edition) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = parse_options(args);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        machine_error(*error);
+        std::cerr << options_usage();
+        return kExitMachineError;
+    }
+    const Options& options = std::get<Options>(parsed);
+    const std::string data_root = default_data_root();
+    const std::string rom_font = options.rom_font.value_or(data_root + "/font/rom8x8.fnt");
+
+    auto machine = std::make_unique<machine::Machine>(settings_from(options));
+    if (!machine->rom_font().load(rom_font))
+        return machine_error("cannot read the ROM font " + rom_font);
+    map_drives(options, data_root, machine->files());
+
+    ScriptKeys keys(options.keys.value_or(std::vector<machine::ScriptKey>{}));
+    machine->keyboard().attach(&keys);
+
+    auto program = std::make_unique<shell::Program>(*machine, edition);
+    int status = 0;
+    try {
+        status = program->run(program_arguments(options, edition));
+    } catch (const machine::NoMoreKeys&) {
+        status = kExitKeysRanOut;
+    }
+    const int output_status = write_outputs(options, *machine);
+    return output_status != 0 ? output_status : status;
+}
+
+}  // namespace jot::frontend

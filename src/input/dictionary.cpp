@@ -1,0 +1,174 @@
+#include "input/dictionary.hpp"
+
+#include <algorithm>
+#include <climits>
+
+namespace jot::input {
+namespace {
+
+constexpr std::string_view kIndexFallback = "c:\\dic\\jisyo.idx";
+constexpr std::string_view kDictionaryFallback = "c:\\dic\\jisyo.dic";
+constexpr std::string_view kCannotOpenIndex = "ERROR --- cannot open JISYO.IDX !!\n";
+constexpr std::string_view kCannotOpenDictionary = "ERROR --- cannot open JISYO.DIC !!\n";
+constexpr std::string_view kNoWindowMemory = "ERROR --- cannot allocate 26K !!\n";
+constexpr std::size_t kRecordSize = 6;
+// Below this many bytes the search reads the lines one after another.
+constexpr std::int32_t kScanRange = 512;
+constexpr std::uint8_t kLF = 0x0A;
+constexpr std::uint8_t kBlank = 0x20;
+
+}  // namespace
+
+StepResult Dictionary::load(std::string_view index_path, std::string_view dictionary_path) {
+    machine::DosHandle index = files_.open(index_path, machine::OpenAccess::kRead);
+    if (index == machine::kNoHandle)
+        index = files_.open(kIndexFallback, machine::OpenAccess::kRead);
+    if (index == machine::kNoHandle) {
+        console_.write(kCannotOpenIndex);
+        return FatalExit{kExitDataFile};
+    }
+    // Records are read one at a time; a partial last record and records beyond the index's
+    // room are left out.
+    std::array<std::uint8_t, kRecordSize> record{};
+    while (record_count_ < kIndexRecords &&
+           files_.read(index, record) == static_cast<std::int32_t>(kRecordSize)) {
+        IndexRecord& r = index_[record_count_++];
+        r.code = static_cast<std::uint16_t>(record[0] | record[1] << 8);
+        r.offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(record[2]) |
+                                             static_cast<std::uint32_t>(record[3]) << 8 |
+                                             static_cast<std::uint32_t>(record[4]) << 16 |
+                                             static_cast<std::uint32_t>(record[5]) << 24);
+    }
+    files_.close(index);
+    file_ = files_.open(dictionary_path, machine::OpenAccess::kReadWrite);
+    if (file_ == machine::kNoHandle)
+        file_ = files_.open(kDictionaryFallback, machine::OpenAccess::kReadWrite);
+    if (file_ == machine::kNoHandle) {
+        console_.write(kCannotOpenDictionary);
+        return FatalExit{kExitDataFile};
+    }
+    window_ = arena_.allocate(kWindowSize);
+    if (window_.empty()) {
+        files_.close(file_);
+        file_ = machine::kNoHandle;
+        console_.write(kNoWindowMemory);
+        return FatalExit{kExitDataFile};
+    }
+    return std::nullopt;
+}
+
+void Dictionary::load_window(std::int32_t from, std::int32_t to) {
+    if (from == window_start_ && to == window_end_) return;
+    ++window_loads_;
+    window_start_ = from;
+    window_end_ = to;
+    held_end_ = from;
+    // A group larger than the window, or an index whose offsets go backwards, holds only what
+    // fits; it is searched as far as it is held.
+    const std::int64_t wanted = std::clamp<std::int64_t>(std::int64_t{to} - from, 0, kWindowSize);
+    if (from < 0 || wanted == 0 || files_.seek(file_, from) != from) return;
+    const std::int32_t got = files_.read(file_, window_.first(static_cast<std::size_t>(wanted)));
+    if (got > 0) held_end_ = from + got;
+}
+
+std::int32_t Dictionary::line_start_at_or_after(std::int32_t position) const {
+    if (position <= window_start_) return window_start_;
+    while (position < held_end_ && window_byte(position - 1) != kLF)
+        ++position;
+    return position;
+}
+
+std::int32_t Dictionary::next_line(std::int32_t start) const {
+    while (start < held_end_ && window_byte(start) != kLF)
+        ++start;
+    return start < held_end_ ? start + 1 : held_end_;
+}
+
+// Compares the key with the start of the line at `start`, bytes as unsigned values; a line that
+// ends before the key does is the smaller.
+int Dictionary::compare_key(std::int32_t start, std::span<const std::uint8_t> key) const {
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const auto position = start + static_cast<std::int32_t>(i);
+        if (!in_window(position)) return -1;
+        const std::uint8_t b = window_byte(position);
+        if (b != key[i]) return b < key[i] ? -1 : 1;
+        if (b == kLF) return -1;
+    }
+    return 0;
+}
+
+bool Dictionary::is_entry_of(std::int32_t start, std::span<const std::uint8_t> key) const {
+    const auto after = start + static_cast<std::int32_t>(key.size());
+    return compare_key(start, key) == 0 && in_window(after) && window_byte(after) == kBlank;
+}
+
+// Bisection on byte offsets that only ever compares whole lines: every probe is the first line
+// that starts at or after the midpoint. Lines before lo sort below the key; lines from hi on
+// sort at or above it, so the key's first line, if there is one, starts in [lo, hi].
+std::int32_t Dictionary::search(std::span<const std::uint8_t> key) {
+    if (key.size() < 2) return -1;
+    const auto code = static_cast<std::uint16_t>(key[0] << 8 | key[1]);
+    std::size_t r = 0;
+    while (r < record_count_ && index_[r].code != code)
+        ++r;
+    if (r == record_count_) return -1;
+    std::int32_t lo = index_[r].offset;
+    std::int32_t hi = r + 1 < record_count_ ? index_[r + 1].offset
+                                            : static_cast<std::int32_t>(std::min<std::int64_t>(
+                                                  std::int64_t{lo} + kWindowSize, INT32_MAX));
+    load_window(lo, hi);
+    lo = window_start_;
+    hi = held_end_;
+    while (hi - lo >= kScanRange) {
+        const std::int32_t m = lo + (hi - lo) / 2;
+        const std::int32_t probe = line_start_at_or_after(m);
+        if (probe >= hi) {
+            hi = m;
+        } else if (compare_key(probe, key) < 0) {
+            lo = next_line(probe);
+        } else {
+            hi = probe;
+        }
+    }
+    for (std::int32_t s = lo; s <= hi && s < held_end_; s = next_line(s)) {
+        if (is_entry_of(s, key)) {
+            line_start_ = s;
+            read_position_ = s;
+            return s;
+        }
+        if (compare_key(s, key) > 0) return -1;
+    }
+    return -1;
+}
+
+bool Dictionary::read_line(LineBuffer& buffer) {
+    if (read_position_ >= held_end_ || read_position_ < window_start_) return false;
+    line_start_ = read_position_;
+    std::size_t n = 0;
+    // A line too long for the buffer is cut there; the rest of it is passed over.
+    while (read_position_ < held_end_) {
+        const std::uint8_t b = window_byte(read_position_++);
+        if (n < buffer.size() - 1) buffer[n++] = b;
+        if (b == kLF) break;
+    }
+    buffer[n] = 0;
+    return true;
+}
+
+std::int32_t Dictionary::read_entry(LineBuffer& buffer, std::int32_t offset) {
+    read_position_ = offset;
+    return read_line(buffer) ? read_position_ : -1;
+}
+
+void Dictionary::write_back(std::int32_t line_start, std::span<const std::uint8_t> line,
+                            bool to_file) {
+    // Only bytes the window holds are written, so nothing lands beyond the file's end.
+    if (line_start < window_start_ || line_start >= held_end_) return;
+    const auto n = std::min(line.size(), static_cast<std::size_t>(held_end_ - line_start));
+    std::copy_n(line.begin(), n,
+                window_.begin() + static_cast<std::ptrdiff_t>(line_start - window_start_));
+    if (!to_file) return;
+    if (files_.seek(file_, line_start) == line_start) files_.write(file_, line.first(n));
+}
+
+}  // namespace jot::input

@@ -1,0 +1,80 @@
+#pragma once
+// The dictionary pair: jisyo.idx, read whole at start-up, tells where each first-character group
+// of jisyo.dic begins; one group at a time is held in the dictionary window and searched there.
+// Learning writes reordered lines back through the window.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "machine/console.hpp"
+#include "machine/dos_files.hpp"
+#include "machine/memory_arena.hpp"
+#include "text/fatal_exit.hpp"
+
+namespace jot::input {
+
+inline constexpr std::size_t kIndexRecords = 100;
+inline constexpr std::size_t kWindowSize = 26624;
+inline constexpr std::size_t kLineBufferSize = 1024;  // a line of 1023 bytes and its terminator
+
+using LineBuffer = std::array<std::uint8_t, kLineBufferSize>;
+
+class Dictionary {
+  public:
+    Dictionary(machine::DosFiles& files, machine::MemoryArena& arena, machine::Console& console)
+        : files_(files), arena_(arena), console_(console) {}
+
+    StepResult load(std::string_view index_path, std::string_view dictionary_path);
+
+    // The offset of the first line whose key is the given one, or -1.
+    std::int32_t search(std::span<const std::uint8_t> key);
+    // Reads the line at offset into the buffer (zero-terminated, LF kept); the offset after it,
+    // or -1 when no line starts there inside the window.
+    std::int32_t read_entry(LineBuffer& buffer, std::int32_t offset);
+    // Where the line last read begins.
+    std::int32_t line_start() const { return line_start_; }
+
+    // Puts a reordered line (same length) back into the window where it was read from, and into
+    // the file too when asked.
+    void write_back(std::int32_t line_start, std::span<const std::uint8_t> line, bool to_file);
+
+    std::size_t record_count() const { return record_count_; }
+    long window_loads() const { return window_loads_; }
+
+  private:
+    struct IndexRecord {
+        std::uint16_t code = 0;   // Shift-JIS code of the group's first character
+        std::int32_t offset = 0;  // where the group's first line begins in jisyo.dic
+    };
+
+    void load_window(std::int32_t from, std::int32_t to);
+    bool in_window(std::int32_t position) const {
+        return position >= window_start_ && position < held_end_;
+    }
+    std::uint8_t window_byte(std::int32_t position) const {
+        return window_[static_cast<std::size_t>(position - window_start_)];
+    }
+    std::int32_t line_start_at_or_after(std::int32_t position) const;
+    std::int32_t next_line(std::int32_t start) const;
+    int compare_key(std::int32_t start, std::span<const std::uint8_t> key) const;
+    bool is_entry_of(std::int32_t start, std::span<const std::uint8_t> key) const;
+    bool read_line(LineBuffer& buffer);
+
+    machine::DosFiles& files_;
+    machine::MemoryArena& arena_;
+    machine::Console& console_;
+    std::array<IndexRecord, kIndexRecords> index_{};
+    std::size_t record_count_ = 0;
+    machine::DosHandle file_ = machine::kNoHandle;
+    std::span<std::uint8_t> window_;
+    std::int32_t window_start_ = 0;
+    std::int32_t window_end_ = 0;  // the end asked for: a second load of the same range is free
+    std::int32_t held_end_ = 0;    // the end of what the window really holds
+    std::int32_t read_position_ = 0;
+    std::int32_t line_start_ = 0;
+    long window_loads_ = 0;
+};
+
+}  // namespace jot::input

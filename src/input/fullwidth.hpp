@@ -1,0 +1,19 @@
+#pragma once
+// Full-width forms of one-byte characters: letters and digits by their offset, the symbols and
+// the eight half-width katakana marks through a table of the Shift-JIS row 8140h-8197h.
+
+#include <cstdint>
+#include <span>
+
+namespace jot::input {
+
+inline constexpr std::size_t kFullWidthLimit = 17;  // longer strings are left as they are
+
+// The full-width Shift-JIS code of a one-byte character, or the character itself.
+std::uint16_t fullwidth_of(std::uint8_t c);
+
+// Rewrites s[0, length) in full-width form into out (room for twice the limit); gives the new
+// length, or nothing happens and 0 is given when s is longer than the limit.
+std::size_t fullwidth_convert(std::span<const std::uint8_t> s, std::span<std::uint8_t> out);
+
+}  // namespace jot::input

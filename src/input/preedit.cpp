@@ -1,0 +1,213 @@
+#include "input/preedit.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "display/jis.hpp"
+#include "input/fullwidth.hpp"
+#include "text/text_model.hpp"
+
+namespace jot::input {
+namespace {
+
+constexpr std::uint8_t kTab = 0x09;
+constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::uint8_t kEnter = 0x0D;
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kSpace = 0x20;
+constexpr std::uint8_t kScanShiftTab = 0x0F;
+constexpr std::uint8_t kScanF7 = 0x41;
+constexpr std::uint8_t kScanF8 = 0x42;
+constexpr std::uint8_t kScanF9 = 0x43;
+
+// Letters that, after a katakana toggle or a starter, insert what is there and begin anew.
+// U is not among them: it extends the kana as the vowel of what came before.
+constexpr std::string_view kAutoCommitLetters = "ABCDEFGHIJKLMNOPQRSTVWXYZ";
+// A pre-edit that begins with one of these is a number or symbol: the next letter commits it.
+constexpr std::string_view kAutoCommitStarters = "0123456789*+/-`\\,.[{";
+
+constexpr std::uint16_t kHiraganaRow = 0x24;
+constexpr std::uint16_t kKatakanaRow = 0x25;
+
+bool contains(std::string_view set, std::uint8_t c) {
+    return set.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool is_consonant_letter(std::uint8_t c) {
+    const auto u = static_cast<std::uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
+    return u >= 'A' && u <= 'Z' && !contains("AEIOU", u);
+}
+
+}  // namespace
+
+void PreEdit::empty() {
+    romaji_.clear();
+    raw_length_ = 0;
+    raw_[0] = 0;
+    text_length_ = 0;
+    text_[0] = 0;
+}
+
+void PreEdit::compose_and_show() {
+    const auto kana = romaji_.kana();
+    const auto pending = romaji_.pending();
+    text_length_ = std::min(kana.size() + pending.size(), kPreEditTextSize - 1);
+    std::copy_n(kana.begin(), std::min(kana.size(), text_length_), text_.begin());
+    if (text_length_ > kana.size())
+        std::copy_n(pending.begin(), text_length_ - kana.size(),
+                    text_.begin() + static_cast<std::ptrdiff_t>(kana.size()));
+    text_[text_length_] = 0;
+    line_.show(std::span(text_.data(), text_length_));
+}
+
+void PreEdit::run(std::uint8_t first) {
+    empty();
+    auto_commit_ = false;
+    machine::Key key{first, 0};
+    while (handle(key) == Next::kContinue)
+        key = keyboard_.bios_read_key();
+}
+
+PreEdit::Next PreEdit::handle(machine::Key key) {
+    const std::uint8_t c = key.ch;
+    if (text_length_ >= kPreEditLimit) {
+        empty();
+        line_.clear();
+        return Next::kEnd;
+    }
+    if (c == kTab || (c == 0 && key.scan == kScanF7)) return katakana();
+    if (c == 0 && (key.scan == kScanShiftTab || key.scan == kScanF9)) return insert_raw_keys(true);
+    if (c == 0 && key.scan == kScanF8) return insert_raw_keys(false);
+    if (c == kEsc) {
+        line_.clear();
+        return Next::kEnd;
+    }
+    if (c == kBackspace) return backspace();
+    if (c > kSpace) return character(c);
+    if (c == kSpace) return space();
+    if (c == kEnter) return enter();
+    return other_key();
+}
+
+PreEdit::Next PreEdit::katakana() {
+    if (raw_length_ == 0) return Next::kContinue;
+    toggle_katakana();
+    compose_and_show();
+    auto_commit_ = true;
+    return Next::kContinue;
+}
+
+// Hiragana and katakana trade places through their JIS rows 24h and 25h.
+void PreEdit::toggle_katakana() {
+    auto kana = romaji_.kana_buffer();
+    const auto n = static_cast<std::size_t>(romaji_.kana().size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!text::is_lead_byte(kana[i]) || i + 1 >= n) continue;
+        const auto jis =
+            display::sjis_to_jis(static_cast<std::uint16_t>(kana[i] << 8 | kana[i + 1]));
+        const std::uint16_t row = jis >> 8;
+        if (row == kHiraganaRow || row == kKatakanaRow) {
+            const std::uint16_t sjis =
+                display::jis_to_sjis(static_cast<std::uint16_t>(jis ^ 0x0100));
+            kana[i] = static_cast<std::uint8_t>(sjis >> 8);
+            kana[i + 1] = static_cast<std::uint8_t>(sjis & 0xFF);
+        }
+        ++i;
+    }
+}
+
+PreEdit::Next PreEdit::insert_raw_keys(bool full_width) {
+    if (raw_length_ == 0) return Next::kContinue;
+    const std::span<const std::uint8_t> raw(raw_.data(), raw_length_);
+    std::array<std::uint8_t, 2 * kFullWidthLimit> wide{};
+    const std::size_t n = full_width ? fullwidth_convert(raw, wide) : 0;
+    // Too many keys for the full-width form: they go in as they were typed.
+    if (n > 0) {
+        insert(std::span<const std::uint8_t>(wide.data(), n));
+    } else {
+        insert(raw);
+    }
+    raw_length_ = 0;
+    line_.clear();
+    return Next::kEnd;
+}
+
+PreEdit::Next PreEdit::backspace() {
+    if (!romaji_.pending().empty()) {
+        romaji_.remove_last_pending();
+    } else {
+        romaji_.remove_last_chunk();
+    }
+    if (raw_length_ > 0) {
+        --raw_length_;
+        while (raw_length_ > 0 && is_consonant_letter(raw_[raw_length_ - 1]))
+            --raw_length_;
+    }
+    compose_and_show();
+    return text_length_ == 0 ? Next::kEnd : Next::kContinue;
+}
+
+PreEdit::Next PreEdit::character(std::uint8_t c) {
+    const auto u = static_cast<std::uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
+    if (!contains(kAutoCommitLetters, u)) auto_commit_ = false;
+    if (auto_commit_) {
+        insert(std::span(text_.data(), text_length_));
+        line_.clear();
+        empty();
+        auto_commit_ = false;
+    }
+    // Keys beyond the room for raw keys are not recorded; the kana still take them.
+    if (raw_length_ < kRawKeysSize - 1) {
+        raw_[raw_length_++] = c;
+        raw_[raw_length_] = 0;
+    }
+    if (raw_length_ == 1 && contains(kAutoCommitStarters, c)) auto_commit_ = true;
+    romaji_.step(c);
+    compose_and_show();
+    return Next::kContinue;
+}
+
+PreEdit::Next PreEdit::space() {
+    if (romaji_.kana().empty()) return Next::kContinue;
+    const std::uint8_t r = conversion_.run(romaji_);
+    if (r > kSpace) {
+        empty();
+        auto_commit_ = false;
+        return character(r);
+    }
+    if (r == kEsc) {
+        line_.show(romaji_.kana());
+        return Next::kContinue;
+    }
+    if (r == kBackspace) {
+        line_.show(romaji_.kana());
+        return backspace();
+    }
+    if (r == kEnter) {
+        line_.clear();
+        return Next::kEnd;
+    }
+    return Next::kContinue;
+}
+
+PreEdit::Next PreEdit::enter() {
+    line_.clear();
+    const auto kana = romaji_.kana();
+    std::array<std::uint8_t, 2 * kFullWidthLimit> wide{};
+    // Only a short kana part takes the full-width form (of its passed-through letters).
+    const std::size_t n = fullwidth_convert(kana, wide);
+    if (n > 0) {
+        insert(std::span<const std::uint8_t>(wide.data(), n));
+    } else {
+        insert(kana);
+    }
+    romaji_.clear();
+    return Next::kEnd;
+}
+
+PreEdit::Next PreEdit::other_key() const {
+    const bool holds_something = !romaji_.kana().empty() || !romaji_.pending().empty();
+    return holds_something ? Next::kContinue : Next::kEnd;
+}
+
+}  // namespace jot::input

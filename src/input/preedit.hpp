@@ -1,0 +1,61 @@
+#pragma once
+// The pre-edit line: an input loop of its own that turns romaji into kana on the message line and
+// inserts the result in the form the user picks: as it is, as katakana, as the keys themselves in
+// half-width or full-width letters, or converted to kanji.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "input/conversion.hpp"
+#include "input/preedit_line.hpp"
+#include "input/romaji.hpp"
+#include "machine/keyboard.hpp"
+#include "text/editing.hpp"
+
+namespace jot::input {
+
+inline constexpr std::size_t kRawKeysSize = 40;  // 39 keys and the terminator
+inline constexpr std::size_t kPreEditTextSize = 41;
+inline constexpr std::size_t kPreEditLimit = 38;  // a text this long takes no further key
+
+class PreEdit {
+  public:
+    PreEdit(text::Editing& editing, machine::Keyboard& keyboard, PreEditLine& line,
+            Conversion& conversion)
+        : editing_(editing), keyboard_(keyboard), line_(line), conversion_(conversion) {}
+
+    // Runs the pre-edit from its first character (21h to 7Eh) until it ends.
+    void run(std::uint8_t first);
+
+  private:
+    enum class Next { kContinue, kEnd };
+
+    Next handle(machine::Key key);
+    Next katakana();
+    Next insert_raw_keys(bool full_width);
+    Next backspace();
+    Next character(std::uint8_t c);
+    Next space();
+    Next enter();
+    Next other_key() const;
+
+    void empty();
+    void compose_and_show();
+    void toggle_katakana();
+    void insert(std::span<const std::uint8_t> s) { editing_.insert(s); }
+
+    text::Editing& editing_;
+    machine::Keyboard& keyboard_;
+    PreEditLine& line_;
+    Conversion& conversion_;
+
+    Romaji romaji_;
+    std::array<std::uint8_t, kRawKeysSize> raw_{};
+    std::size_t raw_length_ = 0;
+    bool auto_commit_ = false;
+    std::array<std::uint8_t, kPreEditTextSize> text_{};
+    std::size_t text_length_ = 0;
+};
+
+}  // namespace jot::input

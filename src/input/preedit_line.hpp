@@ -1,0 +1,29 @@
+#pragma once
+// The pre-edit line on the message line: the string entered so far followed by the mark "＿",
+// or the candidate shown during a conversion.
+
+#include <cstdint>
+#include <span>
+
+#include "display/line_drawing.hpp"
+#include "display/screen.hpp"
+
+namespace jot::input {
+
+class PreEditLine {
+  public:
+    static constexpr std::size_t kMaxShown = 64;
+
+    PreEditLine(display::Screen& screen, display::LineDrawer& drawer)
+        : screen_(screen), drawer_(drawer) {}
+
+    // An empty string clears the message line.
+    void show(std::span<const std::uint8_t> s);
+    void clear() { show({}); }
+
+  private:
+    display::Screen& screen_;
+    display::LineDrawer& drawer_;
+};
+
+}  // namespace jot::input

@@ -1,0 +1,75 @@
+#include "machine/key_script.hpp"
+
+#include <charconv>
+
+namespace jot::machine {
+namespace {
+
+bool parse_hex_byte(std::string_view text, std::uint8_t& out) {
+    if (text.size() < 3 || text.size() > 4 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+        return false;
+    unsigned value = 0;
+    const char* first = text.data() + 2;
+    const char* last = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(first, last, value, 16);
+    if (ec != std::errc() || ptr != last || value > 0xFF) return false;
+    out = static_cast<std::uint8_t>(value);
+    return true;
+}
+
+// The key a {...} element names, or nothing when the name is unknown.
+std::optional<Key> braced_key(std::string_view inner) {
+    if (auto named = key_by_name(inner)) return named;
+    const auto colon = inner.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    Key key;
+    if (!parse_hex_byte(inner.substr(0, colon), key.ch)) return std::nullopt;
+    if (!parse_hex_byte(inner.substr(colon + 1), key.scan)) return std::nullopt;
+    return key;
+}
+
+}  // namespace
+
+std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_view script) {
+    std::vector<ScriptKey> keys;
+    bool ahead = false;
+    std::size_t i = 0;
+    while (i < script.size()) {
+        const char c = script[i];
+        const std::size_t position = i + 1;
+        if (c == '\n' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '{' && i + 1 < script.size() && script[i + 1] == '{') {
+            keys.push_back({*key_for_ascii('{'), ahead});
+            ahead = false;
+            i += 2;
+            continue;
+        }
+        if (c == '{') {
+            const auto close = script.find('}', i);
+            if (close == std::string_view::npos) return ScriptError{position, "unterminated \"{\""};
+            const std::string_view inner = script.substr(i + 1, close - i - 1);
+            i = close + 1;
+            if (inner == "Ahead") {
+                ahead = true;
+                continue;
+            }
+            const auto key = braced_key(inner);
+            if (!key) return ScriptError{position, "unknown key {" + std::string(inner) + "}"};
+            keys.push_back({*key, ahead});
+            ahead = false;
+            continue;
+        }
+        const auto key = key_for_ascii(c);
+        if (!key) return ScriptError{position, "not a printable ASCII character (use {0xCC:0xSS})"};
+        keys.push_back({*key, ahead});
+        ahead = false;
+        ++i;
+    }
+    if (ahead) return ScriptError{script.size(), "{Ahead} with no key after it"};
+    return keys;
+}
+
+}  // namespace jot::machine

@@ -1,0 +1,34 @@
+#pragma once
+// Key scripts: the text form in which tests and demonstrations type keys into the machine.
+//
+//   plain printable ASCII   typed as itself, with its US-layout scan code
+//   {Name}                  a named key: {Enter}, {F1}, {C-a}, ... (see named_keys())
+//   {0xCC:0xSS}             a raw character code and scan code
+//   {{                      a literal "{"
+//   {Ahead}                 the next key is typed ahead: it is already waiting in the
+//                           keyboard buffer while the program handles the key before it
+// Line ends are ignored, so that a script file may be split over lines.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "machine/key.hpp"
+
+namespace jot::machine {
+
+struct ScriptKey {
+    Key key;
+    bool typed_ahead = false;  // arrives together with the key before it
+};
+
+struct ScriptError {
+    std::size_t position = 0;  // 1-based character position of the fault
+    std::string message;
+};
+
+std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_view script);
+
+}  // namespace jot::machine

@@ -1,0 +1,46 @@
+#pragma once
+// The keyboard as the program reaches it: the BIOS read key (interrupt 16h function 0) and the
+// DOS console reads (functions 08h and 0Ch). Keys come from a front end's key source.
+
+#include <exception>
+#include <optional>
+
+#include "machine/key.hpp"
+
+namespace jot::machine {
+
+// Thrown by a key read when no key will ever come again (the script ran out, the window was
+// closed for good). The entry catches it and ends the run.
+class NoMoreKeys : public std::exception {
+  public:
+    const char* what() const noexcept override { return "no more keys"; }
+};
+
+// A front end's keys. wait_key blocks until the user types a key (a front end shows the screen
+// before it blocks); poll_key gives a key that is already waiting, without blocking.
+class KeySource {
+  public:
+    virtual ~KeySource() = default;
+    virtual std::optional<Key> wait_key() = 0;
+    virtual std::optional<Key> poll_key() = 0;
+};
+
+class Keyboard {
+  public:
+    void attach(KeySource* source) { source_ = source; }
+
+    // Interrupt 16h, AH = 0: waits for a key; scan code and character code.
+    Key bios_read_key();
+    // DOS function 08h: one character without echo; keys without a character give 0.
+    std::uint8_t dos_read_char();
+    // DOS function 0Ch with AL = 0: discards the keys waiting in the keyboard buffer.
+    void dos_flush();
+
+    long keys_read() const { return keys_read_; }
+
+  private:
+    KeySource* source_ = nullptr;
+    long keys_read_ = 0;
+};
+
+}  // namespace jot::machine

@@ -1,0 +1,50 @@
+#pragma once
+// The emulated palmtop as the program sees it: video memory and its graphics layer, the
+// keyboard, the DOS files and console, the BIOS extension and the conventional memory.
+
+#include <cstddef>
+
+#include "machine/bios_extension.hpp"
+#include "machine/console.hpp"
+#include "machine/dos_files.hpp"
+#include "machine/graphics.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/memory_arena.hpp"
+#include "machine/rom_font.hpp"
+#include "machine/video_memory.hpp"
+
+namespace jot::machine {
+
+struct MachineSettings {
+    bool cga_compatible = true;  // what the video compatibility query answers
+    bool refuse_video = false;   // the graphics layer refuses mode 6
+    std::size_t memory_bytes = MemoryArena::kDefaultCapacity;
+};
+
+class Machine {
+  public:
+    explicit Machine(const MachineSettings& settings = {});
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    VideoMemory& video() { return video_; }
+    RomFont& rom_font() { return rom_font_; }
+    Graphics& graphics() { return graphics_; }
+    Keyboard& keyboard() { return keyboard_; }
+    DosFiles& files() { return files_; }
+    BiosExtension& bios() { return bios_; }
+    Console& console() { return console_; }
+    MemoryArena& arena() { return arena_; }
+
+  private:
+    VideoMemory video_;
+    RomFont rom_font_;
+    Graphics graphics_;
+    Keyboard keyboard_;
+    DosFiles files_;
+    BiosExtension bios_;
+    Console console_;
+    MemoryArena arena_;
+};
+
+}  // namespace jot::machine

@@ -1,0 +1,242 @@
+#include "shell/main_loop.hpp"
+
+#include <array>
+#include <charconv>
+
+#include "display/geometry.hpp"
+
+namespace jot::shell {
+namespace {
+
+using display::kMessageLine;
+
+enum class Action : std::uint8_t {
+    kHelp,
+    kSavePrompt,
+    kEndOfEditing,
+    kToggleLearning,
+    kToggleMode,
+    kLeft,
+    kRight,
+    kUp,
+    kDown,
+    kPageUp,
+    kPageDown,
+    kRowStart,
+    kRowEnd,
+    kTextEnd,
+    kTextStart,
+    kLineCopy,
+    kLineDelete,
+    kLineInsert,
+    kTextSize,
+};
+
+struct Binding {
+    std::uint8_t ch;    // character code
+    std::uint8_t scan;  // scan code: both must match
+    Action action;
+};
+
+// Any other key goes to the character keys with its character code alone; the scan codes keep
+// Ctrl+I apart from Tab and the Ctrl keys apart from other keys with their character codes.
+constexpr std::array<Binding, 19> kKeyTable = {{
+    {0x00, 0x3B, Action::kHelp},            // F1
+    {0x00, 0x3C, Action::kSavePrompt},      // F2
+    {0x00, 0x3D, Action::kEndOfEditing},    // F3
+    {0x00, 0x3E, Action::kToggleLearning},  // F4
+    {0x00, 0x44, Action::kToggleMode},      // F10
+    {0x00, 0x4B, Action::kLeft},            // Left
+    {0x00, 0x4D, Action::kRight},           // Right
+    {0x00, 0x48, Action::kUp},              // Up
+    {0x00, 0x50, Action::kDown},            // Down
+    {0x00, 0x49, Action::kPageUp},          // PgUp
+    {0x00, 0x51, Action::kPageDown},        // PgDn
+    {0x00, 0x47, Action::kRowStart},        // Home
+    {0x00, 0x4F, Action::kRowEnd},          // End
+    {0x05, 0x12, Action::kTextEnd},         // Ctrl+E
+    {0x14, 0x14, Action::kTextStart},       // Ctrl+T
+    {0x03, 0x2E, Action::kLineCopy},        // Ctrl+C
+    {0x04, 0x20, Action::kLineDelete},      // Ctrl+D
+    {0x16, 0x2F, Action::kLineInsert},      // Ctrl+V
+    {0x09, 0x17, Action::kTextSize},        // Ctrl+I
+}};
+static_assert(kKeyTable.size() == 19);
+
+constexpr std::uint8_t kSubfunction5BeforeWait = 2;
+constexpr std::uint8_t kSubfunction5AfterWait = 0;
+constexpr std::uint8_t kEsc = 0x1B;
+
+// テキストを保存しますか？（y/n/Esc）
+constexpr std::string_view kSaveQuestion =
+    "\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xF0\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81"
+    "\x48\x81\x69y/n/Esc\x81\x6A";
+// 修正テキストを保存しますか？（y/n/Esc）
+constexpr std::string_view kExitQuestion =
+    "\x8F\x43\x90\xB3\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xF0\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82"
+    "\xB7\x82\xA9\x81\x48\x81\x69y/n/Esc\x81\x6A";
+// 【辞書学習ON】 【辞書学習OFF】
+constexpr std::string_view kLearningOn = "\x81\x79\x8E\xAB\x8F\x91\x8A\x77\x8F\x4BON\x81\x7A";
+constexpr std::string_view kLearningOff = "\x81\x79\x8E\xAB\x8F\x91\x8A\x77\x8F\x4BOFF\x81\x7A";
+// 【かな】 【直接】
+constexpr std::string_view kKanaMode = "\x81\x79\x82\xA9\x82\xC8\x81\x7A";
+constexpr std::string_view kDirectMode = "\x81\x79\x92\xBC\x90\xDA\x81\x7A";
+// 【テキストサイズ = … : …%】
+constexpr std::string_view kSizeOpen =
+    "\x81\x79\x83\x65\x83\x4C\x83\x58\x83\x67\x83\x54\x83\x43\x83\x59 = ";
+constexpr std::string_view kSizeMiddle = " : ";
+constexpr std::string_view kSizeClose = "%\x81\x7A";
+
+bool is_yes(std::uint8_t c) {
+    return c == 'Y' || c == 'y';
+}
+bool is_no(std::uint8_t c) {
+    return c == 'N' || c == 'n';
+}
+
+}  // namespace
+
+void MainLoop::run() {
+    for (;;) {
+        p_.bios.subfunction5(kSubfunction5BeforeWait);
+        const machine::Key key = p_.keyboard.bios_read_key();
+        // This setting stays for the whole handling of the key, prompts and pre-edit included.
+        p_.bios.subfunction5(kSubfunction5AfterWait);
+        if (dispatch(key) == Outcome::kEnd) return;
+    }
+}
+
+void MainLoop::show_message(std::string_view message) {
+    p_.drawer.draw(message, kMessageLine);
+}
+
+std::uint8_t MainLoop::read_answer() {
+    const std::uint8_t c = p_.keyboard.dos_read_char();
+    p_.keyboard.dos_flush();
+    return c;
+}
+
+MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
+    const Binding* binding = nullptr;
+    for (const Binding& b : kKeyTable) {
+        if (b.ch == key.ch && b.scan == key.scan) binding = &b;
+    }
+    if (binding == nullptr) {
+        p_.typing.handle(key.ch);
+        return Outcome::kContinue;
+    }
+    switch (binding->action) {
+        case Action::kHelp:
+            p_.help.show();
+            p_.movement.view_redraw(text::Redraw::kAll);
+            break;
+        case Action::kSavePrompt:
+            save_prompt();
+            break;
+        case Action::kEndOfEditing:
+            return end_of_editing();
+        case Action::kToggleLearning:
+            p_.modes.learning = !p_.modes.learning;
+            show_message(p_.modes.learning ? kLearningOn : kLearningOff);
+            break;
+        case Action::kToggleMode:
+            p_.modes.kana = !p_.modes.kana;
+            show_message(p_.modes.kana ? kKanaMode : kDirectMode);
+            break;
+        case Action::kLeft:
+            p_.movement.cursor_left();
+            break;
+        case Action::kRight:
+            p_.movement.cursor_right();
+            break;
+        case Action::kUp:
+            p_.movement.cursor_up();
+            break;
+        case Action::kDown:
+            p_.movement.cursor_down();
+            break;
+        case Action::kPageUp:
+            p_.movement.page_up();
+            break;
+        case Action::kPageDown:
+            p_.movement.page_down();
+            break;
+        case Action::kRowStart:
+            p_.movement.row_start();
+            break;
+        case Action::kRowEnd:
+            p_.movement.row_end();
+            break;
+        case Action::kTextEnd:
+            p_.movement.text_end();
+            break;
+        case Action::kTextStart:
+            p_.movement.text_start();
+            break;
+        case Action::kLineCopy:
+            p_.editing.line_copy();
+            break;
+        case Action::kLineDelete:
+            p_.editing.line_delete();
+            break;
+        case Action::kLineInsert:
+            p_.editing.line_insert();
+            break;
+        case Action::kTextSize:
+            show_text_size();
+            break;
+    }
+    return Outcome::kContinue;
+}
+
+void MainLoop::save_prompt() {
+    show_message(kSaveQuestion);
+    for (;;) {
+        const std::uint8_t c = read_answer();
+        if (is_yes(c)) {
+            p_.file.save();
+            break;
+        }
+        if (is_no(c) || c == kEsc) break;
+    }
+    p_.screen.clear_row(kMessageLine);
+}
+
+MainLoop::Outcome MainLoop::end_of_editing() {
+    if (!p_.model.modified) return Outcome::kEnd;
+    show_message(kExitQuestion);
+    for (;;) {
+        const std::uint8_t c = read_answer();
+        // A save that fails has shown why; the editing goes on so that nothing is lost.
+        if (is_yes(c)) return p_.file.save() ? Outcome::kEnd : Outcome::kContinue;
+        if (is_no(c)) return Outcome::kEnd;
+        if (c == kEsc) {
+            p_.screen.clear_row(kMessageLine);
+            return Outcome::kContinue;
+        }
+    }
+}
+
+void MainLoop::show_text_size() {
+    const std::uint32_t length = p_.model.length();
+    const std::uint32_t percent = 100 * length / text::kTextCapacity;
+    // 【テキストサイズ = 16000 : 100%】 takes 37 bytes.
+    std::array<char, 48> line{};
+    std::size_t n = 0;
+    auto append = [&](std::string_view piece) {
+        std::copy(piece.begin(), piece.end(), line.begin() + static_cast<std::ptrdiff_t>(n));
+        n += piece.size();
+    };
+    auto append_number = [&](std::uint32_t value) {
+        const auto result = std::to_chars(line.data() + n, line.data() + line.size(), value);
+        n = static_cast<std::size_t>(result.ptr - line.data());
+    };
+    append(kSizeOpen);
+    append_number(length - text::kEndMarkSize);
+    append(kSizeMiddle);
+    append_number(percent);
+    append(kSizeClose);
+    show_message(std::string_view(line.data(), n));
+}
+
+}  // namespace jot::shell

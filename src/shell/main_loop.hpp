@@ -1,0 +1,57 @@
+#pragma once
+// The main loop: reads one key at a time, marking each wait to the BIOS extension, and dispatches
+// it by the key table; owns the save and exit prompts, the two flags' switches and the text size
+// message.
+
+#include <cstdint>
+#include <string_view>
+
+#include "display/line_drawing.hpp"
+#include "display/screen.hpp"
+#include "input/modes.hpp"
+#include "machine/bios_extension.hpp"
+#include "machine/keyboard.hpp"
+#include "shell/help_screen.hpp"
+#include "text/editing.hpp"
+#include "text/movement.hpp"
+#include "text/text_file.hpp"
+#include "text/text_model.hpp"
+#include "text/typing.hpp"
+
+namespace jot::shell {
+
+struct MainLoopParts {
+    machine::BiosExtension& bios;
+    machine::Keyboard& keyboard;
+    text::TextModel& model;
+    display::Screen& screen;
+    display::LineDrawer& drawer;
+    text::Movement& movement;
+    text::Editing& editing;
+    text::TextFile& file;
+    text::Typing& typing;
+    HelpScreen& help;
+    input::Modes& modes;
+};
+
+class MainLoop {
+  public:
+    explicit MainLoop(const MainLoopParts& parts) : p_(parts) {}
+
+    // Returns when the user ends the editing.
+    void run();
+
+  private:
+    enum class Outcome { kContinue, kEnd };
+
+    Outcome dispatch(machine::Key key);
+    void save_prompt();
+    Outcome end_of_editing();
+    void show_text_size();
+    void show_message(std::string_view message);
+    std::uint8_t read_answer();
+
+    MainLoopParts p_;
+};
+
+}  // namespace jot::shell

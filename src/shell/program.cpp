@@ -1,0 +1,160 @@
+#include "shell/program.hpp"
+
+#include <string_view>
+
+#include "display/font.hpp"
+#include "display/line_drawing.hpp"
+#include "display/screen.hpp"
+#include "input/conversion.hpp"
+#include "input/dictionary.hpp"
+#include "input/modes.hpp"
+#include "input/preedit.hpp"
+#include "input/preedit_line.hpp"
+#include "shell/file_names.hpp"
+#include "shell/help_screen.hpp"
+#include "shell/main_loop.hpp"
+#include "text/editing.hpp"
+#include "text/movement.hpp"
+#include "text/text_file.hpp"
+#include "text/text_model.hpp"
+#include "text/typing.hpp"
+
+namespace jot::shell {
+namespace {
+
+constexpr std::string_view kVideoChanged =
+    "Video hardware is changed to CGA compatible. Try again !\n";
+constexpr std::string_view kNoTextMemory = "ERROR --- cannnot allocate 16KB \n";
+constexpr std::string_view kUsage = "\nUSAGE: jot [filename to open/create]\n";
+constexpr std::string_view kNoGraphicsMode = "This video card does not support CGA B/W mode.\n";
+constexpr std::string_view kFontSuffix = "\\font\\font.14";
+constexpr std::string_view kIndexSuffix = "\\dic\\jisyo.idx";
+constexpr std::string_view kDictionarySuffix = "\\dic\\jisyo.dic";
+constexpr std::uint8_t kBeforeWait = 2;
+
+}  // namespace
+
+// Construction order is dependency order: every part is built after what it uses.
+struct Program::Parts {
+    Parts(machine::Machine& m, display::Edition edition)
+        : machine(m),
+          screen(m.graphics(), m.video(), model),
+          font(m.files(), m.arena(), m.video(), m.console(), edition),
+          drawer(screen, font, model),
+          movement(model, screen, drawer),
+          editing(model, movement, screen, drawer, m.keyboard()),
+          file(model, movement, screen, drawer, m.files(), m.console(), m.keyboard()),
+          dictionary(m.files(), m.arena(), m.console()),
+          preedit_line(screen, drawer),
+          conversion(dictionary, editing, m.keyboard(), preedit_line, modes),
+          preedit(editing, m.keyboard(), preedit_line, conversion),
+          typing(model, movement, editing, preedit, modes),
+          help(m.graphics(), m.keyboard(), drawer, edition),
+          main_loop({m.bios(), m.keyboard(), model, screen, drawer, movement, editing, file, typing,
+                     help, modes}) {}
+
+    int run(std::span<const std::string> args);
+    std::optional<int> open_text(std::string_view name, std::string_view display_name);
+    int end_normally();
+    int console_exit(std::string_view message, int status) {
+        machine.console().write(message);
+        return status;
+    }
+    int name_exit(std::string_view before, std::string_view name, std::string_view after) {
+        machine.console().write(before);
+        machine.console().write(name);
+        machine.console().write(after);
+        return kExitNormal;
+    }
+    void return_display() {
+        machine.graphics().clear_screen();
+        machine.graphics().select_video_mode(machine::Graphics::kDefaultMode);
+    }
+
+    machine::Machine& machine;
+    text::TextModel model;
+    display::Screen screen;
+    display::Font font;
+    display::LineDrawer drawer;
+    text::Movement movement;
+    text::Editing editing;
+    text::TextFile file;
+    input::Modes modes;
+    input::Dictionary dictionary;
+    input::PreEditLine preedit_line;
+    input::Conversion conversion;
+    input::PreEdit preedit;
+    text::Typing typing;
+    HelpScreen help;
+    MainLoop main_loop;
+};
+
+Program::Program(machine::Machine& machine, display::Edition edition)
+    : parts_(std::make_unique<Parts>(machine, edition)) {}
+
+Program::~Program() = default;
+
+int Program::run(std::span<const std::string> args) {
+    return parts_->run(args);
+}
+
+int Program::Parts::run(std::span<const std::string> args) {
+    if (machine.bios().video_compatibility_query() == 0) {
+        machine.bios().cga_compatibility_switch();
+        return console_exit(kVideoChanged, kExitNormal);
+    }
+    const std::string_view own_path = args.empty() ? std::string_view{} : std::string_view(args[0]);
+    const DataPath font_path = data_path(own_path, kFontSuffix);
+    const DataPath index_path = data_path(own_path, kIndexSuffix);
+    const DataPath dictionary_path = data_path(own_path, kDictionarySuffix);
+    if (const StepResult failed = font.load(font_path.view())) return failed->status;
+    if (const StepResult failed = dictionary.load(index_path.view(), dictionary_path.view()))
+        return failed->status;
+    model.reset_row_count();
+    model.attach_buffer(machine.arena().allocate(text::kTextBufferSize));
+    if (!model.has_buffer()) return console_exit(kNoTextMemory, kExitNormal);
+    if (args.size() < 2) return console_exit(kUsage, kExitNormal);
+    const std::string_view name = args[1];
+    const std::string_view display_name = display_name_of(name);
+    if (!valid_file_name(display_name)) return name_exit("\nInvalid filename [", name, "]\n");
+    if (machine.graphics().select_video_mode(machine::Graphics::kHighResolutionMode) == 0)
+        return console_exit(kNoGraphicsMode, kExitNormal);
+    if (const auto status = open_text(name, display_name)) return *status;
+    main_loop.run();
+    return end_normally();
+}
+
+// Loads the named file, or sets up a new text when it does not exist; an exit status when the
+// program must end instead.
+std::optional<int> Program::Parts::open_text(std::string_view name, std::string_view display_name) {
+    if (!machine.files().get_attributes(name)) {
+        // A new file is written to the current directory, whatever directory the name gave.
+        file.set_names(display_name, display_name);
+        file.new_file();
+        return std::nullopt;
+    }
+    const machine::DosHandle probe = machine.files().open(name, machine::OpenAccess::kRead);
+    if (probe == machine::kNoHandle) {
+        return_display();
+        return name_exit("\nIllegal filename [", name, "]\n\n");
+    }
+    machine.files().close(probe);
+    // A name too long to be saved under is refused rather than cut.
+    if (!file.set_names(name, display_name)) {
+        return_display();
+        return name_exit("\nInvalid filename [", name, "]\n");
+    }
+    if (const StepResult failed = file.load()) return failed->status;
+    return std::nullopt;
+}
+
+int Program::Parts::end_normally() {
+    font.close();
+    machine.graphics().clear_screen();
+    machine.graphics().select_video_mode(machine::Graphics::kDefaultMode);
+    machine.bios().subfunction5(kBeforeWait);
+    machine.bios().cga_compatibility_switch();
+    return kExitNormal;
+}
+
+}  // namespace jot::shell

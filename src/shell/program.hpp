@@ -1,0 +1,30 @@
+#pragma once
+// The editor as one program object: every subsystem, composed over the machine it runs on. run()
+// is the program's entry: the start-up checks in their fixed order, the editing, the normal end.
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "display/edition.hpp"
+#include "machine/machine.hpp"
+
+namespace jot::shell {
+
+class Program {
+  public:
+    Program(machine::Machine& machine, display::Edition edition);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // args[0] is the program's own DOS path, args[1] the file to open or create. Gives the
+    // exit status.
+    int run(std::span<const std::string> args);
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace jot::shell

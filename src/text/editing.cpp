@@ -1,0 +1,164 @@
+#include "text/editing.hpp"
+
+#include <algorithm>
+
+#include "display/geometry.hpp"
+
+namespace jot::text {
+
+using display::DrawMode;
+using display::kMessageLine;
+using display::kTextRows;
+
+namespace {
+// ★作成限界です★(Press a key)
+constexpr std::string_view kCapacityMessage =
+    "\x81\x9A\x8D\xEC\x90\xAC\x8C\xC0\x8A\x45\x82\xC5\x82\xB7\x81\x9A(Press a key)";
+constexpr std::int16_t kLookAhead = kTextRows + 1;
+}  // namespace
+
+void Editing::insert(std::string_view s) {
+    insert(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+}
+
+// Lays the rows out again from the cursor row until a row starts where its old start, moved by
+// the shift, puts it: from there on the text is unchanged. Rows changed on the screen are
+// redrawn from the cursor, unless the cursor stands at a row's start (the caller redraws then).
+Editing::Relayout Editing::relayout_from_cursor(int shift) {
+    std::int16_t r = model_.cursor.row;
+    std::uint16_t e = model_.row_start(r);
+    while (e < model_.length()) {
+        if (model_.row_start(r) + shift == e) return {r, false};
+        const RowMeasure row = model_.row_layout(e);
+        model_.store_row(r, e, row.positions);
+        if (r < model_.top_row + kTextRows && model_.cursor.column != 0) {
+            drawer_.draw_range(e, row.next, static_cast<std::int16_t>(r - model_.top_row),
+                               DrawMode::kFromCursor);
+        }
+        e = row.next;
+        ++r;
+        if (r > kRowLimit) return {r, false};
+    }
+    return {r, true};
+}
+
+void Editing::finish_relayout() {
+    model_.set_layout_mark(model_.top_row > 0 ? static_cast<std::int16_t>(model_.top_row - 1) : 0);
+    model_.extend_layout(static_cast<std::int16_t>(model_.top_row + kLookAhead));
+}
+
+void Editing::insert(std::span<const std::uint8_t> s) {
+    const auto n = static_cast<std::uint32_t>(s.size());
+    if (model_.length() + n - kEndMarkSize > kTextCapacity) {
+        show_capacity_message();
+        return;
+    }
+    Cursor& c = model_.cursor;
+    screen_.hide_cursor_bar();
+    model_.open_gap(c.offset, s);
+    model_.modified = true;
+    relayout_from_cursor(static_cast<int>(n));
+    finish_relayout();
+    if (c.column == 0) {
+        if (c.row == model_.top_row) {
+            model_.top_row =
+                std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
+            movement_.view_redraw(Redraw::kAll);
+        } else {
+            movement_.view_redraw(Redraw::kFromCursor);
+        }
+    }
+    c.column = static_cast<std::int16_t>(c.column + position_count(s));
+    if (c.column >= model_.row_positions(c.row)) {
+        c.column = static_cast<std::int16_t>(c.column - model_.row_positions(c.row));
+        movement_.cursor_down();
+    }
+    screen_.show_cursor_bar();
+}
+
+void Editing::delete_positions(std::int16_t k) {
+    Cursor& c = model_.cursor;
+    std::uint16_t j = 0;
+    bool tab_deleted = false;
+    for (std::int16_t p = 0; p < k && c.offset + j < model_.length(); ++p) {
+        const std::uint16_t o = static_cast<std::uint16_t>(c.offset + j);
+        const std::uint8_t b = model_.byte_at(o);
+        if (b == kTab) tab_deleted = true;
+        const bool crlf = b == kCR && o + 1 < model_.length() && model_.byte_at(o + 1) == kLF;
+        j = static_cast<std::uint16_t>(j + (model_.two_byte_at(o) || crlf ? 2 : 1));
+    }
+    if (c.offset + j > model_.length() - kEndMarkSize) return;
+    screen_.hide_cursor_bar();
+    model_.close_gap(c.offset, j);
+    model_.modified = true;
+    const Relayout relaid = relayout_from_cursor(-static_cast<int>(j));
+    finish_relayout();
+    if (c.row >= model_.row_count()) {
+        keep_cursor_in_text();
+    } else {
+        if (c.column == 0) {
+            if (c.row == model_.top_row) {
+                model_.top_row =
+                    std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
+                movement_.view_redraw(Redraw::kAll);
+            } else {
+                movement_.view_redraw(tab_deleted ? Redraw::kFromRowAbove : Redraw::kFromCursor);
+            }
+        }
+        // The text now ends one row higher: the row that showed its last row goes blank.
+        const int freed = relaid.next_row - model_.top_row;
+        if (relaid.reached_end && freed >= 0 && freed < kTextRows) {
+            screen_.clear_row(static_cast<std::int16_t>(freed));
+        }
+    }
+    screen_.show_cursor_bar();
+}
+
+// A deletion can take away the rows below the cursor and leave the cursor row behind the last
+// row, where whatever is typed next would land behind the end mark. The cursor goes to the end
+// of the text instead, and the view follows it when that row lies above it.
+void Editing::keep_cursor_in_text() {
+    Cursor& c = model_.cursor;
+    c.row = static_cast<std::int16_t>(model_.row_count() - 1);
+    c.column = model_.row_positions(c.row);
+    if (c.row < model_.top_row) model_.top_row = c.row;
+    movement_.view_redraw(Redraw::kAll);
+}
+
+void Editing::show_capacity_message() {
+    drawer_.draw(kCapacityMessage, kMessageLine);
+    keyboard_.dos_read_char();
+    keyboard_.dos_flush();
+    screen_.clear_row(kMessageLine);
+}
+
+void Editing::take_line(bool copy_only) {
+    movement_.row_end();
+    movement_.cursor_right();
+    const std::uint16_t a = model_.position_offset();
+    movement_.cursor_left();
+    movement_.row_start();
+    const std::uint16_t b = model_.position_offset();
+    // A row holds at most 79 bytes; the bound only guards the clipboard.
+    const auto taken = static_cast<std::uint16_t>(std::min<int>(a - b, kClipboardSize - 1));
+    const auto row = model_.bytes(b, static_cast<std::uint16_t>(b + taken));
+    std::copy(row.begin(), row.end(), clipboard_.begin());
+    clipboard_[taken] = 0;
+    clipboard_length_ = taken;
+    if (copy_only || a == b) return;
+    model_.close_gap(b, static_cast<std::uint16_t>(a - b));
+    model_.set_layout_mark(model_.top_row);
+    model_.modified = true;
+    movement_.view_redraw(Redraw::kFromCursor);
+    if (model_.cursor.row >= model_.row_count()) keep_cursor_in_text();
+}
+
+void Editing::line_insert() {
+    if (clipboard_length_ == 0) return;
+    movement_.row_start();
+    // Insertion copies from the clipboard into the text; the clipboard itself stays.
+    std::array<std::uint8_t, kClipboardSize> row = clipboard_;
+    insert(std::span<const std::uint8_t>(row.data(), clipboard_length_));
+}
+
+}  // namespace jot::text

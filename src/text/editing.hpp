@@ -1,0 +1,65 @@
+#pragma once
+// All changes of the text: insertion of a string at the cursor and deletion of positions at the
+// cursor, each re-laying and redrawing only what changed; the line clipboard and its three line
+// commands; the capacity limit with its message.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "display/line_drawing.hpp"
+#include "display/screen.hpp"
+#include "machine/keyboard.hpp"
+#include "text/movement.hpp"
+#include "text/text_model.hpp"
+
+namespace jot::text {
+
+inline constexpr std::size_t kClipboardSize = 80;
+
+class Editing {
+  public:
+    Editing(TextModel& model, Movement& movement, display::Screen& screen,
+            display::LineDrawer& drawer, machine::Keyboard& keyboard)
+        : model_(model),
+          movement_(movement),
+          screen_(screen),
+          drawer_(drawer),
+          keyboard_(keyboard) {}
+
+    // Inserts the bytes at the cursor, or shows the capacity message when they do not fit.
+    void insert(std::span<const std::uint8_t> s);
+    void insert(std::string_view s);
+    // Deletes k positions at the cursor; refused when it would reach into the end mark.
+    void delete_positions(std::int16_t k);
+
+    void line_copy() { take_line(true); }
+    void line_delete() { take_line(false); }
+    void line_insert();
+
+    std::span<const std::uint8_t> clipboard() const {
+        return {clipboard_.data(), clipboard_length_};
+    }
+
+  private:
+    struct Relayout {
+        std::int16_t next_row = 0;  // the row after the last one laid out again
+        bool reached_end = false;   // the layout ran to the end of the text
+    };
+    Relayout relayout_from_cursor(int shift);
+    void finish_relayout();
+    void keep_cursor_in_text();
+    void show_capacity_message();
+    void take_line(bool copy_only);
+
+    TextModel& model_;
+    Movement& movement_;
+    display::Screen& screen_;
+    display::LineDrawer& drawer_;
+    machine::Keyboard& keyboard_;
+    std::array<std::uint8_t, kClipboardSize> clipboard_{};
+    std::uint16_t clipboard_length_ = 0;
+};
+
+}  // namespace jot::text

@@ -1,0 +1,162 @@
+#include "text/movement.hpp"
+
+#include <algorithm>
+
+#include "display/geometry.hpp"
+
+namespace jot::text {
+
+using display::DrawMode;
+using display::kTextRows;
+
+namespace {
+constexpr std::int16_t kBottomScreenRow = kTextRows - 1;
+// Layout look-ahead: the row below the last shown one must be current before it is drawn.
+constexpr std::int16_t kLookAhead = kTextRows + 1;
+constexpr std::int16_t kPageDownLookAhead = 3 * kTextRows;
+}  // namespace
+
+void Movement::step_right() {
+    Cursor& c = model_.cursor;
+    model_.extend_layout(static_cast<std::int16_t>(c.row + 1));
+    ++c.column;
+    if (c.column >= model_.row_positions(c.row)) {
+        c.column = 0;
+        cursor_down();
+    }
+    model_.place_cursor();
+}
+
+void Movement::step_left() {
+    Cursor& c = model_.cursor;
+    if (c.offset == 0) return;
+    --c.column;
+    if (c.column < 0) {
+        cursor_up();
+        c.column = static_cast<std::int16_t>(model_.row_positions(c.row) - 1);
+    }
+    model_.place_cursor();
+}
+
+void Movement::cursor_right() {
+    screen_.hide_cursor_bar();
+    step_right();
+    screen_.show_cursor_bar();
+}
+
+void Movement::cursor_left() {
+    screen_.hide_cursor_bar();
+    step_left();
+    screen_.show_cursor_bar();
+}
+
+void Movement::cursor_up() {
+    Cursor& c = model_.cursor;
+    screen_.hide_cursor_bar();
+    if (c.row != 0) {
+        --c.row;
+        if (c.row < model_.top_row) {
+            screen_.scroll_text_area(static_cast<std::int16_t>(display::Screen::Scroll::kDown));
+            --model_.top_row;
+            drawer_.draw_row(model_.top_row, 0, DrawMode::kWholeRow);
+        }
+    }
+    screen_.show_cursor_bar();
+}
+
+void Movement::cursor_down() {
+    Cursor& c = model_.cursor;
+    model_.extend_layout(static_cast<std::int16_t>(model_.top_row + kLookAhead));
+    screen_.hide_cursor_bar();
+    if (c.row < model_.row_count() - 1) {
+        ++c.row;
+        if (c.row >= model_.top_row + kTextRows) {
+            screen_.scroll_text_area(static_cast<std::int16_t>(display::Screen::Scroll::kUp));
+            ++model_.top_row;
+            drawer_.draw_row(static_cast<std::int16_t>(model_.top_row + kBottomScreenRow),
+                             kBottomScreenRow, DrawMode::kWholeRow);
+        }
+    }
+    screen_.show_cursor_bar();
+}
+
+void Movement::page_up() {
+    Cursor& c = model_.cursor;
+    const auto d = static_cast<std::int16_t>(c.row - model_.top_row);
+    screen_.hide_cursor_bar();
+    if (model_.top_row > 0) {
+        model_.top_row =
+            std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - kTextRows));
+        c.row = std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row + d));
+        view_redraw(Redraw::kAll);
+    }
+    screen_.show_cursor_bar();
+}
+
+void Movement::page_down() {
+    Cursor& c = model_.cursor;
+    const auto d = static_cast<std::int16_t>(c.row - model_.top_row);
+    model_.extend_layout(static_cast<std::int16_t>(model_.top_row + kPageDownLookAhead));
+    screen_.hide_cursor_bar();
+    const auto last_top = static_cast<std::int16_t>(model_.row_count() - kTextRows);
+    if (model_.top_row < last_top) {
+        model_.top_row = std::min(static_cast<std::int16_t>(model_.top_row + kTextRows), last_top);
+        c.row = std::min(static_cast<std::int16_t>(model_.top_row + d),
+                         static_cast<std::int16_t>(model_.row_count() - 1));
+        view_redraw(Redraw::kAll);
+    }
+    screen_.show_cursor_bar();
+}
+
+void Movement::row_start() {
+    screen_.hide_cursor_bar();
+    model_.cursor.column = 0;
+    screen_.show_cursor_bar();
+}
+
+void Movement::row_end() {
+    screen_.hide_cursor_bar();
+    model_.cursor.column = model_.row_positions(model_.cursor.row);
+    screen_.show_cursor_bar();
+}
+
+void Movement::text_start() {
+    screen_.hide_cursor_bar();
+    model_.cursor.row = 0;
+    model_.cursor.column = 0;
+    model_.top_row = 0;
+    view_redraw(Redraw::kAll);
+    screen_.show_cursor_bar();
+}
+
+void Movement::text_end() {
+    Cursor& c = model_.cursor;
+    screen_.hide_cursor_bar();
+    model_.extend_layout(kRowLimit);
+    c.column = 0;
+    c.row = static_cast<std::int16_t>(model_.row_count() - 1);
+    model_.top_row = std::max<std::int16_t>(0, static_cast<std::int16_t>(c.row - kBottomScreenRow));
+    view_redraw(Redraw::kAll);
+    c.column = model_.row_positions(c.row);
+    screen_.show_cursor_bar();
+}
+
+void Movement::view_redraw(Redraw mode) {
+    const std::int16_t top = model_.top_row;
+    auto last = static_cast<std::int16_t>(top + kTextRows);
+    model_.extend_layout(static_cast<std::int16_t>(last + 1));
+    last = std::min(last, model_.row_count());
+    const std::int16_t row = model_.cursor.row;
+    screen_.hide_cursor_bar();
+    for (std::int16_t i = top; i < last; ++i) {
+        const bool wanted = mode == Redraw::kAll || (mode == Redraw::kFromCursor && i >= row) ||
+                            (mode == Redraw::kFromRowAbove && i >= row - 1);
+        if (wanted) drawer_.draw_row(i, static_cast<std::int16_t>(i - top), DrawMode::kWholeRow);
+    }
+    for (auto s = static_cast<std::int16_t>(std::max<int>(0, last - top)); s < kTextRows; ++s) {
+        screen_.clear_row(s);
+    }
+    screen_.show_cursor_bar();
+}
+
+}  // namespace jot::text

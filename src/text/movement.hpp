@@ -1,0 +1,48 @@
+#pragma once
+// Cursor movement over the rows, one-row scrolling when the cursor leaves the shown rows, page
+// moves, and the view redraw the other operations bring the screen up to date with.
+
+#include <cstdint>
+
+#include "display/line_drawing.hpp"
+#include "display/screen.hpp"
+#include "text/text_model.hpp"
+
+namespace jot::text {
+
+enum class Redraw : std::int16_t {
+    kAll = 0,           // every shown row
+    kFromCursor = 1,    // the shown rows from the cursor row down
+    kFromRowAbove = 2,  // the shown rows from the row above the cursor row down
+};
+
+class Movement {
+  public:
+    Movement(TextModel& model, display::Screen& screen, display::LineDrawer& drawer)
+        : model_(model), screen_(screen), drawer_(drawer) {}
+
+    // Key operations: each hides the cursor bar first and shows it when done.
+    void cursor_left();
+    void cursor_right();
+    void cursor_up();
+    void cursor_down();
+    void page_up();
+    void page_down();
+    void row_start();
+    void row_end();
+    void text_start();
+    void text_end();
+
+    // The moves of cursor left and right without hiding and showing the bar.
+    void step_left();
+    void step_right();
+
+    void view_redraw(Redraw mode);
+
+  private:
+    TextModel& model_;
+    display::Screen& screen_;
+    display::LineDrawer& drawer_;
+};
+
+}  // namespace jot::text

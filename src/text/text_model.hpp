@@ -1,0 +1,102 @@
+#pragma once
+// The document: the text buffer with its end mark, the rows it is laid out in, the view and the
+// cursor, and the modified flag. Every other part of the editor reads and changes the text
+// through this model.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace jot::text {
+
+inline constexpr std::uint16_t kTextCapacity = 16000;
+inline constexpr std::size_t kTextBufferSize = 16384;
+inline constexpr std::int16_t kRowLimit = 1024;  // the last row index that is ever laid out
+inline constexpr std::size_t kRowTableSize = 1026;
+inline constexpr std::uint16_t kEndMarkSize = 2;  // CR LF behind the text
+
+inline constexpr std::uint8_t kCR = 0x0D;
+inline constexpr std::uint8_t kLF = 0x0A;
+inline constexpr std::uint8_t kTab = 0x09;
+
+constexpr bool is_lead_byte(std::uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+struct Cursor {
+    std::int16_t row = 0;      // index of the cursor's row; from top row to top row + 10
+    std::int16_t column = 0;   // position index within the row
+    std::uint16_t offset = 0;  // buffer offset of the position under the cursor (derived)
+    std::int16_t x = 0;        // pixels from the text area's left edge (derived)
+    std::int16_t y = 0;        // pixels from the text area's top (derived)
+};
+
+struct RowMeasure {
+    std::uint16_t next = 0;      // where the following row starts
+    std::uint8_t positions = 0;  // positions in the measured row
+};
+
+// Positions in a zero-terminated byte string: a two-byte character and CR LF count one each.
+std::int16_t position_count(std::span<const std::uint8_t> s);
+
+class TextModel {
+  public:
+    // The 16384-byte block the text lives in, allocated at start-up.
+    void attach_buffer(std::span<std::uint8_t> block) { buffer_ = block; }
+    bool has_buffer() const { return buffer_.size() >= kTextBufferSize; }
+
+    std::uint16_t length() const { return length_; }  // bytes in use, end mark included
+    std::uint16_t text_size() const { return static_cast<std::uint16_t>(length_ - kEndMarkSize); }
+    std::uint8_t byte_at(std::uint16_t offset) const { return buffer_[offset]; }
+    std::span<std::uint8_t> buffer() { return buffer_; }
+    std::span<const std::uint8_t> text() const { return buffer_.first(length_ - kEndMarkSize); }
+    std::span<const std::uint8_t> bytes(std::uint16_t from, std::uint16_t to) const {
+        return buffer_.subspan(from, to - from);
+    }
+
+    // Whether the byte at offset starts a two-byte character: a lead byte whose trail byte is
+    // still text. A lead byte just before the end mark stands alone, so the end mark always
+    // ends the last row.
+    bool two_byte_at(std::uint16_t offset) const {
+        return is_lead_byte(buffer_[offset]) && offset + 1 < length_ - kEndMarkSize;
+    }
+
+    // Block moves of the text behind offset; the caller has checked the capacity.
+    void open_gap(std::uint16_t offset, std::span<const std::uint8_t> bytes);
+    void close_gap(std::uint16_t offset, std::uint16_t count);
+
+    RowMeasure row_layout(std::uint16_t start) const;
+    void extend_layout(std::int16_t last);
+    void setup_text(std::uint16_t n);
+    void empty_text() { setup_text(0); }
+
+    std::uint16_t row_start(std::int16_t row) const { return row_starts_[index(row)]; }
+    std::uint8_t row_positions(std::int16_t row) const { return row_positions_[index(row)]; }
+    void store_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
+    std::int16_t row_count() const { return row_count_; }
+    void reset_row_count() { row_count_ = 0; }
+    std::int16_t layout_mark() const { return layout_mark_; }
+    void set_layout_mark(std::int16_t row) { layout_mark_ = row; }
+
+    std::int16_t place_cursor();
+    std::int16_t set_cursor(std::int16_t column, std::int16_t row);
+    std::uint16_t position_offset() const;
+
+    Cursor cursor;
+    std::int16_t top_row = 0;
+    bool modified = false;
+
+  private:
+    static std::size_t index(std::int16_t row) {
+        return row < 0 ? 0 : static_cast<std::size_t>(row < kRowLimit + 1 ? row : kRowLimit + 1);
+    }
+
+    std::span<std::uint8_t> buffer_;
+    std::uint16_t length_ = kEndMarkSize;
+    std::array<std::uint16_t, kRowTableSize> row_starts_{};
+    std::array<std::uint8_t, kRowTableSize> row_positions_{};
+    std::int16_t row_count_ = 0;
+    std::int16_t layout_mark_ = 0;
+};
+
+}  // namespace jot::text
