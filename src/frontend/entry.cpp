@@ -94,6 +94,10 @@ int run_jot(int argc, char** argv, display::Edition edition) {
         return kExitMachineError;
     }
     const Options& options = std::get<Options>(parsed);
+    if (options.help) {
+        std::cout << options_usage();
+        return 0;
+    }
     const std::string data_root = default_data_root();
     const std::string rom_font = options.rom_font.value_or(data_root + "/font/rom8x8.fnt");
 

@@ -55,6 +55,10 @@ std::optional<std::string> take_option(std::string_view name, std::optional<std:
         return std::nullopt;
     };
     std::string text;
+    if (name == "help" && !value) {
+        options.help = true;
+        return std::nullopt;
+    }
     if (name == "frontend") {
         if (auto e = need(options.frontend)) return e;
         if (options.frontend != "headless") return "unknown front end: " + options.frontend;
@@ -131,6 +135,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
 
 const char* options_usage() {
     return "usage: jot [machine options] [--] FILE\n"
+           "  --help                  this text\n"
            "  --frontend=headless     run without a window or terminal\n"
            "  --keys=SCRIPT           keys to type: text, {Enter} {F1}..{F10} {Left} {C-a} ...,\n"
            "                          {0xCC:0xSS} raw codes, {{ a brace, {Ahead} typed ahead\n"

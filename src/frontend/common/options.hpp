@@ -15,6 +15,7 @@
 namespace jot::frontend {
 
 struct Options {
+    bool help = false;     // --help: print the usage and end
     std::string frontend;  // "headless", or empty for the default
     std::optional<std::vector<machine::ScriptKey>> keys;
     std::string screen_file;                  // --screen=FILE.png or FILE.pbm

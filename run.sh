@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds jot and opens it on a sample file. Without a display or
+# a terminal (a script, CI) it runs a short demonstration through the headless front end instead.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh -DJOT_BUILD_TESTS=OFF
+
+work=build/sample
+mkdir -p "$work"
+# The sample is kept in UTF-8 here; the editor edits Shift-JIS.
+[ -f "$work/SAMPLE.TXT" ] || iconv -f UTF-8 -t CP932 samples/sample.txt > "$work/SAMPLE.TXT"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || { [ -t 0 ] && [ -t 1 ]; }; then
+  exec build/jot "$work/SAMPLE.TXT"
+fi
+
+# The demonstration: go to the end of the text, type "nihongo wo kaku" in romaji, convert it
+# to kanji, save, and keep a picture of the screen.
+demo=build/demo
+rm -rf "$demo" && mkdir -p "$demo"
+cp "$work/SAMPLE.TXT" "$demo/DEMO.TXT"
+build/jot --frontend=headless \
+  --keys='{C-e}{Enter}nihongo{Space}{Enter}wo{Enter}kaku{Space}{Enter}.{Enter}{F2}y' \
+  --screen="$demo/screen.png" --screen-text="$demo/screen.txt" "$demo/DEMO.TXT" || status=$?
+if [ "${status:-0}" -ne 3 ]; then echo "demonstration failed (exit status ${status:-0})"; exit 1; fi
+echo "No display or terminal here, so jot ran a demonstration through its headless front end."
+echo "  saved text:  $demo/DEMO.TXT (Shift-JIS; iconv -f CP932 -t UTF-8 $demo/DEMO.TXT)"
+echo "  screen:      $demo/screen.png"
+[ -f "$demo/screen.txt" ] && cat "$demo/screen.txt"
+exit 0
