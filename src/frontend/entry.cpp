@@ -13,6 +13,7 @@
 #include "frontend/common/host_args.hpp"
 #include "frontend/common/image_output.hpp"
 #include "frontend/common/options.hpp"
+#include "frontend/common/screen_text.hpp"
 #include "frontend/headless/script_keys.hpp"
 #include "machine/machine.hpp"
 #include "shell/program.hpp"
@@ -42,8 +43,8 @@ machine::MachineSettings settings_from(const Options& options) {
     return settings;
 }
 
-void map_drives(const Options& options, const std::string& data_root, machine::DosFiles& files) {
-    files.map_drive('C', options.data_dir.value_or(data_root));
+void map_drives(const Options& options, const std::string& c_drive, machine::DosFiles& files) {
+    files.map_drive('C', c_drive);
     files.map_drive(kWorkingDrive, std::filesystem::current_path().string());
     files.map_drive(kHostRootDrive, "/");
     for (const auto& [letter, dir] : options.drives)
@@ -68,8 +69,27 @@ bool write_bios_log(const std::string& path, const machine::BiosExtension& bios)
     return out.good();
 }
 
+bool write_screen_text(const std::string& path, const std::string& c_drive,
+                       const std::string& rom_font, const machine::VideoMemory& video) {
+    // The screen is read with the font the program drew with, or the installed one when the
+    // drive has none.
+    auto decoder = ScreenDecoder::from_files(c_drive + "/font/font.14", rom_font);
+    if (!decoder)
+        decoder = ScreenDecoder::from_files(default_data_root() + "/font/font.14", rom_font);
+    if (!decoder) return false;
+    const std::string text = format_screen_text(decoder->decode(video));
+    if (path == "-") {
+        std::cout << text;
+        return std::cout.good();
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return out.good();
+}
+
 // Everything the options ask for, also when the run ended because the keys ran out.
-int write_outputs(const Options& options, machine::Machine& machine) {
+int write_outputs(const Options& options, const std::string& c_drive, const std::string& rom_font,
+                  machine::Machine& machine) {
     int status = 0;
     auto check = [&](bool ok, const std::string& path) {
         if (!ok) status = machine_error("cannot write " + path);
@@ -80,6 +100,10 @@ int write_outputs(const Options& options, machine::Machine& machine) {
         check(write_vram(options.vram_file, machine.video()), options.vram_file);
     if (!options.bios_log_file.empty())
         check(write_bios_log(options.bios_log_file, machine.bios()), options.bios_log_file);
+    if (!options.screen_text_file.empty()) {
+        check(write_screen_text(options.screen_text_file, c_drive, rom_font, machine.video()),
+              options.screen_text_file);
+    }
     return status;
 }
 
@@ -104,7 +128,8 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     auto machine = std::make_unique<machine::Machine>(settings_from(options));
     if (!machine->rom_font().load(rom_font))
         return machine_error("cannot read the ROM font " + rom_font);
-    map_drives(options, data_root, machine->files());
+    const std::string c_drive = options.data_dir.value_or(data_root);
+    map_drives(options, c_drive, machine->files());
 
     ScriptKeys keys(options.keys.value_or(std::vector<machine::ScriptKey>{}));
     machine->keyboard().attach(&keys);
@@ -116,7 +141,7 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     } catch (const machine::NoMoreKeys&) {
         status = kExitKeysRanOut;
     }
-    const int output_status = write_outputs(options, *machine);
+    const int output_status = write_outputs(options, c_drive, rom_font, *machine);
     return output_status != 0 ? output_status : status;
 }
 

@@ -98,6 +98,11 @@ int Program::run(std::span<const std::string> args) {
     return parts_->run(args);
 }
 
+std::string Program::rescue_text() {
+    if (!parts_->model.has_buffer()) return {};
+    return std::string(parts_->file.rescue());
+}
+
 int Program::Parts::run(std::span<const std::string> args) {
     if (machine.bios().video_compatibility_query() == 0) {
         machine.bios().cga_compatibility_switch();

@@ -22,6 +22,10 @@ class Program {
     // exit status.
     int run(std::span<const std::string> args);
 
+    // After the keys ended without the user (a hang-up, a window gone): writes a modified text
+    // beside its file. The DOS name written, or "" when there was nothing to keep.
+    std::string rescue_text();
+
   private:
     struct Parts;
     std::unique_ptr<Parts> parts_;

@@ -158,6 +158,22 @@ bool TextFile::save() {
     return false;
 }
 
+std::string_view TextFile::rescue() {
+    if (!model_.modified || save_path_length_ == 0) return {};
+    constexpr std::string_view kRescueSuffix = ".save";
+    const std::string_view path = save_path();
+    std::copy(path.begin(), path.end(), rescue_path_.begin());
+    std::copy(kRescueSuffix.begin(), kRescueSuffix.end(),
+              rescue_path_.begin() + static_cast<std::ptrdiff_t>(path.size()));
+    const std::string_view name(rescue_path_.data(), path.size() + kRescueSuffix.size());
+    const machine::DosHandle file = files_.create(name);
+    if (file == machine::kNoHandle) return {};
+    const auto text = model_.text();
+    const bool written = files_.write(file, text) == static_cast<std::int32_t>(text.size()) &&
+                         files_.commit(file);
+    return files_.close(file) && written ? name : std::string_view{};
+}
+
 void TextFile::show_failure(std::string_view message) {
     drawer_.draw(message, kMessageLine);
     keyboard_.dos_read_char();

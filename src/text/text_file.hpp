@@ -44,6 +44,9 @@ class TextFile {
     StepResult load();
     // Writes the text; on failure shows the message, waits for a key and keeps the text.
     bool save();
+    // When the editing ends without the user (a hang-up), a modified text goes to the save path
+    // with ".save" appended, and the file itself is left alone. The name written, if any.
+    std::string_view rescue();
 
   private:
     enum class SaveResult { kSaved, kOpenError, kWriteError };
@@ -64,6 +67,7 @@ class TextFile {
     std::size_t save_path_length_ = 0;
     std::array<char, kDisplayNameSize> display_name_{};
     std::size_t display_name_length_ = 0;
+    std::array<char, kSavePathSize + 8> rescue_path_{};
 };
 
 }  // namespace jot::text

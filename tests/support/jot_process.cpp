@@ -63,6 +63,7 @@ SessionResult run_session(const Session& session, const std::string& cwd) {
     const std::string bios = temp_name("bios");
     std::vector<std::string> args{"--frontend=headless", "--keys=" + session.keys,
                                   "--screen-text=" + screen, "--bios-log=" + bios};
+    if (!session.data_dir.empty()) args.push_back("--data=" + session.data_dir);
     args.insert(args.end(), session.options.begin(), session.options.end());
     args.push_back("--");
     args.insert(args.end(), session.program_args.begin(), session.program_args.end());

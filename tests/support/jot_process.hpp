@@ -20,6 +20,7 @@ ProcessResult run_process(const std::string& executable, const std::vector<std::
 
 struct Session {
     std::string executable = "jot";
+    std::string data_dir;              // drive C:; see c_drive.hpp
     std::string keys;                  // the key script
     std::vector<std::string> options;  // further machine options
     std::vector<std::string> program_args;

@@ -61,7 +61,24 @@ std::optional<std::string> take_option(std::string_view name, std::optional<std:
     }
     if (name == "frontend") {
         if (auto e = need(options.frontend)) return e;
-        if (options.frontend != "headless") return "unknown front end: " + options.frontend;
+        if (options.frontend != "headless" && options.frontend != "sdl" &&
+            options.frontend != "terminal")
+            return "unknown front end: " + options.frontend + " (sdl, terminal or headless)";
+        return std::nullopt;
+    }
+    if (name == "scale") {
+        if (!value || !parse_number(*value, options.scale) || options.scale < 1 ||
+            options.scale > 16)
+            return "--scale takes a whole number from 1 to 16";
+        return std::nullopt;
+    }
+    if (name == "tall" && !value) {
+        options.tall = true;
+        return std::nullopt;
+    }
+    if (name == "palette") {
+        if (value != "lcd" && value != "cga") return "--palette takes lcd or cga";
+        options.palette = std::string(*value);
         return std::nullopt;
     }
     if (name == "keys") {
@@ -80,7 +97,12 @@ std::optional<std::string> take_option(std::string_view name, std::optional<std:
     if (name == "bios-log") return need(options.bios_log_file);
     if (name == "data") return need(options.data_dir.emplace());
     if (name == "rom-font") return need(options.rom_font.emplace());
-    if (name == "program") return need(options.program_path.emplace());
+    if (name == "program") {
+        // An empty path is allowed: the program then finds its data on the current drive.
+        if (!value) return "--program needs a DOS path";
+        options.program_path = std::string(*value);
+        return std::nullopt;
+    }
     if (name == "drive") {
         if (auto e = need(text)) return e;
         if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0])))
@@ -136,7 +158,12 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
 const char* options_usage() {
     return "usage: jot [machine options] [--] FILE\n"
            "  --help                  this text\n"
-           "  --frontend=headless     run without a window or terminal\n"
+           "  --frontend=sdl|terminal|headless\n"
+           "                          a window, the terminal, or neither (for scripts); without\n"
+           "                          it: a window when there is a display, else the terminal\n"
+           "  --scale=N               window: N pixels a screen pixel (2)\n"
+           "  --tall                  window: every scan line twice, as on a CGA monitor\n"
+           "  --palette=lcd|cga       window: dark on grey-green (lcd) or white on black (cga)\n"
            "  --keys=SCRIPT           keys to type: text, {Enter} {F1}..{F10} {Left} {C-a} ...,\n"
            "                          {0xCC:0xSS} raw codes, {{ a brace, {Ahead} typed ahead\n"
            "  --keys-file=FILE        the key script from a file (line ends are ignored)\n"

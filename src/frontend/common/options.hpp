@@ -15,8 +15,11 @@
 namespace jot::frontend {
 
 struct Options {
-    bool help = false;     // --help: print the usage and end
-    std::string frontend;  // "headless", or empty for the default
+    bool help = false;            // --help: print the usage and end
+    std::string frontend;         // "sdl", "terminal", "headless", or empty for the default
+    int scale = 2;                // SDL: pixels a screen pixel
+    bool tall = false;            // SDL: every scan line twice, for the look of a CGA monitor
+    std::string palette = "lcd";  // SDL: "lcd" (dark on grey-green) or "cga" (white on black)
     std::optional<std::vector<machine::ScriptKey>> keys;
     std::string screen_file;                  // --screen=FILE.png or FILE.pbm
     std::string screen_text_file;             // --screen-text=FILE

@@ -6,19 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/common/front_end.hpp"
 #include "machine/key_script.hpp"
-#include "machine/keyboard.hpp"
 
 namespace jot::frontend {
 
-class ScriptKeys : public machine::KeySource {
+class ScriptKeys : public FrontEnd {
   public:
     explicit ScriptKeys(std::vector<machine::ScriptKey> keys) : keys_(std::move(keys)) {}
 
     std::optional<machine::Key> wait_key() override;
     std::optional<machine::Key> poll_key() override;
 
-    bool ran_out() const { return ran_out_; }
+    KeysEnded keys_ended() const override {
+        return ran_out_ ? KeysEnded::kScriptRanOut : KeysEnded::kNotEnded;
+    }
 
   private:
     std::vector<machine::ScriptKey> keys_;

@@ -1,0 +1,33 @@
+#pragma once
+// A front end: shows the machine's video memory and delivers its keys. The program sees only
+// the key source; the entry also asks how the keys ended and lets the front end put its device
+// back in order before the program's last console messages are shown.
+
+#include <optional>
+#include <string>
+
+#include "machine/console.hpp"
+#include "machine/keyboard.hpp"
+
+namespace jot::frontend {
+
+enum class KeysEnded {
+    kNotEnded,
+    kScriptRanOut,  // a headless key script has no more keys
+    kHangUp,        // the terminal hung up, or a hang-up or terminate signal arrived
+    kClosed,        // the window went away for good
+};
+
+class FrontEnd : public machine::KeySource {
+  public:
+    virtual KeysEnded keys_ended() const = 0;
+    // The signal that ended the keys, when one did.
+    virtual std::optional<int> ending_signal() const { return std::nullopt; }
+    // Where the program's console output goes while the front end owns the display; nothing
+    // for the host's standard output.
+    virtual machine::ConsoleSink* console_sink() { return nullptr; }
+    // Gives the display or terminal back to the host; called once, at the end.
+    virtual void finish() {}
+};
+
+}  // namespace jot::frontend

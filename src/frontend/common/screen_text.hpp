@@ -1,0 +1,71 @@
+#pragma once
+// Reads the editor's screen back as text: each screen row's glyphs matched against font.14 and
+// the ROM font, and the cursor bar's position. The headless front end writes it out, and the
+// terminal front end shows the screen with it.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "frontend/common/glyph_matcher.hpp"
+#include "frontend/common/glyph_text.hpp"
+#include "machine/rom_font.hpp"
+#include "machine/video_memory.hpp"
+
+namespace jot::frontend {
+
+inline constexpr int kScreenRows = 12;                      // eleven text rows and the message line
+inline constexpr std::string_view kUnknownText = "\uFFFD";  // a cell no glyph matches
+
+struct CursorPos {
+    int x = 0;  // pixels from the text area's left edge
+    int y = 0;  // pixels from the text area's top: 16 a screen row
+    friend bool operator==(const CursorPos&, const CursorPos&) = default;
+};
+
+// A character on the screen; blank cells are left out.
+struct ScreenCell {
+    int x = 0;         // pixel column of its left edge, a multiple of 8 from 8 on
+    std::string text;  // UTF-8
+    int width = 1;     // 8-pixel cells it covers: 2 for a two-byte glyph
+};
+
+struct ScreenText {
+    std::array<std::string, kScreenRows> rows;  // UTF-8, a space a blank cell, no trailing blanks
+    std::array<std::vector<ScreenCell>, kScreenRows> cells;
+    std::optional<CursorPos> cursor;  // the first bar found; none when the bar is hidden
+};
+
+class ScreenDecoder {
+  public:
+    // Nothing when a file cannot be read or the ROM font is not 2048 bytes.
+    static std::optional<ScreenDecoder> from_files(const std::string& font14_path,
+                                                   const std::string& rom_path);
+
+    // font14: the records of font.14 (a partial last record is ignored).
+    ScreenDecoder(std::span<const std::uint8_t> font14,
+                  std::span<const std::uint8_t, machine::RomFont::kFileSize> rom);
+
+    ScreenText decode(const machine::VideoMemory& video) const;
+    // Reuses out's strings and vectors, so that a front end decoding every frame allocates
+    // nothing once they have grown.
+    void decode(const machine::VideoMemory& video, ScreenText& out) const;
+
+    using WideMatcher = GlyphMatcher<kRecordSize, 2>;  // 14 lines of 2 bytes
+    using NarrowMatcher = GlyphMatcher<machine::RomFont::kGlyphBytes, 1>;
+
+  private:
+    void decode_row(const machine::VideoMemory& video, int r, ScreenText& out) const;
+
+    WideMatcher wide_;
+    NarrowMatcher narrow_;
+};
+
+// The headless --screen-text form: the 12 rows, then "cursor x=X y=Y" or "cursor hidden",
+// each line ending in a line feed.
+std::string format_screen_text(const ScreenText& text);
+
+}  // namespace jot::frontend
