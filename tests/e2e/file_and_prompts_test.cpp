@@ -1,0 +1,286 @@
+// Loading and saving through the real executable, the save and exit prompts, the flags' messages
+// and the text size message, and the failures of a save, which keep the text and the file.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/c_drive.hpp"
+#include "support/jot_process.hpp"
+#include "support/sjis.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::test {
+namespace {
+
+constexpr int kKeysRanOut = 3;
+const std::string kSaveQuestion = "テキストを保存しますか？（y/n/Esc）";
+const std::string kExitQuestion = "修正テキストを保存しますか？（y/n/Esc）";
+
+class FileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { make_c_drive(c_, {.lines = {"かんじ /漢字/"}}); }
+
+    SessionResult run(const std::string& keys, const std::string& name = "memo.txt",
+                      std::vector<std::string> options = {}) {
+        Session s;
+        s.data_dir = c_.path();
+        s.keys = keys;
+        s.options = std::move(options);
+        s.program_args = {name};
+        return run_session(s, work_.path());
+    }
+
+    TempDir c_;
+    TempDir work_;
+};
+
+TEST_F(FileTest, ASaveWritesBackExactlyTheBytesLoaded) {
+    const std::vector<std::pair<const char*, std::string>> texts = {
+        {"CR LF lines", "one\r\ntwo\r\n"},
+        {"a lone CR", "one\rtwo"},
+        {"a lone LF", "one\ntwo\n"},
+        {"an end-of-file byte", "text\x1A"},
+        {"no final line end", "last line"},
+        {"Shift-JIS", sjis("日本語のテキスト\r\n")},
+        {"a lead byte at the very end", "abc\x82"},
+        {"control bytes", std::string("\x00\x01\x7F\x80\xA0\xFD\xFF", 7)},
+        {"an empty file", ""},
+        {"the full capacity", std::string(16000, 'x')},
+    };
+    for (const auto& [what, bytes] : texts) {
+        SCOPED_TRACE(what);
+        work_.write("memo.txt", bytes);
+        const auto r = run("{F2}y{F3}");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(work_.read("memo.txt"), bytes);
+    }
+}
+
+TEST_F(FileTest, AnEmptyFileOpensAsAnEmptyText) {
+    work_.write("memo.txt", "");
+    const auto r = run("");
+    EXPECT_EQ(r.status, kKeysRanOut);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(screen_row(r.screen_text, 11), "【memo.txt】を開きました");
+}
+
+TEST_F(FileTest, AFileThatCannotBeReadEndsTheStart) {
+    // The file exists but reading it fails. The three reads before it are the dictionary
+    // index's two records and the short read that ends the index.
+    work_.write("memo.txt", "abc");
+    const auto r = run("", "memo.txt", {"--fail-dos=read:4"});
+    EXPECT_EQ(r.out, "File Read Error !\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(FileTest, TheSavePromptTakesOnlyItsAnswers) {
+    struct PromptCase {
+        const char* keys;
+        const char* saved;  // the file afterwards, or nullptr when it does not exist
+        const char* message_line;
+    };
+    const std::vector<PromptCase> cases = {
+        {"{F10}a{F2}y", "a", ""},
+        {"{F10}a{F2}Y", "a", ""},
+        {"{F10}a{F2}n", nullptr, ""},
+        {"{F10}a{F2}N", nullptr, ""},
+        {"{F10}a{F2}{Esc}", nullptr, ""},
+        {"{F10}a{F2}x", nullptr, kSaveQuestion.c_str()},
+        {"{F10}a{F2}{Up}", nullptr, kSaveQuestion.c_str()},
+        {"{F10}a{F2}{Up}qy", "a", ""},
+    };
+    for (const PromptCase& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::filesystem::remove(work_.file("memo.txt"));
+        const auto r = run(c.keys);
+        EXPECT_EQ(r.status, kKeysRanOut);
+        EXPECT_EQ(screen_row(r.screen_text, 11), c.message_line);
+        if (c.saved != nullptr) {
+            EXPECT_EQ(work_.read("memo.txt"), c.saved);
+        } else {
+            EXPECT_FALSE(work_.exists("memo.txt"));
+        }
+    }
+}
+
+TEST_F(FileTest, TheExitPromptIsAskedOnlyForAModifiedText) {
+    struct ExitCase {
+        const char* keys;
+        int status;
+        const char* saved;
+        const char* message_line;
+    };
+    const std::vector<ExitCase> cases = {
+        {"{F3}", 0, nullptr, ""},
+        {"{F10}a{BS}{F3}", kKeysRanOut, nullptr, kExitQuestion.c_str()},
+        {"{F10}a{F3}y", 0, "a", ""},
+        {"{F10}a{F3}n", 0, nullptr, ""},
+        {"{F10}a{F3}{Esc}", kKeysRanOut, nullptr, ""},
+        {"{F10}a{F3}{Esc}b{F3}y", 0, "ab", ""},
+        {"{F10}a{F3}k{Left}", kKeysRanOut, nullptr, kExitQuestion.c_str()},
+        {"{F10}a{F2}y{F3}", 0, "a", ""},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::filesystem::remove(work_.file("memo.txt"));
+        const auto r = run(c.keys);
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == kKeysRanOut) {
+            EXPECT_EQ(screen_row(r.screen_text, 11), c.message_line);
+        }
+        if (c.saved != nullptr) {
+            EXPECT_EQ(work_.read("memo.txt"), c.saved);
+        } else {
+            EXPECT_FALSE(work_.exists("memo.txt"));
+        }
+    }
+}
+
+TEST_F(FileTest, AnswersFlushTheKeysTypedAhead) {
+    const auto flushed = run("{F10}a{F2}y{Ahead}b{Ahead}c{F3}");
+    EXPECT_EQ(flushed.status, 0);
+    EXPECT_EQ(work_.read("memo.txt"), "a");
+    const auto typed_later = run("{F10}a{F2}ybc{F3}y");
+    EXPECT_EQ(typed_later.status, 0);
+    EXPECT_EQ(work_.read("memo.txt"), "abca");
+}
+
+TEST_F(FileTest, TheFlagsShowTheirNewState) {
+    EXPECT_EQ(screen_row(run("{F4}").screen_text, 11), "【辞書学習OFF】");
+    EXPECT_EQ(screen_row(run("{F4}{F4}").screen_text, 11), "【辞書学習ON】");
+    EXPECT_EQ(screen_row(run("{F10}").screen_text, 11), "【直接】");
+    EXPECT_EQ(screen_row(run("{F10}{F10}").screen_text, 11), "【かな】");
+}
+
+TEST_F(FileTest, TheTextSizeCountsTheFileAndThePercentageTheEndMarkToo) {
+    struct SizeCase {
+        std::size_t bytes;
+        const char* message;
+    };
+    const std::vector<SizeCase> cases = {
+        {0, "【テキストサイズ = 0 : 0%】"},
+        {7998, "【テキストサイズ = 7998 : 50%】"},
+        {15998, "【テキストサイズ = 15998 : 100%】"},
+        {16000, "【テキストサイズ = 16000 : 100%】"},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        work_.write("memo.txt", std::string(c.bytes, 'x'));
+        EXPECT_EQ(screen_row(run("{C-i}").screen_text, 11), c.message);
+    }
+}
+
+TEST_F(FileTest, TabInsertsWhileCtrlIShowsTheSize) {
+    work_.write("memo.txt", "ab");
+    const auto r = run("{Tab}{F2}y{C-i}");
+    EXPECT_EQ(work_.read("memo.txt"), "\tab");
+    EXPECT_EQ(screen_row(r.screen_text, 11), "【テキストサイズ = 3 : 0%】");
+}
+
+struct SaveFailure {
+    const char* what;
+    const char* fail;  // --fail-dos value
+    const char* message;
+};
+
+TEST_F(FileTest, AFailedSaveKeepsTheFileAndTheText) {
+    const std::vector<SaveFailure> cases = {
+        {"create", "create", "【File Open Error !】(Press a key)"},
+        {"full disk", "write", "【File Write Error !】(Press a key)"},
+        {"flush to disk", "commit", "【File Write Error !】(Press a key)"},
+        // The index, the existence probe and the load close a file before the save does.
+        {"close", "close:4", "【File Write Error !】(Press a key)"},
+        {"rename", "rename", "【File Write Error !】(Press a key)"},
+    };
+    for (const SaveFailure& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("memo.txt", "original");
+        const std::string fail = std::string("--fail-dos=") + c.fail;
+        const auto waiting = run("{F10}new {F2}y", "memo.txt", {fail});
+        EXPECT_EQ(waiting.status, kKeysRanOut);
+        EXPECT_EQ(screen_row(waiting.screen_text, 11), c.message);
+        EXPECT_EQ(work_.read("memo.txt"), "original");
+        // After a key the editing goes on, the text still modified: the exit prompt saves it.
+        const auto after = run("{F10}new {F2}y{Esc}{F3}y", "memo.txt", {fail});
+        EXPECT_EQ(after.status, 0);
+        EXPECT_EQ(work_.read("memo.txt"), "new original");
+        EXPECT_FALSE(work_.exists("JOT$SAVE.TMP"));
+    }
+}
+
+TEST_F(FileTest, AFailedSaveAtTheExitPromptReturnsToTheEditing) {
+    work_.write("memo.txt", "original");
+    const auto r = run("{F10}x{F3}y{Esc}", "memo.txt", {"--fail-dos=write"});
+    EXPECT_EQ(r.status, kKeysRanOut);
+    EXPECT_EQ(screen_row(r.screen_text, 0), "xoriginal↵");
+    EXPECT_EQ(screen_row(r.screen_text, 11), "");
+    EXPECT_EQ(work_.read("memo.txt"), "original");
+}
+
+TEST_F(FileTest, AReadOnlyFileIsNotSaved) {
+    work_.write("memo.txt", "original");
+    chmod(work_.file("memo.txt").c_str(), 0444);
+    const auto r = run("{F10}x{F2}y");
+    EXPECT_EQ(screen_row(r.screen_text, 11), "【File Open Error !】(Press a key)");
+    EXPECT_EQ(work_.read("memo.txt"), "original");
+}
+
+TEST_F(FileTest, ADirectoryWithoutWritePermissionIsNotSavedTo) {
+    work_.write("locked/memo.txt", "original");
+    chmod(work_.file("locked").c_str(), 0555);
+    const auto r = run("{F10}x{F2}y", "D:\\locked\\memo.txt");
+    EXPECT_EQ(screen_row(r.screen_text, 11), "【File Open Error !】(Press a key)");
+    EXPECT_EQ(work_.read("locked/memo.txt"), "original");
+}
+
+TEST_F(FileTest, ASaveKeepsThePermissionsAndWritesThroughASymbolicLink) {
+    work_.write("real/memo.txt", "original");
+    chmod(work_.file("real/memo.txt").c_str(), 0640);
+    std::filesystem::create_symlink("real/memo.txt", work_.file("link.txt"));
+    const auto r = run("{F10}x{F2}y{F3}", "link.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(work_.file("link.txt")));
+    EXPECT_EQ(work_.read("real/memo.txt"), "xoriginal");
+    struct stat st {};
+    ASSERT_EQ(stat(work_.file("real/memo.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileTest, TheHelpScreenShowsTheKeysAndLeavesEverythingAsItWas) {
+    work_.write("memo.txt", "abc\r\ndef");
+    const auto help = run("{Down}{Right}{F1}", "memo.txt");
+    EXPECT_EQ(screen_row(help.screen_text, 0), "");
+    EXPECT_EQ(screen_row(help.screen_text, 1),
+              "==================== ＪＯＴ (Korvane Japanese text Editor) ====================");
+    EXPECT_EQ(screen_row(help.screen_text, 3),
+              "    Ｆ１        ：ヘルプ表示              Ｃｔｒｌ＋Ｃ  ：１行コピー");
+    EXPECT_EQ(screen_row(help.screen_text, 10), "    Ｆ１０      ：かな／直接切替");
+    EXPECT_EQ(screen_row(help.screen_text, 11),
+              "================================== Ver.1.10 ===================================");
+    for (const char* key : {"{Esc}", "q", "{Up}"}) {
+        SCOPED_TRACE(key);
+        const auto after = run(std::string("{C-i}{Down}{Right}{F1}") + key, "memo.txt");
+        EXPECT_EQ(screen_row(after.screen_text, 0), "abc↵");
+        EXPECT_EQ(screen_row(after.screen_text, 1), "def↵");
+        EXPECT_EQ(screen_row(after.screen_text, 11), "");
+        EXPECT_NE(after.screen_text.find("cursor x=8 y=16"), std::string::npos);
+    }
+}
+
+TEST_F(FileTest, JotramShowsItsOwnVersionLine) {
+    Session s;
+    s.executable = "jotram";
+    s.data_dir = c_.path();
+    s.keys = "{F1}";
+    s.program_args = {"memo.txt"};
+    const auto r = run_session(s, work_.path());
+    EXPECT_EQ(screen_row(r.screen_text, 11),
+              "================================ Ver.1.10  RAM ================================");
+}
+
+}  // namespace
+}  // namespace jot::test

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mkjisyo/cli.hpp"
+#include "mkjisyo/utf8_euc.hpp"
+#include "support/sjis.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::mkjisyo {
+namespace {
+
+using test::sjis;
+using test::TempDir;
+
+std::string euc(std::string_view utf8) {
+    Utf8ToEuc to_euc;
+    const std::optional<std::string> bytes = to_euc.convert(utf8);
+    EXPECT_TRUE(bytes.has_value()) << utf8;
+    return bytes.value_or("");
+}
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun run(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = run_mkjisyo(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(MkjisyoCliTest, BuildsAPairFromTwoSourcesThatPassesItsCheck) {
+    TempDir dir;
+    dir.write("SKK-JISYO.first", euc(";; -*- coding: euc-jp -*-\n"
+                                     ";; okuri-ari entries.\n"
+                                     "かk /書;write/(skk-ignore)/\n"
+                                     ";; okuri-nasi entries.\n"
+                                     "かんじ /漢字/感じ/\n"
+                                     "GPL /GNU General Public License/\n"));
+    dir.write("SKK-JISYO.second",
+              ";; -*- coding: utf-8 -*-\n"
+              "かんじ /幹事/漢字/\n"
+              "あい /(concat \"愛\\073哀\")/\n");
+    const CliRun built =
+        run({"-o", dir.file("dic"), dir.file("SKK-JISYO.first"), dir.file("SKK-JISYO.second")});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(dir.read("dic/jisyo.dic"), sjis("あい /愛;哀/\nかk /書/\nかんじ /漢字/感じ/幹事/\n"));
+    EXPECT_EQ(dir.read("dic/jisyo.idx").size(), 3u * 6);
+    EXPECT_NE(built.out.find("2 groups, 3 lines"), std::string::npos) << built.out;
+    EXPECT_NE(built.out.find("1 keys: first character not a two-byte character"), std::string::npos)
+        << built.out;
+    EXPECT_NE(built.out.find("1 candidates: lisp"), std::string::npos) << built.out;
+    EXPECT_NE(built.out.find("(UTF-8)"), std::string::npos) << built.out;
+
+    const CliRun checked = run({"--check", dir.file("dic")});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_NE(checked.out.find(": ok, 2 groups, 3 lines"), std::string::npos) << checked.out;
+}
+
+TEST(MkjisyoCliTest, CheckFailsWithTheFirstFault) {
+    TempDir dir;
+    const std::string dic = sjis("あい /愛/\nあ /亜/\n");
+    const std::string idx = std::string("\xA0\x82\0\0\0\0", 6) + std::string("\0\0", 2) +
+                            static_cast<char>(dic.size()) + std::string("\0\0\0", 3);
+    dir.write("dic/jisyo.dic", dic);
+    dir.write("dic/jisyo.idx", idx);
+    const CliRun checked = run({"--check", dir.file("dic")});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.err.find("jisyo.dic offset 10, line 2: the line sorts before"),
+              std::string::npos)
+        << checked.err;
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // found in the output or the error output
+};
+
+TEST(MkjisyoCliTest, RejectsBadCommandLines) {
+    TempDir dir;
+    const std::vector<UsageCase> cases = {
+        {{}, 2, "give either SOURCE files or --check DIR"},
+        {{"--frobnicate"}, 2, "unknown option --frobnicate"},
+        {{"-o"}, 2, "-o needs a directory"},
+        {{"--check"}, 2, "--check needs a directory"},
+        {{"--check", dir.path(), "SKK-JISYO.S"}, 2, "give either"},
+        {{"--help"}, 0, "usage: mkjisyo [-o DIR] SOURCE..."},
+        {{"-o", dir.file("out"), dir.file("missing")}, 1, "cannot read"},
+        {{"--check", dir.file("nowhere")}, 1, "cannot read"},
+    };
+    for (const UsageCase& c : cases) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.says;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+    }
+    EXPECT_FALSE(dir.exists("out/jisyo.dic"));
+}
+
+// The smallest dictionary Debian ships, end to end.
+TEST(MkjisyoCliTest, BuildsFromDebiansSmallDictionary) {
+    const std::string source = "/usr/share/skk/SKK-JISYO.S";
+    if (!std::filesystem::exists(source)) GTEST_SKIP() << "skkdic-extra is not installed";
+    TempDir dir;
+    const CliRun built = run({"-o", dir.path(), source});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_GT(dir.read("jisyo.dic").size(), 10000u);
+    EXPECT_NE(dir.read("jisyo.dic").find(sjis("\nかんじ /")), std::string::npos);
+    EXPECT_EQ(run({"--check", dir.path()}).status, 0);
+}
+
+}  // namespace
+}  // namespace jot::mkjisyo

@@ -1,0 +1,135 @@
+#include "mkjisyo/cli.hpp"
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+#include "mkjisyo/drop_stats.hpp"
+#include "mkjisyo/file_bytes.hpp"
+#include "mkjisyo/group_fill.hpp"
+#include "mkjisyo/jisyo_check.hpp"
+#include "mkjisyo/jisyo_writer.hpp"
+#include "mkjisyo/skk_reader.hpp"
+
+namespace jot::mkjisyo {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+constexpr std::string_view kUsage =
+    "usage: mkjisyo [-o DIR] SOURCE...\n"
+    "       mkjisyo --check DIR\n"
+    "\n"
+    "Builds DIR/jisyo.idx and DIR/jisyo.dic (DIR defaults to .) from SKK dictionaries in\n"
+    "EUC-JP, or in UTF-8 when the first line says coding: utf-8 or the name ends in .utf8.\n"
+    "Each first-character group is filled up to the format's limits, the first SOURCE's lines\n"
+    "before a later one's and shorter lines before longer ones.\n"
+    "\n"
+    "  -o DIR       where to write the pair\n"
+    "  --check DIR  validate DIR/jisyo.idx and DIR/jisyo.dic; exits 1 with the first fault\n"
+    "  --help       show this text\n";
+
+struct Options {
+    std::filesystem::path output = ".";
+    std::optional<std::filesystem::path> check;
+    std::vector<std::filesystem::path> sources;
+    bool help = false;
+};
+
+// nullopt after writing what is wrong to err.
+std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool takes_value = arg == "-o" || arg == "--check";
+        if (takes_value && i + 1 >= args.size()) {
+            err << "mkjisyo: " << arg << " needs a directory\n";
+            return std::nullopt;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "-o") {
+            options.output = args[++i];
+        } else if (arg == "--check") {
+            options.check = args[++i];
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            err << "mkjisyo: unknown option " << arg << '\n';
+            return std::nullopt;
+        } else {
+            options.sources.emplace_back(arg);
+        }
+    }
+    if (!options.help && options.check.has_value() == !options.sources.empty()) {
+        err << "mkjisyo: give either SOURCE files or --check DIR\n";
+        return std::nullopt;
+    }
+    return options;
+}
+
+void print_summary(const CheckSummary& s, std::ostream& out) {
+    out << s.groups << " groups, " << s.lines << " lines, " << s.bytes << " bytes; largest group "
+        << s.largest_group << " bytes (" << code_text(s.largest_code) << ")\n";
+}
+
+int check(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
+    const CheckResult result = check_jisyo_dir(dir);
+    if (result.fault) {
+        err << "mkjisyo: " << dir.string() << ": " << result.fault->where << ": "
+            << result.fault->what << '\n';
+        return kFailed;
+    }
+    out << dir.string() << ": ok, ";
+    print_summary(result.summary, out);
+    return kDone;
+}
+
+int build(const Options& options, std::ostream& out, std::ostream& err) {
+    DropStats drops;
+    std::vector<std::vector<SkkEntry>> sources;
+    for (const std::filesystem::path& path : options.sources) {
+        const std::string bytes = read_file(path);
+        const Encoding encoding = detect_encoding(path.filename().string(), bytes);
+        sources.push_back(read_skk(bytes, encoding, drops));
+        out << path.string() << ": " << sources.back().size() << " entries ("
+            << (encoding == Encoding::kUtf8 ? "UTF-8" : "EUC-JP") << ")\n";
+    }
+    const JisyoFiles files = lay_out(fill_groups(std::move(sources), drops));
+    // Never leave a pair behind that the editor could not search.
+    const CheckResult result = check_jisyo(files.idx, files.dic);
+    if (result.fault) {
+        err << "mkjisyo: internal error, the pair breaks a rule: " << result.fault->where << ": "
+            << result.fault->what << '\n';
+        return kFailed;
+    }
+    write_jisyo(options.output, files);
+    out << "wrote " << (options.output / "jisyo.idx").string() << " and "
+        << (options.output / "jisyo.dic").string() << ": ";
+    print_summary(result.summary, out);
+    out << "dropped:\n";
+    drops.print(out);
+    return kDone;
+}
+
+}  // namespace
+
+int run_mkjisyo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::optional<Options> options = parse(args, err);
+    if (!options) {
+        err << kUsage;
+        return kUsageError;
+    }
+    if (options->help) {
+        out << kUsage;
+        return kDone;
+    }
+    try {
+        return options->check ? check(*options->check, out, err) : build(*options, out, err);
+    } catch (const std::exception& e) {
+        err << "mkjisyo: " << e.what() << '\n';
+        return kFailed;
+    }
+}
+
+}  // namespace jot::mkjisyo

@@ -1,0 +1,153 @@
+#include "mkjisyo/group_fill.hpp"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "mkjisyo/jisyo_format.hpp"
+#include "mkjisyo/line_merge.hpp"
+
+namespace jot::mkjisyo {
+namespace {
+
+// One source's line for a key, in the order in which lines claim room in their group.
+struct Claim {
+    std::size_t source;
+    std::size_t size;
+    const SkkEntry* entry;
+};
+
+bool claims_before(const Claim& a, const Claim& b) {
+    return std::tie(a.source, a.size, a.entry->key) < std::tie(b.source, b.size, b.entry->key);
+}
+
+// Fills one group from its claims; the first claim for a key adds the key's line whole or
+// not at all, later claims add what candidates fit.
+class GroupFiller {
+  public:
+    explicit GroupFiller(DropStats& drops) : drops_(drops) {}
+    void claim(const SkkEntry& entry);
+    Group finish(std::uint16_t code);
+
+  private:
+    void add_line(const SkkEntry& entry);
+    void extend_line(MergedLine& line, const SkkEntry& entry);
+
+    DropStats& drops_;
+    std::vector<MergedLine> lines_;
+    std::unordered_map<std::string, std::size_t> kept_;
+    std::unordered_set<std::string> refused_;
+    std::size_t bytes_ = 0;
+};
+
+void GroupFiller::claim(const SkkEntry& entry) {
+    const auto it = kept_.find(entry.key);
+    if (it == kept_.end()) {
+        add_line(entry);
+    } else {
+        extend_line(lines_[it->second], entry);
+    }
+}
+
+void GroupFiller::add_line(const SkkEntry& entry) {
+    MergedLine line(entry.key);
+    std::size_t cut = 0;
+    for (const std::string& c : entry.candidates) {
+        if (cut > 0 || line.size() + candidate_size(c) > kLineLimit) {
+            ++cut;  // cut at whole candidates, keeping the first ones
+        } else {
+            line.add(c);
+        }
+    }
+    if (bytes_ + line.size() > kGroupLimit) {
+        refused_.insert(entry.key);
+        return;
+    }
+    drops_.add(Drop::kCandidateLineCut, cut);
+    bytes_ += line.size();
+    kept_.emplace(entry.key, lines_.size());
+    lines_.push_back(std::move(line));
+}
+
+void GroupFiller::extend_line(MergedLine& line, const SkkEntry& entry) {
+    std::optional<Drop> stopped;
+    for (const std::string& c : entry.candidates) {
+        if (line.has(c)) {
+            drops_.add(Drop::kCandidateDuplicate);
+            continue;
+        }
+        const std::size_t need = candidate_size(c);
+        if (!stopped && line.size() + need > kLineLimit) stopped = Drop::kCandidateLineCut;
+        if (!stopped && bytes_ + need > kGroupLimit) stopped = Drop::kCandidateGroupFull;
+        if (stopped) {
+            drops_.add(*stopped);
+            continue;
+        }
+        line.add(c);
+        bytes_ += need;
+    }
+}
+
+Group GroupFiller::finish(std::uint16_t code) {
+    for (const std::string& key : refused_) {
+        if (!kept_.contains(key)) drops_.add(Drop::kKeyGroupFull);
+    }
+    Group group{code, {}, bytes_};
+    group.lines.reserve(lines_.size());
+    for (const MergedLine& line : lines_) {
+        group.lines.push_back(line.text());
+    }
+    std::sort(group.lines.begin(), group.lines.end(), lines_before);
+    return group;
+}
+
+// Keeps the groups with the most bytes when there are more than the index holds.
+void keep_fullest(std::vector<Group>& groups, DropStats& drops) {
+    if (groups.size() <= kGroupRecords) return;
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.bytes > b.bytes; });
+    for (std::size_t i = kGroupRecords; i < groups.size(); ++i) {
+        drops.add(Drop::kKeyGroupDropped, groups[i].lines.size());
+    }
+    groups.resize(kGroupRecords);
+    std::sort(groups.begin(), groups.end(),
+              [](const Group& a, const Group& b) { return a.code < b.code; });
+}
+
+}  // namespace
+
+std::uint16_t first_char_code(std::string_view key) {
+    if (key.size() < 2 || !is_lead_byte(static_cast<unsigned char>(key[0]))) return kEndCode;
+    return static_cast<std::uint16_t>((static_cast<unsigned char>(key[0]) << 8) |
+                                      static_cast<unsigned char>(key[1]));
+}
+
+std::vector<Group> fill_groups(std::vector<std::vector<SkkEntry>> sources, DropStats& drops) {
+    std::map<std::uint16_t, std::vector<Claim>> claims;
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        sources[s] = merge_keys(std::move(sources[s]), drops);
+        for (const SkkEntry& entry : sources[s]) {
+            if (first_char_code(entry.key) == kEndCode || entry.candidates.empty()) {
+                drops.add(entry.candidates.empty() ? Drop::kKeyNoCandidate : Drop::kKeyNotTwoByte);
+                continue;
+            }
+            claims[first_char_code(entry.key)].push_back(
+                {s, line_size(entry.key, entry.candidates), &entry});
+        }
+    }
+    std::vector<Group> groups;
+    for (auto& [code, group_claims] : claims) {
+        std::sort(group_claims.begin(), group_claims.end(), claims_before);
+        GroupFiller filler(drops);
+        for (const Claim& c : group_claims) {
+            filler.claim(*c.entry);
+        }
+        groups.push_back(filler.finish(code));
+    }
+    keep_fullest(groups, drops);
+    return groups;
+}
+
+}  // namespace jot::mkjisyo

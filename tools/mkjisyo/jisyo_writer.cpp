@@ -1,0 +1,53 @@
+#include "mkjisyo/jisyo_writer.hpp"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "mkjisyo/jisyo_format.hpp"
+
+namespace jot::mkjisyo {
+namespace {
+
+void append_record(std::string& idx, std::uint16_t code, std::uint32_t offset) {
+    const unsigned char record[kRecordSize] = {
+        static_cast<unsigned char>(code & 0xFF),   static_cast<unsigned char>(code >> 8),
+        static_cast<unsigned char>(offset & 0xFF), static_cast<unsigned char>(offset >> 8),
+        static_cast<unsigned char>(offset >> 16),  static_cast<unsigned char>(offset >> 24),
+    };
+    idx.append(reinterpret_cast<const char*>(record), kRecordSize);
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) throw std::runtime_error("cannot write " + temporary.string());
+    }
+    std::filesystem::rename(temporary, path);
+}
+
+}  // namespace
+
+JisyoFiles lay_out(const std::vector<Group>& groups) {
+    if (groups.size() > kGroupRecords) throw std::logic_error("more groups than index records");
+    JisyoFiles files;
+    for (const Group& group : groups) {
+        append_record(files.idx, group.code, static_cast<std::uint32_t>(files.dic.size()));
+        for (const std::string& line : group.lines) {
+            files.dic += line;
+        }
+    }
+    append_record(files.idx, kEndCode, static_cast<std::uint32_t>(files.dic.size()));
+    return files;
+}
+
+void write_jisyo(const std::filesystem::path& dir, const JisyoFiles& files) {
+    std::filesystem::create_directories(dir);
+    write_file(dir / "jisyo.idx", files.idx);
+    write_file(dir / "jisyo.dic", files.dic);
+}
+
+}  // namespace jot::mkjisyo
