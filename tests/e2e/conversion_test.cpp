@@ -1,0 +1,130 @@
+// Kana-kanji conversion through the real executable: candidate choice, stems and okurigana, and
+// learning that survives to the next run only while the learning flag is on.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/c_drive.hpp"
+#include "support/jot_process.hpp"
+#include "support/sjis.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::test {
+namespace {
+
+const std::vector<std::string> kLines = {
+    "かんじ /漢字/感じ/幹事/", "かん /缶/巻/", "か /蚊/課/", "かi /書/",
+    "かいた /会田/",           "もじ /文字/",  "じ /字/",    "じかん /時間/",
+};
+
+class ConversionTest : public ::testing::Test {
+  protected:
+    void SetUp() override { make_c_drive(c_, {.lines = kLines}); }
+
+    SessionResult run(const std::string& keys) {
+        Session s;
+        s.data_dir = c_.path();
+        s.keys = keys;
+        s.program_args = {"memo.txt"};
+        return run_session(s, work_.path());
+    }
+    std::string shown(const std::string& keys) { return screen_row(run(keys).screen_text, 11); }
+    std::string dictionary() { return utf8(c_.read("dic/jisyo.dic")); }
+
+    TempDir c_;
+    TempDir work_;
+};
+
+TEST_F(ConversionTest, SpaceStepsThroughTheCandidatesAndOnToShorterStems) {
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"kanji ", "漢字＿"},         {"kanji  ", "感じ＿"},         {"kanji   ", "幹事＿"},
+        {"kanji    ", "缶じ＿"},      {"kanji     ", "巻じ＿"},      {"kanji      ", "蚊んじ＿"},
+        {"kanji       ", "課んじ＿"}, {"kanji        ", "かんじ＿"}, {"kanji         ", "漢字＿"},
+    };
+    for (const auto& [keys, line] : steps) {
+        SCOPED_TRACE(keys);
+        EXPECT_EQ(shown(keys), line);
+    }
+}
+
+TEST_F(ConversionTest, UpGoesBackAndTheNextSpaceRestartsTheList) {
+    EXPECT_EQ(shown("kanji   {Up}"), "感じ＿");
+    EXPECT_EQ(shown("kanji   {Up} "), "漢字＿");
+    EXPECT_EQ(shown("kanji {Up}"), "漢字＿");
+}
+
+TEST_F(ConversionTest, LeftAndRightChangeTheStem) {
+    EXPECT_EQ(shown("kanji {Left}"), "缶じ＿");
+    EXPECT_EQ(shown("kanji {Left}{Left}"), "蚊んじ＿");
+    EXPECT_EQ(shown("kanji {Left}{Left}{Left}"), "蚊んじ＿");
+    EXPECT_EQ(shown("kanji {Left}{Right}"), "漢字＿");
+    EXPECT_EQ(shown("kanji {Right}"), "漢字＿");
+}
+
+TEST_F(ConversionTest, AnOkuriganaKeyComesBeforeThePlainKey) {
+    // かいた: かいた itself first, then かいt, かい, かi: 会田 is found before 書いた.
+    EXPECT_EQ(shown("kaita "), "会田＿");
+    EXPECT_EQ(shown("kaita  "), "書いた＿");
+}
+
+TEST_F(ConversionTest, KanaWithoutAnEntryAreShownAndInsertedUnchanged) {
+    EXPECT_EQ(shown("nuru "), "ぬる＿");
+    EXPECT_EQ(shown("nuru  "), "ぬる＿");
+    run("nuru {Enter}{F2}y");
+    EXPECT_EQ(utf8(work_.read("memo.txt")), "ぬる");
+}
+
+TEST_F(ConversionTest, EscEndsTheChoiceWithoutInsertingOrLearning) {
+    const std::string before = c_.read("dic/jisyo.dic");
+    const auto r = run("kanji  {Esc}{Esc}{F2}y");
+    EXPECT_EQ(screen_row(r.screen_text, 11), "");
+    EXPECT_EQ(work_.read("memo.txt"), "");
+    EXPECT_EQ(c_.read("dic/jisyo.dic"), before);
+}
+
+TEST_F(ConversionTest, AChosenCandidateMovesToTheFrontOfItsLineOnDisk) {
+    const std::string before = c_.read("dic/jisyo.dic");
+    run("kanji   {Enter}{F2}y");
+    EXPECT_EQ(utf8(work_.read("memo.txt")), "幹事");
+    const std::string after = c_.read("dic/jisyo.dic");
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_NE(dictionary().find("かんじ /幹事/漢字/感じ/\n"), std::string::npos);
+    // The next run offers it first.
+    EXPECT_EQ(shown("kanji "), "幹事＿");
+}
+
+TEST_F(ConversionTest, WithLearningOffTheOrderChangesOnlyForThisRun) {
+    const std::string before = c_.read("dic/jisyo.dic");
+    // In the same run the new order holds while the group stays in the window.
+    EXPECT_EQ(shown("{F4}kanji   {Enter}kanji "), "幹事＿");
+    EXPECT_EQ(c_.read("dic/jisyo.dic"), before);
+    EXPECT_EQ(shown("kanji "), "漢字＿");
+}
+
+TEST_F(ConversionTest, ACandidateIsMovedAsItselfNotAsTheEndOfAnother) {
+    // 字 stands after 文字 in no line here; put both in one line to see which moves.
+    write_dictionary(c_, "", {"じ /文字/字/"});
+    run("ji  {Enter}");
+    EXPECT_NE(dictionary().find("じ /字/文字/\n"), std::string::npos);
+}
+
+TEST_F(ConversionTest, APrintableKeyInsertsAndBeginsANewPreEdit) {
+    run("kanji  ka{Enter}{F2}y");
+    EXPECT_EQ(utf8(work_.read("memo.txt")), "感じか");
+}
+
+TEST_F(ConversionTest, TheBuildsDictionaryConvertsCommonWords) {
+    TempDir real;
+    make_c_drive(real);
+    Session s;
+    s.data_dir = real.path();
+    s.keys = "nihongo {Enter}kanji {Enter}{F2}y";
+    s.program_args = {"memo.txt"};
+    run_session(s, work_.path());
+    EXPECT_EQ(utf8(work_.read("memo.txt")), "日本語漢字");
+}
+
+}  // namespace
+}  // namespace jot::test
