@@ -233,6 +233,8 @@ std::int32_t DosFiles::write(DosHandle handle, std::span<const std::uint8_t> byt
     std::size_t total = 0;
     while (total < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + total, bytes.size() - total);
+        // A host error with nothing written (a handle opened for reading) is a failed call.
+        if (n < 0 && total == 0) return -1;
         if (n <= 0) break;
         total += static_cast<std::size_t>(n);
     }

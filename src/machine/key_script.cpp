@@ -33,6 +33,7 @@ std::optional<Key> braced_key(std::string_view inner) {
 std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_view script) {
     std::vector<ScriptKey> keys;
     bool ahead = false;
+    std::size_t ahead_position = 0;  // of the last {Ahead}, for the error when no key follows
     std::size_t i = 0;
     while (i < script.size()) {
         const char c = script[i];
@@ -54,6 +55,7 @@ std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_v
             i = close + 1;
             if (inner == "Ahead") {
                 ahead = true;
+                ahead_position = position;
                 continue;
             }
             const auto key = braced_key(inner);
@@ -68,7 +70,7 @@ std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_v
         ahead = false;
         ++i;
     }
-    if (ahead) return ScriptError{script.size(), "{Ahead} with no key after it"};
+    if (ahead) return ScriptError{ahead_position, "{Ahead} with no key after it"};
     return keys;
 }
 

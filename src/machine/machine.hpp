@@ -36,6 +36,16 @@ class Machine {
     Console& console() { return console_; }
     MemoryArena& arena() { return arena_; }
 
+    // Read-only views, for tests and front ends that only look.
+    const VideoMemory& video() const { return video_; }
+    const RomFont& rom_font() const { return rom_font_; }
+    const Graphics& graphics() const { return graphics_; }
+    const Keyboard& keyboard() const { return keyboard_; }
+    const DosFiles& files() const { return files_; }
+    const BiosExtension& bios() const { return bios_; }
+    const Console& console() const { return console_; }
+    const MemoryArena& arena() const { return arena_; }
+
   private:
     VideoMemory video_;
     RomFont rom_font_;

@@ -96,7 +96,12 @@ void TextModel::extend_layout(std::int16_t last) {
             store_row(static_cast<std::int16_t>(i + 1), a, 0);
             return;
         }
-        if (i == kRowLimit) return;
+        if (i == kRowLimit) {
+            // The last row that is ever laid out still needs its end: the rows are drawn from
+            // one row start to the next. The text behind it is neither shown nor reachable.
+            store_row(static_cast<std::int16_t>(i + 1), a, 0);
+            return;
+        }
         ++i;
     }
 }

@@ -1,0 +1,505 @@
+// DOS file services over host directories: drive letters, path forms, ".." at the root,
+// case-insensitive names, the read-only attribute and the permissions it stands for (emulated
+// by mode bits, so that they hold when the tests run as root), rename through links, handles,
+// and failure injection.
+
+#include "machine/dos_files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+
+namespace jot::machine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::span<const std::uint8_t> bytes_of(std::string_view s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+class DosFilesTest : public ::testing::Test {
+  protected:
+    DosFilesTest() {
+        files.map_drive('C', c.path());
+        files.map_drive('d', d.path());
+    }
+
+    void chmod(std::string_view name, mode_t mode) const {
+        ASSERT_EQ(::chmod(c.file(name).c_str(), mode), 0) << name;
+    }
+    mode_t mode_of(std::string_view name) const {
+        struct stat st;
+        EXPECT_EQ(::stat(c.file(name).c_str(), &st), 0) << name;
+        return st.st_mode & 07777;
+    }
+    // The whole content of a DOS file, read through the DOS calls.
+    std::string read_all(std::string_view path) {
+        const DosHandle h = files.open(path, OpenAccess::kRead);
+        EXPECT_NE(h, kNoHandle) << path;
+        if (h == kNoHandle) return {};
+        std::string out;
+        std::uint8_t buffer[7];
+        for (;;) {
+            const std::int32_t n = files.read(h, buffer);
+            EXPECT_GE(n, 0);
+            if (n <= 0) break;
+            out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+        }
+        EXPECT_TRUE(files.close(h));
+        return out;
+    }
+    bool write_file(std::string_view path, std::string_view content) {
+        const DosHandle h = files.create(path);
+        if (h == kNoHandle) return false;
+        const bool ok = files.write(h, bytes_of(content)) == static_cast<int>(content.size());
+        return files.close(h) && ok;
+    }
+
+    test::TempDir c;
+    test::TempDir d;
+    DosFiles files;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Paths.
+
+TEST_F(DosFilesTest, DriveLettersMapToHostDirectories) {
+    EXPECT_EQ(files.host_path("C:\\JOT.TXT"), c.file("JOT.TXT"));
+    EXPECT_EQ(files.host_path("c:\\JOT.TXT"), c.file("JOT.TXT"));
+    EXPECT_EQ(files.host_path("D:\\DIC\\JISYO.IDX"), d.file("DIC/JISYO.IDX"));
+    EXPECT_EQ(files.host_path("C:\\"), c.path());
+    EXPECT_EQ(files.host_path("C:"), c.path());
+    EXPECT_FALSE(files.host_path("E:\\X.TXT").has_value());
+}
+
+TEST_F(DosFilesTest, ForwardSlashesAndRelativePaths) {
+    EXPECT_EQ(files.host_path("C:/FONT/FONT.14"), c.file("FONT/FONT.14"));
+    EXPECT_EQ(files.host_path("C:FONT\\FONT.14"), c.file("FONT/FONT.14"));
+    EXPECT_EQ(files.current_drive(), 'C');
+    EXPECT_EQ(files.host_path("MEMO.TXT"), c.file("MEMO.TXT"));
+    EXPECT_EQ(files.host_path("\\MEMO.TXT"), c.file("MEMO.TXT"));
+    EXPECT_EQ(files.host_path("SUB\\MEMO.TXT"), c.file("SUB/MEMO.TXT"));
+    EXPECT_EQ(files.host_path(".\\SUB\\.\\MEMO.TXT"), c.file("SUB/MEMO.TXT"));
+    EXPECT_EQ(files.host_path("C:\\\\SUB\\\\MEMO.TXT"), c.file("SUB/MEMO.TXT"));
+    files.set_current_drive('d');
+    EXPECT_EQ(files.current_drive(), 'D');
+    EXPECT_EQ(files.host_path("MEMO.TXT"), d.file("MEMO.TXT"));
+}
+
+TEST_F(DosFilesTest, DotDotNeverLeavesTheDrivesRoot) {
+    EXPECT_EQ(files.host_path("C:\\..\\..\\etc\\passwd"), c.file("etc/passwd"));
+    EXPECT_EQ(files.host_path("..\\X"), c.file("X"));
+    EXPECT_EQ(files.host_path("C:\\A\\..\\B"), c.file("B"));
+    EXPECT_EQ(files.host_path("C:\\A\\..\\..\\..\\B"), c.file("B"));
+    EXPECT_EQ(files.host_path("C:/../"), c.path());
+    c.write("inside.txt", "in");
+    EXPECT_EQ(read_all("C:\\..\\..\\inside.txt"), "in");
+    // Drive D's directory is a sibling of drive C's on the host: ".." does not reach it.
+    d.write("secret.txt", "s");
+    const std::string sibling = "C:\\..\\" + fs::path(d.path()).filename().string();
+    EXPECT_EQ(files.open(sibling + "\\secret.txt", OpenAccess::kRead), kNoHandle);
+    EXPECT_FALSE(files.get_attributes(sibling).has_value());
+    EXPECT_FALSE(files.remove(sibling + "\\secret.txt"));
+    EXPECT_TRUE(d.exists("secret.txt"));
+}
+
+TEST_F(DosFilesTest, MappedDirectoryWithATrailingSlash) {
+    DosFiles other;
+    other.map_drive('C', c.path() + "/");
+    EXPECT_EQ(other.host_path("C:\\A.TXT"), c.file("A.TXT"));
+}
+
+TEST_F(DosFilesTest, NamesMatchCaseInsensitivelyWhenTheExactNameIsMissing) {
+    c.write("Font/Font.14", "glyphs");
+    EXPECT_EQ(files.host_path("C:\\FONT\\FONT.14"), c.file("Font/Font.14"));
+    EXPECT_EQ(files.host_path("c:\\font\\font.14"), c.file("Font/Font.14"));
+    EXPECT_EQ(read_all("C:\\FONT\\FONT.14"), "glyphs");
+    EXPECT_EQ(files.get_attributes("C:\\fOnT\\FONT.14"), kAttributeArchive);
+    // A name that does not exist in any case stays as written.
+    EXPECT_EQ(files.host_path("C:\\FONT\\NEW.TXT"), c.file("Font/NEW.TXT"));
+}
+
+TEST_F(DosFilesTest, TheExactNameWins) {
+    c.write("memo.txt", "lower");
+    c.write("MEMO.TXT", "upper");
+    EXPECT_EQ(read_all("C:\\memo.txt"), "lower");
+    EXPECT_EQ(read_all("C:\\MEMO.TXT"), "upper");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Open, read, write, seek, close.
+
+TEST_F(DosFilesTest, OpenReadSeekClose) {
+    c.write("A.TXT", "0123456789");
+    const DosHandle h = files.open("C:\\A.TXT", OpenAccess::kRead);
+    ASSERT_NE(h, kNoHandle);
+    EXPECT_GE(h, 5);  // handles 0-4 are the standard devices
+    std::uint8_t buffer[4];
+    EXPECT_EQ(files.read(h, buffer), 4);
+    EXPECT_EQ(std::string(buffer, buffer + 4), "0123");
+    EXPECT_EQ(files.seek(h, 8), 8);
+    EXPECT_EQ(files.read(h, buffer), 2);
+    EXPECT_EQ(std::string(buffer, buffer + 2), "89");
+    EXPECT_EQ(files.read(h, buffer), 0);  // at the end
+    EXPECT_EQ(files.seek(h, -3, SeekOrigin::kEnd), 7);
+    EXPECT_EQ(files.seek(h, 1, SeekOrigin::kCurrent), 8);
+    EXPECT_EQ(files.seek(h, 0, SeekOrigin::kStart), 0);
+    EXPECT_EQ(files.seek(h, -1, SeekOrigin::kStart), -1);
+    EXPECT_TRUE(files.close(h));
+    EXPECT_FALSE(files.close(h));
+    EXPECT_EQ(files.read(h, buffer), -1);
+}
+
+TEST_F(DosFilesTest, OpeningMissingFilesAndUnmappedDrivesFails) {
+    EXPECT_EQ(files.open("C:\\NONE.TXT", OpenAccess::kRead), kNoHandle);
+    EXPECT_EQ(files.open("C:\\NODIR\\NONE.TXT", OpenAccess::kRead), kNoHandle);
+    EXPECT_EQ(files.open("E:\\NONE.TXT", OpenAccess::kRead), kNoHandle);
+}
+
+TEST_F(DosFilesTest, ADirectoryCannotBeOpenedAsAFile) {
+    c.write("DIC/JISYO.DIC", "x");
+    for (OpenAccess access : {OpenAccess::kRead, OpenAccess::kWrite, OpenAccess::kReadWrite}) {
+        EXPECT_EQ(files.open("C:\\DIC", access), kNoHandle);
+        EXPECT_EQ(files.open("C:\\", access), kNoHandle);
+    }
+    EXPECT_EQ(files.create("C:\\DIC"), kNoHandle);
+}
+
+TEST_F(DosFilesTest, OpenForWritingOverwritesWithoutTruncating) {
+    c.write("A.TXT", "abcdef");
+    const DosHandle h = files.open("C:\\A.TXT", OpenAccess::kWrite);
+    ASSERT_NE(h, kNoHandle);
+    EXPECT_EQ(files.write(h, bytes_of("XY")), 2);
+    EXPECT_TRUE(files.close(h));
+    EXPECT_EQ(c.read("A.TXT"), "XYcdef");
+}
+
+TEST_F(DosFilesTest, OpenForReadingAndWriting) {
+    c.write("A.TXT", "abcdef");
+    const DosHandle h = files.open("C:\\A.TXT", OpenAccess::kReadWrite);
+    ASSERT_NE(h, kNoHandle);
+    std::uint8_t buffer[2];
+    EXPECT_EQ(files.read(h, buffer), 2);
+    EXPECT_EQ(files.seek(h, 2), 2);
+    EXPECT_EQ(files.write(h, bytes_of("Z")), 1);
+    EXPECT_TRUE(files.commit(h));
+    EXPECT_TRUE(files.close(h));
+    EXPECT_EQ(c.read("A.TXT"), "abZdef");
+}
+
+TEST_F(DosFilesTest, WritingOnAHandleOpenedForReadingFails) {
+    c.write("A.TXT", "abc");
+    const DosHandle h = files.open("C:\\A.TXT", OpenAccess::kRead);
+    ASSERT_NE(h, kNoHandle);
+    EXPECT_EQ(files.write(h, bytes_of("X")), -1);
+    EXPECT_TRUE(files.close(h));
+    EXPECT_EQ(c.read("A.TXT"), "abc");
+}
+
+TEST_F(DosFilesTest, HandlesAreDistinctAndLimited) {
+    c.write("A.TXT", "a");
+    std::vector<DosHandle> handles;
+    for (std::size_t i = 0; i < DosFiles::kMaxOpenFiles; ++i) {
+        const DosHandle h = files.open("C:\\A.TXT", OpenAccess::kRead);
+        ASSERT_NE(h, kNoHandle) << i;
+        for (DosHandle other : handles)
+            EXPECT_NE(h, other);
+        handles.push_back(h);
+    }
+    EXPECT_EQ(files.open("C:\\A.TXT", OpenAccess::kRead), kNoHandle);
+    EXPECT_TRUE(files.close(handles[3]));
+    EXPECT_EQ(files.open("C:\\A.TXT", OpenAccess::kRead), handles[3]);
+}
+
+TEST_F(DosFilesTest, CallsOnBadHandlesFail) {
+    std::uint8_t buffer[1];
+    for (DosHandle h : {DosHandle{-1}, DosHandle{0}, DosHandle{4}, DosHandle{5}, DosHandle{99}}) {
+        EXPECT_EQ(files.read(h, buffer), -1) << h;
+        EXPECT_EQ(files.write(h, bytes_of("x")), -1) << h;
+        EXPECT_EQ(files.seek(h, 0), -1) << h;
+        EXPECT_FALSE(files.commit(h)) << h;
+        EXPECT_FALSE(files.close(h)) << h;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Create.
+
+TEST_F(DosFilesTest, CreateMakesANewEmptyFileOrTruncates) {
+    const DosHandle empty = files.create("C:\\EMPTY.TXT");
+    ASSERT_NE(empty, kNoHandle);
+    EXPECT_TRUE(files.close(empty));
+    EXPECT_TRUE(c.exists("EMPTY.TXT"));
+    EXPECT_EQ(c.read("EMPTY.TXT"), "");
+    const DosHandle h = files.create("C:\\NEW.TXT");
+    ASSERT_NE(h, kNoHandle);
+    EXPECT_EQ(files.write(h, bytes_of("hello\r\n")), 7);
+    EXPECT_TRUE(files.close(h));
+    EXPECT_EQ(c.read("NEW.TXT"), "hello\r\n");
+    ASSERT_TRUE(write_file("C:\\new.txt", "x"));  // the same file, matched by case
+    EXPECT_EQ(c.read("NEW.TXT"), "x");
+    EXPECT_FALSE(c.exists("new.txt"));
+}
+
+TEST_F(DosFilesTest, CreateInAMissingDirectoryFails) {
+    EXPECT_EQ(files.create("C:\\NODIR\\NEW.TXT"), kNoHandle);
+    EXPECT_FALSE(c.exists("NODIR"));
+}
+
+TEST_F(DosFilesTest, CreateInADirectoryWithoutWritePermissionFails) {
+    c.write("RO/OLD.TXT", "old");
+    chmod("RO", 0555);
+    EXPECT_EQ(files.create("C:\\RO\\NEW.TXT"), kNoHandle);
+    EXPECT_FALSE(c.exists("RO/NEW.TXT"));
+}
+
+TEST_F(DosFilesTest, CreateOntoAReadOnlyFileFails) {
+    c.write("RO.TXT", "keep");
+    chmod("RO.TXT", 0444);
+    EXPECT_EQ(files.create("C:\\RO.TXT"), kNoHandle);
+    EXPECT_EQ(c.read("RO.TXT"), "keep");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attributes and the read-only emulation.
+
+TEST_F(DosFilesTest, AttributesOfFilesAndDirectories) {
+    c.write("DIC/JISYO.IDX", "x");
+    EXPECT_EQ(files.get_attributes("C:\\DIC"), kAttributeDirectory);
+    EXPECT_EQ(files.get_attributes("C:\\"), kAttributeDirectory);
+    const auto file = files.get_attributes("C:\\DIC\\JISYO.IDX");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(*file & kAttributeReadOnly, 0);
+    EXPECT_EQ(*file & kAttributeDirectory, 0);
+    EXPECT_FALSE(files.get_attributes("C:\\DIC\\NONE").has_value());
+    EXPECT_FALSE(files.get_attributes("E:\\").has_value());
+}
+
+TEST_F(DosFilesTest, AFileWithoutOwnerWritePermissionIsReadOnly) {
+    for (const mode_t mode : {0444, 0400, 0474, 0000, 0577}) {
+        c.write("RO.TXT", "x");
+        chmod("RO.TXT", mode);
+        const auto attributes = files.get_attributes("C:\\RO.TXT");
+        ASSERT_TRUE(attributes.has_value());
+        EXPECT_EQ(*attributes & kAttributeReadOnly, kAttributeReadOnly) << std::oct << mode;
+        chmod("RO.TXT", 0644);
+    }
+    for (const mode_t mode : {0644, 0200, 0600}) {
+        chmod("RO.TXT", mode);
+        EXPECT_EQ(*files.get_attributes("C:\\RO.TXT") & kAttributeReadOnly, 0) << std::oct << mode;
+    }
+}
+
+TEST_F(DosFilesTest, ReadOnlyFilesOpenForReadingOnly) {
+    c.write("RO.TXT", "data");
+    chmod("RO.TXT", 0444);
+    EXPECT_EQ(files.open("C:\\RO.TXT", OpenAccess::kWrite), kNoHandle);
+    EXPECT_EQ(files.open("C:\\RO.TXT", OpenAccess::kReadWrite), kNoHandle);
+    EXPECT_EQ(read_all("C:\\RO.TXT"), "data");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delete.
+
+TEST_F(DosFilesTest, RemoveDeletesAFile) {
+    c.write("A.TXT", "a");
+    EXPECT_TRUE(files.remove("c:\\a.txt"));
+    EXPECT_FALSE(c.exists("A.TXT"));
+    EXPECT_FALSE(files.remove("C:\\A.TXT"));
+}
+
+TEST_F(DosFilesTest, RemoveRefusesReadOnlyFilesDirectoriesAndReadOnlyDirectories) {
+    c.write("RO.TXT", "a");
+    chmod("RO.TXT", 0444);
+    EXPECT_FALSE(files.remove("C:\\RO.TXT"));
+    EXPECT_TRUE(c.exists("RO.TXT"));
+    c.write("DIR/IN.TXT", "b");
+    EXPECT_FALSE(files.remove("C:\\DIR"));
+    EXPECT_TRUE(c.exists("DIR"));
+    chmod("DIR", 0555);
+    EXPECT_FALSE(files.remove("C:\\DIR\\IN.TXT"));
+    EXPECT_TRUE(c.exists("DIR/IN.TXT"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rename.
+
+TEST_F(DosFilesTest, RenameToANewName) {
+    c.write("OLD.TXT", "content");
+    EXPECT_TRUE(files.rename("C:\\OLD.TXT", "C:\\NEW.TXT"));
+    EXPECT_FALSE(c.exists("OLD.TXT"));
+    EXPECT_EQ(c.read("NEW.TXT"), "content");
+}
+
+TEST_F(DosFilesTest, RenameReplacesAnExistingTargetKeepingItsPermissions) {
+    c.write("JOT.$$$", "new text");
+    chmod("JOT.$$$", 0600);
+    c.write("JOT.TXT", "old text");
+    chmod("JOT.TXT", 0640);
+    EXPECT_TRUE(files.rename("C:\\JOT.$$$", "C:\\jot.txt"));
+    EXPECT_FALSE(c.exists("JOT.$$$"));
+    EXPECT_FALSE(c.exists("jot.txt"));  // the existing name, matched by case
+    EXPECT_EQ(c.read("JOT.TXT"), "new text");
+    EXPECT_EQ(mode_of("JOT.TXT"), 0640u);
+}
+
+TEST_F(DosFilesTest, RenameOntoAReadOnlyTargetFails) {
+    c.write("NEW.TMP", "new");
+    c.write("RO.TXT", "old");
+    chmod("RO.TXT", 0444);
+    EXPECT_FALSE(files.rename("C:\\NEW.TMP", "C:\\RO.TXT"));
+    EXPECT_EQ(c.read("RO.TXT"), "old");
+    EXPECT_EQ(c.read("NEW.TMP"), "new");
+}
+
+TEST_F(DosFilesTest, RenameOntoADirectoryFails) {
+    c.write("NEW.TMP", "new");
+    c.write("DIR/X", "x");
+    EXPECT_FALSE(files.rename("C:\\NEW.TMP", "C:\\DIR"));
+    EXPECT_EQ(c.read("NEW.TMP"), "new");
+}
+
+TEST_F(DosFilesTest, RenameOfMissingFilesOrDirectoriesFails) {
+    EXPECT_FALSE(files.rename("C:\\NONE.TXT", "C:\\OTHER.TXT"));
+    c.write("DIR/X", "x");
+    EXPECT_FALSE(files.rename("C:\\DIR", "C:\\DIR2"));
+    EXPECT_TRUE(c.exists("DIR/X"));
+    c.write("A.TXT", "a");
+    EXPECT_FALSE(files.rename("C:\\A.TXT", "E:\\A.TXT"));
+}
+
+TEST_F(DosFilesTest, RenameInADirectoryWithoutWritePermissionFails) {
+    c.write("RO/A.TXT", "a");
+    chmod("RO", 0555);
+    EXPECT_FALSE(files.rename("C:\\RO\\A.TXT", "C:\\RO\\B.TXT"));
+    EXPECT_TRUE(c.exists("RO/A.TXT"));
+    c.write("B.TXT", "b");
+    EXPECT_FALSE(files.rename("C:\\B.TXT", "C:\\RO\\B.TXT"));
+    EXPECT_TRUE(c.exists("B.TXT"));
+}
+
+TEST_F(DosFilesTest, RenameThroughASymbolicLinkReplacesTheLinksTarget) {
+    c.write("real/memo.txt", "old");
+    chmod("real/memo.txt", 0640);
+    fs::create_symlink("real/memo.txt", c.file("MEMO.TXT"));
+    c.write("MEMO.$$$", "new");
+    EXPECT_TRUE(files.rename("C:\\MEMO.$$$", "C:\\MEMO.TXT"));
+    EXPECT_TRUE(fs::is_symlink(c.file("MEMO.TXT")));
+    EXPECT_EQ(c.read("real/memo.txt"), "new");
+    EXPECT_EQ(mode_of("real/memo.txt"), 0640u);
+    EXPECT_FALSE(c.exists("MEMO.$$$"));
+}
+
+TEST_F(DosFilesTest, RenameThroughADanglingLinkCreatesItsTarget) {
+    fs::create_directory(c.file("real"));
+    fs::create_symlink("real/memo.txt", c.file("MEMO.TXT"));
+    c.write("MEMO.$$$", "new");
+    EXPECT_TRUE(files.rename("C:\\MEMO.$$$", "C:\\MEMO.TXT"));
+    EXPECT_TRUE(fs::is_symlink(c.file("MEMO.TXT")));
+    EXPECT_EQ(c.read("real/memo.txt"), "new");
+    EXPECT_EQ(c.read("MEMO.TXT"), "new");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failure injection.
+
+TEST(DosCallNames, EveryKindHasAName) {
+    const std::vector<std::pair<std::string_view, DosCall>> names = {
+        {"open", DosCall::kOpen},   {"create", DosCall::kCreate}, {"read", DosCall::kRead},
+        {"write", DosCall::kWrite}, {"seek", DosCall::kSeek},     {"commit", DosCall::kCommit},
+        {"close", DosCall::kClose}, {"remove", DosCall::kRemove}, {"rename", DosCall::kRename},
+    };
+    for (const auto& [name, call] : names)
+        EXPECT_EQ(dos_call_by_name(name), call) << name;
+    EXPECT_FALSE(dos_call_by_name("delete").has_value());
+    EXPECT_FALSE(dos_call_by_name("Open").has_value());
+    EXPECT_FALSE(dos_call_by_name("").has_value());
+}
+
+TEST_F(DosFilesTest, TheNextCallOfAKindFails) {
+    c.write("A.TXT", "a");
+    files.fail_call(DosCall::kOpen);
+    EXPECT_EQ(files.open("C:\\A.TXT", OpenAccess::kRead), kNoHandle);
+    const DosHandle h = files.open("C:\\A.TXT", OpenAccess::kRead);
+    EXPECT_NE(h, kNoHandle);
+    EXPECT_TRUE(files.close(h));
+    EXPECT_EQ(files.calls_made(DosCall::kOpen), 2);
+}
+
+TEST_F(DosFilesTest, TheNthCallOfAKindFails) {
+    c.write("A.TXT", "a");
+    files.fail_call(DosCall::kOpen, 3);
+    std::vector<bool> opened;
+    for (int i = 0; i < 5; ++i) {
+        const DosHandle h = files.open("C:\\A.TXT", OpenAccess::kRead);
+        opened.push_back(h != kNoHandle);
+        if (h != kNoHandle) files.close(h);
+    }
+    EXPECT_EQ(opened, (std::vector<bool>{true, true, false, true, true}));
+}
+
+TEST_F(DosFilesTest, CountingStartsFromTheCallsAlreadyMade) {
+    c.write("A.TXT", "a");
+    for (int i = 0; i < 2; ++i)
+        files.close(files.open("C:\\A.TXT", OpenAccess::kRead));
+    files.fail_call(DosCall::kOpen, 1);
+    EXPECT_EQ(files.open("C:\\A.TXT", OpenAccess::kRead), kNoHandle);
+}
+
+TEST_F(DosFilesTest, AFailedWriteReportsNothingWritten) {
+    const DosHandle h = files.create("C:\\OUT.TXT");
+    ASSERT_NE(h, kNoHandle);
+    EXPECT_EQ(files.write(h, bytes_of("first")), 5);
+    files.fail_call(DosCall::kWrite);
+    EXPECT_EQ(files.write(h, bytes_of("second")), 0);
+    EXPECT_EQ(files.write(h, bytes_of("third")), 5);
+    EXPECT_TRUE(files.close(h));
+    EXPECT_EQ(c.read("OUT.TXT"), "firstthird");
+}
+
+TEST_F(DosFilesTest, FailedCreateMakesNoFile) {
+    files.fail_call(DosCall::kCreate);
+    EXPECT_EQ(files.create("C:\\NEW.TXT"), kNoHandle);
+    EXPECT_FALSE(c.exists("NEW.TXT"));
+}
+
+TEST_F(DosFilesTest, FailedReadSeekCommitAndClose) {
+    c.write("A.TXT", "abc");
+    const DosHandle h = files.open("C:\\A.TXT", OpenAccess::kReadWrite);
+    ASSERT_NE(h, kNoHandle);
+    std::uint8_t buffer[3];
+    files.fail_call(DosCall::kRead);
+    EXPECT_EQ(files.read(h, buffer), -1);
+    EXPECT_EQ(files.read(h, buffer), 3);
+    files.fail_call(DosCall::kSeek);
+    EXPECT_EQ(files.seek(h, 0), -1);
+    EXPECT_EQ(files.seek(h, 1), 1);
+    files.fail_call(DosCall::kCommit);
+    EXPECT_FALSE(files.commit(h));
+    EXPECT_TRUE(files.commit(h));
+    files.fail_call(DosCall::kClose);
+    EXPECT_FALSE(files.close(h));
+}
+
+TEST_F(DosFilesTest, FailedRemoveAndRenameChangeNothing) {
+    c.write("A.TXT", "a");
+    files.fail_call(DosCall::kRemove);
+    EXPECT_FALSE(files.remove("C:\\A.TXT"));
+    EXPECT_TRUE(c.exists("A.TXT"));
+    files.fail_call(DosCall::kRename);
+    EXPECT_FALSE(files.rename("C:\\A.TXT", "C:\\B.TXT"));
+    EXPECT_TRUE(c.exists("A.TXT"));
+    EXPECT_FALSE(c.exists("B.TXT"));
+    EXPECT_TRUE(files.rename("C:\\A.TXT", "C:\\B.TXT"));
+    EXPECT_TRUE(files.remove("C:\\B.TXT"));
+}
+
+}  // namespace
+}  // namespace jot::machine

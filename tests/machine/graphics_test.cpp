@@ -1,0 +1,484 @@
+// Video memory in the CGA layout and the graphics layer's eight operations, each doing what the
+// program draws with relies on.
+
+#include "machine/graphics.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/machine.hpp"
+#include "machine/rom_font.hpp"
+#include "machine/video_memory.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::machine {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Video memory.
+
+TEST(VideoMemory, SixteenKilobytesInTwoBanks) {
+    EXPECT_EQ(VideoMemory::kSize, 16384u);
+    VideoMemory video;
+    EXPECT_EQ(video.bytes().size(), 16384u);
+    EXPECT_EQ(VideoMemory::line_offset(0), 0u);
+    EXPECT_EQ(VideoMemory::line_offset(1), 0x2000u);
+    EXPECT_EQ(VideoMemory::line_offset(2), 80u);
+    EXPECT_EQ(VideoMemory::line_offset(3), 0x2000u + 80u);
+    EXPECT_EQ(VideoMemory::line_offset(4), 160u);  // 00A0h: screen row 0's first scan line
+    EXPECT_EQ(VideoMemory::line_offset(198), 99u * 80u);
+    EXPECT_EQ(VideoMemory::line_offset(199), 0x2000u + 99u * 80u);
+    for (int y = 0; y < 200; ++y) {
+        EXPECT_EQ(VideoMemory::line_offset(y), (y % 2) * 0x2000u + (y / 2) * 80u) << y;
+    }
+}
+
+TEST(VideoMemory, Bit7IsTheLeftmostPixel) {
+    VideoMemory video;
+    video.set_pixel(0, 0, true);
+    EXPECT_EQ(video.bytes()[0], 0x80);
+    video.set_pixel(7, 0, true);
+    EXPECT_EQ(video.bytes()[0], 0x81);
+    video.set_pixel(8, 0, true);
+    EXPECT_EQ(video.bytes()[1], 0x80);
+    video.set_pixel(639, 199, true);
+    EXPECT_EQ(video.bytes()[0x2000 + 99 * 80 + 79], 0x01);
+    video.set_pixel(3, 1, true);
+    EXPECT_EQ(video.bytes()[0x2000], 0x10);
+    EXPECT_TRUE(video.pixel(0, 0));
+    EXPECT_TRUE(video.pixel(7, 0));
+    EXPECT_FALSE(video.pixel(1, 0));
+    EXPECT_TRUE(video.pixel(3, 1));
+    video.set_pixel(0, 0, false);
+    EXPECT_EQ(video.bytes()[0], 0x01);
+    EXPECT_FALSE(video.pixel(0, 0));
+}
+
+TEST(VideoMemory, PixelsReadBackWhatTheBytesHold) {
+    VideoMemory video;
+    video.bytes()[VideoMemory::line_offset(101) + 10] = 0xA5;  // 1010 0101 at x = 80..87
+    const std::array<bool, 8> expected = {true, false, true, false, false, true, false, true};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(video.pixel(80 + i, 101), expected[i]) << i;
+}
+
+TEST(VideoMemory, PixelsOffTheScreenAreIgnored) {
+    VideoMemory video;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {-1, 0}, {640, 0}, {0, -1}, {0, 200}, {-100, -100}, {1000, 5000}, {640, 199}}) {
+        video.set_pixel(x, y, true);
+        EXPECT_FALSE(video.pixel(x, y));
+    }
+    for (std::uint8_t b : video.bytes())
+        ASSERT_EQ(b, 0);
+}
+
+TEST(VideoMemory, ClearZeroesEveryByte) {
+    VideoMemory video;
+    for (auto& b : video.bytes())
+        b = 0xFF;
+    video.clear();
+    for (std::uint8_t b : video.bytes())
+        ASSERT_EQ(b, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The graphics layer.
+
+// A ROM font whose glyphs are all different and have no empty lines, so that every drawn
+// character can be recognised.
+std::array<std::uint8_t, RomFont::kFileSize> test_font_bytes() {
+    std::array<std::uint8_t, RomFont::kFileSize> bytes{};
+    for (std::size_t c = 0; c < RomFont::kGlyphs; ++c) {
+        for (std::size_t k = 0; k < RomFont::kGlyphBytes; ++k) {
+            bytes[c * 8 + k] = static_cast<std::uint8_t>((c + 1 + k * 37) | 0x10);
+        }
+    }
+    return bytes;
+}
+
+class GraphicsTest : public ::testing::Test {
+  protected:
+    GraphicsTest() {
+        font.set(test_font_bytes());
+        EXPECT_NE(graphics.select_video_mode(Graphics::kHighResolutionMode), 0);
+    }
+
+    int pixels_on() const {
+        int n = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 640; ++x)
+                n += video.pixel(x, y) ? 1 : 0;
+        return n;
+    }
+    bool only_shown_bytes_touched() const {
+        // Bytes 8000-8191 of each bank are not shown and must stay 0.
+        for (std::size_t i = 8000; i < 8192; ++i) {
+            if (video.bytes()[i] != 0 || video.bytes()[0x2000 + i] != 0) return false;
+        }
+        return true;
+    }
+    void text(std::int16_t line, std::int16_t column, const std::string& s) {
+        graphics.set_text_position(line, column);
+        graphics.output_text(reinterpret_cast<const std::uint8_t*>(s.c_str()));
+    }
+    // The 8 bytes of the 8 x 8 cell at 1-based text line and column.
+    std::array<std::uint8_t, 8> cell(int line, int column) const {
+        std::array<std::uint8_t, 8> out{};
+        for (int k = 0; k < 8; ++k) {
+            out[static_cast<std::size_t>(k)] =
+                video.bytes()[VideoMemory::line_offset((line - 1) * 8 + k) +
+                              static_cast<std::size_t>(column - 1)];
+        }
+        return out;
+    }
+    std::array<std::uint8_t, 8> glyph(std::uint8_t code) const {
+        std::array<std::uint8_t, 8> out{};
+        const auto g = font.glyph(code);
+        std::copy(g.begin(), g.end(), out.begin());
+        return out;
+    }
+
+    VideoMemory video;
+    RomFont font;
+    Graphics graphics{video, font};
+};
+
+TEST_F(GraphicsTest, ModeSixSelectsTheGraphicsModeWithAClearedScreen) {
+    EXPECT_EQ(graphics.video_mode(), Graphics::kHighResolutionMode);
+    for (auto& b : video.bytes())
+        b = 0x5A;
+    EXPECT_NE(graphics.select_video_mode(6), 0);
+    EXPECT_EQ(graphics.video_mode(), 6);
+    for (std::uint8_t b : video.bytes())
+        ASSERT_EQ(b, 0);
+}
+
+TEST_F(GraphicsTest, MinusOneReturnsToTheStartUpMode) {
+    VideoMemory v;
+    Graphics g(v, font);
+    const std::int16_t startup = g.video_mode();
+    EXPECT_EQ(startup, Graphics::kStartupMode);
+    EXPECT_NE(g.select_video_mode(6), 0);
+    EXPECT_EQ(g.video_mode(), 6);
+    EXPECT_NE(g.select_video_mode(-1), 0);
+    EXPECT_EQ(g.video_mode(), startup);
+}
+
+TEST_F(GraphicsTest, RefusedModeSixGivesZero) {
+    VideoMemory v;
+    Graphics g(v, font);
+    g.refuse_high_resolution(true);
+    for (auto& b : v.bytes())
+        b = 0x5A;
+    EXPECT_EQ(g.select_video_mode(6), 0);
+    EXPECT_EQ(g.video_mode(), Graphics::kStartupMode);
+    EXPECT_EQ(v.bytes()[0], 0x5A);  // nothing was selected, nothing cleared
+    g.refuse_high_resolution(false);
+    EXPECT_NE(g.select_video_mode(6), 0);
+}
+
+TEST(MachineGraphics, TheRefuseVideoSettingRefusesModeSix) {
+    MachineSettings settings;
+    settings.refuse_video = true;
+    Machine refusing(settings);
+    EXPECT_EQ(refusing.graphics().select_video_mode(6), 0);
+    Machine normal;
+    EXPECT_NE(normal.graphics().select_video_mode(6), 0);
+}
+
+TEST_F(GraphicsTest, ClearScreenMakesEveryPixelColourZero) {
+    for (auto& b : video.bytes())
+        b = 0xFF;
+    graphics.clear_screen();
+    for (std::uint8_t b : video.bytes())
+        ASSERT_EQ(b, 0);
+}
+
+TEST_F(GraphicsTest, LineToIncludesBothEnds) {
+    graphics.set_colour(1);
+    graphics.move_to(10, 5);
+    graphics.line_to(20, 5);
+    for (int x = 10; x <= 20; ++x)
+        EXPECT_TRUE(video.pixel(x, 5)) << x;
+    EXPECT_FALSE(video.pixel(9, 5));
+    EXPECT_FALSE(video.pixel(21, 5));
+    EXPECT_EQ(pixels_on(), 11);
+}
+
+TEST_F(GraphicsTest, LineDrawnBackwardsIsTheSame) {
+    graphics.set_colour(1);
+    graphics.move_to(20, 7);
+    graphics.line_to(10, 7);
+    for (int x = 10; x <= 20; ++x)
+        EXPECT_TRUE(video.pixel(x, 7)) << x;
+    EXPECT_EQ(pixels_on(), 11);
+}
+
+TEST_F(GraphicsTest, VerticalLineIsTheCursorBar) {
+    // The cursor bar at cursor x = 0 on screen row 0.
+    graphics.set_colour(7);
+    graphics.move_to(7, 4);
+    graphics.line_to(7, 19);
+    for (int y = 4; y <= 19; ++y)
+        EXPECT_TRUE(video.pixel(7, y)) << y;
+    EXPECT_EQ(pixels_on(), 16);
+    for (int y = 4; y <= 19; ++y) {
+        EXPECT_EQ(video.bytes()[VideoMemory::line_offset(y)], 0x01) << y;
+    }
+    graphics.set_colour(0);
+    graphics.move_to(7, 4);
+    graphics.line_to(7, 19);
+    EXPECT_EQ(pixels_on(), 0);
+}
+
+TEST_F(GraphicsTest, LineOfOnePoint) {
+    graphics.set_colour(1);
+    graphics.move_to(100, 100);
+    graphics.line_to(100, 100);
+    EXPECT_TRUE(video.pixel(100, 100));
+    EXPECT_EQ(pixels_on(), 1);
+}
+
+TEST_F(GraphicsTest, DiagonalLine) {
+    graphics.set_colour(1);
+    graphics.move_to(0, 0);
+    graphics.line_to(3, 3);
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_TRUE(video.pixel(i, i)) << i;
+    EXPECT_EQ(pixels_on(), 4);
+}
+
+TEST_F(GraphicsTest, LineToMovesTheCurrentPoint) {
+    graphics.set_colour(1);
+    graphics.move_to(30, 30);
+    graphics.line_to(35, 30);
+    graphics.line_to(35, 34);
+    for (int x = 30; x <= 35; ++x)
+        EXPECT_TRUE(video.pixel(x, 30)) << x;
+    for (int y = 30; y <= 34; ++y)
+        EXPECT_TRUE(video.pixel(35, y)) << y;
+    EXPECT_EQ(pixels_on(), 10);
+}
+
+TEST_F(GraphicsTest, ColourValuesAboveOneDrawColourOne) {
+    for (std::int16_t colour : {1, 2, 7, 15}) {
+        graphics.clear_screen();
+        graphics.set_colour(colour);
+        graphics.move_to(0, 50);
+        graphics.line_to(7, 50);
+        EXPECT_EQ(video.bytes()[VideoMemory::line_offset(50)], 0xFF) << colour;
+    }
+}
+
+TEST_F(GraphicsTest, ColourZeroErases) {
+    for (auto& b : video.bytes())
+        b = 0xFF;
+    graphics.set_colour(0);
+    graphics.move_to(8, 60);
+    graphics.line_to(15, 60);
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(60) + 1], 0x00);
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(60)], 0xFF);
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(60) + 2], 0xFF);
+}
+
+TEST_F(GraphicsTest, LinesOffTheScreenNeverWriteOutsideVideoMemory) {
+    graphics.set_colour(1);
+    graphics.move_to(-50, 100);
+    graphics.line_to(700, 100);
+    for (int x = 0; x < 640; ++x)
+        ASSERT_TRUE(video.pixel(x, 100)) << x;
+    EXPECT_EQ(pixels_on(), 640);
+    graphics.clear_screen();
+    graphics.move_to(-1, -5);
+    graphics.line_to(-1, 300);
+    graphics.move_to(0, -3);
+    graphics.line_to(639, -3);
+    graphics.move_to(0, 200);
+    graphics.line_to(639, 260);
+    graphics.move_to(640, 0);
+    graphics.line_to(700, 199);
+    EXPECT_EQ(pixels_on(), 0);
+    EXPECT_TRUE(only_shown_bytes_touched());
+}
+
+TEST_F(GraphicsTest, FilledRectangleIncludesItsEdges) {
+    // A screen-row clear's rectangle: x 8..638, y 4 + 16r .. 19 + 16r; here drawn in colour 1.
+    graphics.set_colour(1);
+    graphics.rectangle(Graphics::kFill, 8, 20, 638, 35);
+    EXPECT_TRUE(video.pixel(8, 20));
+    EXPECT_TRUE(video.pixel(638, 35));
+    EXPECT_TRUE(video.pixel(300, 27));
+    EXPECT_FALSE(video.pixel(7, 20));
+    EXPECT_FALSE(video.pixel(639, 20));
+    EXPECT_FALSE(video.pixel(8, 19));
+    EXPECT_FALSE(video.pixel(8, 36));
+    EXPECT_EQ(pixels_on(), 631 * 16);
+}
+
+TEST_F(GraphicsTest, FilledRectangleInColourZeroClears) {
+    for (auto& b : video.bytes())
+        b = 0xFF;
+    graphics.set_colour(0);
+    graphics.rectangle(Graphics::kFill, 8, 180, 638, 195);  // the message line
+    for (int y = 180; y <= 195; ++y) {
+        EXPECT_TRUE(video.pixel(7, y));
+        EXPECT_FALSE(video.pixel(8, y));
+        EXPECT_FALSE(video.pixel(638, y));
+        EXPECT_TRUE(video.pixel(639, y));
+    }
+    EXPECT_TRUE(video.pixel(100, 179));
+    EXPECT_TRUE(video.pixel(100, 196));
+    // Byte 0 (columns 0-7) is left alone, byte 79 keeps only column 639.
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(180)], 0xFF);
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(180) + 1], 0x00);
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(195) + 79], 0x01);
+}
+
+TEST_F(GraphicsTest, RectangleOfOnePixel) {
+    graphics.set_colour(1);
+    graphics.rectangle(Graphics::kFill, 5, 6, 5, 6);
+    EXPECT_TRUE(video.pixel(5, 6));
+    EXPECT_EQ(pixels_on(), 1);
+}
+
+TEST_F(GraphicsTest, RectangleOffTheScreenIsClipped) {
+    graphics.set_colour(1);
+    graphics.rectangle(Graphics::kFill, -20, -20, 700, 400);
+    EXPECT_EQ(pixels_on(), 640 * 200);
+    EXPECT_TRUE(only_shown_bytes_touched());
+    graphics.clear_screen();
+    graphics.rectangle(Graphics::kFill, 640, 0, 900, 199);
+    graphics.rectangle(Graphics::kFill, 0, 200, 639, 300);
+    graphics.rectangle(Graphics::kFill, -30, -30, -1, -1);
+    EXPECT_EQ(pixels_on(), 0);
+    EXPECT_TRUE(only_shown_bytes_touched());
+}
+
+TEST_F(GraphicsTest, OutputTextDrawsTheRomGlyphAtTheTextPosition) {
+    text(1, 1, "A");
+    EXPECT_EQ(cell(1, 1), glyph('A'));
+    // Line 3, column 5: top-left pixel (32, 16).
+    text(3, 5, "B");
+    EXPECT_EQ(cell(3, 5), glyph('B'));
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(16) + 4], glyph('B')[0]);
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(23) + 4], glyph('B')[7]);
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(15) + 4], 0);
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(24) + 4], 0);
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(16) + 3], 0);
+    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(16) + 5], 0);
+}
+
+TEST_F(GraphicsTest, OutputTextAdvancesOneCellACharacter) {
+    text(2, 10, "xyz");
+    EXPECT_EQ(cell(2, 10), glyph('x'));
+    EXPECT_EQ(cell(2, 11), glyph('y'));
+    EXPECT_EQ(cell(2, 12), glyph('z'));
+    EXPECT_EQ(cell(2, 13), (std::array<std::uint8_t, 8>{}));
+}
+
+TEST_F(GraphicsTest, OutputTextUsesColourOneWhateverTheColour) {
+    graphics.set_colour(0);
+    text(5, 1, "Q");
+    EXPECT_EQ(cell(5, 1), glyph('Q'));
+}
+
+TEST_F(GraphicsTest, OutputTextOrsIntoTheCell) {
+    for (int k = 0; k < 8; ++k)
+        video.bytes()[VideoMemory::line_offset(8 + k) + 2] = 0x81;
+    text(2, 3, "m");
+    for (std::size_t k = 0; k < 8; ++k) {
+        EXPECT_EQ(cell(2, 3)[k], glyph('m')[k] | 0x81) << k;
+    }
+}
+
+TEST_F(GraphicsTest, OneByteCharactersAboveSeventyFHaveGlyphsToo) {
+    const std::uint8_t kana[] = {0xB1, 0xDF, 0x80, 0xFF, 0};
+    graphics.set_text_position(4, 1);
+    graphics.output_text(kana);
+    EXPECT_EQ(cell(4, 1), glyph(0xB1));
+    EXPECT_EQ(cell(4, 2), glyph(0xDF));
+    EXPECT_EQ(cell(4, 3), glyph(0x80));
+    EXPECT_EQ(cell(4, 4), glyph(0xFF));
+}
+
+TEST_F(GraphicsTest, LineFeedDrawsNothing) {
+    ASSERT_NE(glyph(0x0A), (std::array<std::uint8_t, 8>{}));
+    text(6, 6, "\n");
+    EXPECT_EQ(pixels_on(), 0);
+    text(6, 6, "\n\n\n");
+    EXPECT_EQ(pixels_on(), 0);
+    // A string ending in a line feed draws exactly what it draws without it.
+    text(7, 7, "ab\n");
+    VideoMemory with_lf = video;
+    graphics.clear_screen();
+    text(7, 7, "ab");
+    EXPECT_EQ(std::vector<std::uint8_t>(video.bytes().begin(), video.bytes().end()),
+              std::vector<std::uint8_t>(with_lf.bytes().begin(), with_lf.bytes().end()));
+}
+
+TEST_F(GraphicsTest, EmptyStringDrawsNothing) {
+    text(1, 1, "");
+    EXPECT_EQ(pixels_on(), 0);
+}
+
+TEST_F(GraphicsTest, LastCellOfTheScreen) {
+    text(25, 80, "Z");
+    EXPECT_EQ(cell(25, 80), glyph('Z'));
+    EXPECT_EQ(video.bytes()[0x2000 + 99 * 80 + 79], glyph('Z')[7]);
+    EXPECT_TRUE(only_shown_bytes_touched());
+}
+
+TEST_F(GraphicsTest, TextOffTheScreenNeverWritesOutsideVideoMemory) {
+    text(26, 1, "abc");
+    text(0, 1, "abc");
+    text(1, 0, "a");
+    text(1, 81, "a");
+    text(-3, -3, "a");
+    text(30000, 30000, "a");
+    EXPECT_EQ(pixels_on(), 0);
+    // Running off the last cell draws nothing past it.
+    text(25, 79, "abcdef");
+    EXPECT_EQ(cell(25, 79), glyph('a'));
+    EXPECT_EQ(cell(25, 80), glyph('b'));
+    int on = 0;
+    for (int y = 192; y < 200; ++y)
+        for (int x = 624; x < 640; ++x)
+            on += video.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(on, pixels_on());
+    EXPECT_TRUE(only_shown_bytes_touched());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ROM font.
+
+TEST(RomFont, LoadsAFileOfExactly2048Bytes) {
+    test::TempDir dir;
+    const auto bytes = test_font_bytes();
+    dir.write("rom.fnt", std::string(bytes.begin(), bytes.end()));
+    RomFont font;
+    ASSERT_TRUE(font.load(dir.file("rom.fnt")));
+    EXPECT_EQ(font.glyph('A')[0], bytes['A' * 8]);
+    EXPECT_EQ(font.glyph(0xFF)[7], bytes[0xFF * 8 + 7]);
+    EXPECT_EQ(font.glyph(3).size(), 8u);
+}
+
+TEST(RomFont, OtherSizesAndMissingFilesLeaveTheFontUnchanged) {
+    test::TempDir dir;
+    dir.write("short.fnt", std::string(2047, '\x11'));
+    dir.write("long.fnt", std::string(2049, '\x11'));
+    RomFont font;
+    font.set(test_font_bytes());
+    EXPECT_FALSE(font.load(dir.file("short.fnt")));
+    EXPECT_FALSE(font.load(dir.file("long.fnt")));
+    EXPECT_FALSE(font.load(dir.file("missing.fnt")));
+    const auto expected = test_font_bytes();
+    EXPECT_TRUE(std::equal(font.bytes().begin(), font.bytes().end(), expected.begin()));
+}
+
+}  // namespace
+}  // namespace jot::machine
