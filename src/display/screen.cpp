@@ -21,8 +21,12 @@ constexpr std::int16_t kBarColour = 7;
 
 void Screen::clear_band(std::int16_t x1, std::int16_t r) {
     graphics_.set_colour(0);
-    graphics_.rectangle(machine::Graphics::kFill, x1, row_top(r), kClearRight,
-                        static_cast<std::int16_t>(row_top(r + 1) - 1));
+    // A start right of the clear edge leaves nothing to clear; handed to the rectangle, the
+    // corners would be swapped and the screen's last column cleared.
+    if (x1 <= kClearRight) {
+        graphics_.rectangle(machine::Graphics::kFill, x1, row_top(r), kClearRight,
+                            static_cast<std::int16_t>(row_top(r + 1) - 1));
+    }
     graphics_.set_colour(1);
 }
 

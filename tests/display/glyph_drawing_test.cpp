@@ -1,0 +1,99 @@
+// Writing a glyph into video memory: record line k on scan line y + k, 16 pixels from x, stored
+// over whatever was there; the two scan lines below and everything else left alone.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "display/font.hpp"
+#include "display/geometry.hpp"
+#include "support/display_fixture.hpp"
+
+namespace jot::display {
+namespace {
+
+using machine::VideoMemory;
+using test::DisplayBench;
+
+constexpr int kGlyphWidth = 16;
+constexpr int kGlyphLines = 14;
+constexpr std::uint16_t kHiraganaA = 0x2422;  // record 210
+constexpr int kHiraganaARecord = 210;
+constexpr std::uint16_t kKatakanaA = 0x2522;  // record 293
+constexpr int kKatakanaARecord = 293;
+
+bool record_pixel(const test::GlyphRecord& record, int px, int line) {
+    const std::uint8_t byte = record[static_cast<std::size_t>(2 * line + px / 8)];
+    return (byte >> (7 - px % 8)) & 1;
+}
+
+class GlyphDrawingTest : public ::testing::Test {
+  protected:
+    GlyphDrawingTest() { EXPECT_FALSE(bench.load_font()); }
+
+    DisplayBench bench;
+};
+
+TEST_F(GlyphDrawingTest, StoresAllSixteenByFourteenPixelsAndNothingElse) {
+    struct Place {
+        std::int16_t x;
+        std::int16_t y;
+    };
+    const Place places[] = {{8, row_top(0)}, {40, row_top(3)}, {624, row_top(kMessageLine)}};
+    for (const Place& p : places) {
+        SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
+        // Every pixel set, then a glyph over them and a second glyph over the first.
+        std::ranges::fill(bench.video().bytes(), 0xFF);
+        for (const auto& [jis, record] :
+             {std::pair{kHiraganaA, kHiraganaARecord}, std::pair{kKatakanaA, kKatakanaARecord}}) {
+            bench.font.draw_glyph(jis, p.x, p.y);
+            const test::GlyphRecord expected = test::coded_glyph_record(record);
+            const auto mismatch = test::first_pixel_mismatch(bench.video(), [&](int x, int y) {
+                const bool in_block =
+                    x >= p.x && x < p.x + kGlyphWidth && y >= p.y && y < p.y + kGlyphLines;
+                return in_block ? record_pixel(expected, x - p.x, y - p.y) : true;
+            });
+            EXPECT_FALSE(mismatch) << "record " << record << ": pixel (" << mismatch->first << ", "
+                                   << mismatch->second << ")";
+        }
+    }
+}
+
+TEST_F(GlyphDrawingTest, CodeWithoutAGlyphDrawsAndFetchesNothing) {
+    std::ranges::fill(bench.video().bytes(), 0xA5);
+    const long reads = bench.font.file_reads();
+    for (const std::uint16_t jis : {0x2420, 0x247F, 0x2020, 0x0000, 0xF080})
+        bench.font.draw_glyph(jis, 8, row_top(0));
+    EXPECT_TRUE(
+        std::ranges::all_of(bench.video().bytes(), [](std::uint8_t b) { return b == 0xA5; }));
+    EXPECT_EQ(bench.font.file_reads(), reads);
+}
+
+TEST_F(GlyphDrawingTest, AGlyphThatWouldLeaveTheScreenIsNotDrawn) {
+    struct Case {
+        std::int16_t x;
+        std::int16_t y;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {0, 0, true},    {624, 0, true},    {624, 186, true},  {632, 4, false},
+        {640, 4, false}, {-8, 4, false},    {8, 188, false},   {8, 198, false},
+        {8, -2, false},  {8, 32000, false}, {32760, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at (" << c.x << ", " << c.y << ")");
+        bench.video().clear();
+        bench.font.draw_glyph(kHiraganaA, c.x, c.y);
+        if (c.drawn) {
+            EXPECT_EQ(test::glyph_record_at(bench.video(), c.x, c.y), kHiraganaARecord);
+        } else {
+            EXPECT_TRUE(
+                std::ranges::all_of(bench.video().bytes(), [](std::uint8_t b) { return b == 0; }));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace jot::display
