@@ -1,9 +1,5 @@
 #pragma once
-// Finds the character whose glyph a cell of video memory shows. The cell's rightmost pixel
-// column is where the cursor bar is drawn when the cursor stands right of the character, and
-// hiding the bar blanks it whatever the glyph had there, so that column is left out of the
-// lookup: a cell matches the glyphs that agree with it everywhere else, an exact match first,
-// else the glyph added first.
+// Looking glyph bitmaps up by their pixels, for reading characters back off the screen.
 
 #include <array>
 #include <cstddef>
@@ -16,6 +12,8 @@ namespace jot::frontend {
 
 inline constexpr std::uint8_t kBarColumnBit = 0x01;  // bit 0 is a byte's rightmost pixel
 
+// The characters of one font's glyphs, found by bitmap. The cell's rightmost column, where the
+// cursor bar is drawn and erased, is left out of the key; an exact match wins over the others.
 template <std::size_t N, std::size_t BytesPerLine>
 class GlyphMatcher {
   public:

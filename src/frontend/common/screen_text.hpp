@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/common/glyph_matcher.hpp"
@@ -39,6 +40,7 @@ struct ScreenText {
     std::optional<CursorPos> cursor;  // the first bar found; none when the bar is hidden
 };
 
+// The two fonts' glyphs, indexed for matching; built once, then decodes any number of screens.
 class ScreenDecoder {
   public:
     // Nothing when a file cannot be read or the ROM font is not 2048 bytes.
@@ -54,7 +56,7 @@ class ScreenDecoder {
     // nothing once they have grown.
     void decode(const machine::VideoMemory& video, ScreenText& out) const;
 
-    using WideMatcher = GlyphMatcher<kRecordSize, 2>;  // 14 lines of 2 bytes
+    using WideMatcher = GlyphMatcher<kRecordSize, 2>;  // 14 lines of 2 bytes, as font.14 has
     using NarrowMatcher = GlyphMatcher<machine::RomFont::kGlyphBytes, 1>;
 
   private:

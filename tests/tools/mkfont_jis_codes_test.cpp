@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "mkfont/jis_codes.hpp"
+
+namespace jot::mkfont {
+namespace {
+
+struct RecordCase {
+    std::uint16_t jis;
+    std::size_t record;
+};
+
+// JIS code, record index: the first and last character of segments
+constexpr std::array<RecordCase, 16> kRecords = {{
+    {0x2121, 0},
+    {0x217E, 93},
+    {0x2221, 94},
+    {0x222E, 107},
+    {0x223A, 108},
+    {0x227E, 146},
+    {0x2330, 147},
+    {0x2421, 209},
+    {0x2473, 291},
+    {0x2521, 292},
+    {0x2840, 523},
+    {0x3021, 524},
+    {0x4F53, 3488},
+    {0x5021, 3489},
+    {0x5022, 3490},
+    {0x7426, 6878},
+}};
+static_assert(kRecords.size() == 16);
+
+TEST(MkfontJisCodes, RecordOfEachSegmentBoundary) {
+    for (const RecordCase& c : kRecords) {
+        EXPECT_EQ(record_of(c.jis), std::optional<std::size_t>(c.record)) << std::hex << c.jis;
+        EXPECT_EQ(jis_of_record(c.record), c.jis) << c.record;
+    }
+}
+
+TEST(MkfontJisCodes, UnassignedAndMalformedCodesHaveNoRecord) {
+    // between segments, after the last kanji, cells outside 21h-7Eh, rows below 21h
+    constexpr std::array<std::uint16_t, 9> kNoRecord = {0x222F, 0x2321, 0x2474, 0x2841, 0x4F54,
+                                                        0x7427, 0x2120, 0x217F, 0x2021};
+    for (std::uint16_t jis : kNoRecord)
+        EXPECT_EQ(record_of(jis), std::nullopt) << std::hex << jis;
+}
+
+TEST(MkfontJisCodes, EveryRecordMapsBackToItself) {
+    std::uint16_t previous = 0;
+    for (std::size_t i = 0; i < kFont14Records; ++i) {
+        const std::uint16_t jis = jis_of_record(i);
+        EXPECT_GT(jis, previous) << "records follow code order, at " << i;
+        ASSERT_EQ(record_of(jis), std::optional<std::size_t>(i)) << std::hex << jis;
+        previous = jis;
+    }
+}
+
+TEST(MkfontJisCodes, ShiftJisByTheCodeArithmetic) {
+    struct Case {
+        std::uint16_t jis;
+        std::uint16_t sjis;
+    };
+    // JIS code, Shift-JIS code: odd and even rows, the trail byte hole at 7Fh, the lead byte
+    // jump past the one-byte katakana
+    constexpr std::array<Case, 8> kCases = {{
+        {0x2121, 0x8140},
+        {0x215F, 0x817E},
+        {0x2160, 0x8180},
+        {0x2422, 0x82A0},
+        {0x2521, 0x8340},
+        {0x3021, 0x889F},
+        {0x5021, 0x989F},
+        {0x5F21, 0xE040},
+    }};
+    for (const Case& c : kCases)
+        EXPECT_EQ(jis_to_sjis(c.jis), c.sjis) << std::hex << c.jis;
+}
+
+}  // namespace
+}  // namespace jot::mkfont

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mkfont/font14_builder.hpp"
+#include "mkfont/jis_codes.hpp"
+#include "mkfont/mkfont_run.hpp"
+#include "mkfont/rom_font_builder.hpp"
+#include "mkfont_fixtures.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::mkfont {
+namespace {
+
+struct RunResult {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+RunResult run(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = run_mkfont(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// Writes a JIS-coded and an 8 x 8 console fixture font and a kana font with one glyph each.
+void write_sources(const test::TempDir& dir) {
+    const test::Picture box(kFont14Height, "#............#");
+    dir.write("jis.bdf", test::make_bdf({"JISX0208.1990", "0", 12, 2, {{0x2421, box, 0, -2, 0}}}));
+    dir.write("console.psf", test::make_psf2(8, 8, {{{"#", "#"}, {U'A'}, {}}}));
+    dir.write("kana.bdf", test::make_bdf({"ISO10646", "1", 6, 2, {{U'ア', {"######."}, 0, 5, 8}}}));
+}
+
+TEST(MkfontRun, HelpDescribesInputsAndOptions) {
+    const RunResult r = run({"--help"});
+    EXPECT_EQ(r.status, kExitOk);
+    for (const char* part :
+         {"--font14=FILE", "--rom=FILE", "--jis-font=FILE", "--console-font=FILE",
+          "--kana-font=FILE", "--codes=", "--size=", "--baseline=", "shnmk14.pcf.gz",
+          "misaki_gothic.ttf", "EUC-JP", "CP932"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
+TEST(MkfontRun, WritesBothFilesAndReportsCounts) {
+    test::TempDir dir;
+    write_sources(dir);
+    const RunResult r =
+        run({"--jis-font=" + dir.file("jis.bdf"), "--font14=" + dir.file("font.14"),
+             "--console-font=" + dir.file("console.psf"), "--kana-font=" + dir.file("kana.bdf"),
+             "--rom=" + dir.file("rom.fnt")});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(dir.read("font.14").size(), kFont14Size);
+    EXPECT_EQ(dir.read("rom.fnt").size(), kRomSize);
+    EXPECT_NE(r.out.find("1 of 6879 JIS X 0208 characters placed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("6878 left blank"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 katakana"), std::string::npos) << r.out;
+    EXPECT_FALSE(dir.exists("font.14.tmp"));
+}
+
+TEST(MkfontRun, FailuresLeaveNoFile) {
+    test::TempDir dir;
+    write_sources(dir);
+    const RunResult unreadable =
+        run({"--jis-font=" + dir.file("absent.bdf"), "--font14=" + dir.file("font.14")});
+    EXPECT_EQ(unreadable.status, kExitFailed);
+    EXPECT_NE(unreadable.err.find("absent.bdf"), std::string::npos) << unreadable.err;
+    EXPECT_FALSE(dir.exists("font.14"));
+
+    const RunResult unwritable =
+        run({"--jis-font=" + dir.file("jis.bdf"), "--font14=" + dir.file("no/such/dir/font.14")});
+    EXPECT_EQ(unwritable.status, kExitFailed);
+    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+
+    const RunResult usage = run({"--font14"});
+    EXPECT_EQ(usage.status, kExitUsage);
+    EXPECT_NE(usage.err.find("--help"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace jot::mkfont

@@ -1,0 +1,134 @@
+#include "mkfont_run.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <span>
+
+#include "font14_builder.hpp"
+#include "jis_codes.hpp"
+#include "options.hpp"
+#include "rom_font_builder.hpp"
+
+namespace jot::mkfont {
+namespace {
+
+constexpr std::size_t kBriefListLength = 10;  // codes listed without --verbose
+
+// Writes beside the target and renames, so that a failed run leaves no half-written file.
+std::optional<std::string> write_file(const std::string& path,
+                                      std::span<const std::uint8_t> bytes) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (out.good()) out.close();
+        if (!out.good()) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return path + ": cannot write";
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return path + ": cannot write";
+    }
+    return std::nullopt;
+}
+
+std::string hex(unsigned code, int digits) {
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "%0*Xh", digits, code);
+    return text.data();
+}
+
+// "2121h 2122h ..." with at most kBriefListLength codes unless every one is asked for.
+template <typename Code>
+std::string code_list(const std::vector<Code>& codes, int digits, bool all) {
+    std::string text;
+    const std::size_t shown = all ? codes.size() : std::min(codes.size(), kBriefListLength);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += " " + hex(codes[i], digits);
+    if (shown < codes.size()) text += " ... (--verbose lists all)";
+    return text;
+}
+
+constexpr int kJisDigits = 4;
+constexpr int kByteDigits = 2;
+
+int make_font14(const Options& options, std::ostream& out, std::ostream& err) {
+    auto built = build_font14(options.font14);
+    if (auto* error = std::get_if<std::string>(&built)) {
+        err << "mkfont: " << *error << "\n";
+        return kExitFailed;
+    }
+    const Font14Result& font = std::get<Font14Result>(built);
+    if (auto error = write_file(*options.font14_output, font.bytes)) {
+        err << "mkfont: " << *error << "\n";
+        return kExitFailed;
+    }
+    out << *options.font14_output << ": " << font.placed << " of " << kFont14Records
+        << " JIS X 0208 characters placed from " << options.font14.path << " ("
+        << (font.charset.empty() ? "" : font.charset + ", ") << "by "
+        << (font.unicode ? "Unicode" : "JIS codes") << "), " << font.missing.size()
+        << " left blank\n";
+    if (!font.missing.empty())
+        out << "  blank:" << code_list(font.missing, kJisDigits, options.verbose) << "\n";
+    if (!font.clipped.empty())
+        out << "  cut to fit the cell:" << code_list(font.clipped, kJisDigits, options.verbose)
+            << "\n";
+    return kExitOk;
+}
+
+int make_rom(const Options& options, std::ostream& out, std::ostream& err) {
+    auto built = build_rom_font(options.rom);
+    if (auto* error = std::get_if<std::string>(&built)) {
+        err << "mkfont: " << *error << "\n";
+        return kExitFailed;
+    }
+    const RomResult& rom = std::get<RomResult>(built);
+    if (auto error = write_file(*options.rom_output, rom.bytes)) {
+        err << "mkfont: " << *error << "\n";
+        return kExitFailed;
+    }
+    out << *options.rom_output << ": " << rom.symbols << " symbols and " << rom.ascii
+        << " ASCII characters from " << options.rom.console_font << ", " << rom.kana
+        << " katakana from " << options.rom.kana_font << ", " << rom.missing.size()
+        << " left blank\n";
+    if (!rom.missing.empty())
+        out << "  blank:" << code_list(rom.missing, kByteDigits, true) << "\n";
+    if (!rom.clipped.empty())
+        out << "  cut to fit the cell:" << code_list(rom.clipped, kByteDigits, true) << "\n";
+    if (!rom.column7.empty())
+        out << "  using column 7 (the cursor bar's):" << code_list(rom.column7, kByteDigits, true)
+            << "\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+int run_mkfont(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    auto parsed = parse_options(args);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        err << "mkfont: " << *error << "\nTry 'mkfont --help'.\n";
+        return kExitUsage;
+    }
+    const Options& options = std::get<Options>(parsed);
+    if (options.help) {
+        out << usage_text();
+        return kExitOk;
+    }
+    if (options.font14_output) {
+        if (int status = make_font14(options, out, err); status != kExitOk) return status;
+    }
+    if (options.rom_output) return make_rom(options, out, err);
+    return kExitOk;
+}
+
+}  // namespace jot::mkfont
