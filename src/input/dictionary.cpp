@@ -78,6 +78,12 @@ std::int32_t Dictionary::line_start_at_or_after(std::int32_t position) const {
     return position;
 }
 
+std::int32_t Dictionary::line_start_at_or_before(std::int32_t position, std::int32_t floor) const {
+    while (position > floor && window_byte(position - 1) != kLF)
+        --position;
+    return position;
+}
+
 std::int32_t Dictionary::next_line(std::int32_t start) const {
     while (start < held_end_ && window_byte(start) != kLF)
         ++start;
@@ -103,8 +109,10 @@ bool Dictionary::is_entry_of(std::int32_t start, std::span<const std::uint8_t> k
 }
 
 // Bisection on byte offsets that only ever compares whole lines: every probe is the first line
-// that starts at or after the midpoint. Lines before lo sort below the key; lines from hi on
-// sort at or above it, so the key's first line, if there is one, starts in [lo, hi].
+// that starts at or after the midpoint, or the line the midpoint falls in when none starts
+// before hi. lo and hi are line starts (or the end of what is held); lines before lo sort below
+// the key, lines from hi on sort at or above it, so the key's first line, if there is one,
+// starts in [lo, hi].
 std::int32_t Dictionary::search(std::span<const std::uint8_t> key) {
     if (key.size() < 2) return -1;
     const auto code = static_cast<std::uint16_t>(key[0] << 8 | key[1]);
@@ -121,10 +129,11 @@ std::int32_t Dictionary::search(std::span<const std::uint8_t> key) {
     hi = held_end_;
     while (hi - lo >= kScanRange) {
         const std::int32_t m = lo + (hi - lo) / 2;
-        const std::int32_t probe = line_start_at_or_after(m);
-        if (probe >= hi) {
-            hi = m;
-        } else if (compare_key(probe, key) < 0) {
+        std::int32_t probe = line_start_at_or_after(m);
+        // No line starts in [m, hi) when m falls in a long line: that line is probed instead,
+        // so that hi stays a line start and the line at hi is never passed over.
+        if (probe >= hi) probe = line_start_at_or_before(m, lo);
+        if (compare_key(probe, key) < 0) {
             lo = next_line(probe);
         } else {
             hi = probe;

@@ -57,6 +57,7 @@ class Dictionary {
         return window_[static_cast<std::size_t>(position - window_start_)];
     }
     std::int32_t line_start_at_or_after(std::int32_t position) const;
+    std::int32_t line_start_at_or_before(std::int32_t position, std::int32_t floor) const;
     std::int32_t next_line(std::int32_t start) const;
     int compare_key(std::int32_t start, std::span<const std::uint8_t> key) const;
     bool is_entry_of(std::int32_t start, std::span<const std::uint8_t> key) const;

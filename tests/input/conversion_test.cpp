@@ -1,0 +1,227 @@
+// Kana-kanji conversion typed in kana mode: the candidates in their order, the descent to shorter
+// stems and back to the kana, the stem moved by Left and Right, the okurigana keys, and what
+// each key that ends the choice leaves in the text and on the message line.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "frontend/headless/script_keys.hpp"
+#include "input/editor_test_base.hpp"
+#include "input/kana_text.hpp"
+#include "machine/key_script.hpp"
+
+namespace jot::input {
+namespace {
+
+struct ConversionCase {
+    std::string keys;
+    std::string message;  // UTF-8: the message line afterwards
+    std::string text;     // UTF-8: the text afterwards
+};
+
+struct Scenario {
+    std::vector<std::string> dictionary;  // UTF-8 lines
+    std::vector<ConversionCase> cases;
+};
+
+// One case of a scenario.
+struct ScenarioCase {
+    const Scenario* scenario;
+    std::size_t index;
+
+    const ConversionCase& conversion() const { return scenario->cases[index]; }
+    friend void PrintTo(const ScenarioCase& c, std::ostream* os) { *os << c.conversion().keys; }
+};
+
+class ConversionScenario : public EditorTestBase,
+                           public ::testing::WithParamInterface<ScenarioCase> {};
+
+TEST_P(ConversionScenario, ShowsAndInserts) {
+    const ConversionCase& c = GetParam().conversion();
+    start_with(GetParam().scenario->dictionary);
+    SCOPED_TRACE(c.keys);
+    editor.type(c.keys);
+    EXPECT_EQ(editor.message_line(), c.message);
+    EXPECT_EQ(test::utf8(editor.text()), c.text);
+}
+
+const Scenario kKanji = {
+    {"かんじ /漢字/感じ/幹事/", "かん /缶/巻/", "か /蚊/課/", "すし /寿司/"},
+    {
+        {"kanji{Space}", "漢字＿", ""},
+        {"kanji{Space}{Space}", "感じ＿", ""},
+        {"kanji{Space}{Space}{Space}", "幹事＿", ""},
+        {"kanji{Space}{Space}{Space}{Up}", "感じ＿", ""},
+        {"kanji{Space}{Space}{Space}{Up}{Up}", "漢字＿", ""},
+        {"kanji{Space}{Up}", "漢字＿", ""},
+        // Up marks the list for a restart from its first candidate.
+        {"kanji{Space}{Space}{Space}{Up}{Space}", "漢字＿", ""},
+        // Past the last candidate: the shorter stems with the rest of the kana, then the kana.
+        {"kanji{Space}{Space}{Space}{Space}", "缶じ＿", ""},
+        {"kanji{Space}{Space}{Space}{Space}{Space}", "巻じ＿", ""},
+        {"kanji" + std::string(6, ' '), "蚊んじ＿", ""},
+        {"kanji" + std::string(7, ' '), "課んじ＿", ""},
+        {"kanji" + std::string(8, ' '), "かんじ＿", ""},
+        {"kanji" + std::string(9, ' '), "漢字＿", ""},
+        {"kanji" + std::string(8, ' ') + "{Enter}", "", "かんじ"},
+        {"kanji" + std::string(8, ' ') + "{Up}", "かんじ＿", ""},
+        {"kanji" + std::string(8, ' ') + "{Left}", "缶じ＿", ""},
+        // Left and Right move the stem; nothing happens past either end.
+        {"kanji{Space}{Left}", "缶じ＿", ""},
+        {"kanji{Space}{Left}{Left}", "蚊んじ＿", ""},
+        {"kanji{Space}{Left}{Left}{Left}", "蚊んじ＿", ""},
+        {"kanji{Space}{Left}{Left}{Right}", "缶じ＿", ""},
+        {"kanji{Space}{Left}{Right}", "漢字＿", ""},
+        {"kanji{Space}{Right}", "漢字＿", ""},
+        {"kanji{Space}{Left}{Space}", "巻じ＿", ""},
+        // The key that ends the choice.
+        {"kanji{Space}{Enter}", "", "漢字"},
+        {"kanji{Space}{Space}{Enter}", "", "感じ"},
+        {"kanji{Space}{Left}{Enter}", "", "缶じ"},
+        {"kanji{Space}{Space}k", "k＿", "感じ"},
+        {"kanji{Space}{Space}ka{Enter}", "", "感じか"},
+        {"kanji{Space}{Space}.", "。＿", "感じ"},
+        {"kanji{Space}{Esc}", "かんじ＿", ""},
+        {"kanji{Space}{Esc}{Enter}", "", "かんじ"},
+        {"kanji{Space}{Esc}{Space}", "漢字＿", ""},
+        {"kanji{Space}{BS}", "かん＿", ""},
+        {"kanji{Space}{BS}{F8}", "", "ka"},
+        {"kanji{Space}{Tab}", "漢字＿", ""},
+        {"kanji{Space}{Tab}{Enter}", "", "かんじ"},
+        // Pending romaji is no part of the conversion.
+        {"kanjik{Space}", "漢字＿", ""},
+        // A kana part without any entry shows itself.
+        {"tako{Space}", "たこ＿", ""},
+        {"tako{Space}{Space}", "たこ＿", ""},
+        {"tako{Space}{Space}{Enter}", "", "たこ"},
+        {"k{Space}", "k＿", ""},
+    },
+};
+
+// かいた as k a i t a: the keys かいた, かいt, かい, かi, か in this order, one candidate each.
+const Scenario kOkurigana = {
+    {"かいた /甲/", "かいt /乙/", "かい /丙/", "かi /丁/", "か /戊/", "きt /切/", "かk /書/",
+     "かんj /感/"},
+    {
+        {"kaita{Space}", "甲＿", ""},
+        {"kaita{Space}{Space}", "乙た＿", ""},
+        {"kaita{Space}{Space}{Space}", "丙た＿", ""},
+        {"kaita{Space}{Space}{Space}{Space}", "丁いた＿", ""},
+        {"kaita{Space}{Space}{Space}{Space}{Space}", "戊いた＿", ""},
+        {"kaita{Space}{Space}{Space}{Space}{Space}{Space}", "かいた＿", ""},
+        {"kaita{Space}{Left}{Left}", "丁いた＿", ""},
+        // っ records t, ん records n; an uppercase letter is made lowercase.
+        {"kitte{Space}", "切って＿", ""},
+        {"KAKU{Space}", "書く＿", ""},
+        {"kanji{Space}", "感じ＿", ""},
+    },
+};
+
+// An entry かi /書/ alone: かいた becomes 書いた.
+const Scenario kKaki = {
+    {"かi /書/"},
+    {
+        {"kaita{Space}", "書いた＿", ""},
+        {"kaita{Space}{Enter}", "", "書いた"},
+    },
+};
+
+// Two lines with one key form one list (lines with one key in the order of their bytes); a line
+// without "/" offers nothing.
+const Scenario kLines = {
+    {"かんじ /感じ/幹事/", "かんじ /漢字/", "かん no candidates", "か /蚊/"},
+    {
+        {"kanji{Space}", "感じ＿", ""},
+        {"kanji{Space}{Space}", "幹事＿", ""},
+        {"kanji{Space}{Space}{Space}", "漢字＿", ""},
+        // The first candidate of the later line has none before it.
+        {"kanji{Space}{Space}{Space}{Up}", "漢字＿", ""},
+        {"kanji{Space}{Space}{Space}{Space}", "蚊んじ＿", ""},
+        {"kanji{Space}{Left}", "蚊んじ＿", ""},
+        // Right onto a stem without an entry goes down again.
+        {"kanji{Space}{Left}{Right}", "蚊んじ＿", ""},
+        {"kann{Space}", "蚊ん＿", ""},
+    },
+};
+
+std::vector<ScenarioCase> all_cases() {
+    std::vector<ScenarioCase> cases;
+    for (const Scenario* s : {&kKanji, &kOkurigana, &kKaki, &kLines}) {
+        for (std::size_t i = 0; i < s->cases.size(); ++i)
+            cases.push_back({s, i});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ConversionScenario, ::testing::ValuesIn(all_cases()));
+
+// A candidate too long for the shown string is cut at a whole character, the rest of the kana
+// kept behind it: 63 bytes are room for "xx" and 30 kanji, not for half of a 31st.
+class LongCandidate : public EditorTestBase {};
+
+TEST_F(LongCandidate, IsCutAtAWholeCharacter) {
+    std::string kanji;
+    for (int i = 0; i < 200; ++i)
+        kanji += "漢";
+    start_with({"かな /xx" + kanji + "/", "かい /" + kanji + "/"});
+    std::string thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty += "漢";
+    // Each run of keys ends the pre-edit it opens; one whose keys run out is abandoned.
+    editor.type("kana{Space}");
+    EXPECT_EQ(editor.message_line(), "xx" + thirty + "＿");
+    editor.type("kana{Space}{Enter}");
+    EXPECT_EQ(test::utf8(editor.text()), "xx" + thirty);
+    // With one kana behind the stem 61 bytes are left: 30 kanji and い.
+    editor.type("kaii{Space}{Enter}");
+    EXPECT_EQ(test::utf8(editor.text()), "xx" + thirty + thirty + "い");
+}
+
+// The candidate choice run on its own: it gives the key that ended it and leaves the kana part.
+class ConversionRun : public EditorTestBase {
+  protected:
+    void SetUp() override { start_with({"かんじ /漢字/感じ/"}); }
+
+    std::uint8_t run(std::string_view script) {
+        auto parsed = machine::parse_key_script(script);
+        frontend::ScriptKeys keys(std::move(std::get<std::vector<machine::ScriptKey>>(parsed)));
+        editor.machine.keyboard().attach(&keys);
+        const std::uint8_t r = editor.conversion.run(romaji);
+        editor.machine.keyboard().attach(nullptr);
+        return r;
+    }
+
+    Romaji romaji;
+};
+
+struct RunCase {
+    std::string keys;
+    std::uint8_t returned;
+    std::string text;  // UTF-8
+};
+
+TEST_F(ConversionRun, GivesTheKeyThatEndedTheChoice) {
+    const RunCase cases[] = {
+        {"{Esc}", 0x1B, ""},       {"{Space}{Esc}", 0x1B, ""}, {"{BS}", 0x08, ""},
+        {"{Down}", 0x00, ""},      {"{F7}", 0x00, ""},         {"{Tab}", 0x09, ""},
+        {"{Enter}", 0x0D, "漢字"}, {"{Space}x", 'x', "感じ"},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::string before = editor.text();
+        romaji.clear();
+        for (char ch : std::string_view("kanji"))
+            romaji.step(static_cast<std::uint8_t>(ch));
+        EXPECT_EQ(run(c.keys), c.returned);
+        EXPECT_EQ(test::utf8(editor.text().substr(before.size())), c.text);
+        EXPECT_EQ(as_string(romaji.kana()), kana("かんじ"));
+        EXPECT_EQ(romaji.chunk_count(), 3);
+    }
+}
+
+}  // namespace
+}  // namespace jot::input

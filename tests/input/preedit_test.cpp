@@ -1,0 +1,149 @@
+// The pre-edit line in kana mode, typed key by key: what goes into the text, what the message
+// line shows afterwards, and whether the pre-edit is still open when the keys stop.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "input/editor_test_base.hpp"
+#include "input/kana_text.hpp"
+
+namespace jot::input {
+namespace {
+
+struct PreEditCase {
+    std::string keys;     // key script
+    std::string text;     // UTF-8: what the text holds afterwards
+    std::string message;  // UTF-8: the message line afterwards
+    bool open;            // the pre-edit still waits for a key
+
+    friend void PrintTo(const PreEditCase& c, std::ostream* os) { *os << c.keys; }
+};
+
+std::string repeat(std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+class PreEditTest : public EditorTestBase {
+  protected:
+    void SetUp() override { start_with({"かな /仮名/"}); }
+
+    void check(const PreEditCase& c) {
+        SCOPED_TRACE(c.keys);
+        editor.type(c.keys);
+        EXPECT_EQ(test::utf8(editor.text()), c.text);
+        EXPECT_EQ(editor.message_line(), c.message);
+        EXPECT_EQ(editor.preedit_open(), c.open);
+    }
+};
+
+// Each row is its own run of the editor: TEST_P keeps them apart.
+class PreEditRules : public PreEditTest, public ::testing::WithParamInterface<PreEditCase> {};
+
+TEST_P(PreEditRules, InsertsAndShows) {
+    check(GetParam());
+}
+
+const PreEditCase kCases[] = {
+    // Enter inserts the kana part; pending romaji is dropped.
+    {"kana", "", "かな＿", true},
+    {"kana{Enter}", "かな", "", false},
+    {"kanak{Enter}", "かな", "", false},
+    // Letters that passed through become full-width on Enter, while the kana part is short.
+    {"q{Enter}", "ｑ", "", false},
+    {"xa{Enter}", "ｘあ", "", false},
+    {repeat("q", 18) + "{Enter}", repeat("q", 18), "", false},
+    // Katakana toggle, and the letter that then inserts and begins anew; U does not.
+    {"kana{F7}", "", "カナ＿", true},
+    {"kana{F7}{F7}", "", "かな＿", true},
+    {"kana{Tab}", "", "カナ＿", true},
+    {"kana{F7}k", "カナ", "k＿", true},
+    {"kana{F7}ka{Enter}", "カナか", "", false},
+    {"kana{F7}u", "", "カナう＿", true},
+    {"kana{F7}u{Enter}", "カナう", "", false},
+    {"kan{F7}k", "カn", "k＿", true},
+    {"vu{F7}{Enter}", "ヴ", "", false},
+    // A number or symbol first: the next letter inserts it, a second digit joins it.
+    {"1", "", "１＿", true},
+    {"1k", "１", "k＿", true},
+    {"12k", "", "１２k＿", true},
+    {"12ka{Enter}", "１２か", "", false},
+    {"-k", "ー", "k＿", true},
+    // The keys themselves, half-width or full-width.
+    {"kana{F8}", "kana", "", false},
+    {"kana{F9}", "ｋａｎａ", "", false},
+    {"kana{S-Tab}", "ｋａｎａ", "", false},
+    {"kakikukekosasisus{F9}", "ｋａｋｉｋｕｋｅｋｏｓａｓｉｓｕｓ", "", false},
+    {"kakikukekosasisuse{F9}", "kakikukekosasisuse", "", false},
+    {"-{F9}", "－", "", false},
+    {"/{F9}", "／", "", false},
+    {"*{F9}", "＊", "", false},
+    {"`{F9}", "‘", "", false},
+    {"[]{F9}", "［］", "", false},
+    {"-", "", "ー＿", true},
+    // Backspace takes back one piece, and the raw keys back to its vowel.
+    {"kaki{BS}", "", "か＿", true},
+    {"kaki{BS}{F8}", "ka", "", false},
+    {"kyaku{BS}{BS}{F8}", "", "", false},
+    {"kan{BS}{Enter}", "か", "", false},
+    {"k{BS}", "", "", false},
+    // Backspace can leave pending romaji without raw keys: the key forms are then refused.
+    {"ky{BS}{F8}", "", "k＿", true},
+    {"ky{BS}{F7}", "", "k＿", true},
+    {"ky{BS}{F9}a{Enter}", "か", "", false},
+    {"ka{BS}", "", "", false},
+    // Esc abandons it.
+    {"kana{Esc}", "", "", false},
+    // Keys of no meaning wait while something is there.
+    {"ka{Down}{F1}{Enter}", "か", "", false},
+    {"k{Space}a{Enter}", "か", "", false},
+    // Nineteen kana are 38 bytes: the next key, whatever it is, discards everything.
+    {repeat("a", 18) + "{Enter}", repeat("あ", 18), "", false},
+    {repeat("a", 19), "", repeat("あ", 19) + "＿", true},
+    {repeat("a", 19) + "{Enter}", "", "", false},
+    {repeat("a", 19) + "{F8}", "", "", false},
+    {repeat("a", 19) + "a", "", "", false},
+    // More keys than the raw record holds: the first 39 are kept, nothing else changes.
+    {repeat("tsu", 14), "", repeat("つ", 14) + "＿", true},
+    {repeat("tsu", 14) + "{F8}", repeat("tsu", 13), "", false},
+    {repeat("tsu", 14) + "{F9}", repeat("tsu", 13), "", false},
+    {repeat("tsu", 14) + "{Enter}", repeat("つ", 14), "", false},
+    {repeat("tsu", 14) + "{BS}{F8}", repeat("tsu", 12), "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, PreEditRules, ::testing::ValuesIn(kCases));
+
+TEST_F(PreEditTest, InsertsAtTheCursorAndMovesItOn) {
+    editor.type("kana{Enter}");
+    EXPECT_EQ(editor.model.cursor.offset, kana("かな").size());
+    editor.type("x{Enter}");
+    EXPECT_EQ(test::utf8(editor.text()), "かなｘ");
+}
+
+// A byte from the keyboard that is no ASCII passes through the romaji step into the kana part.
+TEST_F(PreEditTest, PassesOtherBytesIntoTheKanaPart) {
+    editor.type("ka{0xB1:0x00}{Enter}");
+    EXPECT_EQ(editor.text(), kana("か") + "\xB1");
+}
+
+// However the keys go, the pre-edit text stays within its room: the key after it reaches 38
+// bytes ends the pre-edit, and the next key opens a new one.
+TEST_F(PreEditTest, KeepsThePreEditTextWithinItsRoomForAnyKeys) {
+    constexpr std::size_t kMark = 2;  // ＿
+    const std::string floods[] = {
+        repeat("ja", 31),  repeat("kyx", 31),    repeat("nyy", 31),
+        repeat("tsu", 31), repeat("{F7}ja", 21), repeat("{BS}kyx", 5) + repeat("ja", 30),
+    };
+    for (const std::string& keys : floods) {
+        SCOPED_TRACE(keys);
+        editor.type(keys);
+        EXPECT_LE(test::sjis(editor.message_line()).size(), kPreEditTextSize - 1 + kMark);
+    }
+}
+
+}  // namespace
+}  // namespace jot::input

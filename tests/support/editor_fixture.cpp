@@ -1,0 +1,92 @@
+#include "support/editor_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <variant>
+
+#include "display/geometry.hpp"
+#include "frontend/headless/script_keys.hpp"
+#include "machine/key_script.hpp"
+#include "support/distinct_fonts.hpp"
+
+namespace jot::test {
+namespace {
+
+constexpr std::string_view kFontFile = "font/font.14";
+constexpr std::string_view kFontPath = "c:\\font\\font.14";
+constexpr char kDrive = 'C';
+
+}  // namespace
+
+Editor::Editor(const TempDir& drive, const machine::MachineSettings& settings)
+    : machine(settings),
+      screen(machine.graphics(), machine.video(), model),
+      font(machine.files(), machine.arena(), machine.video(), machine.console(),
+           display::Edition::kDisk),
+      drawer(screen, font, model),
+      movement(model, screen, drawer),
+      editing(model, movement, screen, drawer, machine.keyboard()),
+      dictionary(machine.files(), machine.arena(), machine.console()),
+      preedit_line(screen, drawer),
+      conversion(dictionary, editing, machine.keyboard(), preedit_line, modes),
+      preedit(editing, machine.keyboard(), preedit_line, conversion),
+      typing(model, movement, editing, preedit, modes) {
+    if (!drive.exists(kFontFile)) {
+        const auto& bytes = distinct_font14();
+        drive.write(kFontFile,
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    machine.console().attach(&discard_);
+    machine.rom_font().set(distinct_rom_font());
+    machine.files().map_drive(kDrive, drive.path());
+    machine.files().set_current_drive(kDrive);
+}
+
+StepResult Editor::start() {
+    if (StepResult failed = font.load(kFontPath)) return failed;
+    if (StepResult failed = dictionary.load(kIndexPath, kDictionaryPath)) return failed;
+    model.reset_row_count();
+    model.attach_buffer(machine.arena().allocate(text::kTextBufferSize));
+    EXPECT_TRUE(model.has_buffer());
+    machine.graphics().select_video_mode(machine::Graphics::kHighResolutionMode);
+    model.empty_text();
+    model.set_cursor(0, 0);
+    movement.view_redraw(text::Redraw::kAll);
+    return std::nullopt;
+}
+
+void Editor::type(std::string_view script) {
+    auto parsed = machine::parse_key_script(script);
+    if (const auto* error = std::get_if<machine::ScriptError>(&parsed)) {
+        ADD_FAILURE() << "key script fault at " << error->position << ": " << error->message;
+        return;
+    }
+    frontend::ScriptKeys keys(std::move(std::get<std::vector<machine::ScriptKey>>(parsed)));
+    machine.keyboard().attach(&keys);
+    bool handling = false;
+    try {
+        for (;;) {
+            const machine::Key key = machine.keyboard().bios_read_key();
+            handling = true;
+            typing.handle(key.ch);
+            handling = false;
+        }
+    } catch (const machine::NoMoreKeys&) {
+        preedit_open_ = handling;
+    }
+    machine.keyboard().attach(nullptr);
+}
+
+std::string Editor::text() const {
+    const auto bytes = model.text();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Editor::message_line() {
+    return distinct_font_decoder()
+        .decode(machine.video())
+        .rows[static_cast<std::size_t>(display::kMessageLine)];
+}
+
+}  // namespace jot::test

@@ -1,0 +1,79 @@
+#pragma once
+// The editor's parts wired over an emulated machine as the program wires them, with drive C:
+// a test's own directory (the font written there, the dictionary pair left to the test) and
+// keys typed from a key script. type() hands each key to the character-key handling, as the
+// main loop does with every key its table does not name, so that the pre-edit line and the
+// conversion read their own keys from the script; the main loop's own keys are not taken.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "display/font.hpp"
+#include "display/line_drawing.hpp"
+#include "display/screen.hpp"
+#include "input/conversion.hpp"
+#include "input/dictionary.hpp"
+#include "input/modes.hpp"
+#include "input/preedit.hpp"
+#include "input/preedit_line.hpp"
+#include "machine/machine.hpp"
+#include "support/dictionary_files.hpp"
+#include "support/temp_dir.hpp"
+#include "text/editing.hpp"
+#include "text/fatal_exit.hpp"
+#include "text/movement.hpp"
+#include "text/text_model.hpp"
+#include "text/typing.hpp"
+
+namespace jot::test {
+
+class Editor {
+  public:
+    // Maps the directory as drive C: and writes font\font.14 there when it has none.
+    explicit Editor(const TempDir& drive, const machine::MachineSettings& settings = {});
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // The start-up steps the editing needs: the font, the dictionary under c:\dic, the text
+    // buffer with an empty text on the graphics screen.
+    StepResult start();
+
+    // Types the keys of a key script (machine::parse_key_script) until it runs out. A pre-edit
+    // still open then is abandoned as it stands: the next call starts with the main loop.
+    void type(std::string_view script);
+    // Whether the script ran out while the pre-edit line (or its candidate choice) was still
+    // waiting for a key.
+    bool preedit_open() const { return preedit_open_; }
+
+    // The text's bytes (Shift-JIS), without the end mark.
+    std::string text() const;
+    // The message line as the screen shows it (UTF-8, "" when clear).
+    std::string message_line();
+
+    machine::Machine machine;
+    text::TextModel model;
+    display::Screen screen;
+    display::Font font;
+    display::LineDrawer drawer;
+    text::Movement movement;
+    text::Editing editing;
+    input::Modes modes;
+    input::Dictionary dictionary;
+    input::PreEditLine preedit_line;
+    input::Conversion conversion;
+    input::PreEdit preedit;
+    text::Typing typing;
+
+  private:
+    // The console keeps what is written (Console::written()); nothing reaches the test's output.
+    class Discard : public machine::ConsoleSink {
+      public:
+        void write(std::string_view) override {}
+    };
+
+    Discard discard_;
+    bool preedit_open_ = false;
+};
+
+}  // namespace jot::test
