@@ -48,6 +48,10 @@ void Editing::finish_relayout() {
 }
 
 void Editing::insert(std::span<const std::uint8_t> s) {
+    // The string ends at its first zero byte: the cursor moves on by the positions in front of
+    // it, so only those bytes may go in (a row copied from a text holding a zero byte goes in
+    // up to that byte).
+    s = s.first(static_cast<std::size_t>(std::find(s.begin(), s.end(), 0) - s.begin()));
     const auto n = static_cast<std::uint32_t>(s.size());
     if (model_.length() + n - kEndMarkSize > kTextCapacity) {
         show_capacity_message();

@@ -1,0 +1,177 @@
+// Character keys: which codes are inserted, which do nothing, Backspace, and in kana mode the
+// printable characters that open the pre-edit instead.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/geometry.hpp"
+#include "support/editing_bench.hpp"
+#include "support/sjis.hpp"
+
+namespace jot::text {
+namespace {
+
+using test::EditingBench;
+
+constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::uint8_t kFirstPrintable = 0x21;
+constexpr std::uint8_t kLastPrintable = 0x7E;
+// The text every key case starts from, the cursor between the two characters.
+constexpr std::string_view kBefore = "ab";
+constexpr std::int16_t kStartColumn = 1;
+
+struct KeyCase {
+    std::string_view name;
+    std::uint8_t key;
+    std::string want;  // the text afterwards; kBefore when the key does nothing
+    std::int16_t want_column;
+};
+
+// Inserted keys put their byte between "a" and "b" and move the cursor on by one; so does Enter,
+// onto the start of the new row.
+KeyCase inserted(std::string_view name, std::uint8_t key) {
+    return {name, key, std::string("a") + static_cast<char>(key) + "b", kStartColumn + 1};
+}
+
+KeyCase ignored(std::string_view name, std::uint8_t key) {
+    return {name, key, std::string(kBefore), kStartColumn};
+}
+
+std::vector<KeyCase> key_cases(bool kana) {
+    std::vector<KeyCase> cases = {
+        inserted("Tab", 0x09),
+        {"Enter", 0x0D, "a\r\nb", 0},
+        {"Backspace", kBackspace, "b", 0},
+        ignored("Zero", 0x00),
+        ignored("ControlA", 0x01),
+        ignored("LineFeed", 0x0A),
+        ignored("Escape", 0x1B),
+        ignored("Control1F", 0x1F),
+        inserted("Blank", 0x20),
+        inserted("Delete7F", 0x7F),
+        inserted("Byte80", 0x80),
+        inserted("ByteA0", 0xA0),
+        inserted("HalfWidthKatakanaA1", 0xA1),
+        inserted("HalfWidthKatakanaDF", 0xDF),
+        inserted("ByteFD", 0xFD),
+        inserted("ByteFE", 0xFE),
+        inserted("ByteFF", 0xFF),
+        ignored("LeadByte81", 0x81),
+        ignored("LeadByte9F", 0x9F),
+        ignored("LeadByteE0", 0xE0),
+        ignored("LeadByteFC", 0xFC),
+    };
+    if (!kana) {
+        cases.push_back(inserted("LetterA", 'a'));
+        cases.push_back(inserted("Digit1", '1'));
+        cases.push_back(inserted("Exclamation", kFirstPrintable));
+        cases.push_back(inserted("Tilde", kLastPrintable));
+    }
+    return cases;
+}
+
+struct ModeKeyCase {
+    bool kana;
+    KeyCase key;
+};
+
+std::vector<ModeKeyCase> mode_key_cases() {
+    std::vector<ModeKeyCase> out;
+    for (const bool kana : {false, true}) {
+        for (const KeyCase& c : key_cases(kana))
+            out.push_back({kana, c});
+    }
+    return out;
+}
+
+class KeyTest : public ::testing::TestWithParam<ModeKeyCase> {};
+
+TEST_P(KeyTest, KeyInsertsOrDoesNothing) {
+    const ModeKeyCase& param = GetParam();
+    const KeyCase& c = param.key;
+    EditingBench bench(param.kana ? test::kKanaMode : test::kDirectMode);
+    bench.load(kBefore);
+    bench.show_at(0, 0, kStartColumn);
+    const test::WatchedKeys& keys = bench.attach_keys("{Esc}");
+    const auto before = bench.screen();
+    bench.typing.handle(c.key);
+    EXPECT_EQ(bench.text(), c.want);
+    EXPECT_EQ(bench.model.cursor.column, c.want_column);
+    EXPECT_EQ(keys.keys_left(), 1u) << "no key is read";
+    EXPECT_TRUE(bench.one_bar_at_cursor());
+    if (c.want == kBefore) {
+        EXPECT_FALSE(bench.model.modified);
+        EXPECT_EQ(bench.screen().rows, before.rows);
+    } else {
+        EXPECT_TRUE(bench.model.modified);
+        EXPECT_TRUE(bench.screen_matches_fresh_view());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Typing, KeyTest, ::testing::ValuesIn(mode_key_cases()),
+                         [](const ::testing::TestParamInfo<ModeKeyCase>& info) {
+                             return std::string(info.param.kana ? "Kana" : "Direct") +
+                                    std::string(info.param.key.name);
+                         });
+
+TEST(Typing, BackspaceAtTheStartOfTheTextDoesNothing) {
+    EditingBench bench;
+    bench.load("ab\r\ncd");
+    const auto before = bench.screen();
+    bench.typing.handle(kBackspace);
+    EXPECT_EQ(bench.text(), "ab\r\ncd");
+    EXPECT_FALSE(bench.model.modified);
+    EXPECT_EQ(bench.screen().rows, before.rows);
+    EXPECT_TRUE(bench.one_bar_at_cursor());
+}
+
+TEST(Typing, BackspaceDeletesATwoByteCharacterWhole) {
+    EditingBench bench;
+    const std::string text = test::sjis("あい");
+    bench.load(text);
+    bench.show_at(0, 0, 2);
+    bench.typing.handle(kBackspace);
+    EXPECT_EQ(bench.text(), test::sjis("あ"));
+    EXPECT_EQ(bench.model.cursor.column, 1);
+    EXPECT_TRUE(bench.one_bar_at_cursor());
+    EXPECT_TRUE(bench.screen_matches_fresh_view());
+}
+
+// Typed one after another, direct-mode keys build up the text with the cursor behind them.
+TEST(Typing, KeysTypedInTurn) {
+    EditingBench bench;
+    bench.load("");
+    for (const std::uint8_t key : std::string_view("ab\tc\rd\bxy"))
+        bench.typing.handle(key);
+    EXPECT_EQ(bench.text(), "ab\tc\r\nxy");
+    EXPECT_EQ(bench.model.cursor.row, 1);
+    EXPECT_EQ(bench.model.cursor.column, 2);
+    EXPECT_TRUE(bench.one_bar_at_cursor());
+    EXPECT_TRUE(bench.screen_matches_fresh_view());
+}
+
+// In kana mode the printable characters open the pre-edit, which reads its own keys until it
+// ends (Esc abandons it here); nothing reaches the text.
+TEST(Typing, KanaModePrintableOpensThePreEdit) {
+    for (const std::uint8_t key : {std::uint8_t{'a'}, std::uint8_t{'1'}, std::uint8_t{'-'},
+                                   kFirstPrintable, kLastPrintable}) {
+        SCOPED_TRACE(int{key});
+        EditingBench bench(test::kKanaMode);
+        bench.load("ab");
+        const test::WatchedKeys& keys = bench.attach_keys("{Esc}");
+        bench.typing.handle(key);
+        EXPECT_EQ(keys.keys_left(), 0u);
+        ASSERT_EQ(keys.screens_at_wait().size(), 1u);
+        EXPECT_NE(keys.screens_at_wait()[0].rows[display::kMessageLine], "");
+        EXPECT_EQ(bench.text(), "ab");
+        EXPECT_FALSE(bench.model.modified);
+        EXPECT_EQ(bench.message_line(), "");
+    }
+}
+
+}  // namespace
+}  // namespace jot::text
