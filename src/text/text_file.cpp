@@ -169,8 +169,8 @@ std::string_view TextFile::rescue() {
     const machine::DosHandle file = files_.create(name);
     if (file == machine::kNoHandle) return {};
     const auto text = model_.text();
-    const bool written = files_.write(file, text) == static_cast<std::int32_t>(text.size()) &&
-                         files_.commit(file);
+    const bool written =
+        files_.write(file, text) == static_cast<std::int32_t>(text.size()) && files_.commit(file);
     return files_.close(file) && written ? name : std::string_view{};
 }
 
