@@ -8,19 +8,21 @@ scripts/setup.sh -DJOT_BUILD_TESTS=OFF
 work=build/sample
 mkdir -p "$work"
 # The sample is kept in UTF-8 here; the editor edits Shift-JIS.
-[ -f "$work/SAMPLE.TXT" ] || iconv -f UTF-8 -t CP932 samples/sample.txt > "$work/SAMPLE.TXT"
+[ -f "$work/SAMPLE.TXT" ] || iconv -f UTF-8 -t CP932 samples/sample.txt | sed 's/$/\r/' > "$work/SAMPLE.TXT"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || { [ -t 0 ] && [ -t 1 ]; }; then
   exec build/jot "$work/SAMPLE.TXT"
 fi
 
-# The demonstration: go to the end of the text, type "nihongo wo kaku" in romaji, convert it
-# to kanji, save, and keep a picture of the screen.
+# The demonstration: go to the end of the text, type "nihongo no bunshou wo henshuu suru" in
+# romaji, convert it to kanji, save, and keep a picture of the screen.
 demo=build/demo
-rm -rf "$demo" && mkdir -p "$demo"
+rm -rf "$demo" && mkdir -p "$demo/c"
 cp "$work/SAMPLE.TXT" "$demo/DEMO.TXT"
-build/jot --frontend=headless \
-  --keys='{C-e}{Enter}nihongo{Space}{Enter}wo{Enter}kaku{Space}{Enter}.{Enter}{F2}y' \
+# A drive C: of its own, so that what the demonstration learns stays out of yours.
+cp -r build/data/font build/data/dic "$demo/c/"
+build/jot --frontend=headless --data="$demo/c" \
+  --keys='{C-e}nihongo{Space}{Enter}no{Enter}bunshou{Space}{Enter}wo{Enter}henshuu{Space}{Enter}suru.{Enter}{F2}y' \
   --screen="$demo/screen.png" --screen-text="$demo/screen.txt" "$demo/DEMO.TXT" || status=$?
 if [ "${status:-0}" -ne 3 ]; then echo "demonstration failed (exit status ${status:-0})"; exit 1; fi
 echo "No display or terminal here, so jot ran a demonstration through its headless front end."

@@ -1,12 +1,11 @@
 #include "frontend/entry.hpp"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,8 @@
 #include "frontend/common/image_output.hpp"
 #include "frontend/common/options.hpp"
 #include "frontend/common/screen_text.hpp"
-#include "frontend/headless/script_keys.hpp"
+#include "frontend/common/user_drive.hpp"
+#include "frontend/front_end_choice.hpp"
 #include "machine/machine.hpp"
 #include "shell/program.hpp"
 
@@ -24,6 +24,7 @@ namespace {
 // Exit statuses of the machine itself, apart from the program's own.
 constexpr int kExitMachineError = 2;
 constexpr int kExitKeysRanOut = 3;
+constexpr int kExitBySignal = 128;  // plus the signal; a lost terminal or window counts as SIGHUP
 
 std::string default_data_root() {
     if (std::filesystem::exists(JOT_BUILD_DATA_DIR)) return JOT_BUILD_DATA_DIR;
@@ -69,13 +70,9 @@ bool write_bios_log(const std::string& path, const machine::BiosExtension& bios)
     return out.good();
 }
 
-bool write_screen_text(const std::string& path, const std::string& c_drive,
-                       const std::string& rom_font, const machine::VideoMemory& video) {
-    // The screen is read with the font the program drew with, or the installed one when the
-    // drive has none.
-    auto decoder = ScreenDecoder::from_files(c_drive + "/font/font.14", rom_font);
-    if (!decoder)
-        decoder = ScreenDecoder::from_files(default_data_root() + "/font/font.14", rom_font);
+bool write_screen_text(const std::string& path, const FrontEndPaths& paths,
+                       const machine::VideoMemory& video) {
+    const auto decoder = load_screen_decoder(paths);
     if (!decoder) return false;
     const std::string text = format_screen_text(decoder->decode(video));
     if (path == "-") {
@@ -88,8 +85,7 @@ bool write_screen_text(const std::string& path, const std::string& c_drive,
 }
 
 // Everything the options ask for, also when the run ended because the keys ran out.
-int write_outputs(const Options& options, const std::string& c_drive, const std::string& rom_font,
-                  machine::Machine& machine) {
+int write_outputs(const Options& options, const FrontEndPaths& paths, machine::Machine& machine) {
     int status = 0;
     auto check = [&](bool ok, const std::string& path) {
         if (!ok) status = machine_error("cannot write " + path);
@@ -101,10 +97,17 @@ int write_outputs(const Options& options, const std::string& c_drive, const std:
     if (!options.bios_log_file.empty())
         check(write_bios_log(options.bios_log_file, machine.bios()), options.bios_log_file);
     if (!options.screen_text_file.empty()) {
-        check(write_screen_text(options.screen_text_file, c_drive, rom_font, machine.video()),
+        check(write_screen_text(options.screen_text_file, paths, machine.video()),
               options.screen_text_file);
     }
     return status;
+}
+
+// Drive C: is --data, or else the user's own directory, filled from the installed data.
+std::optional<std::string> choose_c_drive(const Options& options, const std::string& data_root,
+                                          std::string& error) {
+    if (options.data_dir) return *options.data_dir;
+    return prepare_user_drive(data_root, error);
 }
 
 }  // namespace
@@ -123,16 +126,22 @@ int run_jot(int argc, char** argv, display::Edition edition) {
         return 0;
     }
     const std::string data_root = default_data_root();
-    const std::string rom_font = options.rom_font.value_or(data_root + "/font/rom8x8.fnt");
+    std::string error;
+    const auto c_drive = choose_c_drive(options, data_root, error);
+    if (!c_drive) return machine_error(error);
+    const FrontEndPaths paths{*c_drive, options.rom_font.value_or(data_root + "/font/rom8x8.fnt")};
 
     auto machine = std::make_unique<machine::Machine>(settings_from(options));
-    if (!machine->rom_font().load(rom_font))
-        return machine_error("cannot read the ROM font " + rom_font);
-    const std::string c_drive = options.data_dir.value_or(data_root);
-    map_drives(options, c_drive, machine->files());
+    if (!machine->rom_font().load(paths.rom_font))
+        return machine_error("cannot read the ROM font " + paths.rom_font);
+    map_drives(options, paths.c_drive, machine->files());
 
-    ScriptKeys keys(options.keys.value_or(std::vector<machine::ScriptKey>{}));
-    machine->keyboard().attach(&keys);
+    std::optional<ScreenDecoder> screen_decoder;
+    const std::unique_ptr<FrontEnd> front_end =
+        open_front_end(options, machine->video(), paths, screen_decoder, error);
+    if (!front_end) return machine_error(error);
+    machine->keyboard().attach(front_end.get());
+    machine->console().attach(front_end->console_sink());
 
     auto program = std::make_unique<shell::Program>(*machine, edition);
     int status = 0;
@@ -141,7 +150,17 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     } catch (const machine::NoMoreKeys&) {
         status = kExitKeysRanOut;
     }
-    const int output_status = write_outputs(options, c_drive, rom_font, *machine);
+    // The terminal or the window went away while the text was modified: it is kept beside its
+    // file, which is left as it was.
+    std::string rescued;
+    const KeysEnded ended = front_end->keys_ended();
+    if (ended == KeysEnded::kHangUp || ended == KeysEnded::kClosed) {
+        rescued = program->rescue_text();
+        status = kExitBySignal + front_end->ending_signal().value_or(SIGHUP);
+    }
+    const int output_status = write_outputs(options, paths, *machine);
+    front_end->finish();
+    if (!rescued.empty()) std::cerr << "jot: the text was kept in " << rescued << "\n";
     return output_status != 0 ? output_status : status;
 }
 

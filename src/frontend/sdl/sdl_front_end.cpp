@@ -1,0 +1,328 @@
+#include "frontend/sdl/sdl_front_end.hpp"
+
+#include <SDL2/SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <iostream>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "frontend/sdl/sdl_display_loss.hpp"
+#include "frontend/sdl/sdl_keys.hpp"
+#include "frontend/sdl/sdl_picture.hpp"
+#include "frontend/sdl/sdl_shot.hpp"
+#include "frontend/sdl/sdl_signals.hpp"
+
+namespace jot::frontend {
+namespace {
+
+using machine::Key;
+using machine::VideoMemory;
+
+constexpr const char* kWindowTitle = "jot";
+// SDL's drivers that start without any display and never deliver a key; SDL falls back on
+// them by itself when it finds no display.
+constexpr std::array<std::string_view, 3> kDriversWithoutDisplay = {"offscreen", "dummy", "evdev"};
+static_assert(kDriversWithoutDisplay.size() == 3);
+constexpr int kMaxScale = 16;  // beyond this the window outgrows any screen
+constexpr int kBytesPerPixel = static_cast<int>(sizeof(Argb));
+
+struct SdlDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+template <typename T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+// The window, its keys and its picture of video memory. The picture is brought up to date
+// before every wait for a key and whenever the window needs it redrawn while waiting, and at
+// no other time: the window never shows a frame the program is still drawing.
+class SdlFrontEnd final : public FrontEnd {
+  public:
+    SdlFrontEnd(const VideoMemory& video, const SdlSettings& settings)
+        : video_(video),
+          tall_(settings.tall),
+          scale_(std::clamp(settings.scale, 1, kMaxScale)),
+          palette_(settings.cga_palette ? kCgaPalette : kLcdPalette),
+          picture_(kPicturePixels) {}
+    ~SdlFrontEnd() override { release(); }
+    SdlFrontEnd(const SdlFrontEnd&) = delete;
+    SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
+
+    bool open(std::string& why_not);
+
+    std::optional<Key> wait_key() override;
+    std::optional<Key> poll_key() override;
+    KeysEnded keys_ended() const override {
+        if (!closed_) return KeysEnded::kNotEnded;
+        return ending_signal_seen() ? KeysEnded::kHangUp : KeysEnded::kClosed;
+    }
+    std::optional<int> ending_signal() const override { return ending_signal_seen(); }
+    void finish() override {
+        release();
+        closed_ = true;
+    }
+
+  private:
+    bool next_event(SDL_Event& event);
+    void handle(const SDL_Event& event);
+    void handle_window(const SDL_WindowEvent& event);
+    bool make_texture();
+    void present();
+    void write_shot(int width, int height);
+    void release();
+    std::optional<Key> take_key();
+
+    const VideoMemory& video_;
+    const bool tall_;
+    const int scale_;
+    const Palette palette_;
+    bool sdl_up_ = false;
+    SdlPtr<SDL_Window> window_;
+    SdlPtr<SDL_Renderer> renderer_;
+    SdlPtr<SDL_Texture> texture_;
+    int x_connection_ = -1;  // the X server connection's descriptor, when the window is on X11
+    std::vector<Argb> picture_;
+    std::string shot_path_;
+    std::vector<Argb> shot_pixels_;
+    bool shot_failed_ = false;
+    KeyTranslator translator_;
+    // Keys translated but not yet read. Events are taken from SDL only while it is empty, so it
+    // never holds more than the keys of one event: a text input's few characters.
+    std::deque<Key> keys_;
+    bool close_requested_ = false;  // the window's close button, not yet read as F3
+    bool redraw_ = false;
+    bool closed_ = false;
+};
+
+bool SdlFrontEnd::open(std::string& why_not) {
+    // Closing the window is a key for the program (F3), not the end of the run.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // An editor waiting for a key should not keep the screen awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why_not = SDL_GetError();
+        return false;
+    }
+    sdl_up_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::find(kDriversWithoutDisplay.begin(), kDriversWithoutDisplay.end(),
+                                       driver) != kDriversWithoutDisplay.end()) {
+        why_not = std::string("no display to show a window on (SDL found only its ") +
+                  (driver != nullptr ? driver : "unknown") + " video driver)";
+        return false;
+    }
+    watch_ending_signals();
+    const int unit_height = picture_unit_height(tall_);
+    window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   VideoMemory::kWidth * scale_, unit_height * scale_,
+                                   SDL_WINDOW_RESIZABLE));
+    if (!window_) {
+        why_not = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_.get(), VideoMemory::kWidth, unit_height);
+    x_connection_ = guard_display_loss(window_.get());
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    // Without a usable graphics driver the software renderer still draws the picture.
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_ || !make_texture()) {
+        why_not = SDL_GetError();
+        return false;
+    }
+    if (const char* shot = SDL_getenv(kShotVariable); shot != nullptr) shot_path_ = shot;
+    SDL_StartTextInput();
+    return true;
+}
+
+bool SdlFrontEnd::make_texture() {
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, VideoMemory::kWidth,
+                                     VideoMemory::kHeight));
+    if (!texture_) return false;
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+    return true;
+}
+
+void SdlFrontEnd::release() {
+    if (display_lost()) {
+        // Tearing down talks to the X server, and on SDL's other, unguarded connection that
+        // would end the process after all; the process is about to end anyway.
+        static_cast<void>(texture_.release());
+        static_cast<void>(renderer_.release());
+        static_cast<void>(window_.release());
+        stop_watching_signals();
+        sdl_up_ = false;
+        return;
+    }
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
+    stop_watching_signals();
+    if (sdl_up_) SDL_Quit();
+    sdl_up_ = false;
+}
+
+std::optional<Key> SdlFrontEnd::take_key() {
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+std::optional<Key> SdlFrontEnd::wait_key() {
+    if (ending_signal_seen()) closed_ = true;
+    if (closed_) return std::nullopt;
+    present();
+    while (keys_.empty() && !close_requested_) {
+        SDL_Event event;
+        if (!next_event(event)) {
+            closed_ = true;
+            break;
+        }
+        handle(event);
+        if (closed_) break;
+        if (redraw_) present();
+    }
+    if (closed_) return std::nullopt;
+    if (keys_.empty()) {
+        close_requested_ = false;
+        return machine::key_by_name("F3");
+    }
+    return take_key();
+}
+
+// Only keys: a close request is not typed ahead, and a keyboard flush must not discard it.
+std::optional<Key> SdlFrontEnd::poll_key() {
+    if (ending_signal_seen()) closed_ = true;
+    if (closed_) return std::nullopt;
+    SDL_Event event;
+    while (keys_.empty() && SDL_PollEvent(&event) != 0) {
+        handle(event);
+        if (closed_) return std::nullopt;
+    }
+    return take_key();
+}
+
+// Blocks, without using the processor, until the host has something for the window.
+bool SdlFrontEnd::next_event(SDL_Event& event) {
+    if (x_connection_ < 0) return SDL_WaitEvent(&event) != 0;
+    // On X11 the wait is on the connection itself: SDL_WaitEvent would retry a broken one
+    // forever. Polling SDL first reads everything the connection has, so what poll() waits for
+    // is always news.
+    for (;;) {
+        if (SDL_PollEvent(&event) != 0) return true;
+        if (display_lost() || ending_signal_seen()) return false;
+        // An ending signal wakes the wait through its descriptor, also when it came just
+        // before poll() (a negative descriptor is left out).
+        std::array<pollfd, 2> waits = {
+            {{.fd = x_connection_, .events = POLLIN, .revents = 0},
+             {.fd = ending_signal_descriptor(), .events = POLLIN, .revents = 0}}};
+        poll(waits.data(), waits.size(), -1);
+    }
+}
+
+void SdlFrontEnd::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            // The session is ending or an ending signal came: no key will follow.
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handle_window(event.window);
+            break;
+        case SDL_KEYDOWN:
+            if (const auto key = translator_.key_down(event.key.keysym)) keys_.push_back(*key);
+            break;
+        case SDL_TEXTINPUT: {
+            const char* text = event.text.text;
+            const std::string_view utf8(text, strnlen(text, sizeof event.text.text));
+            for (const Key& key : translator_.text_input(utf8))
+                keys_.push_back(key);
+            break;
+        }
+        case SDL_RENDER_DEVICE_RESET:
+            // The renderer lost its textures with the device.
+            if (!make_texture()) closed_ = true;
+            redraw_ = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            redraw_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlFrontEnd::handle_window(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            // Read as F3 once the keys typed before it are read: an unchanged text ends at once,
+            // a changed one gets the program's question whether to save it, so closing never
+            // loses the text.
+            close_requested_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            redraw_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlFrontEnd::present() {
+    redraw_ = false;
+    if (!renderer_ || !texture_ || display_lost()) return;
+    expand_video(video_, palette_,
+                 std::span<Argb, kPicturePixels>(picture_.data(), kPicturePixels));
+    SDL_UpdateTexture(texture_.get(), nullptr, picture_.data(),
+                      VideoMemory::kWidth * kBytesPerPixel);
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    SDL_SetRenderDrawColor(renderer_.get(), red(palette_.paper), green(palette_.paper),
+                           blue(palette_.paper), SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer_.get());
+    const PictureRect fit = fit_picture(width, height, tall_);
+    if (fit.width > 0) {
+        const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    }
+    if (!shot_path_.empty()) write_shot(width, height);
+    SDL_RenderPresent(renderer_.get());
+}
+
+// Reads back the frame about to be presented, as the window will show it.
+void SdlFrontEnd::write_shot(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    shot_pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const bool ok = SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                         shot_pixels_.data(), width * kBytesPerPixel) == 0 &&
+                    write_window_shot(shot_path_, width, height, shot_pixels_);
+    if (!ok && !shot_failed_) {
+        std::cerr << "jot: cannot write the window shot " << shot_path_ << "\n";
+        shot_failed_ = true;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> open_sdl_front_end(const VideoMemory& video, const SdlSettings& settings,
+                                             std::string& why_not) {
+    auto front_end = std::make_unique<SdlFrontEnd>(video, settings);
+    if (!front_end->open(why_not)) return nullptr;
+    return front_end;
+}
+
+}  // namespace jot::frontend

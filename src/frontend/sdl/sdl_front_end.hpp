@@ -1,0 +1,23 @@
+#pragma once
+// The window front end: video memory shown in an SDL window, keys from the host's keyboard.
+
+#include <memory>
+#include <string>
+
+#include "frontend/common/front_end.hpp"
+#include "machine/video_memory.hpp"
+
+namespace jot::frontend {
+
+struct SdlSettings {
+    int scale = 2;             // window pixels a screen pixel at the start
+    bool tall = false;         // every scan line twice, for the look of a CGA monitor
+    bool cga_palette = false;  // white on black instead of the LCD's dark on grey-green
+};
+
+// A window showing video, which must outlive the front end; nullptr, with the reason in
+// why_not, when no window can be opened (no display, SDL cannot start).
+std::unique_ptr<FrontEnd> open_sdl_front_end(const machine::VideoMemory& video,
+                                             const SdlSettings& settings, std::string& why_not);
+
+}  // namespace jot::frontend

@@ -1,0 +1,48 @@
+#pragma once
+// SDL keyboard events as the palmtop's keys. Scan codes come from the key's physical position;
+// the character of a printable key comes from the host's layout through SDL's text input, which
+// follows the key-down it belongs to. Keys that type no text (function keys, cursor keys, Enter,
+// Tab, Ctrl+letter) are translated from the key-down alone, exactly as the machine's key table
+// has them.
+
+#include <SDL2/SDL_keyboard.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "machine/key.hpp"
+
+namespace jot::frontend {
+
+// The PC set-1 scan code of the key at a physical position; 0 for positions without one.
+std::uint8_t pc_scan_code(SDL_Scancode scancode);
+
+// A host text input as one-byte characters: printable ASCII and half-width katakana
+// (U+FF61-U+FF9F as A1h-DFh). Nothing when any part of the text is something else (other UTF-8
+// text, an input method's kana or kanji, malformed bytes): such text must not reach the program
+// as stray one-byte codes. The first character gets first_scan when that is not 0; the others,
+// and every character without it, get the US-layout scan code of their key (0 for katakana).
+std::vector<machine::Key> keys_for_text(std::string_view utf8, std::uint8_t first_scan);
+
+// Pairs key-downs with the text input that follows them.
+class KeyTranslator {
+  public:
+    // The key a key-down delivers by itself, if any. A printable key delivers nothing here: its
+    // character arrives with the next text input.
+    std::optional<machine::Key> key_down(const SDL_Keysym& keysym);
+    // The keys a text input types.
+    std::vector<machine::Key> text_input(std::string_view utf8);
+
+  private:
+    enum class NextText {
+        kUnpaired,  // text from an input method, with no key-down of its own
+        kPaired,    // text typed by the key-down before it, at pending_scan_
+        kSwallow,   // text of a key-down that already gave its key, or typed with Ctrl held
+    };
+    NextText next_text_ = NextText::kUnpaired;
+    std::uint8_t pending_scan_ = 0;
+};
+
+}  // namespace jot::frontend

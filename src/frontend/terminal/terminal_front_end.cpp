@@ -1,0 +1,205 @@
+#include "frontend/terminal/terminal_front_end.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "frontend/terminal/terminal_keys.hpp"
+#include "frontend/terminal/terminal_render.hpp"
+#include "frontend/terminal/terminal_signals.hpp"
+#include "frontend/terminal/terminal_tty.hpp"
+
+namespace jot::frontend {
+namespace {
+
+// How long the rest of an escape sequence may take before the Esc that began it counts as the
+// Esc key: long enough for a sequence over a slow link, short enough not to be felt.
+constexpr int kEscTimeoutMs = 50;
+constexpr int kForever = -1;
+
+// The program's console output while the screen is in use, shown once the terminal is back.
+class BufferedConsole : public machine::ConsoleSink {
+  public:
+    void write(std::string_view bytes) override { text_.append(bytes); }
+    const std::string& text() const { return text_; }
+
+  private:
+    std::string text_;
+};
+
+// Shows the video memory through the screen decoder and reads keys from the raw terminal.
+class TerminalFrontEnd : public FrontEnd {
+  public:
+    TerminalFrontEnd(const machine::VideoMemory& video, const ScreenDecoder& decoder,
+                     std::unique_ptr<TerminalSignals> signals, std::unique_ptr<RawTerminal> tty)
+        : video_(video), decoder_(decoder), signals_(std::move(signals)), tty_(std::move(tty)) {
+        check_size();
+    }
+    ~TerminalFrontEnd() override { finish(); }
+
+    std::optional<machine::Key> wait_key() override;
+    std::optional<machine::Key> poll_key() override;
+    KeysEnded keys_ended() const override { return ended_; }
+    std::optional<int> ending_signal() const override { return signal_; }
+    machine::ConsoleSink* console_sink() override { return &console_; }
+    void finish() override;
+
+  private:
+    enum class Waited { kInput, kTimedOut };
+    Waited wait_for_input(int timeout_ms);
+    void take_signals();
+    void check_size();
+    void show_screen();
+    void hang_up() {
+        if (ended_ == KeysEnded::kNotEnded) ended_ = KeysEnded::kHangUp;
+    }
+    bool ended() const { return ended_ != KeysEnded::kNotEnded || finished_; }
+
+    const machine::VideoMemory& video_;
+    const ScreenDecoder& decoder_;
+    std::unique_ptr<TerminalSignals> signals_;
+    std::unique_ptr<RawTerminal> tty_;
+    TerminalRenderer renderer_;
+    TerminalKeyDecoder keys_;
+    ScreenText screen_;
+    std::string output_;
+    // The video memory last shown, so that an unchanged screen is not decoded again.
+    std::array<std::uint8_t, machine::VideoMemory::kSize> shown_video_{};
+    bool screen_current_ = false;
+    std::optional<TerminalSize> too_small_;
+    BufferedConsole console_;
+    KeysEnded ended_ = KeysEnded::kNotEnded;
+    std::optional<int> signal_;
+    bool finished_ = false;
+};
+
+std::optional<machine::Key> TerminalFrontEnd::wait_key() {
+    for (;;) {
+        if (ended()) return std::nullopt;
+        if (!too_small_) {
+            if (auto key = keys_.next_key()) return key;
+        }
+        show_screen();
+        const bool partial = !too_small_ && keys_.has_partial();
+        if (wait_for_input(partial ? kEscTimeoutMs : kForever) == Waited::kTimedOut && partial) {
+            if (auto key = keys_.next_key(true)) return key;
+        }
+    }
+}
+
+std::optional<machine::Key> TerminalFrontEnd::poll_key() {
+    if (ended() || too_small_) return std::nullopt;
+    wait_for_input(0);
+    if (ended() || too_small_) return std::nullopt;
+    if (auto key = keys_.next_key()) return key;
+    if (!keys_.has_partial()) return std::nullopt;
+    // The start of a sequence is waiting: its rest is on the way.
+    const bool timed_out = wait_for_input(kEscTimeoutMs) == Waited::kTimedOut;
+    if (ended()) return std::nullopt;
+    return keys_.next_key(timed_out);
+}
+
+TerminalFrontEnd::Waited TerminalFrontEnd::wait_for_input(int timeout_ms) {
+    const std::span<std::uint8_t> space = keys_.free_space();
+    // While the terminal is too small keys stay unread; a hang-up is reported all the same.
+    const short input_events = too_small_ || space.empty() ? 0 : POLLIN;
+    std::array<pollfd, 2> fds = {
+        {{tty_->input_fd(), input_events, 0}, {signals_->wake_fd(), POLLIN, 0}}};
+    const int ready = poll(fds.data(), fds.size(), timeout_ms);
+    if (ready == 0) return Waited::kTimedOut;
+    if (ready < 0) {
+        if (errno != EINTR) hang_up();
+        return Waited::kInput;
+    }
+    if (fds[1].revents != 0) take_signals();
+    const short in = fds[0].revents;
+    if (in & POLLIN) {
+        const RawTerminal::ReadResult read = tty_->read(space);
+        keys_.commit(read.count);
+        if (read.hung_up) hang_up();
+    } else if (in & (POLLHUP | POLLERR | POLLNVAL)) {
+        hang_up();
+    }
+    return Waited::kInput;
+}
+
+void TerminalFrontEnd::take_signals() {
+    const TerminalSignals::Arrived arrived = signals_->take();
+    if (arrived.ending) {
+        hang_up();
+        if (!signal_) signal_ = arrived.ending;
+    }
+    if (arrived.resized) {
+        check_size();
+        renderer_.invalidate();
+        screen_current_ = false;
+    }
+}
+
+void TerminalFrontEnd::check_size() {
+    const std::optional<TerminalSize> size = tty_->size();
+    const bool small = size && (size->columns < kTerminalColumns || size->rows < kTerminalRows);
+    too_small_ = small ? size : std::nullopt;
+    screen_current_ = false;
+}
+
+void TerminalFrontEnd::show_screen() {
+    if (screen_current_ && (too_small_ || std::equal(shown_video_.begin(), shown_video_.end(),
+                                                     video_.bytes().begin())))
+        return;
+    output_.clear();
+    if (too_small_) {
+        renderer_.render_too_small(too_small_->columns, too_small_->rows, output_);
+    } else {
+        std::copy(video_.bytes().begin(), video_.bytes().end(), shown_video_.begin());
+        decoder_.decode(video_, screen_);
+        renderer_.render(screen_, output_);
+    }
+    screen_current_ = true;
+    if (!tty_->write_all(output_)) hang_up();
+}
+
+void TerminalFrontEnd::finish() {
+    if (finished_) return;
+    finished_ = true;
+    tty_->restore();
+    TerminalSignals::disarm_crash_restore();
+    signals_.reset();
+    std::string_view rest = console_.text();
+    while (!rest.empty()) {
+        const ssize_t n = write(STDOUT_FILENO, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> open_terminal_front_end(const machine::VideoMemory& video,
+                                                  const ScreenDecoder& decoder,
+                                                  std::string& why_not) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        why_not = "standard input and output must be a terminal";
+        return nullptr;
+    }
+    std::string codeset;
+    if (!environment_locale_is_utf8(codeset)) {
+        why_not = "the locale must use UTF-8 (LANG=C.UTF-8, for one), not " + codeset;
+        return nullptr;
+    }
+    std::optional<TerminalModes> modes = terminal_modes(STDOUT_FILENO, why_not);
+    if (!modes) return nullptr;
+    auto signals = TerminalSignals::install(why_not);
+    if (!signals) return nullptr;
+    const std::string leave = modes->leave;
+    auto tty = RawTerminal::open(STDIN_FILENO, STDOUT_FILENO, std::move(*modes), why_not);
+    if (!tty) return nullptr;
+    TerminalSignals::arm_crash_restore(STDIN_FILENO, STDOUT_FILENO, tty->saved_modes(), leave);
+    return std::make_unique<TerminalFrontEnd>(video, decoder, std::move(signals), std::move(tty));
+}
+
+}  // namespace jot::frontend

@@ -1,0 +1,393 @@
+#include "frontend/terminal/terminal_keys.hpp"
+
+#include <algorithm>
+
+namespace jot::frontend {
+namespace {
+
+using machine::Key;
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kCsiIntroducer = '[';     // ESC [: control sequence
+constexpr std::uint8_t kSs3Introducer = 'O';     // ESC O: single shift 3 (application keys)
+constexpr std::uint8_t kLinuxFunctionKey = '[';  // ESC [ [ A..E: F1-F5 of the Linux console
+constexpr std::uint8_t kDelete = 0x7F;
+constexpr std::uint8_t kCtrlBit = 0x40;  // a control byte is its character with this bit clear
+constexpr std::uint8_t kCaseBit = 0x20;  // lower case letters have it, upper case ones not
+
+// The parts of a control sequence (ECMA-48 5.4): parameter, intermediate and final bytes.
+constexpr bool is_parameter(std::uint8_t b) {
+    return b >= 0x30 && b <= 0x3F;
+}
+constexpr bool is_intermediate(std::uint8_t b) {
+    return b >= 0x20 && b <= 0x2F;
+}
+constexpr bool is_final(std::uint8_t b) {
+    return b >= 0x40 && b <= 0x7E;
+}
+constexpr bool is_printable(unsigned c) {
+    return c >= 0x20 && c <= 0x7E;
+}
+constexpr bool is_letter(unsigned c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// bytes, key name
+constexpr std::array<KeySequence, 43> kKeySequences = {{
+    {"\x1bOP", "F1"},     // xterm, VT100 application keys
+    {"\x1b[11~", "F1"},   // VT220, rxvt
+    {"\x1b[[A", "F1"},    // Linux console
+    {"\x1b[P", "F1"},     // kitty keyboard protocol
+    {"\x1bOQ", "F2"},     //
+    {"\x1b[12~", "F2"},   //
+    {"\x1b[[B", "F2"},    //
+    {"\x1b[Q", "F2"},     //
+    {"\x1bOR", "F3"},     // (kitty sends CSI 13 ~: CSI R is a cursor position report)
+    {"\x1b[13~", "F3"},   //
+    {"\x1b[[C", "F3"},    //
+    {"\x1bOS", "F4"},     //
+    {"\x1b[14~", "F4"},   //
+    {"\x1b[[D", "F4"},    //
+    {"\x1b[S", "F4"},     //
+    {"\x1b[15~", "F5"},   // everyone
+    {"\x1b[[E", "F5"},    // Linux console
+    {"\x1b[17~", "F6"},   // F6-F10: everyone (16 and 22 are gaps left by the VT220)
+    {"\x1b[18~", "F7"},   //
+    {"\x1b[19~", "F8"},   //
+    {"\x1b[20~", "F9"},   //
+    {"\x1b[21~", "F10"},  //
+    {"\x1b[A", "Up"},     // cursor keys in normal mode
+    {"\x1b[B", "Down"},   //
+    {"\x1b[C", "Right"},  //
+    {"\x1b[D", "Left"},   //
+    {"\x1bOA", "Up"},     // cursor keys in application mode
+    {"\x1bOB", "Down"},   //
+    {"\x1bOC", "Right"},  //
+    {"\x1bOD", "Left"},   //
+    {"\x1b[H", "Home"},   // xterm
+    {"\x1b[1~", "Home"},  // VT220 Find, Linux console, tmux
+    {"\x1b[7~", "Home"},  // rxvt
+    {"\x1bOH", "Home"},   // xterm application mode
+    {"\x1b[F", "End"},    //
+    {"\x1b[4~", "End"},   // VT220 Select, Linux console, tmux
+    {"\x1b[8~", "End"},   // rxvt
+    {"\x1bOF", "End"},    //
+    {"\x1b[5~", "PgUp"},  // everyone
+    {"\x1b[6~", "PgDn"},  //
+    {"\x1b[2~", "Ins"},   //
+    {"\x1b[3~", "Del"},   //
+    {"\x1b[Z", "S-Tab"},  // back tab
+}};
+static_assert(kKeySequences.size() == 43);
+
+struct ControlByte {
+    std::uint8_t byte;
+    std::string_view key_name;
+};
+
+// Control bytes that are keys of their own rather than Ctrl+letter: byte, key name
+constexpr std::array<ControlByte, 5> kControlBytes = {{
+    {0x08, "BS"},     // Backspace where the terminal sends ^H
+    {0x09, "Tab"},    // also Ctrl+I, which a plain terminal cannot tell apart
+    {0x0A, "Enter"},  // LF
+    {0x0D, "Enter"},  // CR
+    {kDelete, "BS"},  // Backspace where the terminal sends DEL
+}};
+static_assert(kControlBytes.size() == 5);
+
+Key named(std::string_view name) {
+    return machine::key_by_name(name).value();
+}
+
+std::string_view as_text(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::optional<Key> sequence_key(std::span<const std::uint8_t> bytes) {
+    const std::string_view text = as_text(bytes);
+    for (const KeySequence& s : kKeySequences) {
+        if (s.bytes == text) return named(s.key_name);
+    }
+    return std::nullopt;
+}
+
+// Ctrl with a character of @ to _ or a letter: its control byte, with the scan code of its key.
+std::optional<Key> ctrl_key(unsigned c) {
+    constexpr unsigned kLastCtrlCharacter = '_';
+    if (is_letter(c)) c &= ~kCaseBit;
+    if (c < kCtrlBit || c > kLastCtrlCharacter) return std::nullopt;
+    const auto key = machine::key_for_ascii(static_cast<char>(c));
+    if (!key) return std::nullopt;
+    return Key{static_cast<std::uint8_t>(c & ~kCtrlBit), key->scan};
+}
+
+// A byte below 80h outside escape sequences.
+std::optional<Key> plain_byte_key(std::uint8_t b) {
+    for (const ControlByte& c : kControlBytes) {
+        if (c.byte == b) return named(c.key_name);
+    }
+    if (is_printable(b)) return machine::key_for_ascii(static_cast<char>(b));
+    return ctrl_key(b | kCtrlBit);
+}
+
+// Alt+key where the terminal sends it as Esc and the key. Alt+I stands in for Ctrl+I, which
+// plain terminals send as Tab; other Alt keys have no meaning on the palmtop.
+std::optional<Key> alt_key(unsigned c) {
+    if (c == 'i' || c == 'I') return named("C-i");
+    return std::nullopt;
+}
+
+// Modifier bits of the kitty protocol and modifyOtherKeys, which send them plus one.
+constexpr unsigned kShift = 1;
+constexpr unsigned kAlt = 2;
+constexpr unsigned kCtrl = 4;
+constexpr unsigned kLockBits = 64 | 128;  // Caps Lock, Num Lock: no part of the key
+constexpr unsigned kKeyRelease = 3;       // the event type of a release
+
+struct KeypadKey {
+    unsigned code;  // the kitty protocol's private-use number of the keypad key
+    char text;      // the character it types, or 0
+    std::string_view key_name;
+};
+
+// The keypad, which the kitty protocol reports apart from the keys it doubles: code, text, key
+constexpr std::array<KeypadKey, 27> kKeypadKeys = {{
+    {57399, '0', {}},   {57400, '1', {}},   {57401, '2', {}},    {57402, '3', {}},
+    {57403, '4', {}},   {57404, '5', {}},   {57405, '6', {}},    {57406, '7', {}},
+    {57407, '8', {}},   {57408, '9', {}},   {57409, '.', {}},    {57410, '/', {}},
+    {57411, '*', {}},   {57412, '-', {}},   {57413, '+', {}},    {57414, 0, "Enter"},
+    {57415, '=', {}},   {57417, 0, "Left"}, {57418, 0, "Right"}, {57419, 0, "Up"},
+    {57420, 0, "Down"}, {57421, 0, "PgUp"}, {57422, 0, "PgDn"},  {57423, 0, "Home"},
+    {57424, 0, "End"},  {57425, 0, "Ins"},  {57426, 0, "Del"},
+}};
+static_assert(kKeypadKeys.size() == 27);
+
+std::optional<Key> keypad_key(unsigned code) {
+    for (const KeypadKey& k : kKeypadKeys) {
+        if (k.code != code) continue;
+        if (k.text != 0) return machine::key_for_ascii(k.text);
+        return named(k.key_name);
+    }
+    return std::nullopt;
+}
+
+// A key reported by its Unicode code point and modifiers.
+std::optional<Key> extended_key(unsigned code, unsigned modifiers) {
+    const unsigned mods = (modifiers > 0 ? modifiers - 1 : 0) & ~kLockBits;
+    if (mods == 0) {
+        if (auto key = keypad_key(code)) return key;
+    }
+    constexpr unsigned kKittyEsc = 27, kKittyEnter = 13, kKittyTab = 9, kKittyBackspace = 127;
+    if (mods == 0 || mods == kShift) {
+        const bool shift = mods == kShift;
+        if (code == kKittyTab) return named(shift ? "S-Tab" : "Tab");
+        if (shift && is_letter(code))
+            return machine::key_for_ascii(static_cast<char>(code & ~kCaseBit));
+        if (code == kKittyEsc) return named("Esc");
+        if (code == kKittyEnter || code == kKittyBackspace)
+            return plain_byte_key(static_cast<std::uint8_t>(code));
+        if (is_printable(code)) return machine::key_for_ascii(static_cast<char>(code));
+        return std::nullopt;
+    }
+    if (mods == kCtrl || mods == (kCtrl | kShift)) return ctrl_key(code);
+    if (mods == kAlt) return alt_key(code);
+    return std::nullopt;
+}
+
+// Up to three parameters of a control sequence, with the first two sub-parameters of each
+// ("105;5:1u"); nothing when the parameters are not plain numbers.
+struct CsiParameters {
+    static constexpr std::size_t kFields = 3;
+    static constexpr unsigned kMaxValue = 0x10FFFF + 1;  // larger numbers mean nothing to us
+    std::array<std::array<unsigned, 2>, kFields> values{};
+    std::array<bool, kFields> given{};
+    std::size_t count = 0;
+};
+
+std::optional<CsiParameters> parse_parameters(std::string_view text) {
+    CsiParameters p;
+    std::size_t field = 0, sub = 0;
+    for (const char c : text) {
+        if (c == ';') {
+            ++field;
+            sub = 0;
+            continue;
+        }
+        if (field >= CsiParameters::kFields) continue;
+        if (c == ':') {
+            ++sub;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        if (sub >= 2) continue;
+        unsigned& v = p.values[field][sub];
+        v = std::min(v * 10 + static_cast<unsigned>(c - '0'), CsiParameters::kMaxValue);
+        p.given[field] = true;
+    }
+    p.count = std::min(field + 1, CsiParameters::kFields);
+    return p;
+}
+
+// The kitty protocol's CSI code;modifiers u and modifyOtherKeys' CSI 27;modifiers;code ~.
+std::optional<Key> parameterised_key(std::string_view parameters, std::uint8_t final_byte) {
+    constexpr unsigned kModifyOtherKeys = 27;
+    const auto p = parse_parameters(parameters);
+    if (!p || !p->given[0]) return std::nullopt;
+    const unsigned modifiers = p->given[1] ? p->values[1][0] : 1;
+    if (final_byte == 'u') {
+        if (p->values[1][1] == kKeyRelease) return std::nullopt;
+        return extended_key(p->values[0][0], modifiers);
+    }
+    if (final_byte == '~' && p->values[0][0] == kModifyOtherKeys && p->count == 3 && p->given[2])
+        return extended_key(p->values[2][0], modifiers);
+    return std::nullopt;
+}
+
+// What is left when the input ends inside a sequence: wait for the rest, or drop it.
+DecodedInput cut_short(std::span<const std::uint8_t> input, bool timed_out) {
+    return timed_out ? DecodedInput{input.size(), std::nullopt} : DecodedInput{};
+}
+
+// ESC [ ..., from its introducer on.
+DecodedInput decode_csi(std::span<const std::uint8_t> input, bool timed_out) {
+    constexpr std::size_t kParametersStart = 2;
+    if (input.size() <= kParametersStart) return cut_short(input, timed_out);
+    if (input[kParametersStart] == kLinuxFunctionKey) {
+        constexpr std::size_t kLinuxLength = 4;
+        if (input.size() < kLinuxLength) return cut_short(input, timed_out);
+        return {kLinuxLength, sequence_key(input.first(kLinuxLength))};
+    }
+    std::size_t i = kParametersStart;
+    while (i < input.size() && is_parameter(input[i]))
+        ++i;
+    const std::size_t parameters_end = i;
+    while (i < input.size() && is_intermediate(input[i]))
+        ++i;
+    if (i >= kMaxKeySequence) return {i, std::nullopt, true};
+    if (i == input.size()) return cut_short(input, timed_out);
+    if (!is_final(input[i])) return {i, std::nullopt};  // broken off: the byte starts anew
+    const std::size_t length = i + 1;
+    if (auto key = sequence_key(input.first(length))) return {length, key};
+    if (parameters_end != i) return {length, std::nullopt};  // intermediates: no key of ours
+    const std::string_view parameters =
+        as_text(input.subspan(kParametersStart, parameters_end - kParametersStart));
+    return {length, parameterised_key(parameters, input[i])};
+}
+
+// ESC O, then modifier digits some terminals add, then the key's letter.
+DecodedInput decode_ss3(std::span<const std::uint8_t> input, bool timed_out) {
+    std::size_t i = 2;
+    while (i < input.size() && i < kMaxKeySequence && is_parameter(input[i]))
+        ++i;
+    if (i >= kMaxKeySequence) return {i, std::nullopt, true};
+    if (i == input.size()) return cut_short(input, timed_out);
+    if (!is_final(input[i])) return {i, std::nullopt};
+    return {i + 1, sequence_key(input.first(i + 1))};
+}
+
+DecodedInput decode_escape(std::span<const std::uint8_t> input, bool timed_out) {
+    if (input.size() == 1) {
+        if (!timed_out) return {};
+        return {1, named("Esc")};
+    }
+    const std::uint8_t next = input[1];
+    if (next == kCsiIntroducer) return decode_csi(input, timed_out);
+    if (next == kSs3Introducer) return decode_ss3(input, timed_out);
+    if (is_printable(next)) return {2, alt_key(next)};
+    return {1, named("Esc")};  // Esc, then a key of its own
+}
+
+// Half-width katakana U+FF61-FF9F are the one-byte codes A1h-DFh.
+constexpr unsigned kHalfWidthFirst = 0xFF61;
+constexpr unsigned kHalfWidthLast = 0xFF9F;
+constexpr std::uint8_t kHalfWidthCode = 0xA1;
+constexpr std::uint8_t kNoScanCode = 0;  // the terminal does not say which key typed it
+
+DecodedInput decode_utf8(std::span<const std::uint8_t> input, bool timed_out) {
+    const std::uint8_t lead = input[0];
+    std::size_t length = 0;
+    unsigned code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return {1, std::nullopt};  // a stray continuation or invalid byte
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if (k == input.size()) return cut_short(input, timed_out);
+        if ((input[k] & 0xC0) != 0x80) return {k, std::nullopt};
+        code = (code << 6) | (input[k] & 0x3Fu);
+    }
+    // The smallest code point of each length: anything less is an overlong form.
+    constexpr std::array<unsigned, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length]) return {length, std::nullopt};
+    if (code < kHalfWidthFirst || code > kHalfWidthLast) return {length, std::nullopt};
+    return {length,
+            Key{static_cast<std::uint8_t>(kHalfWidthCode + (code - kHalfWidthFirst)), kNoScanCode}};
+}
+
+}  // namespace
+
+std::span<const KeySequence> key_sequences() {
+    return kKeySequences;
+}
+
+DecodedInput decode_terminal_input(std::span<const std::uint8_t> input, bool timed_out) {
+    if (input.empty()) return {};
+    const std::uint8_t first = input[0];
+    if (first == kEsc) return decode_escape(input, timed_out);
+    if (first < 0x80) return {1, plain_byte_key(first)};
+    return decode_utf8(input, timed_out);
+}
+
+void TerminalKeyDecoder::commit(std::size_t count) {
+    length_ += std::min(count, kCapacity - length_);
+}
+
+std::size_t TerminalKeyDecoder::feed(std::span<const std::uint8_t> bytes) {
+    const std::size_t taken = std::min(bytes.size(), kCapacity - length_);
+    std::copy_n(bytes.begin(), taken, buffer_.begin() + static_cast<std::ptrdiff_t>(length_));
+    length_ += taken;
+    return taken;
+}
+
+void TerminalKeyDecoder::drop(std::size_t count) {
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(count),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(length_), buffer_.begin());
+    length_ -= count;
+}
+
+void TerminalKeyDecoder::skip_overlong_rest() {
+    std::size_t i = 0;
+    while (i < length_ && (is_parameter(buffer_[i]) || is_intermediate(buffer_[i])))
+        ++i;
+    if (i < length_) {
+        skipping_ = false;
+        if (is_final(buffer_[i])) ++i;
+    }
+    drop(i);
+}
+
+std::optional<machine::Key> TerminalKeyDecoder::next_key(bool timed_out) {
+    if (skipping_) skip_overlong_rest();
+    while (length_ != 0) {
+        const DecodedInput d = decode_terminal_input(
+            std::span<const std::uint8_t>(buffer_.data(), length_), timed_out);
+        if (d.consumed == 0) return std::nullopt;
+        drop(d.consumed);
+        if (d.overlong) {
+            skipping_ = true;
+            skip_overlong_rest();
+        }
+        if (d.key) return d.key;
+    }
+    return std::nullopt;
+}
+
+}  // namespace jot::frontend

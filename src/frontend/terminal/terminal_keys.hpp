@@ -1,0 +1,68 @@
+#pragma once
+// Turns the bytes a terminal sends for key presses into the palmtop's keys: the escape
+// sequences of xterm, VT220, rxvt and the Linux console, the kitty keyboard protocol and
+// xterm's modifyOtherKeys, control bytes, printable ASCII and half-width katakana.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "machine/key.hpp"
+
+namespace jot::frontend {
+
+// The longest escape sequence taken as one key; anything longer is dropped as noise.
+inline constexpr std::size_t kMaxKeySequence = 32;
+
+// A terminal byte sequence and the named key (machine::named_keys()) it stands for.
+struct KeySequence {
+    std::string_view bytes;
+    std::string_view key_name;
+};
+
+// Every escape sequence known by its exact bytes.
+std::span<const KeySequence> key_sequences();
+
+struct DecodedInput {
+    std::size_t consumed = 0;         // 0 when the bytes only begin a sequence: wait for more
+    std::optional<machine::Key> key;  // nothing for input that stands for no key of the palmtop
+    bool overlong = false;  // a sequence longer than kMaxKeySequence, dropped before its end
+};
+
+// The first key of input (not empty). timed_out: no more bytes came within the Esc timeout,
+// so a sequence cut short is decided as it stands (a lone Esc is the Esc key).
+DecodedInput decode_terminal_input(std::span<const std::uint8_t> input, bool timed_out);
+
+// A bounded buffer of bytes read from the terminal and the keys decoded from them.
+class TerminalKeyDecoder {
+  public:
+    static constexpr std::size_t kCapacity = 2 * kMaxKeySequence;
+
+    // Where the next bytes read from the terminal go.
+    std::span<std::uint8_t> free_space() {
+        return std::span<std::uint8_t>(buffer_).subspan(length_);
+    }
+    // Takes the first count bytes of free_space() as read.
+    void commit(std::size_t count);
+    // Appends what fits of bytes; the number taken.
+    std::size_t feed(std::span<const std::uint8_t> bytes);
+
+    // The next key; nothing when the bytes are used up or only begin a sequence.
+    std::optional<machine::Key> next_key(bool timed_out = false);
+    // Bytes wait that begin a sequence: the caller waits the Esc timeout for the rest.
+    bool has_partial() const { return length_ != 0; }
+
+  private:
+    void drop(std::size_t count);
+    // Drops what is left of an overlong sequence: its parameters and its final byte.
+    void skip_overlong_rest();
+
+    std::array<std::uint8_t, kCapacity> buffer_{};
+    std::size_t length_ = 0;
+    bool skipping_ = false;
+};
+
+}  // namespace jot::frontend

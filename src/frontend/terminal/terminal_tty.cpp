@@ -1,0 +1,160 @@
+#include "frontend/terminal/terminal_tty.hpp"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace jot::frontend {
+namespace {
+
+// The renderer writes CUP as ESC [ row ; column H; a terminal must read it the same way.
+constexpr int kProbeRow = 4;
+constexpr int kProbeColumn = 9;
+constexpr std::string_view kAnsiProbe = "\x1b[5;10H";
+
+constexpr std::string_view kAnsiAlternateScreen = "\x1b[?1049h";
+constexpr std::string_view kAnsiNormalScreen = "\x1b[?1049l";
+// The kitty keyboard protocol's "disambiguate" flag pushed and popped, and xterm's
+// modifyOtherKeys level 2 and its reset: either reports Ctrl+I apart from Tab.
+constexpr std::string_view kKeyboardProtocolsOn = "\x1b[>1u\x1b[>4;2m";
+constexpr std::string_view kKeyboardProtocolsOff = "\x1b[<u\x1b[>4m";
+constexpr std::string_view kShowCursorPlain = "\x1b[?25h\x1b[m";
+// The Linux console knows neither protocol and would take parts of them for other commands.
+constexpr std::string_view kLinuxConsole = "linux";
+
+constexpr int kTerminfoOk = 0;        // OK of curses, whose other names would crowd ours
+constexpr int kOutputStallMs = 1000;  // how long a write waits for a full terminal to drain
+
+std::string capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return value;
+}
+
+}  // namespace
+
+std::optional<TerminalModes> terminal_modes(int out_fd, std::string& why_not) {
+    const char* term = std::getenv("TERM");
+    const std::string name = term != nullptr ? term : "";
+    TerminalModes modes{std::string(kAnsiAlternateScreen), {}};
+    std::string normal_screen(kAnsiNormalScreen);
+    int error = 0;
+    if (!name.empty() && setupterm(name.c_str(), out_fd, &error) == kTerminfoOk) {
+        const std::string cup = capability("cup");
+        // tiparm's result lives in the terminal's data: compare it before that goes.
+        const char* probe = cup.empty() ? nullptr : tiparm(cup.c_str(), kProbeRow, kProbeColumn);
+        const bool ansi = probe != nullptr && kAnsiProbe == probe;
+        modes.enter = capability("smcup");
+        normal_screen = capability("rmcup");
+        del_curterm(cur_term);
+        if (!ansi) {
+            why_not = "the terminal " + name + " cannot place its cursor as ANSI terminals do";
+            return std::nullopt;
+        }
+    } else if (name == "dumb") {
+        why_not = "a dumb terminal cannot show the screen";
+        return std::nullopt;
+    }
+    const bool protocols = name.rfind(kLinuxConsole, 0) != 0;
+    if (protocols) modes.enter += kKeyboardProtocolsOn;
+    if (protocols) modes.leave += kKeyboardProtocolsOff;
+    modes.leave += kShowCursorPlain;
+    modes.leave += normal_screen;
+    return modes;
+}
+
+bool environment_locale_is_utf8(std::string& codeset) {
+    // A locale object of its own, so that the program's locale stays "C".
+    const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) {
+        codeset = "ASCII (the locale named is not installed)";
+        return false;
+    }
+    codeset = nl_langinfo_l(CODESET, locale);
+    freelocale(locale);
+    std::string plain;
+    for (const char c : codeset) {
+        if (c != '-') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return plain == "utf8";
+}
+
+std::unique_ptr<RawTerminal> RawTerminal::open(int in_fd, int out_fd, TerminalModes modes,
+                                               std::string& why_not) {
+    if (!isatty(in_fd) || !isatty(out_fd)) {
+        why_not = "standard input and output must be a terminal";
+        return nullptr;
+    }
+    termios saved{};
+    if (tcgetattr(in_fd, &saved) != 0) {
+        why_not = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+        return nullptr;
+    }
+    termios raw_modes = saved;
+    raw_modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                                ICRNL | IXON | IXOFF);
+    raw_modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw_modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw_modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw_modes.c_cflag |= CS8;
+    raw_modes.c_cc[VMIN] = 1;
+    raw_modes.c_cc[VTIME] = 0;
+    if (tcsetattr(in_fd, TCSANOW, &raw_modes) != 0) {
+        why_not = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
+        return nullptr;
+    }
+    std::unique_ptr<RawTerminal> terminal(new RawTerminal(in_fd, out_fd, saved, std::move(modes)));
+    terminal->raw_ = true;
+    terminal->write_all(terminal->modes_.enter);
+    return terminal;
+}
+
+void RawTerminal::restore() {
+    if (!raw_) return;
+    raw_ = false;
+    write_all(modes_.leave);
+    tcsetattr(in_fd_, TCSANOW, &saved_);
+}
+
+bool RawTerminal::write_all(std::string_view bytes) {
+    while (!gone_ && !bytes.empty()) {
+        const ssize_t n = ::write(out_fd_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd out{out_fd_, POLLOUT, 0};
+            if (poll(&out, 1, kOutputStallMs) > 0) continue;
+        }
+        gone_ = true;
+    }
+    return !gone_;
+}
+
+RawTerminal::ReadResult RawTerminal::read(std::span<std::uint8_t> buffer) {
+    if (buffer.empty()) return {};
+    const ssize_t n = ::read(in_fd_, buffer.data(), buffer.size());
+    if (n > 0) return {static_cast<std::size_t>(n), false};
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return {};
+    return {0, true};  // end of file, or EIO once the terminal has hung up
+}
+
+std::optional<TerminalSize> RawTerminal::size() const {
+    winsize ws{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
+        return std::nullopt;
+    return TerminalSize{ws.ws_col, ws.ws_row};
+}
+
+}  // namespace jot::frontend

@@ -1,0 +1,246 @@
+// The window's key translation: SDL key-downs and text inputs, in the order SDL delivers them,
+// against the keys the program reads.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "frontend/sdl/sdl_keys.hpp"
+#include "machine/key.hpp"
+
+namespace jot::frontend {
+namespace {
+
+using machine::Key;
+
+struct Event {
+    const char* text = nullptr;  // a text input; a key-down when null
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    SDL_Keycode keycode = SDLK_UNKNOWN;
+    Uint16 mod = KMOD_NONE;
+};
+
+Event down(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod = KMOD_NONE) {
+    return {nullptr, scancode, keycode, mod};
+}
+
+Event text(const char* utf8) {
+    return {utf8};
+}
+
+std::vector<Key> translate(const std::vector<Event>& events) {
+    KeyTranslator translator;
+    std::vector<Key> keys;
+    for (const Event& e : events) {
+        if (e.text != nullptr) {
+            for (const Key& k : translator.text_input(e.text))
+                keys.push_back(k);
+            continue;
+        }
+        SDL_Keysym keysym{};
+        keysym.scancode = e.scancode;
+        keysym.sym = e.keycode;
+        keysym.mod = e.mod;
+        if (const auto k = translator.key_down(keysym)) keys.push_back(*k);
+    }
+    return keys;
+}
+
+std::string show(const std::vector<Key>& keys) {
+    std::string s;
+    char buf[16];
+    for (const Key& k : keys) {
+        std::snprintf(buf, sizeof buf, "%02X/%02X ", k.ch, k.scan);
+        s += buf;
+    }
+    return s;
+}
+
+struct Case {
+    const char* what;
+    std::vector<Event> events;
+    std::vector<Key> keys;  // {character code, scan code}
+};
+
+void check(std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(show(translate(c.events)), show(c.keys));
+    }
+}
+
+TEST(SdlKeys, KeysWithoutTextGiveTheMachinesCodes) {
+    check({
+        {"F1", {down(SDL_SCANCODE_F1, SDLK_F1)}, {{0x00, 0x3B}}},
+        {"F3, which closing the window also gives",
+         {down(SDL_SCANCODE_F3, SDLK_F3)},
+         {{0x00, 0x3D}}},
+        {"F10", {down(SDL_SCANCODE_F10, SDLK_F10)}, {{0x00, 0x44}}},
+        {"F5 with Shift is still F5",
+         {down(SDL_SCANCODE_F5, SDLK_F5, KMOD_LSHIFT)},
+         {{0x00, 0x3F}}},
+        {"arrows",
+         {down(SDL_SCANCODE_LEFT, SDLK_LEFT), down(SDL_SCANCODE_RIGHT, SDLK_RIGHT),
+          down(SDL_SCANCODE_UP, SDLK_UP), down(SDL_SCANCODE_DOWN, SDLK_DOWN)},
+         {{0x00, 0x4B}, {0x00, 0x4D}, {0x00, 0x48}, {0x00, 0x50}}},
+        {"page and line keys",
+         {down(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), down(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN),
+          down(SDL_SCANCODE_HOME, SDLK_HOME), down(SDL_SCANCODE_END, SDLK_END)},
+         {{0x00, 0x49}, {0x00, 0x51}, {0x00, 0x47}, {0x00, 0x4F}}},
+        {"Enter on the main block and on the keypad",
+         {down(SDL_SCANCODE_RETURN, SDLK_RETURN), down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)},
+         {{0x0D, 0x1C}, {0x0D, 0x1C}}},
+        {"Backspace and Esc",
+         {down(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)},
+         {{0x08, 0x0E}, {0x1B, 0x01}}},
+        {"a key remapped to Escape is Escape",
+         {down(SDL_SCANCODE_CAPSLOCK, SDLK_ESCAPE)},
+         {{0x1B, 0x01}}},
+        {"keypad without Num Lock moves the cursor",
+         {down(SDL_SCANCODE_KP_7, SDLK_KP_7), down(SDL_SCANCODE_KP_2, SDLK_KP_2),
+          down(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD)},
+         {{0x00, 0x47}, {0x00, 0x50}, {0x00, 0x53}}},
+    });
+}
+
+TEST(SdlKeys, TabCtrlIAndShiftTabStayApart) {
+    check({
+        {"Tab", {down(SDL_SCANCODE_TAB, SDLK_TAB)}, {{0x09, 0x0F}}},
+        {"Shift-Tab", {down(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT)}, {{0x00, 0x0F}}},
+        {"Ctrl+I", {down(SDL_SCANCODE_I, SDLK_i, KMOD_LCTRL)}, {{0x09, 0x17}}},
+    });
+}
+
+TEST(SdlKeys, CtrlLettersGiveControlCodesWithTheLettersScanCode) {
+    check({
+        {"Ctrl+A", {down(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL)}, {{0x01, 0x1E}}},
+        {"Ctrl+Z with the right Ctrl", {down(SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL)}, {{0x1A, 0x2C}}},
+        {"Ctrl+Shift+E is Ctrl+E",
+         {down(SDL_SCANCODE_E, SDLK_e, KMOD_LCTRL | KMOD_LSHIFT)},
+         {{0x05, 0x12}}},
+        {"the control keys of the key table",
+         {down(SDL_SCANCODE_T, SDLK_t, KMOD_LCTRL), down(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL),
+          down(SDL_SCANCODE_D, SDLK_d, KMOD_LCTRL), down(SDL_SCANCODE_V, SDLK_v, KMOD_LCTRL)},
+         {{0x14, 0x14}, {0x03, 0x2E}, {0x04, 0x20}, {0x16, 0x2F}}},
+        {"the layout's letter decides: AZERTY's A sits where US has Q",
+         {down(SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL)},
+         {{0x01, 0x1E}}},
+        {"a layout without Latin letters falls back to the position",
+         {down(SDL_SCANCODE_E, 0x0443, KMOD_LCTRL)},
+         {{0x05, 0x12}}},
+        {"the text the host makes of Ctrl+1 is dropped",
+         {down(SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL), text("1")},
+         {}},
+        {"Ctrl with Alt is AltGr on some hosts and types its text",
+         {down(SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_LALT), text("@")},
+         {{0x40, 0x10}}},
+    });
+}
+
+TEST(SdlKeys, PrintableKeysTakeTheLayoutsCharacterAndThePositionsScanCode) {
+    check({
+        {"a", {down(SDL_SCANCODE_A, SDLK_a), text("a")}, {{0x61, 0x1E}}},
+        {"Shift+a",
+         {down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), down(SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT),
+          text("A")},
+         {{0x41, 0x1E}}},
+        {"Shift+1", {down(SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT), text("!")}, {{0x21, 0x02}}},
+        {"space", {down(SDL_SCANCODE_SPACE, SDLK_SPACE), text(" ")}, {{0x20, 0x39}}},
+        {"German layout: z on the key where US has y",
+         {down(SDL_SCANCODE_Y, SDLK_z), text("z")},
+         {{0x7A, 0x15}}},
+        {"AltGr+Q on a German layout",
+         {down(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), text("@")},
+         {{0x40, 0x10}}},
+        {"keypad digit with Num Lock",
+         {down(SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NUM), text("7")},
+         {{0x37, 0x47}}},
+        {"Japanese keyboard: the ro key",
+         {down(SDL_SCANCODE_INTERNATIONAL1, SDLK_BACKSLASH), text("\\")},
+         {{0x5C, 0x73}}},
+        {"key repeat: every repeated key-down types again",
+         {down(SDL_SCANCODE_X, SDLK_x), text("x"), down(SDL_SCANCODE_X, SDLK_x), text("x")},
+         {{0x78, 0x2D}, {0x78, 0x2D}}},
+        {"text without a key-down of its own, from an input method", {text("b")}, {{0x62, 0x30}}},
+        {"several characters: the first takes the key's position",
+         {down(SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON), text("ab")},
+         {{0x61, 0x27}, {0x62, 0x30}}},
+        {"text coming with a key that gave its own key goes with it; later text is unpaired",
+         {down(SDL_SCANCODE_F2, SDLK_F2), text("y"), text("y")},
+         {{0x00, 0x3C}, {0x79, 0x15}}},
+    });
+}
+
+TEST(SdlKeys, HalfWidthKatakanaBecomeTheirOneByteCodes) {
+    check({
+        {"first: U+FF61", {text("\xEF\xBD\xA1")}, {{0xA1, 0x00}}},
+        {"ka: U+FF76", {text("\xEF\xBD\xB6")}, {{0xB6, 0x00}}},
+        {"across the second byte's step: U+FF80", {text("\xEF\xBE\x80")}, {{0xC0, 0x00}}},
+        {"last: U+FF9F", {text("\xEF\xBE\x9F")}, {{0xDF, 0x00}}},
+        {"typed on a kana keyboard's 3 key",
+         {down(SDL_SCANCODE_3, SDLK_3), text("\xEF\xBD\xB1")},
+         {{0xB1, 0x04}}},
+        {"a word from an input method",
+         {text("\xEF\xBD\xB6\xEF\xBE\x9D")},
+         {{0xB6, 0x00}, {0xDD, 0x00}}},
+    });
+}
+
+TEST(SdlKeys, OtherTextNeverReachesTheProgram) {
+    check({
+        {"hiragana from an input method", {text("\xE3\x81\x82")}, {}},
+        {"kanji typed on a key",
+         {down(SDL_SCANCODE_K, SDLK_k), text("\xE6\xBC\xA2\xE5\xAD\x97")},
+         {}},
+        {"Latin-1 letter", {down(SDL_SCANCODE_E, SDLK_e), text("\xC3\xA9")}, {}},
+        {"just before half-width katakana: U+FF60", {text("\xEF\xBD\xA0")}, {}},
+        {"just after: U+FFA0", {text("\xEF\xBE\xA0")}, {}},
+        {"full-width A: U+FF21", {text("\xEF\xBC\xA1")}, {}},
+        {"a mixture is dropped whole", {text("a\xE3\x81\x82")}, {}},
+        {"delete", {text("\x7F")}, {}},
+        {"a control character", {text("\x01")}, {}},
+        {"a cut-off sequence", {text("\xEF\xBD")}, {}},
+        {"a lone continuation byte", {text("\xA1")}, {}},
+        {"a broken continuation", {text("\xEF\x3D\xA1")}, {}},
+        {"an overlong 'a'", {text("\xC1\xA1")}, {}},
+        {"the key still works after",
+         {text("\xE3\x81\x82"), down(SDL_SCANCODE_A, SDLK_a), text("a")},
+         {{0x61, 0x1E}}},
+    });
+}
+
+TEST(SdlKeys, ModifierAndLockKeysTypeNothing) {
+    check({
+        {"Shift, Ctrl, Alt, Caps Lock, Num Lock",
+         {down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), down(SDL_SCANCODE_RCTRL, SDLK_RCTRL),
+          down(SDL_SCANCODE_LALT, SDLK_LALT), down(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK),
+          down(SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR)},
+         {}},
+        {"a modifier between a key-down and its text keeps them paired",
+         {down(SDL_SCANCODE_A, SDLK_a), down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), text("a")},
+         {{0x61, 0x1E}}},
+    });
+}
+
+TEST(SdlKeys, PhysicalPositionsHaveTheirPcScanCodes) {
+    struct Position {
+        SDL_Scancode scancode;
+        std::uint8_t scan;
+    };
+    const std::vector<Position> positions = {
+        {SDL_SCANCODE_Q, 0x10},         {SDL_SCANCODE_M, 0x32},     {SDL_SCANCODE_1, 0x02},
+        {SDL_SCANCODE_0, 0x0B},         {SDL_SCANCODE_GRAVE, 0x29}, {SDL_SCANCODE_SLASH, 0x35},
+        {SDL_SCANCODE_BACKSLASH, 0x2B}, {SDL_SCANCODE_SPACE, 0x39}, {SDL_SCANCODE_KP_0, 0x52},
+        {SDL_SCANCODE_KP_PLUS, 0x4E},   {SDL_SCANCODE_F11, 0x00},   {SDL_SCANCODE_UNKNOWN, 0x00},
+    };
+    for (const Position& p : positions) {
+        SCOPED_TRACE(SDL_GetScancodeName(p.scancode));
+        EXPECT_EQ(pc_scan_code(p.scancode), p.scan);
+    }
+}
+
+}  // namespace
+}  // namespace jot::frontend

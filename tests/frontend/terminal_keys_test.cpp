@@ -1,0 +1,261 @@
+// The terminal key decoder: every form of every key, sequences cut short, the lone Esc, the
+// protocols that tell Ctrl+I from Tab, and input that stands for no key.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/terminal/terminal_keys.hpp"
+#include "machine/key.hpp"
+
+namespace jot::frontend {
+namespace {
+
+using machine::Key;
+
+std::span<const std::uint8_t> bytes_of(std::string_view s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// All keys the decoder makes of input, with the Esc timeout passing at the end.
+std::vector<Key> decode_all(std::string_view input) {
+    TerminalKeyDecoder decoder;
+    std::vector<Key> keys;
+    auto rest = bytes_of(input);
+    while (!rest.empty()) {
+        rest = rest.subspan(decoder.feed(rest));
+        while (auto key = decoder.next_key())
+            keys.push_back(*key);
+    }
+    while (auto key = decoder.next_key(true))
+        keys.push_back(*key);
+    EXPECT_FALSE(decoder.has_partial()) << "input " << testing::PrintToString(input);
+    return keys;
+}
+
+struct KeyCase {
+    std::string_view bytes;
+    Key key;  // character code, scan code as the BIOS reports them
+};
+
+// bytes, {character code, scan code}
+const std::vector<KeyCase> kKeyCases = {
+    {"\x1bOP", {0x00, 0x3B}},                   // F1: xterm
+    {"\x1b[11~", {0x00, 0x3B}},                 // F1: VT220, rxvt
+    {"\x1b[[A", {0x00, 0x3B}},                  // F1: Linux console
+    {"\x1b[P", {0x00, 0x3B}},                   // F1: kitty
+    {"\x1bOQ", {0x00, 0x3C}},                   // F2
+    {"\x1b[12~", {0x00, 0x3C}},                 //
+    {"\x1b[[B", {0x00, 0x3C}},                  //
+    {"\x1bOR", {0x00, 0x3D}},                   // F3
+    {"\x1b[13~", {0x00, 0x3D}},                 //
+    {"\x1b[[C", {0x00, 0x3D}},                  //
+    {"\x1bOS", {0x00, 0x3E}},                   // F4
+    {"\x1b[14~", {0x00, 0x3E}},                 //
+    {"\x1b[[D", {0x00, 0x3E}},                  //
+    {"\x1b[15~", {0x00, 0x3F}},                 // F5
+    {"\x1b[[E", {0x00, 0x3F}},                  //
+    {"\x1b[17~", {0x00, 0x40}},                 // F6
+    {"\x1b[18~", {0x00, 0x41}},                 // F7
+    {"\x1b[19~", {0x00, 0x42}},                 // F8
+    {"\x1b[20~", {0x00, 0x43}},                 // F9
+    {"\x1b[21~", {0x00, 0x44}},                 // F10
+    {"\x1b[A", {0x00, 0x48}},                   // Up
+    {"\x1bOA", {0x00, 0x48}},                   //
+    {"\x1b[B", {0x00, 0x50}},                   // Down
+    {"\x1bOB", {0x00, 0x50}},                   //
+    {"\x1b[C", {0x00, 0x4D}},                   // Right
+    {"\x1bOC", {0x00, 0x4D}},                   //
+    {"\x1b[D", {0x00, 0x4B}},                   // Left
+    {"\x1bOD", {0x00, 0x4B}},                   //
+    {"\x1b[H", {0x00, 0x47}},                   // Home: xterm
+    {"\x1b[1~", {0x00, 0x47}},                  // Home: VT220, Linux console
+    {"\x1b[7~", {0x00, 0x47}},                  // Home: rxvt
+    {"\x1bOH", {0x00, 0x47}},                   // Home: application mode
+    {"\x1b[F", {0x00, 0x4F}},                   // End
+    {"\x1b[4~", {0x00, 0x4F}},                  //
+    {"\x1b[8~", {0x00, 0x4F}},                  //
+    {"\x1bOF", {0x00, 0x4F}},                   //
+    {"\x1b[5~", {0x00, 0x49}},                  // PgUp
+    {"\x1b[6~", {0x00, 0x51}},                  // PgDn
+    {"\x1b[Z", {0x00, 0x0F}},                   // Shift-Tab
+    {"\x7f", {0x08, 0x0E}},                     // Backspace as DEL
+    {"\x08", {0x08, 0x0E}},                     // Backspace as ^H
+    {"\r", {0x0D, 0x1C}},                       // Enter as CR
+    {"\n", {0x0D, 0x1C}},                       // Enter as LF
+    {"\t", {0x09, 0x0F}},                       // Tab
+    {"\x01", {0x01, 0x1E}},                     // Ctrl+A
+    {"\x03", {0x03, 0x2E}},                     // Ctrl+C
+    {"\x04", {0x04, 0x20}},                     // Ctrl+D
+    {"\x05", {0x05, 0x12}},                     // Ctrl+E
+    {"\x14", {0x14, 0x14}},                     // Ctrl+T
+    {"\x16", {0x16, 0x2F}},                     // Ctrl+V
+    {"\x1a", {0x1A, 0x2C}},                     // Ctrl+Z
+    {"\x1c", {0x1C, 0x2B}},                     // Ctrl+backslash
+    {std::string_view("\0", 1), {0x00, 0x03}},  // Ctrl+@
+    {"a", {0x61, 0x1E}},                        // printable ASCII with its US scan code
+    {"A", {0x41, 0x1E}},                        //
+    {" ", {0x20, 0x39}},                        //
+    {"1", {0x31, 0x02}},                        //
+    {"!", {0x21, 0x02}},                        //
+    {"~", {0x7E, 0x29}},                        //
+    {"\x1b[105;5u", {0x09, 0x17}},              // Ctrl+I: kitty
+    {"\x1b[105;69u", {0x09, 0x17}},             // Ctrl+I: kitty, Caps Lock on
+    {"\x1b[105;5:1u", {0x09, 0x17}},            // Ctrl+I: kitty, press event
+    {"\x1b[27;5;105~", {0x09, 0x17}},           // Ctrl+I: modifyOtherKeys
+    {"\x1bi", {0x09, 0x17}},                    // Alt+I stands in for Ctrl+I
+    {"\x1bI", {0x09, 0x17}},                    //
+    {"\x1b[105;3u", {0x09, 0x17}},              // Alt+I: kitty
+    {"\x1b[99;5u", {0x03, 0x2E}},               // Ctrl+C: kitty
+    {"\x1b[27;5;118~", {0x16, 0x2F}},           // Ctrl+V: modifyOtherKeys
+    {"\x1b[27;2;65~", {0x41, 0x1E}},            // Shift+A: modifyOtherKeys
+    {"\x1b[27u", {0x1B, 0x01}},                 // Esc: kitty
+    {"\x1b[13u", {0x0D, 0x1C}},                 // Enter: kitty
+    {"\x1b[9;2u", {0x00, 0x0F}},                // Shift-Tab: kitty
+    {"\x1b[57419u", {0x00, 0x48}},              // keypad Up: kitty
+    {"\x1b[57426u", {0x00, 0x53}},              // keypad Del: kitty
+    {"\x1b[57414u", {0x0D, 0x1C}},              // keypad Enter: kitty
+    {"\x1b[57400u", {0x31, 0x02}},              // keypad 1: kitty
+    {"\xef\xbd\xa1", {0xA1, 0x00}},             // U+FF61, the first half-width katakana
+    {"\xef\xbd\xb1", {0xB1, 0x00}},             // U+FF71 half-width A
+    {"\xef\xbe\x9f", {0xDF, 0x00}},             // U+FF9F, the last one
+};
+
+TEST(TerminalKeys, EveryFormGivesItsKey) {
+    for (const KeyCase& c : kKeyCases) {
+        const DecodedInput d = decode_terminal_input(bytes_of(c.bytes), false);
+        EXPECT_EQ(d.consumed, c.bytes.size()) << testing::PrintToString(c.bytes);
+        ASSERT_TRUE(d.key) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(d.key->ch, c.key.ch) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(d.key->scan, c.key.scan) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(TerminalKeys, EverySequenceOfTheTableNamesAKnownKey) {
+    for (const KeySequence& s : key_sequences()) {
+        const auto named = machine::key_by_name(s.key_name);
+        ASSERT_TRUE(named) << s.key_name;
+        const DecodedInput d = decode_terminal_input(bytes_of(s.bytes), false);
+        EXPECT_EQ(d.consumed, s.bytes.size()) << testing::PrintToString(s.bytes);
+        EXPECT_EQ(d.key, named) << testing::PrintToString(s.bytes);
+    }
+}
+
+TEST(TerminalKeys, TabAndCtrlIStayApart) {
+    EXPECT_EQ(decode_all("\t\x1b[105;5u\t"),
+              (std::vector<Key>{{0x09, 0x0F}, {0x09, 0x17}, {0x09, 0x0F}}));
+}
+
+// Input that stands for no key: it is consumed whole and gives nothing.
+TEST(TerminalKeys, InputWithoutAKeyIsConsumedWhole) {
+    const std::vector<std::string_view> ignored = {
+        "\xc3\xa9",             // é
+        "\xe3\x81\x82",         // あ
+        "\xf0\x9f\x98\x80",     // an emoji
+        "\xef\xbd\xa0",         // U+FF60, just below the half-width katakana
+        "\xef\xbe\xa0",         // U+FFA0, just above them
+        "\xf0\x8f\xbd\xa1",     // U+FF61 in an overlong form
+        "\x1bx",                // Alt+X
+        "\x1b[1;5A",            // Ctrl+Up
+        "\x1b[1;2P",            // Shift+F1
+        "\x1b[200~",            // the start of a paste
+        "\x1b[105;5:3u",        // a key release
+        "\x1b[105;7u",          // Ctrl+Alt+I
+        "\x1b[?1u",             // a report of keyboard flags
+        "\x1b[27;5;57399~",     // a key beyond ASCII
+        "\x1b[99999999999;5u",  // a number beyond Unicode
+    };
+    for (const std::string_view input : ignored) {
+        const DecodedInput d = decode_terminal_input(bytes_of(input), false);
+        EXPECT_EQ(d.consumed, input.size()) << testing::PrintToString(input);
+        EXPECT_FALSE(d.key) << testing::PrintToString(input);
+    }
+}
+
+TEST(TerminalKeys, StrayBytesGiveNoKeys) {
+    // Continuation bytes without a lead, bytes no UTF-8 has, a lead broken off by ASCII.
+    EXPECT_EQ(decode_all("\x80\xbf\xc0\xff\xf8\xe3\x81z"), (std::vector<Key>{{0x7A, 0x2C}}));
+}
+
+TEST(TerminalKeys, OtherCharactersBetweenKeysAreDropped) {
+    EXPECT_EQ(
+        decode_all("a\xe3\x81\x82\x1b[A\xc3\xa9\xef\xbd\xb1"
+                   "b\x1bOP"),
+        (std::vector<Key>{{0x61, 0x1E}, {0x00, 0x48}, {0xB1, 0x00}, {0x62, 0x30}, {0x00, 0x3B}}));
+}
+
+TEST(TerminalKeys, APartialSequenceWaitsForItsRest) {
+    const std::vector<std::string_view> forms = {
+        "\x1b[11~",       "\x1b[[A",      "\x1bOP",          "\x1b[105;5u",
+        "\x1b[27;5;105~", "\xef\xbd\xb1", "\xf0\x9f\x98\x80"};
+    for (const std::string_view form : forms) {
+        for (std::size_t cut = 1; cut < form.size(); ++cut) {
+            const std::string_view prefix = form.substr(0, cut);
+            EXPECT_EQ(decode_terminal_input(bytes_of(prefix), false).consumed, 0u)
+                << testing::PrintToString(prefix);
+            TerminalKeyDecoder decoder;
+            decoder.feed(bytes_of(prefix));
+            EXPECT_FALSE(decoder.next_key()) << testing::PrintToString(prefix);
+            EXPECT_TRUE(decoder.has_partial());
+            decoder.feed(bytes_of(form.substr(cut)));
+            const auto whole = decode_terminal_input(bytes_of(form), false).key;
+            EXPECT_EQ(decoder.next_key(), whole) << testing::PrintToString(prefix);
+            EXPECT_FALSE(decoder.has_partial());
+        }
+    }
+}
+
+TEST(TerminalKeys, ASequenceCutShortByTheTimeoutIsDropped) {
+    for (const std::string_view prefix :
+         {"\x1b[", "\x1b[1", "\x1b[11", "\x1b[[", "\x1bO", "\x1b[105;5", "\xef\xbd"}) {
+        TerminalKeyDecoder decoder;
+        decoder.feed(bytes_of(prefix));
+        EXPECT_FALSE(decoder.next_key());
+        EXPECT_FALSE(decoder.next_key(true)) << testing::PrintToString(prefix);
+        EXPECT_FALSE(decoder.has_partial());
+    }
+}
+
+TEST(TerminalKeys, ALoneEscIsTheEscKeyOnceTheTimeoutPasses) {
+    constexpr Key kEsc{0x1B, 0x01};
+    TerminalKeyDecoder decoder;
+    decoder.feed(bytes_of("\x1b"));
+    EXPECT_FALSE(decoder.next_key());
+    EXPECT_TRUE(decoder.has_partial());
+    EXPECT_EQ(decoder.next_key(true), kEsc);
+    EXPECT_FALSE(decoder.has_partial());
+    // Two Esc presses, and an Esc before a key that cannot continue a sequence.
+    EXPECT_EQ(decode_all("\x1b\x1b"), (std::vector<Key>{kEsc, kEsc}));
+    EXPECT_EQ(decode_all("\x1b\r"), (std::vector<Key>{kEsc, {0x0D, 0x1C}}));
+    EXPECT_EQ(decode_all("\x1b\xef\xbd\xb1"), (std::vector<Key>{kEsc, {0xB1, 0x00}}));
+}
+
+TEST(TerminalKeys, ABrokenSequenceLeavesTheNextKeyAlone) {
+    // A control byte inside a control sequence ends it; the byte is a key of its own.
+    EXPECT_EQ(decode_all("\x1b[1\x03z"), (std::vector<Key>{{0x03, 0x2E}, {0x7A, 0x2C}}));
+}
+
+TEST(TerminalKeys, AnOverlongSequenceIsDroppedWhole) {
+    const std::string overlong = "\x1b[" + std::string(3 * kMaxKeySequence, '1') + "~a";
+    EXPECT_EQ(decode_all(overlong), (std::vector<Key>{{0x61, 0x1E}}));
+    const std::string overlong_ss3 = "\x1bO" + std::string(kMaxKeySequence, '2') + "Pb";
+    EXPECT_EQ(decode_all(overlong_ss3), (std::vector<Key>{{0x62, 0x30}}));
+}
+
+TEST(TerminalKeys, TheBufferTakesNoMoreThanItHolds) {
+    TerminalKeyDecoder decoder;
+    const std::string many(3 * TerminalKeyDecoder::kCapacity, 'q');
+    EXPECT_EQ(decoder.feed(bytes_of(many)), TerminalKeyDecoder::kCapacity);
+    EXPECT_EQ(decoder.feed(bytes_of(many)), 0u);
+    EXPECT_TRUE(decoder.free_space().empty());
+    ASSERT_TRUE(decoder.next_key());
+    EXPECT_EQ(decoder.free_space().size(), 1u);
+    decoder.commit(5);  // more than there is room for
+    EXPECT_TRUE(decoder.free_space().empty());
+}
+
+}  // namespace
+}  // namespace jot::frontend
