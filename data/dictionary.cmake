@@ -41,4 +41,4 @@ add_custom_target(jot_dictionary ALL
           "${JOT_DICTIONARY_STAMP}")
 
 install(FILES "${JOT_DICTIONARY_DIR}/jisyo.idx" "${JOT_DICTIONARY_DIR}/jisyo.dic"
-        DESTINATION "${JOT_INSTALL_DATA_DIR}/dic")
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/jot/dic")

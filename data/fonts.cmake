@@ -41,4 +41,4 @@ add_custom_command(
   VERBATIM)
 add_custom_target(jot_fonts ALL DEPENDS "${JOT_FONT14_FILE}" "${JOT_ROM_FONT_FILE}")
 
-install(FILES "${JOT_FONT14_FILE}" "${JOT_ROM_FONT_FILE}" DESTINATION "${JOT_INSTALL_DATA_DIR}/font")
+install(FILES "${JOT_FONT14_FILE}" "${JOT_ROM_FONT_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/jot/font")

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/data_root.hpp"
 #include "frontend/common/host_args.hpp"
 #include "frontend/common/image_output.hpp"
 #include "frontend/common/options.hpp"
@@ -25,11 +26,6 @@ namespace {
 constexpr int kExitMachineError = 2;
 constexpr int kExitKeysRanOut = 3;
 constexpr int kExitBySignal = 128;  // plus the signal; a lost terminal or window counts as SIGHUP
-
-std::string default_data_root() {
-    if (std::filesystem::exists(JOT_BUILD_DATA_DIR)) return JOT_BUILD_DATA_DIR;
-    return JOT_INSTALL_DATA_DIR;
-}
 
 int machine_error(const std::string& message) {
     std::cerr << "jot: " << message << "\n";
@@ -125,11 +121,11 @@ int run_jot(int argc, char** argv, display::Edition edition) {
         std::cout << options_usage();
         return 0;
     }
-    const std::string data_root = default_data_root();
+    const std::string installed = data_root();
     std::string error;
-    const auto c_drive = choose_c_drive(options, data_root, error);
+    const auto c_drive = choose_c_drive(options, installed, error);
     if (!c_drive) return machine_error(error);
-    const FrontEndPaths paths{*c_drive, options.rom_font.value_or(data_root + "/font/rom8x8.fnt")};
+    const FrontEndPaths paths{*c_drive, options.rom_font.value_or(installed + "/font/rom8x8.fnt")};
 
     auto machine = std::make_unique<machine::Machine>(settings_from(options));
     if (!machine->rom_font().load(paths.rom_font))

@@ -6,17 +6,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "frontend/common/data_root.hpp"
 #include "frontend/headless/script_keys.hpp"
 #include "frontend/sdl/sdl_front_end.hpp"
 #include "frontend/terminal/terminal_front_end.hpp"
 
 namespace jot::frontend {
 namespace {
-
-std::string installed_data_root() {
-    if (std::filesystem::exists(JOT_BUILD_DATA_DIR)) return JOT_BUILD_DATA_DIR;
-    return JOT_INSTALL_DATA_DIR;
-}
 
 bool has_display() {
     const char* x = std::getenv("DISPLAY");
@@ -52,8 +48,7 @@ std::unique_ptr<FrontEnd> open_window(const Options& options, const machine::Vid
 std::optional<ScreenDecoder> load_screen_decoder(const FrontEndPaths& paths) {
     auto decoder = ScreenDecoder::from_files(paths.c_drive + "/font/font.14", paths.rom_font);
     if (!decoder) {
-        decoder =
-            ScreenDecoder::from_files(installed_data_root() + "/font/font.14", paths.rom_font);
+        decoder = ScreenDecoder::from_files(data_root() + "/font/font.14", paths.rom_font);
     }
     return decoder;
 }

@@ -1,0 +1,11 @@
+#pragma once
+// Where the installed data lives (font/font.14, font/rom8x8.fnt, dic/...): the build's data
+// directory for a program run from its build tree, else share/jot beside the installed program.
+
+#include <string>
+
+namespace jot::frontend {
+
+std::string data_root();
+
+}  // namespace jot::frontend
