@@ -18,3 +18,5 @@ fi
 
 cmake -S . -B build -G Ninja "$@"
 cmake --build build
+# Editors and linters find the compile commands at the top of the tree.
+ln -sf build/compile_commands.json compile_commands.json
