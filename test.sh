@@ -1,6 +1,17 @@
 #!/usr/bin/env bash
-# Sets up as run.sh does (packages, build with warnings as errors) and runs the whole test suite.
+# Sets up as run.sh does (packages, build with warnings as errors) and runs the whole test suite;
+# then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (scripts/sanitize.sh, into build-asan/), and every fuzz target for a bounded time over its
+# seed corpus (scripts/fuzz.sh, into build-fuzz/).
+#   JOT_SANITIZE=0        leaves the sanitizer build out
+#   JOT_FUZZ_SECONDS=n    seconds per fuzz target (default 60); 0 leaves the fuzzers out
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh -DJOT_WERROR=ON -DJOT_BUILD_TESTS=ON
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+if [ "${JOT_SANITIZE:-1}" != 0 ]; then
+  scripts/sanitize.sh
+fi
+if [ "${JOT_FUZZ_SECONDS:-60}" != 0 ]; then
+  scripts/fuzz.sh "${JOT_FUZZ_SECONDS:-60}"
+fi

@@ -67,10 +67,13 @@ void Graphics::rectangle(std::int16_t control, std::int16_t x1, std::int16_t y1,
     const int top = std::max(0, std::min<int>(y1, y2));
     const int bottom = std::min(VideoMemory::kHeight - 1, std::max<int>(y1, y2));
     for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            const bool edge = y == std::min(y1, y2) || y == std::max(y1, y2) ||
-                              x == std::min(x1, x2) || x == std::max(x1, x2);
-            if (control == kFill || edge) video_.set_pixel(x, y, colour_);
+        if (control == kFill || y == std::min(y1, y2) || y == std::max(y1, y2)) {
+            video_.set_pixels(left, right, y, colour_);
+            continue;
+        }
+        // An outline's sides: only the corners' columns, where they lie on the screen.
+        for (const int x : {std::min<int>(x1, x2), std::max<int>(x1, x2)}) {
+            video_.set_pixel(x, y, colour_);
         }
     }
 }

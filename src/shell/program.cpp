@@ -103,6 +103,10 @@ std::string Program::rescue_text() {
     return std::string(parts_->file.rescue());
 }
 
+ProgramState Program::inspect() const {
+    return {parts_->model, parts_->screen};
+}
+
 int Program::Parts::run(std::span<const std::string> args) {
     if (machine.bios().video_compatibility_query() == 0) {
         machine.bios().cga_compatibility_switch();

@@ -9,7 +9,20 @@
 #include "display/edition.hpp"
 #include "machine/machine.hpp"
 
+namespace jot::text {
+class TextModel;
+}
+namespace jot::display {
+class Screen;
+}
+
 namespace jot::shell {
+
+// The editing state, read-only, for tests and fuzzers that check its invariants between keys.
+struct ProgramState {
+    const text::TextModel& model;
+    const display::Screen& screen;
+};
 
 class Program {
   public:
@@ -25,6 +38,9 @@ class Program {
     // After the keys ended without the user (a hang-up, a window gone): writes a modified text
     // beside its file. The DOS name written, or "" when there was nothing to keep.
     std::string rescue_text();
+
+    // Valid for the program's lifetime; meant to be read while the program waits for a key.
+    ProgramState inspect() const;
 
   private:
     struct Parts;

@@ -58,19 +58,31 @@ void Editing::insert(std::span<const std::uint8_t> s) {
         return;
     }
     Cursor& c = model_.cursor;
+    // At the start of a row that continues a row broken by the width, the inserted text can
+    // fit on that row: it takes some of it, and the cursor row then starts further on.
+    const std::uint16_t row_start_before = model_.row_start(c.row);
+    const std::uint8_t above_positions_before =
+        c.row > 0 ? model_.row_positions(static_cast<std::int16_t>(c.row - 1)) : 0;
     screen_.hide_cursor_bar();
     model_.open_gap(c.offset, s);
     model_.modified = true;
     relayout_from_cursor(static_cast<int>(n));
     finish_relayout();
+    const bool row_above_took_some = c.row > 0 && model_.row_start(c.row) != row_start_before;
     if (c.column == 0) {
         if (c.row == model_.top_row) {
             model_.top_row =
                 std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
             movement_.view_redraw(Redraw::kAll);
         } else {
-            movement_.view_redraw(Redraw::kFromCursor);
+            movement_.view_redraw(row_above_took_some ? Redraw::kFromRowAbove
+                                                      : Redraw::kFromCursor);
         }
+    }
+    if (row_above_took_some) {
+        // The insertion point is the end of the row above: the cursor moves on from there.
+        --c.row;
+        c.column = above_positions_before;
     }
     c.column = static_cast<std::int16_t>(c.column + position_count(s));
     if (c.column >= model_.row_positions(c.row)) {
@@ -151,7 +163,9 @@ void Editing::take_line(bool copy_only) {
     clipboard_length_ = taken;
     if (copy_only || a == b) return;
     model_.close_gap(b, static_cast<std::uint16_t>(a - b));
-    model_.set_layout_mark(model_.top_row);
+    // From the row above the top row, as after any deletion: when that row was broken by the
+    // width, what follows it now may fit on it.
+    model_.set_layout_mark(model_.top_row > 0 ? static_cast<std::int16_t>(model_.top_row - 1) : 0);
     model_.modified = true;
     movement_.view_redraw(Redraw::kFromCursor);
     if (model_.cursor.row >= model_.row_count()) keep_cursor_in_text();

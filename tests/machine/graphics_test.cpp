@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,55 @@ TEST(VideoMemory, ClearZeroesEveryByte) {
     video.clear();
     for (std::uint8_t b : video.bytes())
         ASSERT_EQ(b, 0);
+}
+
+// A run of pixels set a byte at a time is the same as setting each pixel: runs within one byte,
+// across byte boundaries, whole lines, and runs reaching off the screen.
+TEST(VideoMemory, APixelRunSetsWhatEachPixelWould) {
+    struct Run {
+        int x1, x2, y;
+    };
+    const std::vector<Run> runs = {{3, 5, 10},    {0, 7, 0},   {8, 15, 1},    {7, 8, 2},
+                                   {5, 637, 199}, {0, 639, 4}, {-20, 3, 5},   {630, 900, 6},
+                                   {9, 9, 7},     {16, 30, 8}, {640, 700, 9}, {-5, -1, 11}};
+    for (const bool on : {true, false}) {
+        for (const Run& run : runs) {
+            SCOPED_TRACE(std::to_string(run.x1) + ".." + std::to_string(run.x2));
+            VideoMemory by_run;
+            VideoMemory by_pixel;
+            if (!on) {
+                // Clearing is seen on a line that was set.
+                by_run.set_pixels(0, 639, run.y, true);
+                by_pixel.set_pixels(0, 639, run.y, true);
+            }
+            by_run.set_pixels(run.x1, run.x2, run.y, on);
+            for (int x = run.x1; x <= run.x2; ++x)
+                by_pixel.set_pixel(x, run.y, on);
+            EXPECT_TRUE(
+                std::equal(by_run.bytes().begin(), by_run.bytes().end(), by_pixel.bytes().begin()));
+        }
+    }
+}
+
+// Every write path counts as a write access, reading does not: while the count stands still the
+// bytes are as they were.
+TEST(VideoMemory, WritesAreCountedAndReadsAreNot) {
+    VideoMemory video;
+    const VideoMemory& reading = video;
+    const auto count = [&] { return video.write_accesses(); };
+    std::uint64_t before = count();
+    (void)reading.bytes();
+    (void)video.pixel(3, 3);
+    video.set_pixel(-1, 0, true);  // off the screen: nothing written
+    video.set_pixels(700, 800, 0, true);
+    EXPECT_EQ(count(), before);
+    for (const auto& write : std::vector<std::function<void()>>{
+             [&] { video.bytes()[5] = 1; }, [&] { video.set_pixel(3, 3, true); },
+             [&] { video.set_pixels(0, 9, 3, true); }, [&] { video.clear(); }}) {
+        before = count();
+        write();
+        EXPECT_GT(count(), before);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/geometry.hpp"
 #include "support/editing_bench.hpp"
@@ -274,6 +275,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CapacityCase>& info) {
         return std::string(info.param.name);
     });
+
+struct ContinuationInsert {
+    const char* what;
+    std::string_view inserted;
+    std::string text_after;  // behind the 72 x's that fill the row above up to 584 pixels
+    std::int16_t row_after;
+    std::int16_t column_after;
+    std::string typed_after;  // the text after a further "b" at the cursor
+};
+
+// A row broken by the width before a tab (at 584 pixels a tab no longer fits) is continued on
+// the next row. What is inserted at the start of that row can fit on the row above, which then
+// takes it: the cursor still goes behind the inserted text, on whichever row that now is.
+TEST_F(InsertionTest, AtTheStartOfAContinuedRowTheRowAboveMayTakeTheText) {
+    const std::string filled(72, 'x');
+    const std::vector<ContinuationInsert> cases = {
+        // The line end goes onto the row above; the tab starts the new row, the cursor on it.
+        {"line end", "\r\n", "\r\n\tz", 1, 0, "\r\nb\tz"},
+        // One character fits in front of the tab, which still begins the next row.
+        {"one character", "a", "a\tz", 1, 0, "ab\tz"},
+        // A lone lead byte pairs with the tab: the row above takes everything up to the end
+        // mark, and the row the cursor stood on is gone.
+        {"lead byte", "\xEA", "\xEA\t", 0, 73, "\xEA\tb"},
+    };
+    for (const ContinuationInsert& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool ends_at_tab = c.text_after.back() == '\t';
+        bench.load(filled + (ends_at_tab ? "\t" : "\tz"));
+        bench.show_at(0, 1, 0);
+        ASSERT_EQ(bench.model.row_start(1), filled.size());
+        bench.editing.insert(c.inserted);
+        EXPECT_EQ(bench.text(), filled + c.text_after);
+        EXPECT_EQ(cursor().row, c.row_after);
+        EXPECT_EQ(cursor().column, c.column_after);
+        EXPECT_LT(cursor().row, bench.model.row_count());
+        EXPECT_TRUE(bench.screen_matches_fresh_view());
+        EXPECT_TRUE(bench.one_bar_at_cursor());
+        bench.editing.insert("b");
+        EXPECT_EQ(bench.text(), filled + c.typed_after);
+    }
+}
 
 }  // namespace
 }  // namespace jot::text

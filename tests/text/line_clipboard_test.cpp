@@ -213,5 +213,20 @@ TEST_F(LineClipboardTest, LongestRowFitsTheClipboard) {
     EXPECT_EQ(bench.text(), longest + longest + "end");
 }
 
+// The top screen row continues a row above the view that a tab broke at 584 pixels. Deleting
+// it brings "yes" behind that row, where it fits: the row above is laid out again too, and the
+// view shows what a fresh load shows.
+TEST_F(LineClipboardTest, LineDeleteOnTheTopRowLaysOutTheRowAboveAgain) {
+    const std::string filled(72, 'x');
+    bench.load(filled + "\t\r\nyes\r\nlast");
+    bench.show_at(1, 1, 0);
+    bench.editing.line_delete();
+    EXPECT_EQ(bench.text(), filled + "yes\r\nlast");
+    EXPECT_EQ(clipboard(), "\t\r\n");
+    EXPECT_EQ(bench.model.row_start(1), filled.size() + 5);
+    EXPECT_TRUE(bench.screen_matches_fresh_view());
+    EXPECT_TRUE(bench.one_bar_at_cursor());
+}
+
 }  // namespace
 }  // namespace jot::text

@@ -1,0 +1,94 @@
+// The dictionary pair: arbitrary jisyo.idx and jisyo.dic bytes, then searches for arbitrary
+// keys (a line found must begin with the key and a blank), entry reads at arbitrary offsets
+// with their write-back, and an editing session in kana mode whose conversions use the pair.
+// Input: a 16-bit length and that many index bytes, a 16-bit length and that many dictionary
+// bytes, then the search keys, separated by FFh, up to a 00h byte; the keys of the session
+// after it.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+#include "harness/editing_session.hpp"
+#include "harness/fuzz_input.hpp"
+#include "harness/scratch_drive.hpp"
+#include "harness/session_keys.hpp"
+#include "input/dictionary.hpp"
+#include "machine/machine.hpp"
+
+namespace {
+
+using namespace jot;
+
+constexpr std::uint8_t kKeySeparator = 0xFF;
+constexpr std::uint8_t kEndOfKeys = 0x00;
+constexpr std::uint8_t kBlank = 0x20;
+constexpr std::string_view kIndexPath = "c:\\dic\\jisyo.idx";
+constexpr std::string_view kDictionaryPath = "c:\\dic\\jisyo.dic";
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "dictionary: %s\n", what);
+    std::abort();
+}
+
+class QuietConsole : public machine::ConsoleSink {
+  public:
+    void write(std::string_view) override {}
+};
+
+void search_each(input::Dictionary& dictionary, std::span<const std::uint8_t> keys) {
+    input::LineBuffer line{};
+    while (!keys.empty()) {
+        const auto separator = std::find(keys.begin(), keys.end(), kKeySeparator);
+        const auto key = keys.first(static_cast<std::size_t>(separator - keys.begin()));
+        keys = keys.subspan(std::min(keys.size(), key.size() + 1));
+        const std::int32_t found = dictionary.search(key);
+        if (found < 0) continue;
+        if (dictionary.read_entry(line, found) < 0) fail("a line found cannot be read");
+        const auto length =
+            static_cast<std::size_t>(std::find(line.begin(), line.end(), 0) - line.begin());
+        // A line longer than the buffer is cut there: a key that long cannot be seen in it.
+        const bool line_cut = length == line.size() - 1;
+        if (key.size() >= length) {
+            if (!line_cut) fail("the line found is shorter than the key");
+        } else if (!std::equal(key.begin(), key.end(), line.begin()) ||
+                   line[key.size()] != kBlank) {
+            fail("the line found does not begin with the key and a blank");
+        }
+        // Learning writes a line back where it was read; the same bytes change nothing.
+        dictionary.write_back(dictionary.line_start(), std::span(line.data(), length), true);
+        // Reads at offsets around the line found, inside and outside the window.
+        for (const std::int32_t offset : {found - 1, found + 1, found + 1024, -1})
+            dictionary.read_entry(line, offset);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const harness::ScratchDrive drive;
+    static QuietConsole quiet;
+    harness::FuzzInput input(data, size);
+    drive.reset();
+    drive.write(harness::kIndexFile, harness::FuzzInput::chars(input.take(input.take_u16())));
+    drive.write(harness::kDictionaryFile, harness::FuzzInput::chars(input.take(input.take_u16())));
+    const auto rest = input.rest();
+    const auto end_of_keys = std::find(rest.begin(), rest.end(), kEndOfKeys);
+    const auto searches = rest.first(static_cast<std::size_t>(end_of_keys - rest.begin()));
+    const auto session = rest.subspan(std::min(rest.size(), searches.size() + 1));
+    {
+        machine::Machine machine;
+        drive.attach(machine);
+        machine.console().attach(&quiet);
+        input::Dictionary dictionary(machine.files(), machine.arena(), machine.console());
+        if (dictionary.load(kIndexPath, kDictionaryPath)) fail("the pair did not load");
+        search_each(dictionary, searches);
+    }
+    harness::ByteKeys keys(session, {.end_of_editing = true});
+    harness::CheckingObserver checks(harness::CheckingObserver::OnViolation::kAbort);
+    harness::run_sessions(drive, display::Edition::kRam, keys, &checks, 4);
+    return 0;
+}

@@ -1,0 +1,217 @@
+// The program allocates nothing after its start-up: every operator new of this executable is
+// counted while the program handles keys, from the first key of a long session to the last,
+// and must not happen. The machine's own allocations (its BIOS call log, the host paths of its
+// file services) are told apart by the call stack: an allocation with a function of
+// jot::machine on its stack is the machine's. A separate executable, since it replaces the
+// global operator new and delete.
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <link.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "harness/editing_session.hpp"
+#include "harness/scratch_drive.hpp"
+#include "harness/session_keys.hpp"
+#include "machine/machine.hpp"
+
+namespace {
+
+constexpr int kMaxFrames = 48;
+constexpr std::size_t kKeptStacks = 8;
+
+struct Stack {
+    std::array<void*, kMaxFrames> frames{};
+    int depth = 0;
+};
+
+// Plain globals: the counting must not allocate, and runs before and after main.
+bool counting = false;
+bool in_hook = false;
+long program_allocations = 0;
+long machine_allocations = 0;
+std::array<Stack, kKeptStacks> program_stacks;
+
+// Whether the code address lies inside a function of jot::machine (mangled names of its member
+// and free functions begin with these).
+bool in_machine(void* address) {
+    Dl_info info{};
+    void* entry = nullptr;
+    if (dladdr1(address, &info, &entry, RTLD_DL_SYMENT) == 0 || info.dli_sname == nullptr ||
+        entry == nullptr)
+        return false;
+    const auto* symbol = static_cast<const ElfW(Sym)*>(entry);
+    const auto start = reinterpret_cast<std::uintptr_t>(info.dli_saddr);
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    // The nearest symbol below an address of a local function is someone else's.
+    if (at >= start + symbol->st_size) return false;
+    const std::string_view name = info.dli_sname;
+    return name.starts_with("_ZN3jot7machine") || name.starts_with("_ZNK3jot7machine");
+}
+
+void note_allocation() {
+    if (!counting || in_hook) return;
+    in_hook = true;
+    Stack stack;
+    stack.depth = backtrace(stack.frames.data(), kMaxFrames);
+    bool machine = false;
+    for (int i = 0; i < stack.depth && !machine; ++i)
+        machine = in_machine(stack.frames[static_cast<std::size_t>(i)]);
+    if (machine) {
+        ++machine_allocations;
+    } else {
+        if (program_allocations < static_cast<long>(kKeptStacks))
+            program_stacks[static_cast<std::size_t>(program_allocations)] = stack;
+        ++program_allocations;
+    }
+    in_hook = false;
+}
+
+void* allocate(std::size_t n) {
+    note_allocation();
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocate_aligned(std::size_t n, std::align_val_t alignment) {
+    note_allocation();
+    const auto a = static_cast<std::size_t>(alignment);
+    if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+
+std::string describe(const Stack& stack) {
+    std::string out;
+    char** names = backtrace_symbols(stack.frames.data(), stack.depth);
+    for (int i = 0; i < stack.depth; ++i)
+        out += std::string("    ") + (names != nullptr ? names[i] : "?") + "\n";
+    std::free(names);
+    return out;
+}
+
+// Counts from the first key handed over to the end of the session, leaving out the key waits
+// themselves (the key source and the checks are no part of the program).
+class CountingKeys : public jot::harness::SessionObserver {
+  public:
+    void waiting(const jot::harness::WaitPoint&) override { counting = false; }
+    void delivered(jot::machine::Key) override { counting = true; }
+    void ended(const jot::harness::SessionEnd&) override { counting = false; }
+};
+
+struct Counts {
+    long program = 0;
+    long machine = 0;
+};
+
+template <typename F>
+Counts count_during(F&& f) {
+    program_allocations = 0;
+    machine_allocations = 0;
+    counting = true;
+    f();
+    counting = false;
+    return {program_allocations, machine_allocations};
+}
+
+int* volatile sink = nullptr;
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return allocate(n);
+}
+void* operator new[](std::size_t n) {
+    return allocate(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    note_allocation();
+    return std::malloc(n == 0 ? 1 : n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    note_allocation();
+    return std::malloc(n == 0 ? 1 : n);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return allocate_aligned(n, a);
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return allocate_aligned(n, a);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace jot {
+namespace {
+
+constexpr long kSessionKeys = 200'000;
+constexpr std::uint32_t kSeed = 7;
+
+TEST(AllocationCount, TellsTheProgramsAllocationsFromTheMachines) {
+    // The counter itself: an allocation of this file's code counts as the program's, one made
+    // inside a machine call as the machine's.
+    machine::Machine m;
+    m.files().map_drive('C', "/");
+    const Counts own = count_during([] {
+        sink = new int(1);
+        delete sink;
+    });
+    EXPECT_EQ(own.program, 1);
+    EXPECT_EQ(own.machine, 0);
+    const Counts machine = count_during([&] { m.files().get_attributes("c:\\tmp\\x"); });
+    EXPECT_EQ(machine.program, 0);
+    EXPECT_GT(machine.machine, 0);
+}
+
+TEST(AllocationCount, ALongSessionAllocatesNothingAfterTheStartUp) {
+    harness::ScratchDrive drive;
+    drive.write(harness::kTextFile, harness::sample_text());
+    // Saves, the help screen, conversions with learning written to the file: everything but F3,
+    // which would end the session early.
+    harness::RandomKeys keys(kSeed, kSessionKeys, {.end_of_editing = false});
+    CountingKeys observer;
+    program_allocations = 0;
+    machine_allocations = 0;
+    const harness::SessionEnd end =
+        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
+    EXPECT_TRUE(end.keys_ran_out);
+    EXPECT_EQ(keys.keys_left(), 0);
+    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
+                                      << describe(program_stacks[0]) << "\n"
+                                      << describe(program_stacks[1]);
+    // The session did reach the machine's allocating paths (the BIOS call log grows, a save
+    // resolves host paths), so the count above was taken with the hook in place.
+    EXPECT_GT(machine_allocations, 0);
+}
+
+}  // namespace
+}  // namespace jot
