@@ -2,22 +2,8 @@
 
 #include <string_view>
 
-#include "display/font.hpp"
-#include "display/line_drawing.hpp"
-#include "display/screen.hpp"
-#include "input/conversion.hpp"
-#include "input/dictionary.hpp"
-#include "input/modes.hpp"
-#include "input/preedit.hpp"
-#include "input/preedit_line.hpp"
+#include "shell/editor_parts.hpp"
 #include "shell/file_names.hpp"
-#include "shell/help_screen.hpp"
-#include "shell/main_loop.hpp"
-#include "text/editing.hpp"
-#include "text/movement.hpp"
-#include "text/text_file.hpp"
-#include "text/text_model.hpp"
-#include "text/typing.hpp"
 
 namespace jot::shell {
 namespace {
@@ -34,24 +20,8 @@ constexpr std::uint8_t kBeforeWait = 2;
 
 }  // namespace
 
-// Construction order is dependency order: every part is built after what it uses.
-struct Program::Parts {
-    Parts(machine::Machine& m, display::Edition edition)
-        : machine(m),
-          screen(m.graphics(), m.video(), model),
-          font(m.files(), m.arena(), m.video(), m.console(), edition),
-          drawer(screen, font, model),
-          movement(model, screen, drawer),
-          editing(model, movement, screen, drawer, m.keyboard()),
-          file(model, movement, screen, drawer, m.files(), m.console(), m.keyboard()),
-          dictionary(m.files(), m.arena(), m.console()),
-          preedit_line(screen, drawer),
-          conversion(dictionary, editing, m.keyboard(), preedit_line, modes),
-          preedit(editing, m.keyboard(), preedit_line, conversion),
-          typing(model, movement, editing, preedit, modes),
-          help(m.graphics(), m.keyboard(), drawer, edition),
-          main_loop({m.bios(), m.keyboard(), model, screen, drawer, movement, editing, file, typing,
-                     help, modes}) {}
+struct Program::Parts : EditorParts {
+    Parts(machine::Machine& m, display::Edition edition) : EditorParts(m, edition, {}) {}
 
     int run(std::span<const std::string> args);
     std::optional<int> open_text(std::string_view name, std::string_view display_name);
@@ -70,23 +40,6 @@ struct Program::Parts {
         machine.graphics().clear_screen();
         machine.graphics().select_video_mode(machine::Graphics::kDefaultMode);
     }
-
-    machine::Machine& machine;
-    text::TextModel model;
-    display::Screen screen;
-    display::Font font;
-    display::LineDrawer drawer;
-    text::Movement movement;
-    text::Editing editing;
-    text::TextFile file;
-    input::Modes modes;
-    input::Dictionary dictionary;
-    input::PreEditLine preedit_line;
-    input::Conversion conversion;
-    input::PreEdit preedit;
-    text::Typing typing;
-    HelpScreen help;
-    MainLoop main_loop;
 };
 
 Program::Program(machine::Machine& machine, display::Edition edition)

@@ -20,18 +20,8 @@ constexpr char kDrive = 'C';
 }  // namespace
 
 Editor::Editor(const TempDir& drive, const machine::MachineSettings& settings)
-    : machine(settings),
-      screen(machine.graphics(), machine.video(), model),
-      font(machine.files(), machine.arena(), machine.video(), machine.console(),
-           display::Edition::kDisk),
-      drawer(screen, font, model),
-      movement(model, screen, drawer),
-      editing(model, movement, screen, drawer, machine.keyboard()),
-      dictionary(machine.files(), machine.arena(), machine.console()),
-      preedit_line(screen, drawer),
-      conversion(dictionary, editing, machine.keyboard(), preedit_line, modes),
-      preedit(editing, machine.keyboard(), preedit_line, conversion),
-      typing(model, movement, editing, preedit, modes) {
+    : OwnMachine{machine::Machine(settings)},
+      EditorParts(own_machine, display::Edition::kDisk, {}) {
     if (!drive.exists(kFontFile)) {
         const auto& bytes = distinct_font14();
         drive.write(kFontFile,

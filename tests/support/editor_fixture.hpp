@@ -9,26 +9,20 @@
 #include <string>
 #include <string_view>
 
-#include "display/font.hpp"
-#include "display/line_drawing.hpp"
-#include "display/screen.hpp"
-#include "input/conversion.hpp"
-#include "input/dictionary.hpp"
-#include "input/modes.hpp"
-#include "input/preedit.hpp"
-#include "input/preedit_line.hpp"
 #include "machine/machine.hpp"
+#include "shell/editor_parts.hpp"
 #include "support/dictionary_files.hpp"
 #include "support/temp_dir.hpp"
-#include "text/editing.hpp"
 #include "text/fatal_exit.hpp"
-#include "text/movement.hpp"
-#include "text/text_model.hpp"
-#include "text/typing.hpp"
 
 namespace jot::test {
 
-class Editor {
+// The machine comes first: the parts are built over it.
+struct OwnMachine {
+    machine::Machine own_machine;
+};
+
+class Editor : private OwnMachine, public shell::EditorParts {
   public:
     // Maps the directory as drive C: and writes font\font.14 there when it has none.
     explicit Editor(const TempDir& drive, const machine::MachineSettings& settings = {});
@@ -50,20 +44,6 @@ class Editor {
     std::string text() const;
     // The message line as the screen shows it (UTF-8, "" when clear).
     std::string message_line();
-
-    machine::Machine machine;
-    text::TextModel model;
-    display::Screen screen;
-    display::Font font;
-    display::LineDrawer drawer;
-    text::Movement movement;
-    text::Editing editing;
-    input::Modes modes;
-    input::Dictionary dictionary;
-    input::PreEditLine preedit_line;
-    input::Conversion conversion;
-    input::PreEdit preedit;
-    text::Typing typing;
 
   private:
     // The console keeps what is written (Console::written()); nothing reaches the test's output.

@@ -1,0 +1,49 @@
+#pragma once
+// The editor's subsystems composed over one machine, each built after what it uses. The program
+// runs them; tests and benchmarks drive them part by part, wired the same way.
+
+#include "display/edition.hpp"
+#include "display/font.hpp"
+#include "display/line_drawing.hpp"
+#include "display/screen.hpp"
+#include "input/conversion.hpp"
+#include "input/dictionary.hpp"
+#include "input/modes.hpp"
+#include "input/preedit.hpp"
+#include "input/preedit_line.hpp"
+#include "machine/machine.hpp"
+#include "shell/help_screen.hpp"
+#include "shell/main_loop.hpp"
+#include "text/editing.hpp"
+#include "text/movement.hpp"
+#include "text/text_file.hpp"
+#include "text/text_model.hpp"
+#include "text/typing.hpp"
+
+namespace jot::shell {
+
+struct EditorParts {
+    EditorParts(machine::Machine& m, display::Edition edition, const input::Modes& initial_modes);
+    EditorParts(const EditorParts&) = delete;
+    EditorParts& operator=(const EditorParts&) = delete;
+
+    // Member order is construction order.
+    machine::Machine& machine;
+    text::TextModel model;
+    display::Screen screen;
+    display::Font font;
+    display::LineDrawer drawer;
+    text::Movement movement;
+    text::Editing editing;
+    text::TextFile file;
+    input::Modes modes;
+    input::Dictionary dictionary;
+    input::PreEditLine preedit_line;
+    input::Conversion conversion;
+    input::PreEdit preedit;
+    text::Typing typing;
+    HelpScreen help;
+    MainLoop main_loop;
+};
+
+}  // namespace jot::shell
