@@ -170,16 +170,23 @@ bool DosFiles::should_fail(DosCall call) {
     return fail_at_[i] != 0 && counts_[i] == fail_at_[i];
 }
 
+std::size_t DosFiles::slot_of(DosHandle handle) {
+    return static_cast<std::size_t>(handle - kFirstFileHandle);
+}
+
 int DosFiles::host_fd(DosHandle handle) const {
     const int index = handle - kFirstFileHandle;
     if (index < 0 || index >= static_cast<int>(kMaxOpenFiles)) return -1;
     return fds_[static_cast<std::size_t>(index)];
 }
 
-DosHandle DosFiles::adopt(int fd) {
+DosHandle DosFiles::adopt(int fd, bool read_only) {
     for (std::size_t i = 0; i < kMaxOpenFiles; ++i) {
         if (fds_[i] < 0) {
             fds_[i] = fd;
+            positions_[i] = 0;
+            read_only_[i] = read_only;
+            cache_.forget(i);
             return static_cast<DosHandle>(kFirstFileHandle + static_cast<int>(i));
         }
     }
@@ -198,7 +205,7 @@ DosHandle DosFiles::open(std::string_view path, OpenAccess access) {
                       : access == OpenAccess::kWrite ? O_WRONLY
                                                      : O_RDWR;
     const int fd = ::open(host->c_str(), flags | O_CLOEXEC);
-    return fd < 0 ? kNoHandle : adopt(fd);
+    return fd < 0 ? kNoHandle : adopt(fd, access == OpenAccess::kRead);
 }
 
 DosHandle DosFiles::create(std::string_view path) {
@@ -208,21 +215,35 @@ DosHandle DosFiles::create(std::string_view path) {
     if (const auto st = stat_of(*host)) {
         if (S_ISDIR(st->st_mode) || read_only(*st)) return kNoHandle;
     }
+    cache_.forget_all();
     const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return fd < 0 ? kNoHandle : adopt(fd);
 }
 
+// Each handle keeps its own file pointer, as DOS does: a seek only moves it, and reads and
+// writes go to it with pread and pwrite. A seek and a read of a glyph are then one system call,
+// not two, and the jot edition makes one for every two-byte character it draws.
 std::int32_t DosFiles::read(DosHandle handle, std::span<std::uint8_t> buffer) {
     if (should_fail(DosCall::kRead)) return -1;
     const int fd = host_fd(handle);
     if (fd < 0) return -1;
+    const std::size_t slot = slot_of(handle);
+    std::int64_t& position = positions_[slot];
+    if (read_only_[slot]) {
+        const std::int64_t n = cache_.read(fd, slot, position, buffer);
+        if (n < 0) return -1;
+        position += n;
+        return static_cast<std::int32_t>(n);
+    }
     std::size_t total = 0;
     while (total < buffer.size()) {
-        const ssize_t n = ::read(fd, buffer.data() + total, buffer.size() - total);
-        if (n < 0) return total > 0 ? static_cast<std::int32_t>(total) : -1;
-        if (n == 0) break;
+        const ssize_t n = ::pread(fd, buffer.data() + total, buffer.size() - total,
+                                  static_cast<off_t>(position) + static_cast<off_t>(total));
+        if (n < 0 && total == 0) return -1;
+        if (n <= 0) break;
         total += static_cast<std::size_t>(n);
     }
+    position += static_cast<std::int64_t>(total);
     return static_cast<std::int32_t>(total);
 }
 
@@ -230,14 +251,18 @@ std::int32_t DosFiles::write(DosHandle handle, std::span<const std::uint8_t> byt
     const int fd = host_fd(handle);
     if (fd < 0) return -1;
     if (should_fail(DosCall::kWrite)) return 0;
+    cache_.forget_all();
+    std::int64_t& position = positions_[slot_of(handle)];
     std::size_t total = 0;
     while (total < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + total, bytes.size() - total);
+        const ssize_t n = ::pwrite(fd, bytes.data() + total, bytes.size() - total,
+                                   static_cast<off_t>(position) + static_cast<off_t>(total));
         // A host error with nothing written (a handle opened for reading) is a failed call.
         if (n < 0 && total == 0) return -1;
         if (n <= 0) break;
         total += static_cast<std::size_t>(n);
     }
+    position += static_cast<std::int64_t>(total);
     return static_cast<std::int32_t>(total);
 }
 
@@ -245,11 +270,20 @@ std::int32_t DosFiles::seek(DosHandle handle, std::int32_t offset, SeekOrigin or
     if (should_fail(DosCall::kSeek)) return -1;
     const int fd = host_fd(handle);
     if (fd < 0) return -1;
-    const int whence = origin == SeekOrigin::kStart     ? SEEK_SET
-                       : origin == SeekOrigin::kCurrent ? SEEK_CUR
-                                                        : SEEK_END;
-    const off_t position = ::lseek(fd, offset, whence);
-    return position < 0 ? -1 : static_cast<std::int32_t>(position);
+    std::int64_t& position = positions_[slot_of(handle)];
+    std::int64_t base = 0;
+    if (origin == SeekOrigin::kCurrent) {
+        base = position;
+    } else if (origin == SeekOrigin::kEnd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return -1;
+        base = st.st_size;
+    }
+    // A pointer before the start is refused and left where it was, as lseek does.
+    const std::int64_t moved = base + offset;
+    if (moved < 0) return -1;
+    position = moved;
+    return static_cast<std::int32_t>(position);
 }
 
 bool DosFiles::commit(DosHandle handle) {

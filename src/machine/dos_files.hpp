@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/read_cache.hpp"
+
 namespace jot::machine {
 
 enum class OpenAccess : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
@@ -78,7 +80,9 @@ class DosFiles {
     static char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
     bool should_fail(DosCall call);
     int host_fd(DosHandle handle) const;
-    DosHandle adopt(int fd);
+    // The index of a handle that host_fd has found open.
+    static std::size_t slot_of(DosHandle handle);
+    DosHandle adopt(int fd, bool read_only = false);
 
     std::map<char, std::string> drives_;
     char current_drive_ = 'C';
@@ -87,6 +91,9 @@ class DosFiles {
         fds.fill(-1);
         return fds;
     }();
+    std::array<std::int64_t, kMaxOpenFiles> positions_{};  // each handle's file pointer
+    std::array<bool, kMaxOpenFiles> read_only_{};          // opened for reading only: cached
+    ReadCache cache_;
     std::array<long, 9> counts_{};
     std::array<long, 9> fail_at_{};
 };

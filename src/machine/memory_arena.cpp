@@ -4,7 +4,7 @@ namespace jot::machine {
 
 std::span<std::uint8_t> MemoryArena::allocate(std::size_t n) {
     if (n == 0 || n > available()) return {};
-    std::span<std::uint8_t> block(memory_.data() + used_, n);
+    std::span<std::uint8_t> block(memory_.get() + used_, n);
     used_ += n;
     return block;
 }

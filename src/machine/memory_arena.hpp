@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace jot::machine {
 
@@ -13,14 +14,22 @@ class MemoryArena {
   public:
     static constexpr std::size_t kDefaultCapacity = 256 * 1024;
 
-    explicit MemoryArena(std::size_t capacity = kDefaultCapacity) : memory_(capacity) {}
+    // The memory comes zeroed from calloc, which leaves the pages the program never allocates
+    // untouched: most of the arena costs the host nothing. Without memory the arena is empty.
+    explicit MemoryArena(std::size_t capacity = kDefaultCapacity)
+        : memory_(static_cast<std::uint8_t*>(std::calloc(capacity, 1))),
+          capacity_(memory_ ? capacity : 0) {}
 
     // A zero-filled block of n bytes, or an empty span when fewer than n bytes are left.
     std::span<std::uint8_t> allocate(std::size_t n);
-    std::size_t available() const { return memory_.size() - used_; }
+    std::size_t available() const { return capacity_ - used_; }
 
   private:
-    std::vector<std::uint8_t> memory_;
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t, Free> memory_;
+    std::size_t capacity_;
     std::size_t used_ = 0;
 };
 

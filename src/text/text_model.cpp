@@ -36,12 +36,47 @@ void TextModel::open_gap(std::uint16_t offset, std::span<const std::uint8_t> byt
                        buffer_.begin() + length_ + n);
     std::copy(bytes.begin(), bytes.end(), buffer_.begin() + offset);
     length_ = static_cast<std::uint16_t>(length_ + n);
+    note_change(offset, offset, n);
 }
 
 void TextModel::close_gap(std::uint16_t offset, std::uint16_t count) {
     std::copy(buffer_.begin() + offset + count, buffer_.begin() + length_,
               buffer_.begin() + offset);
     length_ = static_cast<std::uint16_t>(length_ - count);
+    note_change(offset, static_cast<std::uint16_t>(offset + count), -static_cast<int>(count));
+}
+
+void TextModel::note_change(std::uint16_t at, std::uint16_t moved_from, int shift) {
+    if (layout_current_) {
+        change_ = Change{true, at, moved_from, shift, layout_mark_, 0, -1};
+        untouched_before_ = at;
+    } else {
+        // A second change before the layout caught up with the first: nothing is kept.
+        change_.reusable = false;
+        untouched_before_ = std::min(untouched_before_, at);
+    }
+    layout_current_ = false;
+}
+
+// The row the layout extension would lay out at row i from offset a, when the last change
+// cannot have altered it: a row wholly before the change (the character that broke it
+// included) as it was stored, or a row wholly after it as it was stored, moved by the shift.
+// Both must have been laid out for the text before the change and not stored since.
+std::optional<RowMeasure> TextModel::kept_row(std::int16_t i, std::uint16_t a) const {
+    const auto next_row = static_cast<std::int16_t>(i + 1);
+    if (!change_.reusable || next_row > change_.laid_out || stored_since_change(i) ||
+        stored_since_change(next_row))
+        return std::nullopt;
+    const std::uint16_t start = row_start(i);
+    const std::uint16_t next = row_start(next_row);
+    if (start == a && next < change_.at) return RowMeasure{next, row_positions(i)};
+    const int moved_start = start + change_.shift;
+    const int moved_next = next + change_.shift;
+    // The last row of the text carries an extra position the extension adds itself: it is
+    // laid out again.
+    if (start >= change_.moved_from && moved_start == a && moved_next < length_)
+        return RowMeasure{static_cast<std::uint16_t>(moved_next), row_positions(i)};
+    return std::nullopt;
 }
 
 RowMeasure TextModel::row_layout(std::uint16_t start) const {
@@ -74,18 +109,31 @@ RowMeasure TextModel::row_layout(std::uint16_t start) const {
     return {a, count};
 }
 
-void TextModel::store_row(std::int16_t row, std::uint16_t start, std::uint8_t positions) {
+void TextModel::set_row(std::int16_t row, std::uint16_t start, std::uint8_t positions) {
     row_starts_[index(row)] = start;
     row_positions_[index(row)] = positions;
+}
+
+void TextModel::store_row(std::int16_t row, std::uint16_t start, std::uint8_t positions) {
+    set_row(row, start, positions);
+    // Rows stored from outside (the re-layout after a change) hold the new text's layout.
+    if (change_.reusable) {
+        if (change_.stored_last < change_.stored_first) change_.stored_first = row;
+        change_.stored_first = std::min(change_.stored_first, row);
+        change_.stored_last = std::max(change_.stored_last, row);
+    }
 }
 
 void TextModel::extend_layout(std::int16_t last) {
     std::int16_t i = layout_mark_;
     if (i >= last) return;
     std::uint16_t a = row_start(i);
+    // The rows before the mark end before any change: laid out from here, all are current.
+    if (i == 0 || a < untouched_before_) layout_current_ = true;
     while (i <= last) {
-        const RowMeasure row = row_layout(a);
-        store_row(i, a, row.positions);
+        const std::optional<RowMeasure> kept = kept_row(i, a);
+        const RowMeasure row = kept ? *kept : row_layout(a);
+        set_row(i, a, row.positions);
         a = row.next;
         layout_mark_ = i;
         row_count_ = static_cast<std::int16_t>(i + 1);
@@ -93,13 +141,13 @@ void TextModel::extend_layout(std::int16_t last) {
             // One more than the row's positions keeps a step right at the end of the text on
             // the end mark instead of wrapping to a row that does not exist.
             row_positions_[index(i)] = static_cast<std::uint8_t>(row.positions + 1);
-            store_row(static_cast<std::int16_t>(i + 1), a, 0);
+            set_row(static_cast<std::int16_t>(i + 1), a, 0);
             return;
         }
         if (i == kRowLimit) {
             // The last row that is ever laid out still needs its end: the rows are drawn from
             // one row start to the next. The text behind it is neither shown nor reachable.
-            store_row(static_cast<std::int16_t>(i + 1), a, 0);
+            set_row(static_cast<std::int16_t>(i + 1), a, 0);
             return;
         }
         ++i;
@@ -110,6 +158,10 @@ void TextModel::setup_text(std::uint16_t n) {
     buffer_[n] = kCR;
     buffer_[n + 1] = kLF;
     length_ = static_cast<std::uint16_t>(n + kEndMarkSize);
+    // A new text: nothing of the row tables is kept.
+    change_ = Change{};
+    layout_current_ = false;
+    untouched_before_ = 0;
     row_starts_[0] = 0;
     layout_mark_ = 0;
     top_row = 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace jot::text {
@@ -91,8 +92,35 @@ class TextModel {
         return row < 0 ? 0 : static_cast<std::size_t>(row < kRowLimit + 1 ? row : kRowLimit + 1);
     }
 
+    // What the last change of the text (a gap opened or closed) left valid in the row tables,
+    // so that a layout extension keeps the rows the change cannot have altered, instead of
+    // laying out again every row it passes: after a typed character the extension runs over
+    // the whole view, of which only the row or two the re-layout has already redone changed.
+    // Rows are kept only when the tables were all laid out for the text before the change.
+    struct Change {
+        bool reusable = false;
+        std::uint16_t at = 0;           // where bytes were inserted or taken out
+        std::uint16_t moved_from = 0;   // the old offset from which bytes only moved
+        int shift = 0;                  // by how much they moved
+        std::int16_t laid_out = -1;     // rows 0..this were laid out for the text before it
+        std::int16_t stored_first = 0;  // rows stored since, for the text after it
+        std::int16_t stored_last = -1;
+    };
+    void note_change(std::uint16_t at, std::uint16_t moved_from, int shift);
+    // store_row without noting the row as stored since the change: the extension's own rows.
+    void set_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
+    bool stored_since_change(std::int16_t row) const {
+        return row >= change_.stored_first && row <= change_.stored_last;
+    }
+    std::optional<RowMeasure> kept_row(std::int16_t i, std::uint16_t a) const;
+
     std::span<std::uint8_t> buffer_;
     std::uint16_t length_ = kEndMarkSize;
+    Change change_;
+    // Rows 0..layout_mark_ are laid out for the text as it is; when not, the bytes before
+    // untouched_before_ are still those they were laid out for.
+    bool layout_current_ = false;
+    std::uint16_t untouched_before_ = 0;
     std::array<std::uint16_t, kRowTableSize> row_starts_{};
     std::array<std::uint8_t, kRowTableSize> row_positions_{};
     std::int16_t row_count_ = 0;

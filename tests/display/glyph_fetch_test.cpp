@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "display/font.hpp"
 #include "display/geometry.hpp"
@@ -98,9 +99,15 @@ TEST(GlyphFetchTest, JotramKeepsWhatItLoadedWhileJotSeesTheFileAsItIsNow) {
         SCOPED_TRACE(testing::Message() << edition_name(c.edition) << " " << std::hex << c.jis);
         DisplayBench bench({.edition = c.edition});
         ASSERT_FALSE(bench.load_font());
-        // The open file now holds blank glyphs only.
-        bench.drive_c.write("font/font.14",
-                            std::string(test::kFullFontRecords * kGlyphRecordSize, 0));
+        // The file now holds blank glyphs only, written through DOS as any change of it is on
+        // the palmtop.
+        const std::vector<std::uint8_t> blank(test::kFullFontRecords * kGlyphRecordSize, 0);
+        const machine::DosHandle writer =
+            bench.machine.files().open(test::kFontOnC, machine::OpenAccess::kWrite);
+        ASSERT_NE(writer, machine::kNoHandle);
+        ASSERT_EQ(bench.machine.files().write(writer, blank),
+                  static_cast<std::int32_t>(blank.size()));
+        ASSERT_TRUE(bench.machine.files().close(writer));
         std::ranges::fill(bench.video().bytes(), 0xFF);
         bench.font.draw_glyph(c.jis, kX, kY);
         EXPECT_EQ(test::glyph_record_at(bench.video(), kX, kY), c.shown);

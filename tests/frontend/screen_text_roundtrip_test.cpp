@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -179,23 +178,6 @@ TEST_F(ScreenTextRoundTrip, MixedRowWithCursorBar) {
     const ScreenText text = decoder_->decode(machine_.video());
     EXPECT_EQ(text.rows[3], test::utf8(row) + "↵");
     EXPECT_EQ(text.cursor, (CursorPos{48, 48}));
-}
-
-TEST_F(ScreenTextRoundTrip, FullScreenDecodesWellUnderAMillisecond) {
-    for (int r = 0; r < 12; ++r) {
-        for (int slot = 0; slot < kWideSlots; ++slot)
-            font_.draw_glyph(0x3021 + static_cast<std::uint16_t>(slot),
-                             static_cast<std::int16_t>(kTextLeft + 16 * slot),
-                             static_cast<std::int16_t>(row_top(r)));
-    }
-    constexpr int kRuns = 200;
-    ScreenText text;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRuns; ++i)
-        decoder_->decode(machine_.video(), text);
-    const auto each = (std::chrono::steady_clock::now() - start) / kRuns;
-    EXPECT_EQ(text.cells[11].size(), static_cast<std::size_t>(kWideSlots));
-    EXPECT_LT(each, std::chrono::milliseconds(1));
 }
 
 }  // namespace

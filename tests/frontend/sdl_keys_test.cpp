@@ -237,7 +237,7 @@ TEST(SdlKeys, PhysicalPositionsHaveTheirPcScanCodes) {
         {SDL_SCANCODE_KP_PLUS, 0x4E},   {SDL_SCANCODE_F11, 0x00},   {SDL_SCANCODE_UNKNOWN, 0x00},
     };
     for (const Position& p : positions) {
-        SCOPED_TRACE(SDL_GetScancodeName(p.scancode));
+        SCOPED_TRACE(testing::Message() << "SDL scancode " << static_cast<int>(p.scancode));
         EXPECT_EQ(pc_scan_code(p.scancode), p.scan);
     }
 }

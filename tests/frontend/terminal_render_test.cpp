@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <set>
@@ -109,6 +110,7 @@ class EmulatedTerminal {
     struct Cell {
         std::string text;
         bool right_half = false;
+        bool wide = false;  // the left half of a two-column character
     };
 
     int width_of(char32_t c) const {
@@ -137,8 +139,8 @@ class EmulatedTerminal {
         }
         clear_cell(row_, col_);
         if (width == 2) clear_cell(row_, col_ + 1);
-        at(row_, col_) = Cell{ch.text, false};
-        if (width == 2) at(row_, col_ + 1) = Cell{{}, true};
+        at(row_, col_) = Cell{ch.text, false, width == 2};
+        if (width == 2) at(row_, col_ + 1) = Cell{{}, true, false};
         written_.insert({row_, col_});
         col_ += width;
     }
@@ -202,12 +204,68 @@ class EmulatedTerminal {
                 for (auto& row : grid_)
                     row.fill(Cell{});
                 break;
+            case '@':
+                insert_cells(n);
+                break;
+            case 'P':
+                delete_cells(n);
+                break;
+            case 'L':
+                insert_lines(n);
+                break;
+            case 'M':
+                delete_lines(n);
+                break;
             case 'm':
                 break;
             default:
                 ADD_FAILURE() << "unexpected control sequence ending in " << final_byte;
         }
         return j + 1;
+    }
+
+    // Insert and delete character, as xterm does them: a two-column character split by the
+    // shift, or pushed half over the right edge, is wiped.
+    void insert_cells(int n) {
+        if (at(row_, col_).right_half) clear_cell(row_, col_);
+        auto& row = grid_[static_cast<std::size_t>(row_)];
+        for (int c = kColumns - 1; c >= col_ + n; --c)
+            row[static_cast<std::size_t>(c)] = row[static_cast<std::size_t>(c - n)];
+        for (int c = col_; c < std::min(col_ + n, kColumns); ++c)
+            row[static_cast<std::size_t>(c)] = Cell{};
+        wipe_split_halves(row);
+    }
+    void delete_cells(int n) {
+        if (at(row_, col_).right_half) clear_cell(row_, col_);
+        auto& row = grid_[static_cast<std::size_t>(row_)];
+        for (int c = col_; c < kColumns; ++c)
+            row[static_cast<std::size_t>(c)] =
+                c + n < kColumns ? row[static_cast<std::size_t>(c + n)] : Cell{};
+        wipe_split_halves(row);
+    }
+    static void wipe_split_halves(std::array<Cell, kTerminalColumns>& row) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const bool left_half_missing = row[c].right_half && (c == 0 || !row[c - 1].wide);
+            const bool right_half_missing =
+                row[c].wide && (c + 1 == row.size() || !row[c + 1].right_half);
+            if (left_half_missing || right_half_missing) row[c] = Cell{};
+        }
+    }
+    // Insert and delete line: the rows below move, the cursor goes to the line's start.
+    void insert_lines(int n) {
+        for (int r = kEmulatedRows - 1; r >= row_ + n; --r)
+            grid_[static_cast<std::size_t>(r)] = grid_[static_cast<std::size_t>(r - n)];
+        for (int r = row_; r < std::min(row_ + n, kEmulatedRows); ++r)
+            grid_[static_cast<std::size_t>(r)].fill(Cell{});
+        col_ = 0;
+    }
+    void delete_lines(int n) {
+        for (int r = row_; r < kEmulatedRows; ++r) {
+            grid_[static_cast<std::size_t>(r)] = r + n < kEmulatedRows
+                                                     ? grid_[static_cast<std::size_t>(r + n)]
+                                                     : std::array<Cell, kTerminalColumns>{};
+        }
+        col_ = 0;
     }
 
     static constexpr int kColumns = kTerminalColumns;
@@ -398,6 +456,126 @@ TEST(TerminalRender, TooSmallAsksForMoreAndThenRedrawsEverything) {
     EXPECT_EQ(term.row_text(0), "abc");
     EXPECT_EQ(term.row_text(1), "def");
     EXPECT_EQ(term.row_text(kStatusRow), kStatusLine);
+}
+
+// A character typed in the middle of a row: the terminal moves the rest of the row, and only
+// the new character is written.
+TEST(TerminalRender, ACharacterTypedInAMiddleShiftsTheRest) {
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    std::vector<std::string> rows(kScreenRows, "the quick brown fox jumps over 漢字 and more↵");
+    term.play(render(renderer, screen_of(rows, std::pair{3, 10})));
+    rows[3] = "the quick Xbrown fox jumps over 漢字 and more↵";
+    const std::string typed = render(renderer, screen_of(rows, std::pair{3, 11}));
+    term.play(typed);
+    EXPECT_EQ(term.row_text(3), rows[3]);
+    EXPECT_EQ(term.written(), (std::set<std::pair<int, int>>{{3, 10}}));
+    EXPECT_EQ(term.cursor(), (std::pair{3, 11}));
+    EXPECT_LE(typed.size(), 8u) << testing::PrintToString(typed);
+    // And deleted again: the rest moves back, nothing is written.
+    rows[3] = "the quick brown fox jumps over 漢字 and more↵";
+    const std::string deleted = render(renderer, screen_of(rows, std::pair{3, 10}));
+    term.play(deleted);
+    EXPECT_EQ(term.row_text(3), rows[3]);
+    EXPECT_TRUE(term.written().empty());
+    EXPECT_LE(deleted.size(), 8u) << testing::PrintToString(deleted);
+}
+
+// A two-column character pushed half over the right edge by an insertion goes (the editor
+// moves it to the next row), whatever the terminal made of the half it kept.
+TEST(TerminalRender, AnInsertionNearTheRightEdgeKeepsTheRowRight) {
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    const std::string row(kTerminalColumns - 2, 'a');
+    term.play(render(renderer, screen_of({row + "漢"}, std::pair{0, 5})));
+    const std::string typed = "aaaaaX" + row.substr(5, kTerminalColumns - 7);
+    term.play(render(renderer, screen_of({typed}, std::pair{0, 6})));
+    EXPECT_EQ(term.row_text(0), typed);
+    EXPECT_EQ(term.column_of(0, "漢"), -1);
+}
+
+std::vector<std::string> numbered_rows(int first) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < kScreenRows - 1; ++r)
+        rows.push_back("row " + std::to_string(first + r) + " of the text 漢字かな↵");
+    rows.push_back("【直接】");
+    return rows;
+}
+
+// The text area scrolled by a row: the terminal moves the rows, and only the row that came
+// into view is written; the message line stays where it is.
+TEST(TerminalRender, AScrolledTextAreaIsMovedNotRewritten) {
+    for (const int step : {1, -1}) {
+        TerminalRenderer renderer;
+        EmulatedTerminal term;
+        term.play(render(renderer, screen_of(numbered_rows(10), std::pair{5, 0})));
+        const std::vector<std::string> scrolled = numbered_rows(10 + step);
+        const std::string bytes = render(renderer, screen_of(scrolled, std::pair{5, 0}));
+        term.play(bytes);
+        for (int r = 0; r < kScreenRows; ++r)
+            EXPECT_EQ(term.row_text(r), scrolled[static_cast<std::size_t>(r)]) << step;
+        EXPECT_EQ(term.row_text(kStatusRow), kStatusLine);
+        const int new_row = step > 0 ? kScreenRows - 2 : 0;
+        for (const auto& [r, c] : term.written())
+            EXPECT_EQ(r, new_row) << "step " << step << " wrote row " << r;
+        EXPECT_LE(bytes.size(), 70u) << testing::PrintToString(bytes);
+    }
+}
+
+// Rows edited the way an editor edits them (characters typed and deleted inside them, the text
+// area scrolled by a row) leave the terminal as a fresh drawing of the last screen would.
+TEST(TerminalRender, ShiftedAndScrolledUpdatesAgreeWithAFreshDrawing) {
+    const std::vector<std::string> pieces = {"a", "b", " ", "漢", "ｱ", "【", "xy"};
+    std::mt19937 random(20240917);
+    auto piece = [&] { return pieces[random() % pieces.size()]; };
+    auto width = [](const std::string& s) {
+        int w = 0;
+        for (const Utf8Char& ch : split_utf8(s))
+            w += layout_width(ch.code);
+        return w;
+    };
+    std::vector<std::string> rows(kScreenRows);
+    for (std::string& row : rows) {
+        for (int i = 0; i < 30; ++i)
+            row += piece();
+    }
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    for (int step = 0; step < 300; ++step) {
+        const auto r = static_cast<std::size_t>(random() % kScreenRows);
+        std::vector<Utf8Char> chars = split_utf8(rows[r]);
+        const std::size_t at = chars.empty() ? 0 : random() % chars.size();
+        switch (random() % 4) {
+            case 0:  // typed
+                chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(at),
+                             split_utf8(piece()).front());
+                break;
+            case 1:  // deleted
+                if (!chars.empty()) chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+            case 2:  // scrolled up by a row
+                std::rotate(rows.begin(), rows.begin() + 1, rows.begin() + kScreenRows - 1);
+                break;
+            default:  // scrolled down by a row
+                std::rotate(rows.begin(), rows.begin() + kScreenRows - 2,
+                            rows.begin() + kScreenRows - 1);
+                break;
+        }
+        std::string edited;
+        for (const Utf8Char& ch : chars) {
+            if (width(edited + ch.text) > kTerminalColumns) break;
+            edited += ch.text;
+        }
+        if (random() % 4 < 2) rows[r] = edited;
+        const std::pair<int, int> cursor{static_cast<int>(r), 0};
+        term.play(render(renderer, screen_of(rows, cursor)));
+        for (int k = 0; k < kScreenRows; ++k) {
+            std::string expected = rows[static_cast<std::size_t>(k)];
+            expected.erase(expected.find_last_not_of(' ') + 1);
+            ASSERT_EQ(term.row_text(k), expected) << "step " << step << " row " << k;
+        }
+        ASSERT_EQ(term.row_text(kStatusRow), kStatusLine) << "step " << step;
+    }
 }
 
 }  // namespace

@@ -157,6 +157,25 @@ TEST_F(DosFilesTest, OpenReadSeekClose) {
     EXPECT_EQ(files.read(h, buffer), -1);
 }
 
+// The file pointer belongs to the handle: a refused seek leaves it, a handle opened in the slot
+// of a closed one starts at the file's beginning.
+TEST_F(DosFilesTest, ARefusedSeekKeepsThePointerAndANewHandleStartsAtZero) {
+    c.write("A.TXT", "0123456789");
+    const DosHandle h = files.open("C:\\A.TXT", OpenAccess::kRead);
+    ASSERT_NE(h, kNoHandle);
+    EXPECT_EQ(files.seek(h, 6), 6);
+    EXPECT_EQ(files.seek(h, -7, SeekOrigin::kCurrent), -1);
+    std::uint8_t buffer[2];
+    EXPECT_EQ(files.read(h, buffer), 2);
+    EXPECT_EQ(std::string(buffer, buffer + 2), "67");
+    EXPECT_TRUE(files.close(h));
+    const DosHandle again = files.open("C:\\A.TXT", OpenAccess::kRead);
+    ASSERT_EQ(again, h);
+    EXPECT_EQ(files.read(again, buffer), 2);
+    EXPECT_EQ(std::string(buffer, buffer + 2), "01");
+    EXPECT_TRUE(files.close(again));
+}
+
 TEST_F(DosFilesTest, OpeningMissingFilesAndUnmappedDrivesFails) {
     EXPECT_EQ(files.open("C:\\NONE.TXT", OpenAccess::kRead), kNoHandle);
     EXPECT_EQ(files.open("C:\\NODIR\\NONE.TXT", OpenAccess::kRead), kNoHandle);
@@ -499,6 +518,91 @@ TEST_F(DosFilesTest, FailedRemoveAndRenameChangeNothing) {
     EXPECT_FALSE(c.exists("B.TXT"));
     EXPECT_TRUE(files.rename("C:\\A.TXT", "C:\\B.TXT"));
     EXPECT_TRUE(files.remove("C:\\B.TXT"));
+}
+
+// Reads from a handle opened for reading only go through the disk buffers: whatever their
+// position and length, they must give the host file's bytes.
+class DosFilesReadCacheTest : public DosFilesTest {
+  protected:
+    // Larger than all the buffers together, every byte telling its place.
+    static std::string numbered_bytes(std::size_t n) {
+        std::string s(n, '\0');
+        for (std::size_t i = 0; i < n; ++i)
+            s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+        return s;
+    }
+    std::string read_at(DosHandle h, std::int32_t at, std::size_t n) {
+        EXPECT_EQ(files.seek(h, at), at);
+        std::vector<std::uint8_t> buffer(n);
+        const std::int32_t got = files.read(h, buffer);
+        EXPECT_GE(got, 0);
+        return {reinterpret_cast<const char*>(buffer.data()),
+                static_cast<std::size_t>(std::max(got, 0))};
+    }
+};
+
+TEST_F(DosFilesReadCacheTest, ReadsAnywhereGiveTheFilesBytes) {
+    const std::string content = numbered_bytes(ReadCache::kBlockSize * ReadCache::kBlocks * 2 + 77);
+    c.write("font.14", content);
+    const DosHandle h = files.open("C:FONT.14", OpenAccess::kRead);
+    ASSERT_NE(h, kNoHandle);
+    const auto size = static_cast<std::int32_t>(content.size());
+    const auto block = static_cast<std::int32_t>(ReadCache::kBlockSize);
+    // Glyph-sized reads up and down the file, so that buffers are reused; reads across a
+    // block's edge, several blocks long, and at and past the end.
+    struct Read {
+        std::int32_t at;
+        std::size_t n;
+    };
+    std::vector<Read> reads;
+    for (std::int32_t at = 0; at + 28 <= size; at += 28 * 37)
+        reads.push_back({at, 28});
+    for (std::int32_t at = size - 28; at >= 0; at -= 28 * 41)
+        reads.push_back({at, 28});
+    reads.insert(reads.end(), {{block - 3, 28},
+                               {block * 5 - 1, 2},
+                               {block + 1, ReadCache::kBlockSize * 3},
+                               {size - 10, 28},
+                               {size, 28},
+                               {size + 100, 4}});
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.at);
+        const std::string want =
+            r.at < size ? content.substr(static_cast<std::size_t>(r.at), r.n) : "";
+        EXPECT_EQ(read_at(h, r.at, r.n), want);
+    }
+    // The file pointer moved on by what was read.
+    read_at(h, size - 10, 4);
+    EXPECT_EQ(files.seek(h, 0, SeekOrigin::kCurrent), size - 6);
+    EXPECT_TRUE(files.close(h));
+}
+
+TEST_F(DosFilesReadCacheTest, AWriteThroughAnotherHandleIsSeenByTheReader) {
+    c.write("jisyo.dic", numbered_bytes(5000));
+    const DosHandle reader = files.open("C:JISYO.DIC", OpenAccess::kRead);
+    const DosHandle writer = files.open("C:JISYO.DIC", OpenAccess::kReadWrite);
+    ASSERT_NE(reader, kNoHandle);
+    ASSERT_NE(writer, kNoHandle);
+    EXPECT_EQ(read_at(reader, 2000, 4), numbered_bytes(5000).substr(2000, 4));
+    ASSERT_EQ(files.seek(writer, 2001), 2001);
+    ASSERT_EQ(files.write(writer, bytes_of("XY")), 2);
+    EXPECT_EQ(read_at(reader, 2000, 4),
+              numbered_bytes(5000).substr(2000, 1) + "XY" + numbered_bytes(5000).substr(2003, 1));
+    EXPECT_TRUE(files.close(writer));
+    EXPECT_TRUE(files.close(reader));
+}
+
+TEST_F(DosFilesReadCacheTest, AReusedHandleReadsItsOwnFile) {
+    c.write("a.txt", std::string(3000, 'a'));
+    c.write("b.txt", std::string(3000, 'b'));
+    const DosHandle first = files.open("C:A.TXT", OpenAccess::kRead);
+    ASSERT_NE(first, kNoHandle);
+    EXPECT_EQ(read_at(first, 1500, 3), "aaa");
+    EXPECT_TRUE(files.close(first));
+    const DosHandle second = files.open("C:B.TXT", OpenAccess::kRead);
+    ASSERT_EQ(second, first);  // the same slot, reused
+    EXPECT_EQ(read_at(second, 1500, 3), "bbb");
+    EXPECT_TRUE(files.close(second));
 }
 
 }  // namespace

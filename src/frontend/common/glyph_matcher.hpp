@@ -1,11 +1,14 @@
 #pragma once
 // Looking glyph bitmaps up by their pixels, for reading characters back off the screen.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace jot::frontend {
@@ -14,6 +17,12 @@ inline constexpr std::uint8_t kBarColumnBit = 0x01;  // bit 0 is a byte's rightm
 
 // The characters of one font's glyphs, found by bitmap. The cell's rightmost column, where the
 // cursor bar is drawn and erased, is left out of the key; an exact match wins over the others.
+//
+// The terminal front end looks up every cell of every changed screen row, and the whole font
+// stays in memory for the editor's lifetime: the glyphs lie in one array in the order they were
+// added, found through an open-addressing table of their indices, with their texts in one
+// string. That is a few hundred kilobytes for font.14, not megabytes of hash nodes. Keys are
+// hashed and compared eight bytes at a time.
 template <std::size_t N, std::size_t BytesPerLine>
 class GlyphMatcher {
   public:
@@ -22,56 +31,162 @@ class GlyphMatcher {
 
     // The bitmap without the bar's column: what the lookup compares.
     static Bitmap key(const Bitmap& b) {
-        Bitmap masked = b;
-        for (std::size_t i = BytesPerLine - 1; i < N; i += BytesPerLine)
-            masked[i] &= static_cast<std::uint8_t>(~kBarColumnBit);
+        Bitmap masked;
+        for (std::size_t i = 0; i < N; ++i)
+            masked[i] = static_cast<std::uint8_t>(b[i] & key_mask_byte(i));
         return masked;
     }
     // Whether nothing but the bar's column is set.
     static bool blank(const Bitmap& b) {
-        const Bitmap masked = key(b);
-        for (std::uint8_t byte : masked) {
-            if (byte != 0) return false;
+        const Chunks key = masked(chunks_of(b));
+        for (const std::uint64_t c : key) {
+            if (c != 0) return false;
         }
         return true;
     }
 
-    // Among glyphs with the same bitmap, the one added first is found.
-    void add(const Bitmap& glyph, std::string text) {
-        buckets_[key(glyph)].push_back(Entry{glyph, std::move(text)});
-    }
-
-    // The text of the matching glyph, or nullptr.
-    const std::string* find(const Bitmap& cell) const {
-        const auto it = buckets_.find(key(cell));
-        if (it == buckets_.end()) return nullptr;
-        for (const Entry& entry : it->second) {
-            if (entry.glyph == cell) return &entry.text;
+    // Among glyphs with the same key, the one added first is found unless another matches
+    // exactly. Texts longer than 255 bytes are cut there, and glyphs beyond the 65534th are
+    // left out (font.14 has 7907 records at most).
+    void add(const Bitmap& glyph, std::string_view text) {
+        if (entries_.size() >= kMostEntries) return;
+        text = text.substr(0, kLongestText);
+        const auto index = static_cast<Index>(entries_.size());
+        const Chunks chunks = chunks_of(glyph);
+        entries_.push_back(Entry{chunks, static_cast<std::uint32_t>(texts_.size()),
+                                 static_cast<std::uint8_t>(text.size()), kNone});
+        texts_ += text;
+        const Chunks key = masked(chunks);
+        if (!slots_.empty()) {
+            if (const Index head = slots_[slot_of(key)]; head != kEmpty) {
+                Index last = static_cast<Index>(head - 1);
+                while (entries_[last].next_same_key != kNone)
+                    last = entries_[last].next_same_key;
+                entries_[last].next_same_key = index;
+                return;
+            }
         }
-        return &it->second.front().text;
+        ++keys_;
+        if (keys_ * kLoadDivisor > slots_.size()) rebuild_slots();
+        slots_[slot_of(key)] = static_cast<Index>(index + 1);
     }
 
-    std::size_t size() const { return buckets_.size(); }
+    // Room for this many glyphs, so that adding them does not move the array.
+    void reserve(std::size_t glyphs) { entries_.reserve(std::min(glyphs, kMostEntries)); }
+
+    // The text of the matching glyph, or nothing.
+    std::optional<std::string_view> find(const Bitmap& cell) const {
+        if (slots_.empty()) return std::nullopt;
+        const Chunks chunks = chunks_of(cell);
+        const Index head = slots_[slot_of(masked(chunks))];
+        if (head == kEmpty) return std::nullopt;
+        for (Index i = static_cast<Index>(head - 1); i != kNone; i = entries_[i].next_same_key) {
+            if (entries_[i].glyph == chunks) return text_of(i);
+        }
+        return text_of(static_cast<Index>(head - 1));
+    }
+
+    // The number of distinct keys.
+    std::size_t size() const { return keys_; }
 
   private:
+    static constexpr std::size_t kChunk = sizeof(std::uint64_t);
+    // The bitmap as eight-byte numbers, the last one padded with zero bytes.
+    using Chunks = std::array<std::uint64_t, (N + kChunk - 1) / kChunk>;
+    using Index = std::uint16_t;
     struct Entry {
-        Bitmap glyph;
-        std::string text;
+        Chunks glyph;
+        std::uint32_t text_offset;
+        std::uint8_t text_size;
+        Index next_same_key;  // the next glyph added with the same key, or kNone
     };
+    static constexpr Index kEmpty = 0;  // a slot holds an entry's index + 1
+    static constexpr Index kNone = 0xFFFF;
+    static constexpr std::size_t kMostEntries = 0xFFFE;
+    static constexpr std::size_t kLongestText = 255;
+    // At most a quarter of the slots in use: most lookups are misses (a two-column cell that
+    // holds two one-byte characters), and a miss probes until it finds an empty slot.
+    static constexpr std::size_t kLoadDivisor = 4;
+    static constexpr std::size_t kFirstSlots = 64;
 
-    // FNV-1a over the bytes: cheap, and good enough for bitmaps of a few dozen bytes.
-    struct Hash {
-        std::size_t operator()(const Bitmap& b) const {
-            constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
-            constexpr std::uint64_t kPrime = 1099511628211ull;
-            std::uint64_t h = kOffsetBasis;
-            for (std::uint8_t byte : b)
-                h = (h ^ byte) * kPrime;
-            return static_cast<std::size_t>(h);
+    // 0xFF for the bytes the key keeps whole, the bar's bit cleared in each line's last byte.
+    static constexpr std::uint8_t key_mask_byte(std::size_t i) {
+        return i % BytesPerLine == BytesPerLine - 1 ? static_cast<std::uint8_t>(~kBarColumnBit)
+                                                    : std::uint8_t{0xFF};
+    }
+
+    static Chunks chunks_of(const Bitmap& b) {
+        Chunks chunks{};
+        std::memcpy(chunks.data(), b.data(), N);
+        return chunks;
+    }
+
+    // The key mask in chunks, laid out as chunks_of lays out a bitmap.
+    static Chunks make_key_mask() {
+        Bitmap mask;
+        for (std::size_t i = 0; i < N; ++i)
+            mask[i] = key_mask_byte(i);
+        return chunks_of(mask);
+    }
+    inline static const Chunks kKeyMask = make_key_mask();
+
+    static Chunks masked(Chunks chunks) {
+        for (std::size_t i = 0; i < chunks.size(); ++i)
+            chunks[i] &= kKeyMask[i];
+        return chunks;
+    }
+
+    static bool has_key(const Chunks& glyph, const Chunks& key) {
+        for (std::size_t i = 0; i < glyph.size(); ++i) {
+            if ((glyph[i] & kKeyMask[i]) != key[i]) return false;
         }
-    };
+        return true;
+    }
 
-    std::unordered_map<Bitmap, std::vector<Entry>, Hash> buckets_;
+    // The key's chunks combined by multiplication, then mixed (MurmurHash3's finalizer) so
+    // that the low bits, which pick the slot, depend on every bit.
+    static std::size_t hash(const Chunks& key) {
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+        constexpr std::uint64_t kMix1 = 0xFF51AFD7ED558CCDull;
+        constexpr std::uint64_t kMix2 = 0xC4CEB9FE1A85EC53ull;
+        constexpr int kShift = 33;
+        std::uint64_t h = 0;
+        for (const std::uint64_t c : key)
+            h = (h ^ c) * kMultiplier;
+        h ^= h >> kShift;
+        h *= kMix1;
+        h ^= h >> kShift;
+        h *= kMix2;
+        h ^= h >> kShift;
+        return static_cast<std::size_t>(h);
+    }
+
+    std::string_view text_of(Index i) const {
+        return std::string_view(texts_).substr(entries_[i].text_offset, entries_[i].text_size);
+    }
+
+    // The slot holding the first glyph with the key, or the empty slot where it would go.
+    std::size_t slot_of(const Chunks& key) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t s = hash(key) & mask;
+        while (slots_[s] != kEmpty && !has_key(entries_[slots_[s] - 1].glyph, key))
+            s = (s + 1) & mask;
+        return s;
+    }
+
+    // Doubles the table; the first glyph of each key is entered again, in the order added.
+    void rebuild_slots() {
+        slots_.assign(slots_.empty() ? kFirstSlots : slots_.size() * 2, kEmpty);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const std::size_t s = slot_of(masked(entries_[i].glyph));
+            if (slots_[s] == kEmpty) slots_[s] = static_cast<Index>(i + 1);
+        }
+    }
+
+    std::vector<Entry> entries_;
+    std::string texts_;
+    std::vector<Index> slots_;  // a power of two of them
+    std::size_t keys_ = 0;
 };
 
 }  // namespace jot::frontend

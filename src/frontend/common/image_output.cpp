@@ -1,7 +1,8 @@
 #include "frontend/common/image_output.hpp"
 
-#include <png.h>
+#include "frontend/common/png_library.hpp"
 
+#include <csetjmp>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -39,30 +40,34 @@ bool write_pbm(const std::string& path, const VideoMemory& video) {
 }
 
 bool write_png(const std::string& path, const VideoMemory& video) {
+    const PngLibrary* png_library = load_png_library();
+    if (png_library == nullptr) return false;
+    const PngLibrary& lib = *png_library;
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    png_structp png = lib.create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? lib.create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
-        png_destroy_write_struct(&png, &info);
+        lib.destroy_write_struct(&png, &info);
         return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    // What png_jmpbuf(png) does, through the loaded library.
+    if (setjmp(*lib.set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+        lib.destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file.get());
+    lib.init_io(png, file.get());
     // A one-bit palette image: index 0 the background, index 1 the foreground.
-    png_set_IHDR(png, info, VideoMemory::kWidth, VideoMemory::kHeight, 1, PNG_COLOR_TYPE_PALETTE,
+    lib.set_IHDR(png, info, VideoMemory::kWidth, VideoMemory::kHeight, 1, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[2] = {{0, 0, 0}, {255, 255, 255}};
-    png_set_PLTE(png, info, palette, 2);
-    png_write_info(png, info);
+    lib.set_PLTE(png, info, palette, 2);
+    lib.write_info(png, info);
     for (int y = 0; y < VideoMemory::kHeight; ++y) {
-        png_write_row(png, const_cast<png_bytep>(scan_line(video, y)));
+        lib.write_row(png, const_cast<png_bytep>(scan_line(video, y)));
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    lib.write_end(png, nullptr);
+    lib.destroy_write_struct(&png, &info);
     return true;
 }
 

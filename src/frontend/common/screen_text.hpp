@@ -34,6 +34,15 @@ struct ScreenCell {
     int width = 1;     // 8-pixel cells it covers: 2 for a two-byte glyph
 };
 
+// One screen row's pixels as the matching sees them: 16 lines of 80 bytes with the cursor bars
+// taken out, so that a bar standing in a blank cell cannot pass for a glyph's vertical stroke,
+// and the row's first bar.
+struct RowImage {
+    static constexpr std::size_t kLines = 16;
+    std::array<std::array<std::uint8_t, machine::VideoMemory::kBytesPerLine>, kLines> lines;
+    std::optional<CursorPos> bar;
+};
+
 struct ScreenText {
     std::array<std::string, kScreenRows> rows;  // UTF-8, a space a blank cell, no trailing blanks
     std::array<std::vector<ScreenCell>, kScreenRows> cells;
@@ -55,14 +64,23 @@ class ScreenDecoder {
     // Reuses out's strings and vectors, so that a front end decoding every frame allocates
     // nothing once they have grown.
     void decode(const machine::VideoMemory& video, ScreenText& out) const;
+    // Decodes screen row r alone into out.rows[r] and out.cells[r], leaving out.cursor as it
+    // is; the first cursor bar in the row, if any.
+    std::optional<CursorPos> decode_row(const machine::VideoMemory& video, int r,
+                                        ScreenText& out) const;
+    // The same in two steps: screen row r's image, then its characters from the image.
+    static void read_row(const machine::VideoMemory& video, int r, RowImage& out);
+    void decode_image(const RowImage& image, int r, ScreenText& out) const;
 
     using WideMatcher = GlyphMatcher<kRecordSize, 2>;  // 14 lines of 2 bytes, as font.14 has
     using NarrowMatcher = GlyphMatcher<machine::RomFont::kGlyphBytes, 1>;
 
   private:
-    void decode_row(const machine::VideoMemory& video, int r, ScreenText& out) const;
+    // Font.14 record `index`, unless it is blank or stands for no character.
+    void add_wide(std::size_t index, const WideMatcher::Bitmap& glyph, Cp932Decoder& cp932);
 
     WideMatcher wide_;
+    WideMatcher wide_middle_band_;  // those of wide_ whose keys lie within lines 4-11
     NarrowMatcher narrow_;
 };
 

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "frontend/sdl/sdl_library.hpp"
+
 namespace jot::frontend {
 namespace {
 
@@ -36,7 +38,7 @@ void on_io_error_exit(Display* display, void*) {
     unlock_display(display);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    sdl().PushEvent(&quit);
 }
 
 }  // namespace
@@ -44,7 +46,7 @@ void on_io_error_exit(Display* display, void*) {
 int guard_display_loss(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    if (sdl().GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
         return -1;
     void* xlib = dlopen(kXlibName, RTLD_NOW | RTLD_NOLOAD);
     if (xlib == nullptr) return -1;

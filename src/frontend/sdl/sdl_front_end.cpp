@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iostream>
@@ -14,6 +15,7 @@
 
 #include "frontend/sdl/sdl_display_loss.hpp"
 #include "frontend/sdl/sdl_keys.hpp"
+#include "frontend/sdl/sdl_library.hpp"
 #include "frontend/sdl/sdl_picture.hpp"
 #include "frontend/sdl/sdl_shot.hpp"
 #include "frontend/sdl/sdl_signals.hpp"
@@ -30,12 +32,16 @@ constexpr const char* kWindowTitle = "jot";
 constexpr std::array<std::string_view, 3> kDriversWithoutDisplay = {"offscreen", "dummy", "evdev"};
 static_assert(kDriversWithoutDisplay.size() == 3);
 constexpr int kMaxScale = 16;  // beyond this the window outgrows any screen
+// Xlib can take events off the connection into its own queue inside any call that waits for
+// a reply, where no poll() on the connection sees them. The wait then looks at SDL again at
+// least this often, so that such an event (a close request, say) is never left lying.
+constexpr int kLostWakeUpLimitMs = 250;
 constexpr int kBytesPerPixel = static_cast<int>(sizeof(Argb));
 
 struct SdlDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    void operator()(SDL_Window* w) const { sdl().DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { sdl().DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { sdl().DestroyTexture(t); }
 };
 template <typename T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
@@ -103,16 +109,16 @@ class SdlFrontEnd final : public FrontEnd {
 
 bool SdlFrontEnd::open(std::string& why_not) {
     // Closing the window is a key for the program (F3), not the end of the run.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    sdl().SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // An editor waiting for a key should not keep the screen awake.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        why_not = SDL_GetError();
+    sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why_not = sdl().GetError();
         return false;
     }
     sdl_up_ = true;
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl().GetCurrentVideoDriver();
     if (driver == nullptr || std::find(kDriversWithoutDisplay.begin(), kDriversWithoutDisplay.end(),
                                        driver) != kDriversWithoutDisplay.end()) {
         why_not = std::string("no display to show a window on (SDL found only its ") +
@@ -121,33 +127,33 @@ bool SdlFrontEnd::open(std::string& why_not) {
     }
     watch_ending_signals();
     const int unit_height = picture_unit_height(tall_);
-    window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   VideoMemory::kWidth * scale_, unit_height * scale_,
-                                   SDL_WINDOW_RESIZABLE));
+    window_.reset(sdl().CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                     VideoMemory::kWidth * scale_, unit_height * scale_,
+                                     SDL_WINDOW_RESIZABLE));
     if (!window_) {
-        why_not = SDL_GetError();
+        why_not = sdl().GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_.get(), VideoMemory::kWidth, unit_height);
+    sdl().SetWindowMinimumSize(window_.get(), VideoMemory::kWidth, unit_height);
     x_connection_ = guard_display_loss(window_.get());
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    renderer_.reset(sdl().CreateRenderer(window_.get(), -1, 0));
     // Without a usable graphics driver the software renderer still draws the picture.
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) renderer_.reset(sdl().CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_ || !make_texture()) {
-        why_not = SDL_GetError();
+        why_not = sdl().GetError();
         return false;
     }
-    if (const char* shot = SDL_getenv(kShotVariable); shot != nullptr) shot_path_ = shot;
-    SDL_StartTextInput();
+    if (const char* shot = std::getenv(kShotVariable); shot != nullptr) shot_path_ = shot;
+    sdl().StartTextInput();
     return true;
 }
 
 bool SdlFrontEnd::make_texture() {
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, VideoMemory::kWidth,
-                                     VideoMemory::kHeight));
+    texture_.reset(sdl().CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, VideoMemory::kWidth,
+                                       VideoMemory::kHeight));
     if (!texture_) return false;
-    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+    sdl().SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     return true;
 }
 
@@ -166,7 +172,7 @@ void SdlFrontEnd::release() {
     renderer_.reset();
     window_.reset();
     stop_watching_signals();
-    if (sdl_up_) SDL_Quit();
+    if (sdl_up_) sdl().Quit();
     sdl_up_ = false;
 }
 
@@ -204,7 +210,7 @@ std::optional<Key> SdlFrontEnd::poll_key() {
     if (ending_signal_seen()) closed_ = true;
     if (closed_) return std::nullopt;
     SDL_Event event;
-    while (keys_.empty() && SDL_PollEvent(&event) != 0) {
+    while (keys_.empty() && sdl().PollEvent(&event) != 0) {
         handle(event);
         if (closed_) return std::nullopt;
     }
@@ -213,19 +219,19 @@ std::optional<Key> SdlFrontEnd::poll_key() {
 
 // Blocks, without using the processor, until the host has something for the window.
 bool SdlFrontEnd::next_event(SDL_Event& event) {
-    if (x_connection_ < 0) return SDL_WaitEvent(&event) != 0;
+    if (x_connection_ < 0) return sdl().WaitEvent(&event) != 0;
     // On X11 the wait is on the connection itself: SDL_WaitEvent would retry a broken one
     // forever. Polling SDL first reads everything the connection has, so what poll() waits for
     // is always news.
     for (;;) {
-        if (SDL_PollEvent(&event) != 0) return true;
+        if (sdl().PollEvent(&event) != 0) return true;
         if (display_lost() || ending_signal_seen()) return false;
         // An ending signal wakes the wait through its descriptor, also when it came just
         // before poll() (a negative descriptor is left out).
         std::array<pollfd, 2> waits = {
             {{.fd = x_connection_, .events = POLLIN, .revents = 0},
              {.fd = ending_signal_descriptor(), .events = POLLIN, .revents = 0}}};
-        poll(waits.data(), waits.size(), -1);
+        poll(waits.data(), waits.size(), kLostWakeUpLimitMs);
     }
 }
 
@@ -286,29 +292,29 @@ void SdlFrontEnd::present() {
     if (!renderer_ || !texture_ || display_lost()) return;
     expand_video(video_, palette_,
                  std::span<Argb, kPicturePixels>(picture_.data(), kPicturePixels));
-    SDL_UpdateTexture(texture_.get(), nullptr, picture_.data(),
-                      VideoMemory::kWidth * kBytesPerPixel);
+    sdl().UpdateTexture(texture_.get(), nullptr, picture_.data(),
+                        VideoMemory::kWidth * kBytesPerPixel);
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-    SDL_SetRenderDrawColor(renderer_.get(), red(palette_.paper), green(palette_.paper),
-                           blue(palette_.paper), SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer_.get());
+    sdl().GetRendererOutputSize(renderer_.get(), &width, &height);
+    sdl().SetRenderDrawColor(renderer_.get(), red(palette_.paper), green(palette_.paper),
+                             blue(palette_.paper), SDL_ALPHA_OPAQUE);
+    sdl().RenderClear(renderer_.get());
     const PictureRect fit = fit_picture(width, height, tall_);
     if (fit.width > 0) {
         const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+        sdl().RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
     }
     if (!shot_path_.empty()) write_shot(width, height);
-    SDL_RenderPresent(renderer_.get());
+    sdl().RenderPresent(renderer_.get());
 }
 
 // Reads back the frame about to be presented, as the window will show it.
 void SdlFrontEnd::write_shot(int width, int height) {
     if (width <= 0 || height <= 0) return;
     shot_pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const bool ok = SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                         shot_pixels_.data(), width * kBytesPerPixel) == 0 &&
+    const bool ok = sdl().RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                           shot_pixels_.data(), width * kBytesPerPixel) == 0 &&
                     write_window_shot(shot_path_, width, height, shot_pixels_);
     if (!ok && !shot_failed_) {
         std::cerr << "jot: cannot write the window shot " << shot_path_ << "\n";
@@ -320,6 +326,7 @@ void SdlFrontEnd::write_shot(int width, int height) {
 
 std::unique_ptr<FrontEnd> open_sdl_front_end(const VideoMemory& video, const SdlSettings& settings,
                                              std::string& why_not) {
+    if (load_sdl_library(why_not) == nullptr) return nullptr;
     auto front_end = std::make_unique<SdlFrontEnd>(video, settings);
     if (!front_end->open(why_not)) return nullptr;
     return front_end;

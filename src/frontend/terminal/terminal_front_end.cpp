@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 
+#include "frontend/common/screen_tracker.hpp"
 #include "frontend/terminal/terminal_keys.hpp"
 #include "frontend/terminal/terminal_render.hpp"
 #include "frontend/terminal/terminal_signals.hpp"
@@ -35,7 +36,7 @@ class TerminalFrontEnd : public FrontEnd {
   public:
     TerminalFrontEnd(const machine::VideoMemory& video, const ScreenDecoder& decoder,
                      std::unique_ptr<TerminalSignals> signals, std::unique_ptr<RawTerminal> tty)
-        : video_(video), decoder_(decoder), signals_(std::move(signals)), tty_(std::move(tty)) {
+        : video_(video), tracker_(decoder), signals_(std::move(signals)), tty_(std::move(tty)) {
         check_size();
     }
     ~TerminalFrontEnd() override { finish(); }
@@ -59,15 +60,13 @@ class TerminalFrontEnd : public FrontEnd {
     bool ended() const { return ended_ != KeysEnded::kNotEnded || finished_; }
 
     const machine::VideoMemory& video_;
-    const ScreenDecoder& decoder_;
+    // Decodes only the screen rows that changed since the screen was last shown.
+    ScreenTracker tracker_;
     std::unique_ptr<TerminalSignals> signals_;
     std::unique_ptr<RawTerminal> tty_;
     TerminalRenderer renderer_;
     TerminalKeyDecoder keys_;
-    ScreenText screen_;
     std::string output_;
-    // The video memory last shown, so that an unchanged screen is not decoded again.
-    std::array<std::uint8_t, machine::VideoMemory::kSize> shown_video_{};
     bool screen_current_ = false;
     std::optional<TerminalSize> too_small_;
     BufferedConsole console_;
@@ -147,16 +146,17 @@ void TerminalFrontEnd::check_size() {
 }
 
 void TerminalFrontEnd::show_screen() {
-    if (screen_current_ && (too_small_ || std::equal(shown_video_.begin(), shown_video_.end(),
-                                                     video_.bytes().begin())))
-        return;
-    output_.clear();
     if (too_small_) {
+        if (screen_current_) return;
+        output_.clear();
         renderer_.render_too_small(too_small_->columns, too_small_->rows, output_);
+        // Once the terminal is large enough again every row is shown afresh.
+        tracker_.invalidate();
     } else {
-        std::copy(video_.bytes().begin(), video_.bytes().end(), shown_video_.begin());
-        decoder_.decode(video_, screen_);
-        renderer_.render(screen_, output_);
+        const ScreenChanges changes = tracker_.update(video_);
+        if (screen_current_ && !changes.any()) return;
+        output_.clear();
+        renderer_.render(tracker_.text(), changes.text_rows, output_);
     }
     screen_current_ = true;
     if (!tty_->write_all(output_)) hang_up();

@@ -12,10 +12,20 @@ constexpr int kRowHeight = 16;
 constexpr int kSpacesBeforeErase = 3;
 // Up to this many columns back are cheaper as backspaces than as a cursor-back sequence.
 constexpr int kBackspacesBeforeSequence = 4;
+// The text area: the screen rows that scroll (the message line below them does not).
+constexpr int kScrolledRows = kScreenRows - 1;
+// A scroll is worth its two line operations when at least this many rows then need no writing.
+constexpr int kRowsForScroll = 3;
+// A row's rest moved by up to this many columns is shifted by the terminal...
+constexpr int kLargestShift = 2;
+// ...when that leaves fewer cells to write by more than the shift sequence costs, in cells.
+constexpr int kShiftCostInCells = 2;
 
 constexpr std::string_view kCsi = "\x1b[";
 constexpr std::string_view kResetAndClear = "\x1b[m\x1b[H\x1b[2J";
 constexpr std::string_view kEraseToEnd = "\x1b[K";
+constexpr std::string_view kInsertLine = "\x1b[L";
+constexpr std::string_view kDeleteLine = "\x1b[M";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 // Blanks both columns of a two-column character whose width the terminal may see otherwise,
@@ -88,6 +98,17 @@ bool rewritable(const std::string_view text) {
     return text.empty() || (text.size() == 1 && width_is_certain(text, 1));
 }
 
+// Whether terminal row r is looked at when the screen rows given may have changed. The status
+// line below them never changes: it is drawn with the first picture and after a clear.
+bool considered(int r, ScreenRows rows) {
+    return r < kScreenRows ? rows.test(static_cast<std::size_t>(r)) : rows.all();
+}
+
+template <typename Row>
+bool blank_row(const Row& row) {
+    return std::all_of(row.begin(), row.end(), [](const auto& cell) { return cell.size == 0; });
+}
+
 std::string csi(int n, char final_byte) {
     return std::string(kCsi) + std::to_string(n) + final_byte;
 }
@@ -106,6 +127,13 @@ std::string vertical(int rows) {
 
 }  // namespace
 
+TerminalRenderer::Cell::Cell(std::string_view utf8, int columns, bool right_half)
+    : size(static_cast<std::uint8_t>(std::min(utf8.size(), kTextCapacity))),
+      width(static_cast<std::uint8_t>(columns)),
+      covered(right_half) {
+    std::copy_n(utf8.begin(), size, bytes.begin());
+}
+
 TerminalRenderer::TerminalRenderer(std::string_view status_line)
     : status_line_(status_line.substr(0, kTerminalColumns - 1)) {}
 
@@ -114,6 +142,10 @@ void TerminalRenderer::invalidate() {
 }
 
 void TerminalRenderer::render(const ScreenText& screen, std::string& out) {
+    render(screen, ScreenRows().set(), out);
+}
+
+void TerminalRenderer::render(const ScreenText& screen, ScreenRows rows, std::string& out) {
     if (invalid_) {
         out += kResetAndClear;
         for (Row& row : shown_)
@@ -121,10 +153,15 @@ void TerminalRenderer::render(const ScreenText& screen, std::string& out) {
         cursor_ = Position{0, 0};
         cursor_visible_.reset();
         invalid_ = false;
+        rows.set();
     }
-    build_wanted(screen);
-    for (int r = 0; r < kTerminalRows; ++r)
+    build_wanted(screen, rows);
+    scroll_if_shifted(rows, out);
+    for (int r = 0; r < kTerminalRows; ++r) {
+        if (!considered(r, rows)) continue;
+        shift_if_shorter(r, out);
         render_row(r, out);
+    }
     place_cursor(screen.cursor, out);
 }
 
@@ -136,13 +173,14 @@ void TerminalRenderer::render_too_small(int columns, int rows, std::string& out)
     invalidate();
 }
 
-void TerminalRenderer::build_wanted(const ScreenText& screen) {
+void TerminalRenderer::build_wanted(const ScreenText& screen, ScreenRows rows) {
     for (int r = 0; r < kTerminalRows; ++r) {
+        if (!considered(r, rows)) continue;
         Row& row = wanted_[static_cast<std::size_t>(r)];
         row.fill(Cell{});
         if (r == kStatusRow) {
             for (std::size_t c = 0; c < status_line_.size(); ++c) {
-                if (status_line_[c] != ' ') row[c].text.assign(1, status_line_[c]);
+                if (status_line_[c] != ' ') row[c] = Cell(status_line_.substr(c, 1), 1, false);
             }
             continue;
         }
@@ -153,12 +191,118 @@ void TerminalRenderer::build_wanted(const ScreenText& screen) {
             const auto at = static_cast<std::size_t>(c);
             // A character over the right half of another would leave that one half drawn.
             if (row[at].covered) row[at - 1] = Cell{};
-            row[at] = Cell{cell.text, width, false};
-            if (width == 2) row[at + 1] = Cell{{}, 1, true};
+            row[at] = Cell(cell.text, width, false);
+            if (width == 2) row[at + 1] = Cell({}, 1, true);
             const auto next = at + static_cast<std::size_t>(width);
             if (next < row.size() && row[next].covered) row[next] = Cell{};
         }
     }
+}
+
+// The editor scrolls its text area one row at a time, and a scroll changes every row of it.
+// When the rows wanted are the shown ones moved by a row, the terminal moves them: a line
+// deleted at the top and one inserted at the bottom (or the other way round) leave the message
+// and status lines where they are.
+void TerminalRenderer::scroll_if_shifted(ScreenRows rows, std::string& out) {
+    if (static_cast<int>(rows.count()) < kRowsForScroll) return;
+    int in_place = 0;
+    int moved_up = 0;
+    int moved_down = 0;
+    for (int r = 0; r < kScrolledRows; ++r) {
+        const Row& want = wanted_[static_cast<std::size_t>(r)];
+        if (blank_row(want)) continue;
+        const auto i = static_cast<std::size_t>(r);
+        in_place += want == shown_[i] ? 1 : 0;
+        if (r + 1 < kScrolledRows) moved_up += want == shown_[i + 1] ? 1 : 0;
+        if (r > 0) moved_down += want == shown_[i - 1] ? 1 : 0;
+    }
+    const int best = std::max(moved_up, moved_down);
+    if (best < kRowsForScroll || best <= in_place) return;
+    const auto first = shown_.begin();
+    const auto last = shown_.begin() + kScrolledRows;
+    if (moved_up >= moved_down) {
+        move_to(0, 0, out);
+        out += kDeleteLine;
+        move_to(kScrolledRows - 1, 0, out);
+        out += kInsertLine;
+        std::rotate(first, first + 1, last);
+        (last - 1)->fill(Cell{});
+    } else {
+        move_to(0, 0, out);
+        out += kInsertLine;
+        move_to(kScrolledRows, 0, out);
+        out += kDeleteLine;
+        std::rotate(first, last - 1, last);
+        first->fill(Cell{});
+    }
+    // Both operations leave the cursor at the start of its line.
+    cursor_.col = 0;
+}
+
+// A character typed or deleted in a row moves the rest of the row by its width: the terminal
+// inserts or deletes that many columns at the first change when that saves writing the rest.
+void TerminalRenderer::shift_if_shorter(int r, std::string& out) {
+    const Row& want = wanted_[static_cast<std::size_t>(r)];
+    Row& have = shown_[static_cast<std::size_t>(r)];
+    int first = 0;
+    while (first < kTerminalColumns &&
+           want[static_cast<std::size_t>(first)] == have[static_cast<std::size_t>(first)])
+        ++first;
+    if (first >= kTerminalColumns - 1) return;
+    if (want[static_cast<std::size_t>(first)].covered ||
+        have[static_cast<std::size_t>(first)].covered)
+        return;
+    // Nothing shown from there on (a first picture, a cleared row): nothing to move.
+    if (std::all_of(have.begin() + first, have.end(), [](const Cell& c) { return c == Cell{}; }))
+        return;
+    // Cells to write if the row were shifted so, counted up to `enough` at most.
+    auto differing = [&](int shift, int enough) {
+        int count = 0;
+        for (int c = first; c < kTerminalColumns && count < enough; ++c)
+            count += want[static_cast<std::size_t>(c)] != shifted_cell(have, first, shift, c);
+        return count;
+    };
+    int best_cost = differing(0, kTerminalColumns);
+    int best_shift = 0;
+    for (int shift = -kLargestShift; shift <= kLargestShift; ++shift) {
+        if (best_cost <= kShiftCostInCells) break;  // no shift can do better
+        if (shift == 0 || !can_shift(have, first, shift)) continue;
+        const int cost = differing(shift, best_cost - kShiftCostInCells) + kShiftCostInCells;
+        if (cost < best_cost) {
+            best_cost = cost;
+            best_shift = shift;
+        }
+    }
+    if (best_shift == 0) return;
+    move_to(r, first, out);
+    const int columns = best_shift > 0 ? best_shift : -best_shift;
+    const char final_byte = best_shift > 0 ? '@' : 'P';
+    out += columns == 1 ? std::string(kCsi) + final_byte : csi(columns, final_byte);
+    Row moved;
+    for (int c = 0; c < kTerminalColumns; ++c)
+        moved[static_cast<std::size_t>(c)] = shifted_cell(have, first, best_shift, c);
+    have = moved;
+}
+
+// Cell c of the row as the terminal leaves it after inserting (shift > 0) or deleting
+// (shift < 0) that many columns at column `from`: blanks come in at `from` or at the end, and
+// cells pushed past the right edge are lost. A two-column character pushed into the last
+// column has lost its right half there; no character is ever wanted in that place, so it is
+// erased or written over.
+const TerminalRenderer::Cell& TerminalRenderer::shifted_cell(const Row& row, int from, int shift,
+                                                             int c) {
+    static const Cell kBlank;
+    if (c < from) return row[static_cast<std::size_t>(c)];
+    if (shift > 0) return c < from + shift ? kBlank : row[static_cast<std::size_t>(c - shift)];
+    const int source = c - shift;
+    return source < kTerminalColumns ? row[static_cast<std::size_t>(source)] : kBlank;
+}
+
+// Whether the shift leaves every two-column character whole (apart from one pushed past the
+// edge): a deletion must not take a character's left half and keep its right one.
+bool TerminalRenderer::can_shift(const Row& row, int from, int shift) {
+    const int kept = from - shift;  // the first column a deletion keeps
+    return shift > 0 || kept >= kTerminalColumns || !row[static_cast<std::size_t>(kept)].covered;
 }
 
 void TerminalRenderer::render_row(int r, std::string& out) {
@@ -184,15 +328,15 @@ void TerminalRenderer::put(int r, int c, std::string& out) {
     Row& have = shown_[static_cast<std::size_t>(r)];
     if (cell.covered) return;  // drawn with its left half
     move_to(r, c, out);
-    if (cell.text.empty()) {
+    if (cell.size == 0) {
         out += ' ';
         have[at] = Cell{};
         ++cursor_.col;
         return;
     }
-    const bool certain = width_is_certain(cell.text, cell.width);
+    const bool certain = width_is_certain(cell.text(), cell.width);
     if (cell.width == 2 && !certain) out += kBlankTwoColumns;
-    out += cell.text;
+    out += cell.text();
     have[at] = cell;
     if (cell.width == 2) have[at + 1] = Cell{{}, 1, true};
     cursor_.col = certain ? c + cell.width : kUnknown;
@@ -252,8 +396,8 @@ std::string TerminalRenderer::horizontal(int r, int from, int to) const {
     const Row& have = shown_[static_cast<std::size_t>(r)];
     for (int c = from; c < to; ++c) {
         const Cell& cell = have[static_cast<std::size_t>(c)];
-        if (cell.covered || !rewritable(cell.text)) return forward;
-        again += cell.text.empty() ? std::string(" ") : cell.text;
+        if (cell.covered || !rewritable(cell.text())) return forward;
+        again += cell.size == 0 ? std::string_view(" ") : cell.text();
     }
     return again;
 }

@@ -4,11 +4,15 @@
 // the terminal's cursor.
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "frontend/common/screen_text.hpp"
+#include "frontend/common/screen_tracker.hpp"
 
 namespace jot::frontend {
 
@@ -20,7 +24,10 @@ inline constexpr std::string_view kStatusLine =
 static_assert(kStatusLine.size() < kTerminalColumns);
 
 // Keeps what the terminal shows and writes the bytes that bring it to a new screen: only the
-// cells that changed, each placed at its own column, with the shortest cursor motion.
+// cells that changed, each placed at its own column, with the shortest cursor motion. When the
+// text area has scrolled by a row, or a row's rest has moved by a column or two (a character
+// typed or deleted), the terminal is asked to move the cells itself (delete and insert line,
+// insert and delete character), and only what that leaves wrong is written.
 class TerminalRenderer {
   public:
     explicit TerminalRenderer(std::string_view status_line = kStatusLine);
@@ -30,16 +37,34 @@ class TerminalRenderer {
     void invalidate();
     // Appends to out the bytes that turn the terminal's picture into screen.
     void render(const ScreenText& screen, std::string& out);
+    // The same when only the given rows of the screen can differ from the last one rendered:
+    // the others are not looked at (after invalidate() every row is).
+    void render(const ScreenText& screen, ScreenRows rows, std::string& out);
     // Appends the request for a larger terminal, shown instead of the screen.
     void render_too_small(int columns, int rows, std::string& out);
 
   private:
+    // A cell's character as a value of a few bytes, so that rows are copied and compared
+    // cheaply: every changed row of every frame is compared cell by cell, several ways.
     struct Cell {
-        std::string text;      // UTF-8 of the character starting here; empty for a blank
-        int width = 1;         // the columns it covers
-        bool covered = false;  // the right half of a two-column character
-        friend bool operator==(const Cell&, const Cell&) = default;
+        static constexpr std::size_t kTextCapacity = 8;  // one UTF-8 character takes up to 4
+
+        Cell() = default;
+        // Text beyond the capacity is cut (no glyph stands for more than one character).
+        Cell(std::string_view utf8, int columns, bool right_half);
+
+        std::string_view text() const { return {bytes.data(), size}; }
+
+        std::array<char, kTextCapacity> bytes{};  // UTF-8 of the character starting here
+        std::uint8_t size = 0;                    // 0 for a blank
+        std::uint8_t width = 1;                   // the columns it covers
+        bool covered = false;                     // the right half of a two-column character
+        std::uint8_t unused = 0;                  // no padding: cells compare as bytes
+        friend bool operator==(const Cell& a, const Cell& b) {
+            return std::memcmp(&a, &b, sizeof(Cell)) == 0;
+        }
     };
+    static_assert(std::has_unique_object_representations_v<Cell>);
     using Row = std::array<Cell, kTerminalColumns>;
     struct Position {
         int row = kUnknown;
@@ -47,7 +72,11 @@ class TerminalRenderer {
     };
     static constexpr int kUnknown = -1;
 
-    void build_wanted(const ScreenText& screen);
+    static const Cell& shifted_cell(const Row& row, int from, int shift, int c);
+    static bool can_shift(const Row& row, int from, int shift);
+    void build_wanted(const ScreenText& screen, ScreenRows rows);
+    void scroll_if_shifted(ScreenRows rows, std::string& out);
+    void shift_if_shorter(int r, std::string& out);
     void render_row(int r, std::string& out);
     void put(int r, int c, std::string& out);
     void erase_tail(int r, int from, int end, std::string& out);

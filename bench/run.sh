@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs every benchmark of docs/PERFORMANCE.md in one go on this machine: installs what they
+# need (the build's packages, and nano, vim and valgrind, which only the benchmarks use),
+# builds into BUILD_DIR (default build-perf), and runs
+#   1. the Google Benchmark program: the editor's operations timed,
+#   2. bench/callgrind.sh: their instructions counted, and the ratios,
+#   3. the side-by-side keystroke run of jot, nano and vim through a pseudo-terminal.
+# Everything printed is kept in BUILD_DIR/bench-results/.
+#
+#   bench/run.sh                 # all three
+#   bench/run.sh compare         # only the side-by-side run (or: operations, instructions)
+#
+# Variables: BUILD_DIR, KEYS (5000), ROUNDS (3), CPU (the CPU the side-by-side run is held
+# to; default the last one this shell may use).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BUILD_DIR:-build-perf}
+what=${1:-all}
+
+# The benchmarks' own packages, on top of the build's.
+bench_packages=(nano vim valgrind)
+mapfile -t packages < <(grep -v '^#' scripts/packages.txt | grep -v '^$')
+missing=()
+for p in "${packages[@]}" "${bench_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJOT_BUILD_BENCH=ON > /dev/null
+cmake --build "$build" --target jot jotram jot_benchmarks jot_count_instructions \
+  jot_keystroke_compare jot_key_echo
+
+results="$build/bench-results"
+mkdir -p "$results"
+stamp=$(date -u +%Y%m%dT%H%M%SZ)
+{
+  echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
+  echo "machine: $(uname -srm), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+  echo "nano: $(nano --version | head -1)"
+  echo "vim: $(vim --version | head -1)"
+} | tee "$results/$stamp-machine.txt"
+
+if [ "$what" = all ] || [ "$what" = operations ]; then
+  echo
+  echo "== The editor's operations, timed (Google Benchmark)"
+  "$build/bench/jot_benchmarks" --benchmark_min_time=0.5 | tee "$results/$stamp-operations.txt"
+fi
+
+if [ "$what" = all ] || [ "$what" = instructions ]; then
+  echo
+  echo "== The same operations, instructions counted (callgrind)"
+  bench/callgrind.sh "$build" | tee "$results/$stamp-instructions.txt"
+fi
+
+if [ "$what" = all ] || [ "$what" = compare ]; then
+  echo
+  echo "== jot, nano and vim side by side"
+  cpu=${CPU:-$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' | tail -1 | sed 's/.*-//')}
+  taskset -c "$cpu" "$build/bench/jot_keystroke_compare" --jot="$build/jot" \
+    --nano="$(command -v nano)" --vim="$(command -v vim)" \
+    --keys="${KEYS:-5000}" --rounds="${ROUNDS:-3}" | tee "$results/$stamp-compare.txt"
+fi

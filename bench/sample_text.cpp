@@ -1,0 +1,124 @@
+#include "sample_text.hpp"
+
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+#include "shift_jis.hpp"
+
+namespace jot::bench {
+namespace {
+
+constexpr std::uint64_t kTextSeed = 0x6A6F74;  // "jot"
+constexpr std::uint64_t kMultiplier = 6364136223846793005ull;
+constexpr std::uint64_t kIncrement = 1442695040888963407ull;
+constexpr int kHighBits = 33;
+constexpr std::string_view kCrLf = "\r\n";
+constexpr char kFiller = 'x';
+
+// Japanese words in UTF-8; a few level-2 kanji (薔薇, 檸檬, 鬱) come from the font file in
+// jotram too.
+constexpr std::array<std::string_view, 40> kJapanese = {
+    "日本語", "の",       "文書", "を",   "編集",     "します",   "。",   "ひらがな",
+    "と",     "カタカナ", "、",   "漢字", "に",       "変換",     "辞書", "学習",
+    "画面",   "表示",     "入力", "は",   "テキスト", "エディタ", "です", "会議",
+    "資料",   "手紙",     "予定", "東京", "明日",     "今日",     "が",   "ローマ字",
+    "薔薇",   "檸檬",     "鬱",   "保存", "終了",     "ファイル", "行",   "文字"};
+static_assert(kJapanese.size() == 40);
+
+constexpr std::array<std::string_view, 16> kAscii = {
+    "the", "editor", "text",  "line",  "jot",  "palmtop", "screen", "font",
+    "key", "DOS",    "16000", "bytes", "file", "memo",    "row",    "cursor"};
+static_assert(kAscii.size() == 16);
+
+enum class LineKind { kShortJapanese, kShortAscii, kLongMixed, kEmpty, kTabbed };
+
+// Shares in tenths, as in a Japanese document: short Japanese 4, short ASCII 1, long lines 3,
+// empty 1, tabbed 1.
+constexpr std::array<LineKind, 10> kLineKinds = {LineKind::kShortJapanese, LineKind::kShortJapanese,
+                                                 LineKind::kShortJapanese, LineKind::kShortJapanese,
+                                                 LineKind::kShortAscii,    LineKind::kLongMixed,
+                                                 LineKind::kLongMixed,     LineKind::kLongMixed,
+                                                 LineKind::kEmpty,         LineKind::kTabbed};
+static_assert(kLineKinds.size() == 10);
+// In a long line, one piece in this many is ASCII words, the others Japanese.
+constexpr std::uint32_t kAsciiPieceOneIn = 4;
+
+std::string japanese_words(Lcg& random, int count) {
+    std::string line;
+    for (int i = 0; i < count; ++i)
+        line += kJapanese[random.below(kJapanese.size())];
+    return line;
+}
+
+std::string ascii_words(Lcg& random, int count) {
+    std::string line;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) line += ' ';
+        line += kAscii[random.below(kAscii.size())];
+    }
+    return line;
+}
+
+// One line in UTF-8, without its line end.
+std::string random_line(Lcg& random) {
+    switch (kLineKinds[random.below(kLineKinds.size())]) {
+        case LineKind::kShortJapanese:
+            return japanese_words(random, 2 + static_cast<int>(random.below(8)));
+        case LineKind::kShortAscii:
+            return ascii_words(random, 1 + static_cast<int>(random.below(7)));
+        case LineKind::kLongMixed: {
+            std::string line;
+            const int pieces = 6 + static_cast<int>(random.below(14));
+            for (int i = 0; i < pieces; ++i) {
+                line +=
+                    random.below(2) == 0
+                        ? japanese_words(random, 2 + static_cast<int>(random.below(4)))
+                        : " " + ascii_words(random, 1 + static_cast<int>(random.below(4))) + " ";
+            }
+            return line;
+        }
+        case LineKind::kEmpty:
+            return {};
+        case LineKind::kTabbed:
+            return "\t" + ascii_words(random, 1 + static_cast<int>(random.below(4))) + "\t" +
+                   japanese_words(random, 1 + static_cast<int>(random.below(3)));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::uint32_t Lcg::below(std::uint32_t n) {
+    state_ = state_ * kMultiplier + kIncrement;
+    return static_cast<std::uint32_t>(state_ >> kHighBits) % n;
+}
+
+std::string sample_text(std::size_t bytes) {
+    constexpr std::size_t kSmallest = 64;
+    if (bytes < kSmallest) throw std::invalid_argument("sample text too small");
+    Lcg random(kTextSeed);
+    std::string text;
+    for (;;) {
+        const std::string line = utf8_to_sjis(random_line(random)) + std::string(kCrLf);
+        // Room is kept for a last line of at least one character.
+        if (text.size() + line.size() + kCrLf.size() + 1 > bytes) break;
+        text += line;
+    }
+    text.append(bytes - text.size() - kCrLf.size(), kFiller);
+    text += kCrLf;
+    return text;
+}
+
+std::string as_utf8_lines(std::string_view sjis_crlf) {
+    std::string utf8 = sjis_to_utf8(sjis_crlf);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+        out += utf8[i];
+    }
+    return out;
+}
+
+}  // namespace jot::bench

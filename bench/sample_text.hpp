@@ -1,0 +1,31 @@
+#pragma once
+// The benchmark's document: Shift-JIS with CR LF line ends, of an exact size, the same on every
+// run. Short lines of a few words alternate with long ones that take several screen rows, and
+// empty ones; mostly Japanese (kana, level-1 kanji and a few level-2 ones), some ASCII.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace jot::bench {
+
+// Exactly `bytes` bytes, the last line ending in CR LF; bytes at least 64.
+std::string sample_text(std::size_t bytes);
+
+// The same text as UTF-8 with LF line ends, as the other editors read it.
+std::string as_utf8_lines(std::string_view sjis_crlf);
+
+// A small deterministic generator (a 64-bit LCG), so that the text and the keystrokes are the
+// same with every standard library.
+class Lcg {
+  public:
+    explicit Lcg(std::uint64_t seed) : state_(seed) {}
+    // Uniform enough in [0, n); n > 0.
+    std::uint32_t below(std::uint32_t n);
+
+  private:
+    std::uint64_t state_;
+};
+
+}  // namespace jot::bench

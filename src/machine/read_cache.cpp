@@ -1,0 +1,61 @@
+#include "machine/read_cache.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace jot::machine {
+
+// Direct-mapped: a block has one place, found without a search; a file read over and over
+// (the font) keeps its last 64 kilobytes' worth of blocks, whichever they are.
+const ReadCache::Block* ReadCache::block(int fd, std::size_t slot, std::int64_t number) {
+    const auto owner = static_cast<std::int32_t>(slot);
+    Block& b = blocks_[(static_cast<std::size_t>(number) + slot * kSlotSpread) % kBlocks];
+    if (b.slot == owner && b.number == number) return &b;
+    b.slot = -1;
+    std::size_t length = 0;
+    const auto start = static_cast<off_t>(number * static_cast<std::int64_t>(kBlockSize));
+    while (length < kBlockSize) {
+        const ssize_t n = ::pread(fd, b.bytes.data() + length, kBlockSize - length,
+                                  start + static_cast<off_t>(length));
+        if (n < 0) return nullptr;
+        if (n == 0) break;
+        length += static_cast<std::size_t>(n);
+    }
+    b.slot = owner;
+    b.number = number;
+    b.length = length;
+    return &b;
+}
+
+std::int64_t ReadCache::read(int fd, std::size_t slot, std::int64_t position,
+                             std::span<std::uint8_t> out) {
+    const auto block_size = static_cast<std::int64_t>(kBlockSize);
+    std::size_t total = 0;
+    while (total < out.size()) {
+        const std::int64_t at = position + static_cast<std::int64_t>(total);
+        const Block* b = block(fd, slot, at / block_size);
+        if (b == nullptr) return total > 0 ? static_cast<std::int64_t>(total) : -1;
+        const auto within = static_cast<std::size_t>(at % block_size);
+        if (within >= b->length) break;  // the end of the file
+        const std::size_t n = std::min(b->length - within, out.size() - total);
+        std::copy_n(b->bytes.begin() + static_cast<std::ptrdiff_t>(within), n,
+                    out.begin() + static_cast<std::ptrdiff_t>(total));
+        total += n;
+        if (b->length < kBlockSize) break;
+    }
+    return static_cast<std::int64_t>(total);
+}
+
+void ReadCache::forget(std::size_t slot) {
+    for (Block& b : blocks_) {
+        if (b.slot == static_cast<std::int32_t>(slot)) b.slot = -1;
+    }
+}
+
+void ReadCache::forget_all() {
+    for (Block& b : blocks_)
+        b.slot = -1;
+}
+
+}  // namespace jot::machine

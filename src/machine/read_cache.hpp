@@ -1,0 +1,45 @@
+#pragma once
+// The disk buffers of the emulated DOS: the blocks last read from files opened for reading
+// only, so that the many small reads of one file (the jot edition reads a glyph from font.14
+// for every two-byte character it draws) seldom become a host system call.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace jot::machine {
+
+class ReadCache {
+  public:
+    static constexpr std::size_t kBlockSize = 1024;
+    static constexpr std::size_t kBlocks = 64;
+
+    // Reads out.size() bytes from position on of the host file fd, which DOS handle slot
+    // holds; fewer at the end of the file. -1 when the host fails before anything was read.
+    std::int64_t read(int fd, std::size_t slot, std::int64_t position, std::span<std::uint8_t> out);
+
+    // What was kept of a handle's file is dropped when its slot is reused, and everything
+    // when any file is written or created: the blocks then never show bytes older than what
+    // the handle would read from the host.
+    void forget(std::size_t slot);
+    void forget_all();
+
+  private:
+    struct Block {
+        std::int32_t slot = -1;  // -1: empty
+        std::int64_t number = 0;
+        std::size_t length = 0;  // bytes the host gave; less than a block at the file's end
+        std::array<std::uint8_t, kBlockSize> bytes;
+    };
+
+    // The block, read from the host when it is not kept; nullptr when the host fails.
+    const Block* block(int fd, std::size_t slot, std::int64_t number);
+
+    // Two files read at once start their blocks apart.
+    static constexpr std::size_t kSlotSpread = 17;
+
+    std::array<Block, kBlocks> blocks_{};
+};
+
+}  // namespace jot::machine

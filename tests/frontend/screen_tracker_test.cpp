@@ -1,0 +1,116 @@
+// The screen tracker against the screen decoder: whatever the editor does to the screen (typing,
+// moving, scrolling, page moves), the tracked text is what decoding the whole screen gives, and
+// the rows it reports changed are the ones whose text did change.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "frontend/common/screen_tracker.hpp"
+#include "support/distinct_fonts.hpp"
+#include "support/editing_bench.hpp"
+
+namespace jot::frontend {
+namespace {
+
+using test::EditingBench;
+
+// Lines of different lengths, some longer than a row, so that the view holds every kind of row.
+std::string mixed_lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "line " + std::to_string(i) + " ";
+        text +=
+            std::string(static_cast<std::size_t>((i * 37) % 120), static_cast<char>('a' + i % 26));
+        text += "\r\n";
+    }
+    return text;
+}
+
+::testing::AssertionResult same_text(const ScreenText& tracked, const ScreenText& decoded) {
+    for (std::size_t r = 0; r < tracked.rows.size(); ++r) {
+        if (tracked.rows[r] != decoded.rows[r])
+            return ::testing::AssertionFailure()
+                   << "row " << r << " tracked as \"" << tracked.rows[r] << "\", decoded as \""
+                   << decoded.rows[r] << "\"";
+        if (tracked.cells[r].size() != decoded.cells[r].size())
+            return ::testing::AssertionFailure()
+                   << "row " << r << " has " << tracked.cells[r].size() << " cells, decoded "
+                   << decoded.cells[r].size();
+        for (std::size_t c = 0; c < tracked.cells[r].size(); ++c) {
+            const ScreenCell& a = tracked.cells[r][c];
+            const ScreenCell& b = decoded.cells[r][c];
+            if (a.x != b.x || a.text != b.text || a.width != b.width)
+                return ::testing::AssertionFailure() << "cell " << c << " of row " << r;
+        }
+    }
+    if (tracked.cursor != decoded.cursor) return ::testing::AssertionFailure() << "cursor differs";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ScreenTracker, TracksEveryEditAndReportsTheRowsThatChanged) {
+    EditingBench bench;
+    bench.load(mixed_lines(60));
+    const ScreenDecoder& decoder = test::distinct_font_decoder();
+    ScreenTracker tracker(decoder);
+    ScreenChanges first = tracker.update(bench.machine.video());
+    EXPECT_TRUE(first.text_rows.all());
+    EXPECT_TRUE(first.cursor);
+    ScreenText before = decoder.decode(bench.machine.video());
+    ASSERT_TRUE(same_text(tracker.text(), before));
+
+    std::mt19937 random(7301);
+    // Keys the character handling takes (letters, Enter, Backspace) and the moves.
+    const std::string typed = "abXY\r\x08";
+    for (int step = 0; step < 400; ++step) {
+        switch (random() % 8) {
+            case 0:
+                bench.movement.cursor_down();
+                break;
+            case 1:
+                bench.movement.cursor_up();
+                break;
+            case 2:
+                bench.movement.cursor_right();
+                break;
+            case 3:
+                bench.movement.cursor_left();
+                break;
+            case 4:
+                random() % 2 == 0 ? bench.movement.page_down() : bench.movement.page_up();
+                break;
+            default:
+                bench.typing.handle(static_cast<std::uint8_t>(typed[random() % typed.size()]));
+        }
+        const ScreenChanges changes = tracker.update(bench.machine.video());
+        const ScreenText now = decoder.decode(bench.machine.video());
+        ASSERT_TRUE(same_text(tracker.text(), now)) << "step " << step;
+        for (std::size_t r = 0; r < now.rows.size(); ++r) {
+            // A row may be reported when its text is the same (the glyphs changed for the same
+            // characters), never the other way round.
+            const bool changed = now.rows[r] != before.rows[r];
+            EXPECT_TRUE(!changed || changes.text_rows.test(r)) << "step " << step << " row " << r;
+        }
+        EXPECT_EQ(changes.cursor, now.cursor != before.cursor) << "step " << step;
+        before = now;
+    }
+}
+
+TEST(ScreenTracker, AnUnchangedScreenAndAMovedCursor) {
+    EditingBench bench;
+    bench.load(mixed_lines(5));
+    ScreenTracker tracker(test::distinct_font_decoder());
+    tracker.update(bench.machine.video());
+    const ScreenChanges unchanged = tracker.update(bench.machine.video());
+    EXPECT_FALSE(unchanged.any());
+    bench.movement.cursor_right();
+    const ScreenChanges moved = tracker.update(bench.machine.video());
+    EXPECT_TRUE(moved.cursor);
+    EXPECT_TRUE(moved.text_rows.none());
+    tracker.invalidate();
+    EXPECT_TRUE(tracker.update(bench.machine.video()).text_rows.all());
+}
+
+}  // namespace
+}  // namespace jot::frontend
