@@ -1,31 +1,19 @@
 #include "support/dictionary_files.hpp"
 
 #include <algorithm>
-#include <map>
+#include <utility>
+
+#include "harness/scratch_drive.hpp"
 
 namespace jot::test {
 namespace {
 
 constexpr char kLF = '\n';
 constexpr char kBlank = ' ';
-constexpr std::uint16_t kEndRecordCode = 0;  // no key begins with it
 
 void append_le(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-bool unsigned_less(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
-}
-
-std::uint16_t first_character(const std::string& line) {
-    const auto byte = [&](std::size_t i) {
-        return i < line.size() ? static_cast<unsigned char>(line[i]) : 0u;
-    };
-    return static_cast<std::uint16_t>(byte(0) << 8 | byte(1));
 }
 
 }  // namespace
@@ -37,19 +25,10 @@ std::string index_record(std::uint16_t code, std::int32_t offset) {
     return record;
 }
 
+// The same builder as the fuzzers and the soak test use.
 DictionaryBytes dictionary_bytes(std::vector<std::string> lines) {
-    std::map<std::uint16_t, std::vector<std::string>> groups;
-    for (std::string& line : lines)
-        groups[first_character(line)].push_back(line + kLF);
-    DictionaryBytes out;
-    for (auto& [code, group] : groups) {
-        std::stable_sort(group.begin(), group.end(), unsigned_less);
-        out.index += index_record(code, static_cast<std::int32_t>(out.dictionary.size()));
-        for (const std::string& line : group)
-            out.dictionary += line;
-    }
-    out.index += index_record(kEndRecordCode, static_cast<std::int32_t>(out.dictionary.size()));
-    return out;
+    harness::DictionaryPair pair = harness::dictionary_pair(std::move(lines));
+    return {std::move(pair.index), std::move(pair.dictionary)};
 }
 
 void write_dictionary_bytes(const TempDir& dir, const DictionaryBytes& bytes) {
