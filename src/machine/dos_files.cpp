@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "machine/host_io.hpp"
+
 namespace jot::machine {
 namespace {
 
@@ -229,22 +231,11 @@ std::int32_t DosFiles::read(DosHandle handle, std::span<std::uint8_t> buffer) {
     if (fd < 0) return -1;
     const std::size_t slot = slot_of(handle);
     std::int64_t& position = positions_[slot];
-    if (read_only_[slot]) {
-        const std::int64_t n = cache_.read(fd, slot, position, buffer);
-        if (n < 0) return -1;
-        position += n;
-        return static_cast<std::int32_t>(n);
-    }
-    std::size_t total = 0;
-    while (total < buffer.size()) {
-        const ssize_t n = ::pread(fd, buffer.data() + total, buffer.size() - total,
-                                  static_cast<off_t>(position) + static_cast<off_t>(total));
-        if (n < 0 && total == 0) return -1;
-        if (n <= 0) break;
-        total += static_cast<std::size_t>(n);
-    }
-    position += static_cast<std::int64_t>(total);
-    return static_cast<std::int32_t>(total);
+    const std::int64_t n =
+        read_only_[slot] ? cache_.read(fd, slot, position, buffer) : read_at(fd, buffer, position);
+    if (n < 0) return -1;
+    position += n;
+    return static_cast<std::int32_t>(n);
 }
 
 std::int32_t DosFiles::write(DosHandle handle, std::span<const std::uint8_t> bytes) {
@@ -253,17 +244,11 @@ std::int32_t DosFiles::write(DosHandle handle, std::span<const std::uint8_t> byt
     if (should_fail(DosCall::kWrite)) return 0;
     cache_.forget_all();
     std::int64_t& position = positions_[slot_of(handle)];
-    std::size_t total = 0;
-    while (total < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + total, bytes.size() - total,
-                                   static_cast<off_t>(position) + static_cast<off_t>(total));
-        // A host error with nothing written (a handle opened for reading) is a failed call.
-        if (n < 0 && total == 0) return -1;
-        if (n <= 0) break;
-        total += static_cast<std::size_t>(n);
-    }
-    position += static_cast<std::int64_t>(total);
-    return static_cast<std::int32_t>(total);
+    // A host error with nothing written (a handle opened for reading) is a failed call.
+    const std::int64_t n = write_at(fd, bytes, position);
+    if (n < 0) return -1;
+    position += n;
+    return static_cast<std::int32_t>(n);
 }
 
 std::int32_t DosFiles::seek(DosHandle handle, std::int32_t offset, SeekOrigin origin) {

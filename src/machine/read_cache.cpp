@@ -1,8 +1,8 @@
 #include "machine/read_cache.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "machine/host_io.hpp"
 
 namespace jot::machine {
 
@@ -13,18 +13,12 @@ const ReadCache::Block* ReadCache::block(int fd, std::size_t slot, std::int64_t 
     Block& b = blocks_[(static_cast<std::size_t>(number) + slot * kSlotSpread) % kBlocks];
     if (b.slot == owner && b.number == number) return &b;
     b.slot = -1;
-    std::size_t length = 0;
-    const auto start = static_cast<off_t>(number * static_cast<std::int64_t>(kBlockSize));
-    while (length < kBlockSize) {
-        const ssize_t n = ::pread(fd, b.bytes.data() + length, kBlockSize - length,
-                                  start + static_cast<off_t>(length));
-        if (n < 0) return nullptr;
-        if (n == 0) break;
-        length += static_cast<std::size_t>(n);
-    }
+    const std::int64_t length =
+        read_at(fd, b.bytes, number * static_cast<std::int64_t>(kBlockSize));
+    if (length < 0) return nullptr;
     b.slot = owner;
     b.number = number;
-    b.length = length;
+    b.length = static_cast<std::size_t>(length);
     return &b;
 }
 

@@ -1,0 +1,31 @@
+#include "machine/host_io.hpp"
+
+#include <unistd.h>
+
+namespace jot::machine {
+
+std::int64_t read_at(int fd, std::span<std::uint8_t> out, std::int64_t offset) {
+    std::size_t total = 0;
+    while (total < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + total, out.size() - total,
+                                  static_cast<off_t>(offset) + static_cast<off_t>(total));
+        if (n < 0 && total == 0) return -1;
+        if (n <= 0) break;
+        total += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(total);
+}
+
+std::int64_t write_at(int fd, std::span<const std::uint8_t> bytes, std::int64_t offset) {
+    std::size_t total = 0;
+    while (total < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + total, bytes.size() - total,
+                                   static_cast<off_t>(offset) + static_cast<off_t>(total));
+        if (n < 0 && total == 0) return -1;
+        if (n <= 0) break;
+        total += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(total);
+}
+
+}  // namespace jot::machine

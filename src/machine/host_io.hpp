@@ -1,0 +1,15 @@
+#pragma once
+// Whole reads and writes at an offset of a host file: the host may move fewer bytes than asked
+// in one call, and the DOS calls move all they can.
+
+#include <cstdint>
+#include <span>
+
+namespace jot::machine {
+
+// The bytes moved: fewer at the end of the file or on an error after some were moved; -1 when
+// the host failed before any was.
+std::int64_t read_at(int fd, std::span<std::uint8_t> out, std::int64_t offset);
+std::int64_t write_at(int fd, std::span<const std::uint8_t> bytes, std::int64_t offset);
+
+}  // namespace jot::machine
