@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/geometry.hpp"
 #include "support/editing_bench.hpp"
@@ -96,49 +98,72 @@ TEST_F(LineClipboardTest, LineCopyOnAnEmptyTextEmptiesTheClipboard) {
     EXPECT_TRUE(bench.one_bar_at_cursor());
 }
 
-// Line delete leaves the cursor on column 0 of the same row index, which shows the next row.
-TEST_F(LineClipboardTest, LineDeleteInTheMiddle) {
-    bench.load("one\r\ntwo\r\nthree");
-    bench.show_at(0, 1, 1);
+// Line delete on one row of a short text: the row goes into the clipboard, the cursor stays
+// on column 0 of the same row index, and the view shows what a fresh load shows.
+struct LineDeleteCase {
+    const char* name;
+    std::string_view text;
+    std::int16_t row;
+    std::int16_t column;
+    std::string_view taken;
+    std::string_view left;
+    std::vector<std::string> rows_shown;
+    std::int16_t cursor_row;
+};
+
+const LineDeleteCase kLineDeleteCases[] = {
+    // The row below moves up into the cursor's row.
+    {"InTheMiddle",
+     "one\r\ntwo\r\nthree",
+     1,
+     1,
+     "two\r\n",
+     "one\r\nthree",
+     {row_text("one"), row_text("three")},
+     1},
+    // The last row has no line end of its own: its characters go, the end mark stays as an
+    // empty last row.
+    {"OnALastRowOfThreeCharacters",
+     "first\r\nabc",
+     1,
+     1,
+     "abc",
+     "first\r\n",
+     {row_text("first"), std::string(kLineEnd)},
+     1},
+    // On the empty last row the step left goes up onto the row above, which is taken instead.
+    {"OnAnEmptyLastRowTakesTheRowAbove",
+     "first\r\nsecond\r\n",
+     2,
+     0,
+     "second\r\n",
+     "first\r\n",
+     {row_text("first"), std::string(kLineEnd)},
+     1},
+};
+
+class LineDeleteTest : public LineClipboardTest,
+                       public ::testing::WithParamInterface<LineDeleteCase> {};
+
+TEST_P(LineDeleteTest, TakesTheRow) {
+    const LineDeleteCase& c = GetParam();
+    bench.load(c.text);
+    bench.show_at(0, c.row, c.column);
     bench.editing.line_delete();
-    EXPECT_EQ(clipboard(), "two\r\n");
-    EXPECT_EQ(bench.text(), "one\r\nthree");
+    EXPECT_EQ(clipboard(), c.taken);
+    EXPECT_EQ(bench.text(), c.left);
     EXPECT_TRUE(bench.model.modified);
-    EXPECT_EQ(bench.shown_rows(), shown({row_text("one"), row_text("three")}));
-    EXPECT_EQ(cursor().row, 1);
+    test::ShownRows want{};
+    std::copy(c.rows_shown.begin(), c.rows_shown.end(), want.begin());
+    EXPECT_EQ(bench.shown_rows(), want);
+    EXPECT_EQ(cursor().row, c.cursor_row);
     EXPECT_EQ(cursor().column, 0);
     EXPECT_TRUE(bench.one_bar_at_cursor());
     EXPECT_TRUE(bench.screen_matches_fresh_view());
 }
 
-// The last row has no line end of its own: its characters go, the end mark stays as an empty
-// last row.
-TEST_F(LineClipboardTest, LineDeleteOnALastRowOfThreeCharacters) {
-    bench.load("first\r\nabc");
-    bench.show_at(0, 1, 1);
-    bench.editing.line_delete();
-    EXPECT_EQ(clipboard(), "abc");
-    EXPECT_EQ(bench.text(), "first\r\n");
-    EXPECT_EQ(bench.shown_rows(), shown({row_text("first"), kLineEnd}));
-    EXPECT_EQ(cursor().row, 1);
-    EXPECT_EQ(cursor().column, 0);
-    EXPECT_TRUE(bench.one_bar_at_cursor());
-    EXPECT_TRUE(bench.screen_matches_fresh_view());
-}
-
-// On the empty last row the step left goes up onto the row above, which is taken instead.
-TEST_F(LineClipboardTest, LineDeleteOnAnEmptyLastRowTakesTheRowAbove) {
-    bench.load("first\r\nsecond\r\n");
-    bench.show_at(0, 2, 0);
-    bench.editing.line_delete();
-    EXPECT_EQ(clipboard(), "second\r\n");
-    EXPECT_EQ(bench.text(), "first\r\n");
-    EXPECT_EQ(bench.shown_rows(), shown({row_text("first"), kLineEnd}));
-    EXPECT_EQ(cursor().row, 1);
-    EXPECT_EQ(cursor().column, 0);
-    EXPECT_TRUE(bench.one_bar_at_cursor());
-    EXPECT_TRUE(bench.screen_matches_fresh_view());
-}
+INSTANTIATE_TEST_SUITE_P(Rows, LineDeleteTest, ::testing::ValuesIn(kLineDeleteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Line copy, then line insert elsewhere: the copy goes in front of the row the cursor is on,
 // and the cursor stays at that row's start, now one row lower.
