@@ -58,8 +58,16 @@ void search_each(input::Dictionary& dictionary, std::span<const std::uint8_t> ke
                    line[key.size()] != kBlank) {
             fail("the line found does not begin with the key and a blank");
         }
-        // Learning writes a line back where it was read; the same bytes change nothing.
-        dictionary.write_back(dictionary.line_start(), std::span(line.data(), length), true);
+        // Learning the first candidate writes the line back where it was read, unchanged.
+        const auto body = std::span<const std::uint8_t>(line.data(), length);
+        const auto open =
+            std::find(body.begin() + static_cast<std::ptrdiff_t>(std::min(key.size(), length)),
+                      body.end(), '/');
+        const auto close = open == body.end() ? body.end() : std::find(open + 1, body.end(), '/');
+        if (close != body.end()) {
+            dictionary.learn(dictionary.line_start(), body,
+                             std::span<const std::uint8_t>(open + 1, close), true);
+        }
         // Reads at offsets around the line found, inside and outside the window.
         for (const std::int32_t offset : {found - 1, found + 1, found + 1024, -1})
             dictionary.read_entry(line, offset);

@@ -13,6 +13,7 @@
 #include "frontend/common/host_args.hpp"
 #include "frontend/common/image_output.hpp"
 #include "frontend/common/options.hpp"
+#include "frontend/common/rescue_notes.hpp"
 #include "frontend/common/screen_text.hpp"
 #include "frontend/common/user_drive.hpp"
 #include "frontend/front_end_choice.hpp"
@@ -40,22 +41,31 @@ machine::MachineSettings settings_from(const Options& options) {
     return settings;
 }
 
+// Drives are mapped to absolute directories, so that a host path found by following a link
+// can be named on the drive that holds it.
+std::string absolute_directory(const std::string& dir) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+    return ec ? dir : absolute.lexically_normal().string();
+}
+
 void map_drives(const Options& options, const std::string& c_drive, machine::DosFiles& files) {
-    files.map_drive('C', c_drive);
+    files.map_drive('C', absolute_directory(c_drive));
     files.map_drive(kWorkingDrive, std::filesystem::current_path().string());
     files.map_drive(kHostRootDrive, "/");
     for (const auto& [letter, dir] : options.drives)
-        files.map_drive(letter, dir);
+        files.map_drive(letter, absolute_directory(dir));
     files.set_current_drive(kWorkingDrive);
     for (const auto& [call, nth] : options.dos_failures)
         files.fail_call(call, nth);
 }
 
-std::vector<std::string> program_arguments(const Options& options, display::Edition edition) {
+std::vector<std::string> program_arguments(const Options& options, display::Edition edition,
+                                           const machine::DosFiles& files) {
     const char* own_path = edition == display::Edition::kRam ? "C:\\JOTRAM.EXE" : "C:\\JOT.EXE";
     std::vector<std::string> args{options.program_path.value_or(own_path)};
     for (const std::string& arg : options.program_args)
-        args.push_back(dos_path_for_argument(arg));
+        args.push_back(dos_path_for_argument(arg, files));
     return args;
 }
 
@@ -139,24 +149,30 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     machine->keyboard().attach(front_end.get());
     machine->console().attach(front_end->console_sink());
 
+    // Told before the screen is taken, so that it is still there when the screen is given back.
+    if (!options.program_args.empty()) {
+        const std::string file = host_path_of_argument(options.program_args.front());
+        std::cerr << earlier_rescues_note(earlier_rescues(file, paths.c_drive));
+    }
+
     auto program = std::make_unique<shell::Program>(*machine, edition);
     int status = 0;
     try {
-        status = program->run(program_arguments(options, edition));
+        status = program->run(program_arguments(options, edition, machine->files()));
     } catch (const machine::NoMoreKeys&) {
         status = kExitKeysRanOut;
     }
     // The terminal or the window went away while the text was modified: it is kept beside its
     // file, which is left as it was.
-    std::string rescued;
+    std::string rescue_note;
     const KeysEnded ended = front_end->keys_ended();
     if (ended == KeysEnded::kHangUp || ended == KeysEnded::kClosed) {
-        rescued = program->rescue_text();
+        rescue_note = rescue_report(program->rescue_text(), machine->files());
         status = kExitBySignal + front_end->ending_signal().value_or(SIGHUP);
     }
     const int output_status = write_outputs(options, paths, *machine);
     front_end->finish();
-    if (!rescued.empty()) std::cerr << "jot: the text was kept in " << rescued << "\n";
+    std::cerr << rescue_note;
     return output_status != 0 ? output_status : status;
 }
 

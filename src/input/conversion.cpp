@@ -201,27 +201,11 @@ std::uint8_t Conversion::run(Romaji& romaji) {
     }
 }
 
-// Moves the inserted candidate to the front of its line: /a1/a2/w/a3/ becomes /w/a1/a2/a3/.
+// The inserted candidate moves to the front of its line: /a1/a2/w/a3/ becomes /w/a1/a2/a3/.
 void Conversion::learn() {
-    const std::size_t n = entry_length(entry_);
-    const std::span<const std::uint8_t> w(candidate_.data(), candidate_length_);
-    std::size_t p = n;
-    for (std::size_t i = 0; i + w.size() + 1 < n; ++i) {
-        if (entry_[i] == kSlash && entry_[i + w.size() + 1] == kSlash &&
-            std::equal(w.begin(), w.end(), entry_.begin() + static_cast<std::ptrdiff_t>(i + 1))) {
-            p = i;
-            break;
-        }
-    }
-    const auto blank = static_cast<std::size_t>(
-        std::find(entry_.begin(), entry_.begin() + static_cast<std::ptrdiff_t>(n), kBlank) -
-        entry_.begin());
-    if (p == n || blank + 1 > p) return;
-    std::memmove(entry_.data() + blank + 2 + w.size(), entry_.data() + blank + 1, p - blank - 1);
-    std::copy(w.begin(), w.end(), entry_.begin() + static_cast<std::ptrdiff_t>(blank + 2));
-    entry_[blank + 2 + w.size()] = kSlash;
-    dictionary_.write_back(entry_start_, std::span<const std::uint8_t>(entry_.data(), n),
-                           modes_.learning);
+    dictionary_.learn(
+        entry_start_, std::span<const std::uint8_t>(entry_.data(), entry_length(entry_)),
+        std::span<const std::uint8_t>(candidate_.data(), candidate_length_), modes_.learning);
 }
 
 }  // namespace jot::input

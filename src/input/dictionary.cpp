@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "input/dictionary_line.hpp"
+
 namespace jot::input {
 namespace {
 
@@ -40,9 +42,8 @@ StepResult Dictionary::load(std::string_view index_path, std::string_view dictio
                                              static_cast<std::uint32_t>(record[5]) << 24);
     }
     files_.close(index);
-    file_ = files_.open(dictionary_path, machine::OpenAccess::kReadWrite);
-    if (file_ == machine::kNoHandle)
-        file_ = files_.open(kDictionaryFallback, machine::OpenAccess::kReadWrite);
+    file_ = open_dictionary(dictionary_path);
+    if (file_ == machine::kNoHandle) file_ = open_dictionary(kDictionaryFallback);
     if (file_ == machine::kNoHandle) {
         console_.write(kCannotOpenDictionary);
         return FatalExit{kExitDataFile};
@@ -57,6 +58,24 @@ StepResult Dictionary::load(std::string_view index_path, std::string_view dictio
     return std::nullopt;
 }
 
+// For reading and update; a dictionary the user may not write (a shared, system-wide one) is
+// still read, and learning then stays in the window.
+machine::DosHandle Dictionary::open_dictionary(std::string_view path) {
+    const machine::DosHandle file = files_.open(path, machine::OpenAccess::kReadWrite);
+    if (file != machine::kNoHandle || files_.get_attributes(path) == std::nullopt) return file;
+    const machine::DosHandle read_only = files_.open(path, machine::OpenAccess::kRead);
+    read_only_ = read_only != machine::kNoHandle;
+    return read_only;
+}
+
+bool Dictionary::lock_group(std::int32_t from, std::int32_t to) {
+    return to > from && files_.lock(file_, from, to - from);
+}
+
+void Dictionary::unlock_group(std::int32_t from, std::int32_t to) {
+    files_.unlock(file_, from, to - from);
+}
+
 void Dictionary::load_window(std::int32_t from, std::int32_t to) {
     if (from == window_start_ && to == window_end_) return;
     ++window_loads_;
@@ -67,7 +86,11 @@ void Dictionary::load_window(std::int32_t from, std::int32_t to) {
     // fits; it is searched as far as it is held.
     const std::int64_t wanted = std::clamp<std::int64_t>(std::int64_t{to} - from, 0, kWindowSize);
     if (from < 0 || wanted == 0 || files_.seek(file_, from) != from) return;
+    // Under the lock, no other editor's write-back is half done in what is read.
+    const std::int32_t locked_end = from + static_cast<std::int32_t>(wanted);
+    const bool locked = lock_group(from, locked_end);
     const std::int32_t got = files_.read(file_, window_.first(static_cast<std::size_t>(wanted)));
+    if (locked) unlock_group(from, locked_end);
     if (got > 0) held_end_ = from + got;
 }
 
@@ -169,15 +192,46 @@ std::int32_t Dictionary::read_entry(LineBuffer& buffer, std::int32_t offset) {
     return read_line(buffer) ? read_position_ : -1;
 }
 
-void Dictionary::write_back(std::int32_t line_start, std::span<const std::uint8_t> line,
-                            bool to_file) {
-    // Only bytes the window holds are written, so nothing lands beyond the file's end.
+void Dictionary::put_in_window(std::int32_t line_start, std::span<const std::uint8_t> line) {
+    // Only bytes the window holds are written.
     if (line_start < window_start_ || line_start >= held_end_) return;
     const auto n = std::min(line.size(), static_cast<std::size_t>(held_end_ - line_start));
     std::copy_n(line.begin(), n,
                 window_.begin() + static_cast<std::ptrdiff_t>(line_start - window_start_));
-    if (!to_file) return;
-    if (files_.seek(file_, line_start) == line_start) files_.write(file_, line.first(n));
+}
+
+void Dictionary::learn(std::int32_t line_start, std::span<const std::uint8_t> line,
+                       std::span<const std::uint8_t> candidate, bool to_file) {
+    if (line.size() > kLineBufferSize) return;
+    if (to_file && !read_only_ && learn_in_file(line_start, line, candidate)) return;
+    LineBuffer moved{};
+    std::copy(line.begin(), line.end(), moved.begin());
+    const auto bytes = std::span<std::uint8_t>(moved).first(line.size());
+    if (move_to_front(bytes, candidate)) put_in_window(line_start, bytes);
+}
+
+// The move made on the file's own line, under the group's lock; false when the file was not
+// written (the group stayed locked by another, or the line there is no longer this one).
+bool Dictionary::learn_in_file(std::int32_t line_start, std::span<const std::uint8_t> line,
+                               std::span<const std::uint8_t> candidate) {
+    // Only bytes the window holds are written, so nothing lands beyond the group's end.
+    if (line_start < window_start_ ||
+        std::int64_t{line_start} + static_cast<std::int64_t>(line.size()) > held_end_)
+        return false;
+    const bool locked = lock_group(window_start_, held_end_);
+    if (!locked && files_.last_error() != machine::DosError::kInvalidFunction) return false;
+    LineBuffer on_disk{};
+    const auto bytes = std::span<std::uint8_t>(on_disk).first(line.size());
+    const auto length = static_cast<std::int32_t>(line.size());
+    const bool current = files_.seek(file_, line_start) == line_start &&
+                         files_.read(file_, bytes) == length && same_key(bytes, line) &&
+                         bytes.back() == kLF;
+    const bool moved = current && move_to_front(bytes, candidate);
+    const bool written = moved && files_.seek(file_, line_start) == line_start &&
+                         files_.write(file_, bytes) == length;
+    if (moved) put_in_window(line_start, bytes);
+    if (locked) unlock_group(window_start_, held_end_);
+    return moved && written;
 }
 
 }  // namespace jot::input

@@ -1,7 +1,9 @@
 #pragma once
 // The dictionary pair: jisyo.idx, read whole at start-up, tells where each first-character group
 // of jisyo.dic begins; one group at a time is held in the dictionary window and searched there.
-// Learning writes reordered lines back through the window.
+// Learning writes reordered lines back through the window. Every editor of a user shares one
+// jisyo.dic, so a group is read, and a learned line rewritten, only under a lock of the group's
+// bytes, and the move is made on the line as it is in the file at that moment.
 
 #include <array>
 #include <cstdint>
@@ -36,10 +38,16 @@ class Dictionary {
     // Where the line last read begins.
     std::int32_t line_start() const { return line_start_; }
 
-    // Puts a reordered line (same length) back into the window where it was read from, and into
-    // the file too when asked.
-    void write_back(std::int32_t line_start, std::span<const std::uint8_t> line, bool to_file);
+    // Learning: moves the candidate to the front of the line that starts at line_start, whose
+    // bytes were read as `line`. In the window only, or also in the file: then the move is made
+    // on the line as the file holds it now (another editor may have moved a candidate of it),
+    // provided it is still that key's line of that length. A line the move does not fully
+    // understand is left as it is, in the window and in the file.
+    void learn(std::int32_t line_start, std::span<const std::uint8_t> line,
+               std::span<const std::uint8_t> candidate, bool to_file);
 
+    // The file could be opened for reading only: learning can change the window alone.
+    bool read_only() const { return read_only_; }
     std::size_t record_count() const { return record_count_; }
     long window_loads() const { return window_loads_; }
 
@@ -62,6 +70,14 @@ class Dictionary {
     int compare_key(std::int32_t start, std::span<const std::uint8_t> key) const;
     bool is_entry_of(std::int32_t start, std::span<const std::uint8_t> key) const;
     bool read_line(LineBuffer& buffer);
+    machine::DosHandle open_dictionary(std::string_view path);
+    bool learn_in_file(std::int32_t line_start, std::span<const std::uint8_t> line,
+                       std::span<const std::uint8_t> candidate);
+    void put_in_window(std::int32_t line_start, std::span<const std::uint8_t> line);
+    // Locks the bytes of the group in the window; false when it is not locked (no locking on
+    // this drive, or another editor holds it past the sharing retries).
+    bool lock_group(std::int32_t from, std::int32_t to);
+    void unlock_group(std::int32_t from, std::int32_t to);
 
     machine::DosFiles& files_;
     machine::MemoryArena& arena_;
@@ -69,6 +85,7 @@ class Dictionary {
     std::array<IndexRecord, kIndexRecords> index_{};
     std::size_t record_count_ = 0;
     machine::DosHandle file_ = machine::kNoHandle;
+    bool read_only_ = false;
     std::span<std::uint8_t> window_;
     std::int32_t window_start_ = 0;
     std::int32_t window_end_ = 0;  // the end asked for: a second load of the same range is free

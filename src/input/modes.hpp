@@ -1,12 +1,13 @@
 #pragma once
 // The two switches the user toggles: the input mode (F10) and the learning flag (F4). Both
-// start on at every run.
+// start on at every run, but for learning when the dictionary can only be read.
 
 namespace jot::input {
 
 struct Modes {
-    bool kana = true;      // kana mode: printable keys open the pre-edit line
-    bool learning = true;  // learned candidate orders are written to jisyo.dic
+    bool kana = true;                   // kana mode: printable keys open the pre-edit line
+    bool learning = true;               // learned candidate orders are written to jisyo.dic
+    bool dictionary_read_only = false;  // then learning stays off
 };
 
 }  // namespace jot::input

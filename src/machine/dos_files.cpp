@@ -1,14 +1,15 @@
 #include "machine/dos_files.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
-#include <vector>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
+#include "machine/host_files.hpp"
 #include "machine/host_io.hpp"
 
 namespace jot::machine {
@@ -17,75 +18,20 @@ namespace {
 // DOS reserves handles 0-4 for the standard devices; files start at 5.
 constexpr DosHandle kFirstFileHandle = 5;
 
-struct ParsedPath {
-    char drive = 0;
-    bool absolute = false;
-    std::vector<std::string> components;
-};
+constexpr auto kCallNames = std::to_array<std::string_view>(
+    {"open", "create", "read", "write", "seek", "commit", "close", "remove", "rename", "lock"});
+static_assert(kCallNames.size() == kDosCallKinds);
 
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
-}
+// The new files of create and create_new get the mode the user's umask leaves; the unique
+// files of create_unique are temporary and private until renamed.
+constexpr unsigned kNewFileMode = 0666;
+constexpr unsigned kUniqueFileMode = 0600;
+constexpr int kUniqueNameTries = 64;
+constexpr int kUniqueNameLength = 8;
 
-ParsedPath parse_dos_path(std::string_view path, char current_drive) {
-    ParsedPath parsed;
-    parsed.drive = current_drive;
-    if (path.size() >= 2 && path[1] == ':') {
-        const char letter = path[0];
-        parsed.drive = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 32) : letter;
-        path.remove_prefix(2);
-    }
-    parsed.absolute = !path.empty() && is_separator(path.front());
-    std::string component;
-    auto flush = [&] {
-        if (component == "..") {
-            // ".." stops at the drive's root.
-            if (!parsed.components.empty()) parsed.components.pop_back();
-        } else if (!component.empty() && component != ".") {
-            parsed.components.push_back(component);
-        }
-        component.clear();
-    };
-    for (char c : path) {
-        if (is_separator(c)) {
-            flush();
-        } else {
-            component.push_back(c);
-        }
-    }
-    flush();
-    return parsed;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
-// The name of the entry of directory dir that matches name: the exact name if it exists, else
-// the first that differs only in letter case, else name itself (for a file yet to be created).
-std::string match_component(const std::string& dir, const std::string& name) {
-    struct stat st;
-    if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return name;
-    std::string found = name;
-    while (const dirent* entry = ::readdir(d)) {
-        if (same_ignoring_case(entry->d_name, name)) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
-}
+// The sharing retries: how long a lock held by another opener is waited for.
+constexpr int kLockRetries = 200;
+constexpr long kLockRetryNanoseconds = 10'000'000;
 
 std::optional<struct stat> stat_of(const std::string& host) {
     struct stat st;
@@ -93,44 +39,24 @@ std::optional<struct stat> stat_of(const std::string& host) {
     return st;
 }
 
-bool read_only(const struct stat& st) {
-    return (st.st_mode & S_IWUSR) == 0;
+// A name no other editor is likely to make at the same moment; create_unique still checks.
+std::uint32_t unique_name_seed(std::uint32_t made) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto pid = static_cast<std::uint32_t>(::getpid());
+    return static_cast<std::uint32_t>(now.tv_nsec) ^ (pid * 2654435761u) ^ (made * 40503u) ^
+           static_cast<std::uint32_t>(now.tv_sec);
 }
 
-std::string parent_of(const std::string& host) {
-    const auto slash = host.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return host.substr(0, slash);
-}
-
-bool writable_directory(const std::string& host) {
-    const auto st = stat_of(host);
-    return st && S_ISDIR(st->st_mode) && !read_only(*st);
-}
-
-// A name that is a symbolic link is replaced through it: the link's final target.
-std::string resolve_link(const std::string& host) {
-    struct stat st;
-    if (::lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host;
-    char resolved[PATH_MAX];
-    if (::realpath(host.c_str(), resolved) != nullptr) return resolved;
-    // A dangling link: replace the file it names.
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(host.c_str(), target, sizeof target - 1);
-    if (n <= 0) return host;
-    target[n] = 0;
-    if (target[0] == '/') return target;
-    return parent_of(host) + "/" + target;
+std::size_t terminated_length(std::span<const char> buffer) {
+    return static_cast<std::size_t>(std::find(buffer.begin(), buffer.end(), '\0') - buffer.begin());
 }
 
 }  // namespace
 
 std::optional<DosCall> dos_call_by_name(std::string_view name) {
-    static constexpr std::array<std::string_view, 9> kNames = {
-        "open", "create", "read", "write", "seek", "commit", "close", "remove", "rename"};
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-        if (kNames[i] == name) return static_cast<DosCall>(i);
+    for (std::size_t i = 0; i < kCallNames.size(); ++i) {
+        if (kCallNames[i] == name) return static_cast<DosCall>(i);
     }
     return std::nullopt;
 }
@@ -141,24 +67,13 @@ DosFiles::~DosFiles() {
     }
 }
 
-void DosFiles::map_drive(char letter, const std::string& host_directory) {
-    std::string dir = host_directory;
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
-    drives_[upper(letter)] = dir;
+bool DosFiles::fail(DosError error) const {
+    last_error_ = error;
+    return false;
 }
 
 std::optional<std::string> DosFiles::host_path(std::string_view dos_path) const {
-    const ParsedPath parsed = parse_dos_path(dos_path, current_drive_);
-    const auto drive = drives_.find(parsed.drive);
-    if (drive == drives_.end()) return std::nullopt;
-    // Every drive's current directory is its root.
-    std::string host = drive->second;
-    for (const std::string& component : parsed.components) {
-        const std::string base = host.empty() ? "/" : host;
-        host = (host == "/" ? "" : host) + "/" + match_component(base, component);
-    }
-    return host.empty() ? std::string("/") : host;
+    return drives_.host_path(dos_path, last_error_);
 }
 
 void DosFiles::fail_call(DosCall call, int nth) {
@@ -169,7 +84,10 @@ void DosFiles::fail_call(DosCall call, int nth) {
 bool DosFiles::should_fail(DosCall call) {
     const auto i = static_cast<std::size_t>(call);
     ++counts_[i];
-    return fail_at_[i] != 0 && counts_[i] == fail_at_[i];
+    const bool failing = fail_at_[i] != 0 && counts_[i] == fail_at_[i];
+    if (failing)
+        last_error_ = call == DosCall::kWrite ? DosError::kDiskFull : DosError::kAccessDenied;
+    return failing;
 }
 
 std::size_t DosFiles::slot_of(DosHandle handle) {
@@ -178,8 +96,11 @@ std::size_t DosFiles::slot_of(DosHandle handle) {
 
 int DosFiles::host_fd(DosHandle handle) const {
     const int index = handle - kFirstFileHandle;
-    if (index < 0 || index >= static_cast<int>(kMaxOpenFiles)) return -1;
-    return fds_[static_cast<std::size_t>(index)];
+    const int fd = index < 0 || index >= static_cast<int>(kMaxOpenFiles)
+                       ? -1
+                       : fds_[static_cast<std::size_t>(index)];
+    if (fd < 0) last_error_ = DosError::kInvalidHandle;
+    return fd;
 }
 
 DosHandle DosFiles::adopt(int fd, bool read_only) {
@@ -193,7 +114,25 @@ DosHandle DosFiles::adopt(int fd, bool read_only) {
         }
     }
     ::close(fd);
+    last_error_ = DosError::kTooManyOpenFiles;
     return kNoHandle;
+}
+
+// Opening never waits: a FIFO without a writer or a device would block in open() itself, so
+// the host file is opened without blocking and refused unless it is a regular file.
+int DosFiles::open_regular(const std::string& host, int flags) {
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        last_error_ = dos_error_from_errno(errno);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        last_error_ = DosError::kAccessDenied;
+        return -1;
+    }
+    return fd;
 }
 
 DosHandle DosFiles::open(std::string_view path, OpenAccess access) {
@@ -201,25 +140,93 @@ DosHandle DosFiles::open(std::string_view path, OpenAccess access) {
     const auto host = host_path(path);
     if (!host) return kNoHandle;
     const auto st = stat_of(*host);
-    if (!st || S_ISDIR(st->st_mode)) return kNoHandle;
-    if (access != OpenAccess::kRead && read_only(*st)) return kNoHandle;
+    if (!st) {
+        last_error_ = dos_error_from_errno(errno);
+        return kNoHandle;
+    }
+    if (!S_ISREG(st->st_mode) || (access != OpenAccess::kRead && read_only(*host, *st))) {
+        last_error_ = DosError::kAccessDenied;
+        return kNoHandle;
+    }
     const int flags = access == OpenAccess::kRead    ? O_RDONLY
                       : access == OpenAccess::kWrite ? O_WRONLY
                                                      : O_RDWR;
-    const int fd = ::open(host->c_str(), flags | O_CLOEXEC);
+    const int fd = open_regular(*host, flags);
     return fd < 0 ? kNoHandle : adopt(fd, access == OpenAccess::kRead);
+}
+
+DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mode) {
+    if (!writable_directory(parent_of(host))) {
+        last_error_ = stat_of(parent_of(host)) ? DosError::kAccessDenied : DosError::kPathNotFound;
+        return kNoHandle;
+    }
+    cache_.forget_all();
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd < 0) {
+        last_error_ = dos_error_from_errno(errno);
+        return kNoHandle;
+    }
+    return adopt(fd);
 }
 
 DosHandle DosFiles::create(std::string_view path) {
     if (should_fail(DosCall::kCreate)) return kNoHandle;
     const auto host = host_path(path);
-    if (!host || !writable_directory(parent_of(*host))) return kNoHandle;
+    if (!host) return kNoHandle;
     if (const auto st = stat_of(*host)) {
-        if (S_ISDIR(st->st_mode) || read_only(*st)) return kNoHandle;
+        // Only a regular file is truncated: never a device, a FIFO or a directory.
+        if (!S_ISREG(st->st_mode) || read_only(*host, *st)) {
+            last_error_ = DosError::kAccessDenied;
+            return kNoHandle;
+        }
     }
-    cache_.forget_all();
-    const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return fd < 0 ? kNoHandle : adopt(fd);
+    return create_host(*host, O_RDWR | O_CREAT | O_TRUNC, kNewFileMode);
+}
+
+DosHandle DosFiles::create_new(std::string_view path) {
+    if (should_fail(DosCall::kCreate)) return kNoHandle;
+    const auto host = host_path(path);
+    if (!host) return kNoHandle;
+    // O_EXCL also refuses a name that is a symbolic link, dangling or not.
+    return create_host(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kNewFileMode);
+}
+
+DosHandle DosFiles::create_unique(std::span<char> path) {
+    if (should_fail(DosCall::kCreate)) return kNoHandle;
+    const std::size_t directory_length = terminated_length(path);
+    if (directory_length + kUniqueNameRoom > path.size()) {
+        last_error_ = DosError::kPathNotFound;
+        return kNoHandle;
+    }
+    char* name = path.data() + directory_length;
+    for (int attempt = 0; attempt < kUniqueNameTries; ++attempt) {
+        const std::uint32_t seed = unique_name_seed(unique_names_made_++);
+        std::snprintf(name, kUniqueNameRoom, "%08X", static_cast<unsigned>(seed));
+        const auto host = host_path({path.data(), directory_length + kUniqueNameLength});
+        if (!host) break;
+        const DosHandle handle =
+            create_host(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kUniqueFileMode);
+        if (handle != kNoHandle || last_error_ != DosError::kFileExists) {
+            if (handle == kNoHandle) *name = 0;
+            return handle;
+        }
+    }
+    *name = 0;
+    if (last_error_ == DosError::kFileExists) last_error_ = DosError::kCannotMake;
+    return kNoHandle;
+}
+
+bool DosFiles::true_name(std::string_view path, std::span<char> out) {
+    const auto host = host_path(path);
+    if (!host) return false;
+    const auto target = final_target(*host);
+    if (!target) return fail(DosError::kPathNotFound);
+    const auto dos = drives_.dos_path_of(*target);
+    if (!dos) return fail(DosError::kPathNotFound);
+    if (dos->size() + 1 > out.size()) return fail(DosError::kPathNotFound);
+    std::copy(dos->begin(), dos->end(), out.begin());
+    out[dos->size()] = 0;
+    return true;
 }
 
 // Each handle keeps its own file pointer, as DOS does: a seek only moves it, and reads and
@@ -233,7 +240,10 @@ std::int32_t DosFiles::read(DosHandle handle, std::span<std::uint8_t> buffer) {
     std::int64_t& position = positions_[slot];
     const std::int64_t n =
         read_only_[slot] ? cache_.read(fd, slot, position, buffer) : read_at(fd, buffer, position);
-    if (n < 0) return -1;
+    if (n < 0) {
+        last_error_ = DosError::kReadFault;
+        return -1;
+    }
     position += n;
     return static_cast<std::int32_t>(n);
 }
@@ -244,9 +254,16 @@ std::int32_t DosFiles::write(DosHandle handle, std::span<const std::uint8_t> byt
     if (should_fail(DosCall::kWrite)) return 0;
     cache_.forget_all();
     std::int64_t& position = positions_[slot_of(handle)];
-    // A host error with nothing written (a handle opened for reading) is a failed call.
+    // A host error with nothing written (a handle opened for reading) is a failed call; a
+    // short write is not, as on DOS, but says why it was short.
+    errno = 0;
     const std::int64_t n = write_at(fd, bytes, position);
-    if (n < 0) return -1;
+    if (n < 0) {
+        last_error_ = errno == EBADF ? DosError::kAccessDenied : dos_error_from_errno(errno);
+        return -1;
+    }
+    if (static_cast<std::size_t>(n) < bytes.size())
+        last_error_ = errno == 0 ? DosError::kDiskFull : dos_error_from_errno(errno);
     position += n;
     return static_cast<std::int32_t>(n);
 }
@@ -274,52 +291,97 @@ std::int32_t DosFiles::seek(DosHandle handle, std::int32_t offset, SeekOrigin or
 bool DosFiles::commit(DosHandle handle) {
     if (should_fail(DosCall::kCommit)) return false;
     const int fd = host_fd(handle);
-    return fd >= 0 && ::fsync(fd) == 0;
+    if (fd < 0) return false;
+    return ::fsync(fd) == 0 || fail(dos_error_from_errno(errno));
 }
 
 bool DosFiles::close(DosHandle handle) {
     const int fd = host_fd(handle);
     if (fd < 0) return false;
-    fds_[static_cast<std::size_t>(handle - kFirstFileHandle)] = -1;
+    fds_[slot_of(handle)] = -1;
     const bool failed = should_fail(DosCall::kClose);
-    return ::close(fd) == 0 && !failed;
+    if (::close(fd) != 0) return fail(dos_error_from_errno(errno));
+    return !failed;
+}
+
+bool DosFiles::set_lock(DosHandle handle, std::int32_t offset, std::int32_t length, bool locked) {
+    if (locked && should_fail(DosCall::kLock)) return fail(DosError::kLockViolation);
+    const int fd = host_fd(handle);
+    if (fd < 0) return false;
+    if (offset < 0 || length <= 0) return fail(DosError::kAccessDenied);
+    struct flock region {};
+    // A handle opened for reading only can hold only a shared lock; it still keeps writers out.
+    region.l_type = static_cast<short>(!locked                       ? F_UNLCK
+                                       : read_only_[slot_of(handle)] ? F_RDLCK
+                                                                     : F_WRLCK);
+    region.l_whence = SEEK_SET;
+    region.l_start = offset;
+    region.l_len = length;
+    // Locks of the open file itself, not of the process: two editors in one process (the
+    // tests) exclude each other as two processes do, and no other close drops them.
+    for (int attempt = 0; attempt <= kLockRetries; ++attempt) {
+        if (::fcntl(fd, F_OFD_SETLK, &region) == 0) return true;
+        if (errno == EINVAL || errno == ENOLCK || errno == ENOSYS)
+            return fail(DosError::kInvalidFunction);
+        if (errno != EAGAIN && errno != EACCES) return fail(dos_error_from_errno(errno));
+        const timespec pause{0, kLockRetryNanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+    return fail(DosError::kLockViolation);
+}
+
+bool DosFiles::lock(DosHandle handle, std::int32_t offset, std::int32_t length) {
+    return set_lock(handle, offset, length, true);
+}
+
+bool DosFiles::unlock(DosHandle handle, std::int32_t offset, std::int32_t length) {
+    return set_lock(handle, offset, length, false);
 }
 
 std::optional<std::uint16_t> DosFiles::get_attributes(std::string_view path) const {
     const auto host = host_path(path);
     if (!host) return std::nullopt;
     const auto st = stat_of(*host);
-    if (!st) return std::nullopt;
+    if (!st) {
+        last_error_ = dos_error_from_errno(errno);
+        return std::nullopt;
+    }
     if (S_ISDIR(st->st_mode)) return kAttributeDirectory;
-    return static_cast<std::uint16_t>(kAttributeArchive |
-                                      (read_only(*st) ? kAttributeReadOnly : 0));
+    const std::uint16_t kind = S_ISREG(st->st_mode) ? kAttributeArchive : kAttributeSystem;
+    return static_cast<std::uint16_t>(kind | (read_only(*host, *st) ? kAttributeReadOnly : 0));
 }
 
 bool DosFiles::remove(std::string_view path) {
     if (should_fail(DosCall::kRemove)) return false;
     const auto host = host_path(path);
     if (!host) return false;
-    const auto st = stat_of(*host);
-    if (!st || S_ISDIR(st->st_mode) || read_only(*st)) return false;
-    if (!writable_directory(parent_of(*host))) return false;
-    return ::unlink(host->c_str()) == 0;
+    struct stat st;
+    if (::lstat(host->c_str(), &st) != 0) return fail(dos_error_from_errno(errno));
+    if (S_ISDIR(st.st_mode)) return fail(DosError::kAccessDenied);
+    if (!S_ISLNK(st.st_mode) && read_only(*host, st)) return fail(DosError::kAccessDenied);
+    if (!writable_directory(parent_of(*host))) return fail(DosError::kAccessDenied);
+    return ::unlink(host->c_str()) == 0 || fail(dos_error_from_errno(errno));
 }
 
-bool DosFiles::rename(std::string_view from, std::string_view to) {
+bool DosFiles::rename(std::string_view from, std::string_view to, RenameTarget target) {
     if (should_fail(DosCall::kRename)) return false;
     const auto source = host_path(from);
     const auto named = host_path(to);
     if (!source || !named) return false;
-    const auto source_st = stat_of(*source);
-    if (!source_st || S_ISDIR(source_st->st_mode)) return false;
-    const std::string target = resolve_link(*named);
-    if (!writable_directory(parent_of(*source)) || !writable_directory(parent_of(target)))
-        return false;
-    if (const auto target_st = stat_of(target)) {
-        if (S_ISDIR(target_st->st_mode) || read_only(*target_st)) return false;
-        if (::chmod(source->c_str(), target_st->st_mode & 07777) != 0) return false;
-    }
-    return ::rename(source->c_str(), target.c_str()) == 0;
+    struct stat source_st;
+    if (::lstat(source->c_str(), &source_st) != 0) return fail(dos_error_from_errno(errno));
+    if (!S_ISREG(source_st.st_mode)) return fail(DosError::kAccessDenied);
+    // A replace goes through links to the file they lead to, which keeps them links; a new name
+    // is made where it is asked for.
+    const auto destination = target == RenameTarget::kReplace ? final_target(*named) : named;
+    if (!destination) return fail(DosError::kPathNotFound);
+    if (!writable_directory(parent_of(*source)) || !writable_directory(parent_of(*destination)))
+        return fail(DosError::kAccessDenied);
+    cache_.forget_all();
+    const DosError error = target == RenameTarget::kReplace
+                               ? replace_file(*source, *destination)
+                               : rename_to_new_name(*source, *destination);
+    return error == DosError::kNone || fail(error);
 }
 
 }  // namespace jot::machine

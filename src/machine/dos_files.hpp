@@ -1,18 +1,20 @@
 #pragma once
-// DOS file services over host directories. Each drive letter maps to a host directory; DOS
-// paths (drive letter, backslashes, relative to the drive's current directory) resolve inside
-// it, never above its root, matching each name case-insensitively when the exact name is not
-// there. Permissions follow DOS: a file without write permission is read-only, and neither
-// creating nor deleting it works, whoever the process runs as.
+// DOS file services over host directories (the drives of machine/dos_drives.hpp). Permissions
+// follow DOS: a file the running user may not write, or without owner write permission, is
+// read-only, and neither creating nor deleting it works, whoever the process runs as. Only
+// regular files open: a device or a FIFO is refused at once, never waited on. The calls that
+// make names never follow a link at the name they make, and a replace keeps the replaced
+// file's owner, group, mode and hard links (machine/host_files.hpp).
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "machine/dos_drives.hpp"
+#include "machine/dos_error.hpp"
 #include "machine/read_cache.hpp"
 
 namespace jot::machine {
@@ -20,7 +22,8 @@ namespace jot::machine {
 enum class OpenAccess : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class SeekOrigin : std::uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
-// The DOS calls that failure injection can make fail.
+// The DOS calls that failure injection can make fail. kCreate stands for all three creating
+// calls (3Ch, 5Ah, 5Bh).
 enum class DosCall : std::uint8_t {
     kOpen,
     kCreate,
@@ -30,16 +33,28 @@ enum class DosCall : std::uint8_t {
     kCommit,
     kClose,
     kRemove,
-    kRename
+    kRename,
+    kLock,
 };
+inline constexpr std::size_t kDosCallKinds = 10;
 std::optional<DosCall> dos_call_by_name(std::string_view name);
 
 inline constexpr std::uint16_t kAttributeReadOnly = 0x01;
+inline constexpr std::uint16_t kAttributeSystem = 0x04;  // a device, FIFO or socket
 inline constexpr std::uint16_t kAttributeDirectory = 0x10;
 inline constexpr std::uint16_t kAttributeArchive = 0x20;
 
 using DosHandle = std::int16_t;
 inline constexpr DosHandle kNoHandle = -1;
+
+// What a rename does when its new name is taken.
+enum class RenameTarget : std::uint8_t {
+    kReplace,    // the file there is replaced (the host's atomic rename)
+    kMustBeNew,  // the rename fails with kFileExists, as DOS's own rename does
+};
+
+// Room that create_unique needs behind the directory: an 8-character name and its terminator.
+inline constexpr std::size_t kUniqueNameRoom = 9;
 
 class DosFiles {
   public:
@@ -50,17 +65,37 @@ class DosFiles {
     DosFiles(const DosFiles&) = delete;
     DosFiles& operator=(const DosFiles&) = delete;
 
-    void map_drive(char letter, const std::string& host_directory);
-    void set_current_drive(char letter) { current_drive_ = upper(letter); }
-    char current_drive() const { return current_drive_; }
+    void map_drive(char letter, const std::string& host_directory) {
+        drives_.map_drive(letter, host_directory);
+    }
+    void set_current_drive(char letter) { drives_.set_current_drive(letter); }
+    char current_drive() const { return drives_.current_drive(); }
 
-    // The host path a DOS path stands for, or nothing when its drive is not mapped.
+    // The host path a DOS path stands for, or nothing when its drive is not mapped or it
+    // climbs above its drive's root.
     std::optional<std::string> host_path(std::string_view dos_path) const;
+    // The DOS path of an absolute host path, on the drive that holds it most closely.
+    std::optional<std::string> dos_path_of(std::string_view host_path) const {
+        return drives_.dos_path_of(host_path);
+    }
 
     // Functions 3Dh, 3Ch, 3Fh, 40h, 42h, 68h, 3Eh, 43h (get), 41h and 56h. Failures give
-    // kNoHandle, -1 or false; a rename replaces an existing target, keeping its permissions.
+    // kNoHandle, -1 or false, and last_error() (function 59h) tells why.
     DosHandle open(std::string_view path, OpenAccess access);
     DosHandle create(std::string_view path);
+    // Function 5Bh: creates a file that is not there yet; kFileExists when the name is taken.
+    DosHandle create_new(std::string_view path);
+    // Function 5Ah: `path` holds a zero-terminated directory ("D:\DIR\", "D:" or "") with
+    // kUniqueNameRoom bytes to spare behind it; a file of a name no entry has is created there
+    // and its name appended to the path.
+    DosHandle create_unique(std::span<char> path);
+    // Function 60h: the full DOS path of the file a path finally names, symbolic links
+    // followed, zero-terminated into `out`; false when it does not fit or no drive holds it.
+    bool true_name(std::string_view path, std::span<char> out);
+    // Function 5Ch: locks or unlocks a region of an open file against other openers. A region
+    // held by another is waited for a while (the sharing retries), then kLockViolation.
+    bool lock(DosHandle handle, std::int32_t offset, std::int32_t length);
+    bool unlock(DosHandle handle, std::int32_t offset, std::int32_t length);
     std::int32_t read(DosHandle handle, std::span<std::uint8_t> buffer);
     std::int32_t write(DosHandle handle, std::span<const std::uint8_t> bytes);
     std::int32_t seek(DosHandle handle, std::int32_t offset,
@@ -69,7 +104,9 @@ class DosFiles {
     bool close(DosHandle handle);
     std::optional<std::uint16_t> get_attributes(std::string_view path) const;
     bool remove(std::string_view path);
-    bool rename(std::string_view from, std::string_view to);
+    bool rename(std::string_view from, std::string_view to,
+                RenameTarget target = RenameTarget::kReplace);
+    DosError last_error() const { return last_error_; }
 
     // Makes the nth call (1 = the next) of the given kind fail; a failed write reports that
     // nothing was written, as on a full disk.
@@ -77,15 +114,20 @@ class DosFiles {
     long calls_made(DosCall call) const { return counts_[static_cast<std::size_t>(call)]; }
 
   private:
-    static char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
     bool should_fail(DosCall call);
+    bool fail(DosError error) const;
     int host_fd(DosHandle handle) const;
     // The index of a handle that host_fd has found open.
     static std::size_t slot_of(DosHandle handle);
     DosHandle adopt(int fd, bool read_only = false);
+    // The open host file, checked to be a regular file; -1 (and the error) otherwise.
+    int open_regular(const std::string& host, int flags);
+    DosHandle create_host(const std::string& host, int flags, unsigned mode);
+    bool set_lock(DosHandle handle, std::int32_t offset, std::int32_t length, bool locked);
 
-    std::map<char, std::string> drives_;
-    char current_drive_ = 'C';
+    DosDrives drives_;
+    mutable DosError last_error_ = DosError::kNone;
+    std::uint32_t unique_names_made_ = 0;
     std::array<int, kMaxOpenFiles> fds_ = [] {
         std::array<int, kMaxOpenFiles> fds{};
         fds.fill(-1);
@@ -94,8 +136,8 @@ class DosFiles {
     std::array<std::int64_t, kMaxOpenFiles> positions_{};  // each handle's file pointer
     std::array<bool, kMaxOpenFiles> read_only_{};          // opened for reading only: cached
     ReadCache cache_;
-    std::array<long, 9> counts_{};
-    std::array<long, 9> fail_at_{};
+    std::array<long, kDosCallKinds> counts_{};
+    std::array<long, kDosCallKinds> fail_at_{};
 };
 
 }  // namespace jot::machine

@@ -78,6 +78,11 @@ constexpr std::string_view kExitQuestion =
 // 【辞書学習ON】 【辞書学習OFF】
 constexpr std::string_view kLearningOn = "\x81\x79\x8E\xAB\x8F\x91\x8A\x77\x8F\x4BON\x81\x7A";
 constexpr std::string_view kLearningOff = "\x81\x79\x8E\xAB\x8F\x91\x8A\x77\x8F\x4BOFF\x81\x7A";
+// 【辞書学習OFF：辞書は読み出し専用です】: the dictionary cannot be written, so F4 cannot turn
+// learning on.
+constexpr std::string_view kLearningReadOnly =
+    "\x81\x79\x8E\xAB\x8F\x91\x8A\x77\x8F\x4BOFF\x81\x46\x8E\xAB\x8F\x91\x82\xCD\x93\xC7\x82"
+    "\xDD\x8F\x6F\x82\xB5\x90\xEA\x97\x70\x82\xC5\x82\xB7\x81\x7A";
 // 【かな】 【直接】
 constexpr std::string_view kKanaMode = "\x81\x79\x82\xA9\x82\xC8\x81\x7A";
 constexpr std::string_view kDirectMode = "\x81\x79\x92\xBC\x90\xDA\x81\x7A";
@@ -136,6 +141,10 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         case Action::kEndOfEditing:
             return end_of_editing();
         case Action::kToggleLearning:
+            if (p_.modes.dictionary_read_only) {
+                show_message(kLearningReadOnly);
+                break;
+            }
             p_.modes.learning = !p_.modes.learning;
             show_message(p_.modes.learning ? kLearningOn : kLearningOff);
             break;

@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view kVideoChanged =
     "Video hardware is changed to CGA compatible. Try again !\n";
 constexpr std::string_view kNoTextMemory = "ERROR --- cannnot allocate 16KB \n";
+constexpr std::string_view kReadOnlyDictionary = "The dictionary is read-only: learning is off.\n";
 constexpr std::string_view kUsage = "\nUSAGE: jot [filename to open/create]\n";
 constexpr std::string_view kNoGraphicsMode = "This video card does not support CGA B/W mode.\n";
 constexpr std::string_view kFontSuffix = "\\font\\font.14";
@@ -51,9 +52,10 @@ int Program::run(std::span<const std::string> args) {
     return parts_->run(args);
 }
 
-std::string Program::rescue_text() {
+Program::Rescue Program::rescue_text() {
     if (!parts_->model.has_buffer()) return {};
-    return std::string(parts_->file.rescue());
+    const text::RescueResult result = parts_->file.rescue();
+    return {result.outcome != text::RescueOutcome::kNothingToKeep, std::string(result.dos_name)};
 }
 
 ProgramState Program::inspect() const {
@@ -72,6 +74,11 @@ int Program::Parts::run(std::span<const std::string> args) {
     if (const StepResult failed = font.load(font_path.view())) return failed->status;
     if (const StepResult failed = dictionary.load(index_path.view(), dictionary_path.view()))
         return failed->status;
+    if (dictionary.read_only()) {
+        modes.learning = false;
+        modes.dictionary_read_only = true;
+        machine.console().write(kReadOnlyDictionary);
+    }
     model.reset_row_count();
     model.attach_buffer(machine.arena().allocate(text::kTextBufferSize));
     if (!model.has_buffer()) return console_exit(kNoTextMemory, kExitNormal);

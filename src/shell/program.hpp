@@ -36,8 +36,12 @@ class Program {
     int run(std::span<const std::string> args);
 
     // After the keys ended without the user (a hang-up, a window gone): writes a modified text
-    // beside its file. The DOS name written, or "" when there was nothing to keep.
-    std::string rescue_text();
+    // beside its file (or on drive C:), never over another file.
+    struct Rescue {
+        bool modified = false;  // there was something to keep
+        std::string dos_name;   // where it went; empty when it could not be kept
+    };
+    Rescue rescue_text();
 
     // Valid for the program's lifetime; meant to be read while the program waits for a key.
     ProgramState inspect() const;

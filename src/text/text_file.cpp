@@ -1,6 +1,7 @@
 #include "text/text_file.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "display/geometry.hpp"
 
@@ -29,15 +30,51 @@ constexpr std::string_view kSaveWriteError =
     "\x81\x79"
     "File Write Error !\x81\x7A(Press a key)";
 
-// The new text is written under this name beside the file and then renamed over it.
-constexpr std::string_view kTemporaryName = "JOT$SAVE.TMP";
-constexpr std::string_view kOtherTemporaryName = "JOT$SAV2.TMP";
+// 【name】同名のファイルが既にあります(Press a key): the first save of a new text found a file
+// of its name, which it leaves alone.
+constexpr std::string_view kNameTakenMessage =
+    "\x81\x7A\x93\xAF\x96\xBC\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\xF9"
+    "\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7(Press a key)";
 
-bool same_name(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-        return upper(x) == upper(y);
-    });
+constexpr std::string_view kRescueSuffix = ".save";
+// FILE.save, then FILE.save.1 up to this: enough for every hang-up a user will meet.
+constexpr int kRescueNames = 100;
+constexpr std::string_view kRescueDrive = "C:\\";
+
+// Copies the pieces into the path buffer, zero-terminated; false when they do not fit.
+bool compose(DosPath& path, std::initializer_list<std::string_view> pieces) {
+    std::size_t n = 0;
+    for (std::string_view piece : pieces) {
+        if (n + piece.size() >= path.size()) return false;
+        std::copy(piece.begin(), piece.end(), path.begin() + static_cast<std::ptrdiff_t>(n));
+        n += piece.size();
+    }
+    path[n] = 0;
+    return true;
+}
+
+std::string_view view_of(const DosPath& path) {
+    return {path.data(),
+            static_cast<std::size_t>(std::find(path.begin(), path.end(), '\0') - path.begin())};
+}
+
+// The directory part of a DOS path, up to and including its last "\" or ":".
+std::string_view directory_of(std::string_view path) {
+    const auto cut = path.find_last_of("\\:");
+    return cut == std::string_view::npos ? std::string_view{} : path.substr(0, cut + 1);
+}
+
+// ".1" to ".99" for the later rescue names.
+std::string_view rescue_number(int n, std::array<char, 4>& digits) {
+    if (n == 0) return {};
+    digits[0] = '.';
+    if (n < 10) {
+        digits[1] = static_cast<char>('0' + n);
+        return {digits.data(), 2};
+    }
+    digits[1] = static_cast<char>('0' + n / 10);
+    digits[2] = static_cast<char>('0' + n % 10);
+    return {digits.data(), 3};
 }
 
 }  // namespace
@@ -54,8 +91,8 @@ bool TextFile::set_names(std::string_view save_path, std::string_view display_na
 }
 
 void TextFile::show_name_message(std::string_view after_name) {
-    // 【 + name + the message: at most 2 + 12 + 18 bytes.
-    std::array<char, 48> line{};
+    // 【 + name + the message: at most 2 + 12 + 43 bytes.
+    std::array<char, 64> line{};
     std::size_t n = 0;
     for (std::string_view piece : {kOpenBracket, display_name(), after_name}) {
         const std::size_t room = line.size() - n;
@@ -71,6 +108,7 @@ void TextFile::new_file() {
     model_.set_cursor(0, 0);
     movement_.view_redraw(Redraw::kAll);
     model_.modified = false;
+    new_file_ = true;
     show_name_message(kNewFileMessage);
 }
 
@@ -110,41 +148,53 @@ StepResult TextFile::load() {
     return std::nullopt;
 }
 
-std::string_view TextFile::temporary_path(std::array<char, kSavePathSize + 16>& buffer) const {
-    const std::string_view path = save_path();
-    const auto cut = path.find_last_of("\\:");
-    const std::size_t directory = cut == std::string_view::npos ? 0 : cut + 1;
-    const std::string_view name =
-        same_name(display_name(), kTemporaryName) ? kOtherTemporaryName : kTemporaryName;
-    std::copy_n(path.begin(), directory, buffer.begin());
-    std::copy(name.begin(), name.end(), buffer.begin() + static_cast<std::ptrdiff_t>(directory));
-    buffer[directory + name.size()] = 0;
-    return {buffer.data(), directory + name.size()};
-}
-
-// Writes the text to a temporary file beside the original, brings it to disk and only then
-// renames it over the original, so that a failure at any step leaves the original as it was.
-TextFile::SaveResult TextFile::write_file() {
-    const auto attributes = files_.get_attributes(save_path());
-    if (attributes && (*attributes & machine::kAttributeReadOnly) != 0)
-        return SaveResult::kOpenError;
-    std::array<char, kSavePathSize + 16> buffer{};
-    const std::string_view temporary = temporary_path(buffer);
-    const machine::DosHandle file = files_.create(temporary);
-    if (file == machine::kNoHandle) return SaveResult::kOpenError;
+// The text, then its commit to disk, then the close: each must succeed.
+bool TextFile::write_text(machine::DosHandle file) {
     const auto text = model_.text();
     const bool written =
         files_.write(file, text) == static_cast<std::int32_t>(text.size()) && files_.commit(file);
     const bool closed = files_.close(file);
-    if (!written || !closed || !files_.rename(temporary, save_path())) {
-        files_.remove(temporary);
+    return written && closed;
+}
+
+// The first save of a new text: the file is created only if no file has its name.
+TextFile::SaveResult TextFile::create_file() {
+    const machine::DosHandle file = files_.create_new(save_path());
+    if (file == machine::kNoHandle) {
+        return files_.last_error() == machine::DosError::kFileExists ? SaveResult::kNameTaken
+                                                                     : SaveResult::kOpenError;
+    }
+    if (!write_text(file)) {
+        files_.remove(save_path());
+        return SaveResult::kWriteError;
+    }
+    new_file_ = false;
+    return SaveResult::kSaved;
+}
+
+// Writes the text to a file of a unique name beside the one it replaces (beside the file a link
+// leads to, so that the rename stays on one filesystem and the link stays a link), brings it to
+// disk and only then renames it over the file, so that a failure at any step leaves the file as
+// it was.
+TextFile::SaveResult TextFile::replace_file() {
+    const auto attributes = files_.get_attributes(save_path());
+    if (attributes && (*attributes & machine::kAttributeReadOnly) != 0)
+        return SaveResult::kOpenError;
+    DosPath target{};
+    if (!files_.true_name(save_path(), target)) compose(target, {save_path()});
+    DosPath temporary{};
+    compose(temporary, {directory_of(view_of(target))});
+    const machine::DosHandle file = files_.create_unique(temporary);
+    if (file == machine::kNoHandle) return SaveResult::kOpenError;
+    if (!write_text(file) || !files_.rename(view_of(temporary), view_of(target))) {
+        files_.remove(view_of(temporary));
         return SaveResult::kWriteError;
     }
     return SaveResult::kSaved;
 }
 
 bool TextFile::save() {
-    switch (write_file()) {
+    switch (new_file_ ? create_file() : replace_file()) {
         case SaveResult::kSaved:
             model_.modified = false;
             return true;
@@ -154,28 +204,59 @@ bool TextFile::save() {
         case SaveResult::kWriteError:
             show_failure(kSaveWriteError);
             return false;
+        case SaveResult::kNameTaken:
+            show_name_failure(kNameTakenMessage);
+            return false;
     }
     return false;
 }
 
-std::string_view TextFile::rescue() {
+// Writes the text whole under a unique name in the directory, then gives it the first free one
+// of name.save, name.save.1, ...: a rescue never replaces a file, and never bears a rescue name
+// before it is complete on disk.
+bool TextFile::keep_in(std::string_view directory, std::string_view name) {
+    DosPath temporary{};
+    if (!compose(temporary, {directory})) return false;
+    const machine::DosHandle file = files_.create_unique(temporary);
+    if (file == machine::kNoHandle) return false;
+    if (!write_text(file)) {
+        files_.remove(view_of(temporary));
+        return false;
+    }
+    for (int n = 0; n < kRescueNames; ++n) {
+        std::array<char, 4> digits{};
+        if (!compose(rescue_path_, {directory, name, kRescueSuffix, rescue_number(n, digits)}))
+            break;
+        if (files_.rename(view_of(temporary), view_of(rescue_path_),
+                          machine::RenameTarget::kMustBeNew))
+            return true;
+        if (files_.last_error() != machine::DosError::kFileExists) break;
+    }
+    files_.remove(view_of(temporary));
+    return false;
+}
+
+RescueResult TextFile::rescue() {
     if (!model_.modified || save_path_length_ == 0) return {};
-    constexpr std::string_view kRescueSuffix = ".save";
-    const std::string_view path = save_path();
-    std::copy(path.begin(), path.end(), rescue_path_.begin());
-    std::copy(kRescueSuffix.begin(), kRescueSuffix.end(),
-              rescue_path_.begin() + static_cast<std::ptrdiff_t>(path.size()));
-    const std::string_view name(rescue_path_.data(), path.size() + kRescueSuffix.size());
-    const machine::DosHandle file = files_.create(name);
-    if (file == machine::kNoHandle) return {};
-    const auto text = model_.text();
-    const bool written =
-        files_.write(file, text) == static_cast<std::int32_t>(text.size()) && files_.commit(file);
-    return files_.close(file) && written ? name : std::string_view{};
+    const std::string_view directory = directory_of(save_path());
+    const std::string_view name = save_path().substr(directory.size());
+    // Where the file's own directory takes nothing (read-only, full), the user's own drive.
+    if (keep_in(directory, name) || keep_in(kRescueDrive, display_name()))
+        return {RescueOutcome::kKept, view_of(rescue_path_)};
+    return {RescueOutcome::kLost, {}};
 }
 
 void TextFile::show_failure(std::string_view message) {
     drawer_.draw(message, kMessageLine);
+    wait_and_clear();
+}
+
+void TextFile::show_name_failure(std::string_view after_name) {
+    show_name_message(after_name);
+    wait_and_clear();
+}
+
+void TextFile::wait_and_clear() {
     keyboard_.dos_read_char();
     keyboard_.dos_flush();
     screen_.clear_row(kMessageLine);

@@ -1,6 +1,8 @@
 #pragma once
 // The text file: loading it into the text buffer at start-up (or setting up a new text), and
-// saving it so that the file on disk is replaced only once the new text is safely written.
+// saving it so that the file on disk is replaced only once the new text is safely written. A
+// text that started as a new file never replaces a file it did not open: its first save
+// creates the file, and fails when a file of that name has appeared.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +22,19 @@ namespace jot::text {
 
 inline constexpr std::size_t kSavePathSize = 80;  // 79 characters and the terminator
 inline constexpr std::size_t kDisplayNameSize = 13;
+// Room for the full DOS paths that the true-name call gives and for the rescue names.
+inline constexpr std::size_t kDosPathSize = 260;
+using DosPath = std::array<char, kDosPathSize>;
+
+enum class RescueOutcome {
+    kNothingToKeep,  // the text was not modified
+    kKept,           // written, whole, under a name no other file had
+    kLost,           // neither beside the file nor on drive C:
+};
+struct RescueResult {
+    RescueOutcome outcome = RescueOutcome::kNothingToKeep;
+    std::string_view dos_name;  // where it was kept
+};
 
 class TextFile {
   public:
@@ -44,16 +59,21 @@ class TextFile {
     StepResult load();
     // Writes the text; on failure shows the message, waits for a key and keeps the text.
     bool save();
-    // When the editing ends without the user (a hang-up), a modified text goes to the save path
-    // with ".save" appended, and the file itself is left alone. The name written, if any.
-    std::string_view rescue();
+    // When the editing ends without the user (a hang-up), a modified text goes beside its file
+    // as FILE.save, or FILE.save.1, FILE.save.2... when that is taken, or else to the root of
+    // drive C:; the file itself is left alone, and no earlier rescue is ever replaced.
+    RescueResult rescue();
 
   private:
-    enum class SaveResult { kSaved, kOpenError, kWriteError };
-    SaveResult write_file();
-    std::string_view temporary_path(std::array<char, kSavePathSize + 16>& buffer) const;
+    enum class SaveResult { kSaved, kOpenError, kWriteError, kNameTaken };
+    SaveResult create_file();
+    SaveResult replace_file();
+    bool write_text(machine::DosHandle file);
+    bool keep_in(std::string_view directory, std::string_view name);
     void show_name_message(std::string_view after_name);
     void show_failure(std::string_view message);
+    void show_name_failure(std::string_view after_name);
+    void wait_and_clear();
     void return_display();
 
     TextModel& model_;
@@ -67,7 +87,8 @@ class TextFile {
     std::size_t save_path_length_ = 0;
     std::array<char, kDisplayNameSize> display_name_{};
     std::size_t display_name_length_ = 0;
-    std::array<char, kSavePathSize + 8> rescue_path_{};
+    bool new_file_ = false;  // set up as new and not saved yet: the name is not ours
+    DosPath rescue_path_{};
 };
 
 }  // namespace jot::text

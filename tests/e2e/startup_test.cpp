@@ -116,11 +116,17 @@ TEST_F(StartupTest, DataFileAndMemoryFailuresEndWithTheirMessages) {
     }
 }
 
-TEST_F(StartupTest, AReadOnlyDictionaryCannotBeOpenedForLearning) {
+// A shared, system-wide dictionary the user may not write: jot starts, converts, and keeps
+// learning off, saying so at the start and at F4.
+TEST_F(StartupTest, AReadOnlyDictionaryStartsWithLearningOff) {
+    const std::string before = c_.read("dic/jisyo.dic");
     chmod(c_.file("dic/jisyo.dic").c_str(), 0444);
-    const auto r = run({"memo.txt"});
-    EXPECT_EQ(r.out, "ERROR --- cannot open JISYO.DIC !!\n");
-    EXPECT_EQ(r.status, 255);
+    const auto r = run({"memo.txt"}, {}, "kanji{Space}{Enter}{F4}");
+    EXPECT_EQ(r.out, "The dictionary is read-only: learning is off.\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(screen_row(r.screen_text, 0), "漢字↵");
+    EXPECT_EQ(screen_row(r.screen_text, 11), "【辞書学習OFF：辞書は読み出し専用です】");
+    EXPECT_EQ(c_.read("dic/jisyo.dic"), before);
 }
 
 TEST_F(StartupTest, TheNameCheckTakesOnlyValidDosNames) {

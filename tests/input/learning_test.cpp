@@ -111,17 +111,15 @@ TEST_F(Learning, KeepsTheWindowOrderWhenTheWriteFails) {
 
 // A line longer than the entry buffer: what the buffer holds is reordered and written back over
 // the line's own first bytes; the rest of the line and the file's length stay.
-TEST_F(Learning, WritesNoMoreThanTheLineItHolds) {
+// A line longer than the line buffer is seen only in part: the move could not be checked
+// against the whole line, so it is left as it is.
+TEST_F(Learning, LeavesALineTooLongForItsBufferAsItIs) {
     std::string tail;
     for (int i = 0; i < 800; ++i)
         tail += "亜";  // 1600 bytes
     start_with({"かんじ /漢字/感じ/" + tail + "/", "かんじく /x/"});
     EXPECT_EQ(types("kanji{Space}{Space}{Enter}"), "感じ");
-    const std::string on_disk = dictionary_on_disk();
-    ASSERT_EQ(on_disk.size(), files.dictionary.size());
-    const std::string head = test::sjis("かんじ /漢字/感じ/");
-    EXPECT_EQ(on_disk.substr(0, head.size()), test::sjis("かんじ /感じ/漢字/"));
-    EXPECT_EQ(on_disk.substr(head.size()), files.dictionary.substr(head.size()));
+    EXPECT_EQ(dictionary_on_disk(), files.dictionary);
 }
 
 }  // namespace

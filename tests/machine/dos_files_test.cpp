@@ -1,4 +1,4 @@
-// DOS file services over host directories: drive letters, path forms, ".." at the root,
+// DOS file services over host directories: drive letters, path forms, ".." above the root,
 // case-insensitive names, the read-only attribute and the permissions it stands for (emulated
 // by mode bits, so that they hold when the tests run as root), rename through links, handles,
 // and failure injection.
@@ -93,14 +93,20 @@ TEST_F(DosFilesTest, ForwardSlashesAndRelativePaths) {
     EXPECT_EQ(files.host_path("MEMO.TXT"), d.file("MEMO.TXT"));
 }
 
-TEST_F(DosFilesTest, DotDotNeverLeavesTheDrivesRoot) {
-    EXPECT_EQ(files.host_path("C:\\..\\..\\etc\\passwd"), c.file("etc/passwd"));
-    EXPECT_EQ(files.host_path("..\\X"), c.file("X"));
+// A ".." above a drive's root names nothing, as on DOS: held at the root, a path would quietly
+// name another file than the one meant.
+TEST_F(DosFilesTest, DotDotAboveTheDrivesRootNamesNothing) {
     EXPECT_EQ(files.host_path("C:\\A\\..\\B"), c.file("B"));
-    EXPECT_EQ(files.host_path("C:\\A\\..\\..\\..\\B"), c.file("B"));
-    EXPECT_EQ(files.host_path("C:/../"), c.path());
+    EXPECT_EQ(files.host_path("C:\\A\\B\\..\\..\\C"), c.file("C"));
+    for (const char* climbing :
+         {"C:\\..\\..\\etc\\passwd", "..\\X", "C:\\A\\..\\..\\B", "C:/../"}) {
+        EXPECT_FALSE(files.host_path(climbing).has_value()) << climbing;
+        EXPECT_EQ(files.last_error(), DosError::kPathNotFound) << climbing;
+    }
     c.write("inside.txt", "in");
-    EXPECT_EQ(read_all("C:\\..\\..\\inside.txt"), "in");
+    EXPECT_EQ(files.open("C:\\..\\inside.txt", OpenAccess::kRead), kNoHandle);
+    EXPECT_EQ(files.create_new("C:\\..\\inside.txt"), kNoHandle);
+    EXPECT_FALSE(files.get_attributes("C:\\..\\inside.txt").has_value());
     // Drive D's directory is a sibling of drive C's on the host: ".." does not reach it.
     d.write("secret.txt", "s");
     const std::string sibling = "C:\\..\\" + fs::path(d.path()).filename().string();

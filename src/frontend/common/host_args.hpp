@@ -1,14 +1,24 @@
 #pragma once
-// Program arguments given as host paths: an argument with a "/" names a host file, and reaches
-// the program as the DOS path of the same file (absolute paths through drive Z:, mapped to "/").
+// Program arguments given as host paths. An argument with a "/" names a host file, and reaches
+// the program as the DOS path of that same file, on the drive that holds it: inside the working
+// directory on drive D:, anywhere else through drive Z:, which is the host's root. Relative
+// paths, "..", and directories that are symbolic links are resolved as the host would resolve
+// them when opening the file; the file's own name is kept, even when it is a link.
 
 #include <string>
+
+#include "machine/dos_files.hpp"
 
 namespace jot::frontend {
 
 inline constexpr char kHostRootDrive = 'Z';
 inline constexpr char kWorkingDrive = 'D';
 
-std::string dos_path_for_argument(const std::string& arg);
+// The host path a command-line argument names: absolute, its directory resolved.
+std::string host_path_of_argument(const std::string& arg);
+
+// The argument as the program is to see it; an argument without a "/" (a bare name, or a
+// path already written the DOS way) is passed on as it is.
+std::string dos_path_for_argument(const std::string& arg, const machine::DosFiles& files);
 
 }  // namespace jot::frontend

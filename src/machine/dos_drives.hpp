@@ -1,0 +1,38 @@
+#pragma once
+// The drive letters of the emulated DOS and the host directories behind them. A DOS path
+// (drive letter, backslashes or slashes, relative to the drive's root, which is also its
+// current directory) stands for a host path inside its drive's directory, each name matched
+// case-insensitively when the exact name is not there. A path whose ".." climbs above its
+// drive's root names nothing, as on DOS, rather than being held at the root.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "machine/dos_error.hpp"
+
+namespace jot::machine {
+
+class DosDrives {
+  public:
+    void map_drive(char letter, const std::string& host_directory);
+    void set_current_drive(char letter) { current_drive_ = upper(letter); }
+    char current_drive() const { return current_drive_; }
+
+    // The host path a DOS path stands for; nothing, with the reason in `error`, when its drive
+    // is not mapped or it climbs above the drive's root.
+    std::optional<std::string> host_path(std::string_view dos_path, DosError& error) const;
+
+    // The DOS path of an absolute host path: on the drive whose directory holds it most
+    // closely (the current drive when two hold it alike); nothing when no drive holds it.
+    std::optional<std::string> dos_path_of(std::string_view host_path) const;
+
+    static char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+  private:
+    std::map<char, std::string> drives_;
+    char current_drive_ = 'C';
+};
+
+}  // namespace jot::machine

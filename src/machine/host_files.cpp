@@ -1,0 +1,194 @@
+#include "machine/host_files.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+
+#include "machine/host_io.hpp"
+
+namespace jot::machine {
+namespace {
+
+// As the kernel's own limit on links followed in one lookup.
+constexpr int kMaxLinks = 40;
+
+std::string name_of(const std::string& host) {
+    const auto slash = host.find_last_of('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+std::optional<std::string> resolved_directory_of(const std::string& host) {
+    char resolved[PATH_MAX];
+    if (::realpath(parent_of(host).c_str(), resolved) == nullptr) return std::nullopt;
+    return std::string(resolved);
+}
+
+std::string joined(const std::string& directory, const std::string& name) {
+    return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+// The target takes the source's place only once the source carries the target's owner, group
+// and mode; false when the host refuses one of them (another user's file, say).
+bool take_owner_and_mode(const std::string& source, const struct stat& source_st,
+                         const struct stat& target_st) {
+    if ((source_st.st_uid != target_st.st_uid || source_st.st_gid != target_st.st_gid) &&
+        ::chown(source.c_str(), target_st.st_uid, target_st.st_gid) != 0)
+        return false;
+    // After the owner, since a change of owner clears the set-user and set-group bits.
+    return ::chmod(source.c_str(), target_st.st_mode & 07777) == 0;
+}
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, so that a failing close is seen.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+DosError last_host_error() {
+    return dos_error_from_errno(errno);
+}
+
+// Copies every byte of in over out from its start, then cuts out to that length.
+DosError copy_over(int in, int out, std::int64_t size) {
+    // The blocks are taken before a byte is overwritten: a text that grows fails on a full
+    // disk here, with the old text still whole.
+    if (size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        return last_host_error();
+    std::array<std::uint8_t, 8192> buffer;
+    std::int64_t done = 0;
+    while (done < size) {
+        const std::int64_t got = read_at(in, buffer, done);
+        if (got <= 0) return got < 0 ? last_host_error() : DosError::kReadFault;
+        const auto chunk =
+            std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(got));
+        if (write_at(out, chunk, done) != got)
+            return errno == 0 ? DosError::kWriteFault : last_host_error();
+        done += got;
+    }
+    if (::ftruncate(out, static_cast<off_t>(size)) != 0 || ::fsync(out) != 0)
+        return last_host_error();
+    return DosError::kNone;
+}
+
+// The new text goes into the target's own inode, which keeps its owner, mode and every hard
+// link. The source stays, whole and on disk, until the target holds the same bytes on disk.
+DosError write_in_place(const std::string& source, const std::string& target) {
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return last_host_error();
+    Descriptor out(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (out.get() < 0) return last_host_error();
+    struct stat in_st;
+    struct stat out_st;
+    if (::fstat(in.get(), &in_st) != 0 || ::fstat(out.get(), &out_st) != 0)
+        return last_host_error();
+    if (!S_ISREG(out_st.st_mode)) return DosError::kAccessDenied;
+    errno = 0;
+    if (const DosError error = copy_over(in.get(), out.get(), in_st.st_size);
+        error != DosError::kNone)
+        return error;
+    if (!out.close()) return last_host_error();
+    ::unlink(source.c_str());
+    return DosError::kNone;
+}
+
+}  // namespace
+
+std::string parent_of(const std::string& host) {
+    const auto slash = host.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return host.substr(0, slash);
+}
+
+std::optional<std::string> final_target(const std::string& host) {
+    std::string path = host;
+    for (int depth = 0; depth <= kMaxLinks; ++depth) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            const auto directory = resolved_directory_of(path);
+            if (!directory) return std::nullopt;
+            return joined(*directory, name_of(path));
+        }
+        std::array<char, PATH_MAX> target;
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size() - 1);
+        if (n <= 0) return std::nullopt;
+        const std::string link(target.data(), static_cast<std::size_t>(n));
+        path = link.starts_with('/') ? link : joined(parent_of(path), link);
+    }
+    return std::nullopt;
+}
+
+bool read_only(const std::string& host, const struct stat& st) {
+    return (st.st_mode & S_IWUSR) == 0 ||
+           ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+bool writable_directory(const std::string& host) {
+    struct stat st;
+    return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !read_only(host, st);
+}
+
+DosError rename_to_new_name(const std::string& source, const std::string& target) {
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        sync_directory(parent_of(target));
+        return DosError::kNone;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return last_host_error();
+    // A filesystem without the no-replace rename: a hard link also takes only a free name.
+    if (::link(source.c_str(), target.c_str()) != 0) return last_host_error();
+    ::unlink(source.c_str());
+    sync_directory(parent_of(target));
+    return DosError::kNone;
+}
+
+DosError replace_file(const std::string& source, const std::string& target) {
+    struct stat target_st;
+    if (::stat(target.c_str(), &target_st) != 0) {
+        if (errno != ENOENT) return last_host_error();
+        if (::rename(source.c_str(), target.c_str()) != 0) return last_host_error();
+        sync_directory(parent_of(target));
+        return DosError::kNone;
+    }
+    if (!S_ISREG(target_st.st_mode) || read_only(target, target_st)) return DosError::kAccessDenied;
+    struct stat source_st;
+    if (::stat(source.c_str(), &source_st) != 0) return last_host_error();
+    const bool in_place = target_st.st_nlink > 1 || source_st.st_dev != target_st.st_dev ||
+                          !take_owner_and_mode(source, source_st, target_st);
+    if (!in_place) {
+        if (::rename(source.c_str(), target.c_str()) == 0) {
+            sync_directory(parent_of(target));
+            return DosError::kNone;
+        }
+        if (errno != EXDEV) return last_host_error();
+    }
+    return write_in_place(source, target);
+}
+
+void sync_directory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace jot::machine
