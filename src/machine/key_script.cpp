@@ -58,6 +58,11 @@ std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_v
                 ahead_position = position;
                 continue;
             }
+            if (inner == "HangUp") {
+                if (ahead) return ScriptError{position, "{Ahead} before {HangUp}"};
+                keys.push_back({Key{}, false, true});
+                continue;
+            }
             const auto key = braced_key(inner);
             if (!key) return ScriptError{position, "unknown key {" + std::string(inner) + "}"};
             keys.push_back({*key, ahead});

@@ -7,6 +7,8 @@
 //   {{                      a literal "{"
 //   {Ahead}                 the next key is typed ahead: it is already waiting in the
 //                           keyboard buffer while the program handles the key before it
+//   {HangUp}                no key: the keys end here as when a terminal hangs up, so that
+//                           what the editor does then (rescue a modified text) can be tried
 // Line ends are ignored, so that a script file may be split over lines.
 
 #include <cstddef>
@@ -22,6 +24,7 @@ namespace jot::machine {
 struct ScriptKey {
     Key key;
     bool typed_ahead = false;  // arrives together with the key before it
+    bool hang_up = false;      // not a key: the keys end as by a hang-up
 };
 
 struct ScriptError {

@@ -48,9 +48,11 @@ std::vector<std::string> earlier_rescues(const std::string& host_file, const std
 
 std::string earlier_rescues_note(const std::vector<std::string>& rescues) {
     if (rescues.empty()) return {};
-    std::string note = "jot: a text kept from an earlier run that ended without saving is in";
-    for (const std::string& rescue : rescues)
-        note += " " + rescue;
+    std::string note = rescues.size() == 1
+                           ? "jot: a text kept from an earlier run that ended without saving is in "
+                           : "jot: texts kept from earlier runs that ended without saving are in ";
+    for (std::size_t i = 0; i < rescues.size(); ++i)
+        note += (i == 0 ? "" : ", ") + rescues[i];
     return note + "\n";
 }
 

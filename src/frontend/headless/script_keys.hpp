@@ -18,14 +18,13 @@ class ScriptKeys : public FrontEnd {
     std::optional<machine::Key> wait_key() override;
     std::optional<machine::Key> poll_key() override;
 
-    KeysEnded keys_ended() const override {
-        return ran_out_ ? KeysEnded::kScriptRanOut : KeysEnded::kNotEnded;
-    }
+    KeysEnded keys_ended() const override { return ended_; }
+    std::optional<int> ending_signal() const override;
 
   private:
     std::vector<machine::ScriptKey> keys_;
     std::size_t next_ = 0;
-    bool ran_out_ = false;
+    KeysEnded ended_ = KeysEnded::kNotEnded;
 };
 
 }  // namespace jot::frontend
