@@ -113,7 +113,11 @@ int write_outputs(const Options& options, const FrontEndPaths& paths, machine::M
 std::optional<std::string> choose_c_drive(const Options& options, const std::string& data_root,
                                           std::string& error) {
     if (options.data_dir) return *options.data_dir;
-    return prepare_user_drive(data_root, error);
+    std::vector<std::string> notes;
+    auto drive = prepare_user_drive(data_root, error, notes);
+    for (const std::string& note : notes)
+        std::cerr << "jot: " << note << "\n";
+    return drive;
 }
 
 }  // namespace

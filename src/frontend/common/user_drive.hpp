@@ -5,13 +5,17 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace jot::frontend {
 
 // The directory, created and filled with whatever of font\font.14, dic\jisyo.idx and
-// dic\jisyo.dic it lacks (files already there are never overwritten); nothing, with the reason
-// in `error`, when that cannot be done.
-std::optional<std::string> prepare_user_drive(const std::string& data_root, std::string& error);
+// dic\jisyo.dic it lacks, each copied whole before it takes its name. A copy whose size is
+// not the installed file's is moved aside and copied again, with a line in `notes` for the
+// user; a copy of the right size is the user's own and never overwritten. Nothing, with the
+// reason in `error`, when that cannot be done.
+std::optional<std::string> prepare_user_drive(const std::string& data_root, std::string& error,
+                                              std::vector<std::string>& notes);
 
 // Where the user drive lives: $XDG_DATA_HOME/jot/c, else $HOME/.local/share/jot/c.
 std::optional<std::string> user_drive_directory();
