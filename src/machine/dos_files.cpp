@@ -29,8 +29,7 @@ constexpr unsigned kUniqueFileMode = 0600;
 constexpr int kUniqueNameTries = 64;
 constexpr int kUniqueNameLength = 8;
 
-// The sharing retries: how long a lock held by another opener is waited for.
-constexpr int kLockRetries = 200;
+// The tick between two sharing retries.
 constexpr long kLockRetryNanoseconds = 10'000'000;
 
 std::optional<struct stat> stat_of(const std::string& host) {
@@ -319,11 +318,12 @@ bool DosFiles::set_lock(DosHandle handle, std::int32_t offset, std::int32_t leng
     region.l_len = length;
     // Locks of the open file itself, not of the process: two editors in one process (the
     // tests) exclude each other as two processes do, and no other close drops them.
-    for (int attempt = 0; attempt <= kLockRetries; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
         if (::fcntl(fd, F_OFD_SETLK, &region) == 0) return true;
         if (errno == EINVAL || errno == ENOLCK || errno == ENOSYS)
             return fail(DosError::kInvalidFunction);
         if (errno != EAGAIN && errno != EACCES) return fail(dos_error_from_errno(errno));
+        if (attempt >= sharing_retries_) break;
         const timespec pause{0, kLockRetryNanoseconds};
         ::nanosleep(&pause, nullptr);
     }

@@ -59,6 +59,9 @@ inline constexpr std::size_t kUniqueNameRoom = 9;
 class DosFiles {
   public:
     static constexpr std::size_t kMaxOpenFiles = 20;
+    // Two seconds of waiting: another editor holds a dictionary group only while it reads it
+    // or rewrites one line.
+    static constexpr int kDefaultSharingRetries = 200;
 
     DosFiles() = default;
     ~DosFiles();
@@ -96,6 +99,9 @@ class DosFiles {
     // held by another is waited for a while (the sharing retries), then kLockViolation.
     bool lock(DosHandle handle, std::int32_t offset, std::int32_t length);
     bool unlock(DosHandle handle, std::int32_t offset, std::int32_t length);
+    // Function 440Bh: how many times a lock held by another is tried again, a tick apart,
+    // before kLockViolation.
+    void set_sharing_retries(int retries) { sharing_retries_ = retries; }
     std::int32_t read(DosHandle handle, std::span<std::uint8_t> buffer);
     std::int32_t write(DosHandle handle, std::span<const std::uint8_t> bytes);
     std::int32_t seek(DosHandle handle, std::int32_t offset,
@@ -128,6 +134,7 @@ class DosFiles {
     DosDrives drives_;
     mutable DosError last_error_ = DosError::kNone;
     std::uint32_t unique_names_made_ = 0;
+    int sharing_retries_ = kDefaultSharingRetries;
     std::array<int, kMaxOpenFiles> fds_ = [] {
         std::array<int, kMaxOpenFiles> fds{};
         fds.fill(-1);
