@@ -64,18 +64,70 @@ TEST(MkjisyoCliTest, BuildsAPairFromTwoSourcesThatPassesItsCheck) {
     EXPECT_NE(checked.out.find(": ok, 2 groups, 3 lines"), std::string::npos) << checked.out;
 }
 
+// A control byte, whether the source holds it or a concat yields it, is no candidate the check
+// lets into a dictionary: the build leaves it out instead of failing.
+TEST(MkjisyoCliTest, BuildLeavesOutCandidatesWithControlBytes) {
+    TempDir dir;
+    dir.write("SKK-JISYO.ctl",
+              ";; -*- coding: utf-8 -*-\n"
+              "たぶ /(concat \"a\\tb\")/タブ/\n"
+              "べる /x\001y/ベル/\x7F/\n");
+    const CliRun built = run({"-o", dir.file("dic"), dir.file("SKK-JISYO.ctl")});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(dir.read("dic/jisyo.dic"), sjis("たぶ /タブ/\nべる /ベル/\n"));
+    EXPECT_NE(built.out.find("3 candidates: / or a control byte"), std::string::npos) << built.out;
+    EXPECT_EQ(run({"--check", dir.file("dic")}).status, 0);
+}
+
+// A pair of one group, あ, from its lines: the group's record and the end record.
+void write_pair(const TempDir& dir, const std::string& name, const std::string& dic) {
+    std::string idx = std::string("\xA0\x82\0\0\0\0", 6) + std::string("\0\0", 2);
+    for (int shift = 0; shift < 32; shift += 8) {
+        idx += static_cast<char>(dic.size() >> shift & 0xFF);
+    }
+    dir.write(name + "/jisyo.dic", dic);
+    dir.write(name + "/jisyo.idx", idx);
+}
+
 TEST(MkjisyoCliTest, CheckFailsWithTheFirstFault) {
     TempDir dir;
-    const std::string dic = sjis("あい /愛/\nあ /亜/\n");
-    const std::string idx = std::string("\xA0\x82\0\0\0\0", 6) + std::string("\0\0", 2) +
-                            static_cast<char>(dic.size()) + std::string("\0\0\0", 3);
-    dir.write("dic/jisyo.dic", dic);
-    dir.write("dic/jisyo.idx", idx);
+    write_pair(dir, "dic", sjis("あい /愛/\nあ /亜/\n"));
     const CliRun checked = run({"--check", dir.file("dic")});
     EXPECT_EQ(checked.status, 1);
     EXPECT_NE(checked.err.find("jisyo.dic offset 10, line 2: the line sorts before"),
               std::string::npos)
         << checked.err;
+}
+
+TEST(MkjisyoCliTest, CheckNamesTheDamagedCandidate) {
+    TempDir dir;
+    write_pair(dir, "dic", sjis("あ /亜/\nあい /愛/藍/\nあい /哀/愛/\n"));
+    const CliRun checked = run({"--check", dir.file("dic")});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.err.find("jisyo.dic offset 21, line 3: candidate 2 \"愛\" is also on line 2"),
+              std::string::npos)
+        << checked.err;
+}
+
+TEST(MkjisyoCliTest, CheckAgainstPassesALearnedCopyAndNamesWhatADamagedOneLost) {
+    TempDir dir;
+    write_pair(dir, "ref", sjis("あ /亜/\nあい /愛/藍/哀/\n"));
+    write_pair(dir, "learned", sjis("あ /亜/\nあい /哀/愛/藍/\n"));
+    write_pair(dir, "damaged", sjis("あ /亜/\nあい /哀/愛/亜/\n"));
+    const CliRun learned = run({"--check", dir.file("learned"), "--against", dir.file("ref")});
+    EXPECT_EQ(learned.status, 0) << learned.err;
+    EXPECT_NE(
+        learned.out.find(": ok, same lines and candidates as the reference, 1 groups, 2 lines"),
+        std::string::npos)
+        << learned.out;
+
+    const CliRun damaged = run({"--check", dir.file("damaged"), "--against", dir.file("ref")});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("damaged against " + dir.file("ref") +
+                               ": jisyo.dic offset 8, line 2: key \"あい\": candidate \"藍\" "
+                               "missing, candidate \"亜\" not in the reference"),
+              std::string::npos)
+        << damaged.err;
 }
 
 struct UsageCase {
@@ -95,6 +147,11 @@ TEST(MkjisyoCliTest, RejectsBadCommandLines) {
         {{"--help"}, 0, "usage: mkjisyo [-o DIR] SOURCE..."},
         {{"-o", dir.file("out"), dir.file("missing")}, 1, "cannot read"},
         {{"--check", dir.file("nowhere")}, 1, "cannot read"},
+        {{"--check", dir.path(), "--against"}, 2, "--against needs a directory"},
+        {{"--against", dir.path()}, 2, "--against goes with --check DIR"},
+        {{"--against", dir.path(), "SKK-JISYO.S"}, 2, "--against goes with --check DIR"},
+        {{"--check", dir.file("nowhere"), "--against", dir.path()}, 1, "cannot read"},
+        {{"--help"}, 0, "mkjisyo --check DIR [--against REFDIR]"},
     };
     for (const UsageCase& c : cases) {
         const CliRun r = run(c.args);

@@ -37,22 +37,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CandidateCase{"word", "word"}, CandidateCase{"word;an annotation", "word"},
                     CandidateCase{"word;(concat \"http:\\057\\057example\")", "word"},
                     CandidateCase{";annotation only", std::nullopt, Drop::kCandidateEmpty},
-                    CandidateCase{"", std::nullopt, Drop::kCandidateEmpty}));
+                    CandidateCase{"", std::nullopt, Drop::kCandidateEmpty},
+                    CandidateCase{"with blank", "with blank"},
+                    CandidateCase{"raw\ttab", std::nullopt, Drop::kCandidateSlashOrControl},
+                    CandidateCase{"raw\rCR", std::nullopt, Drop::kCandidateSlashOrControl}));
 
 INSTANTIATE_TEST_SUITE_P(
     Concat, MkjisyoCandidateTest,
-    testing::Values(CandidateCase{"(concat \"a\\073b\")", "a;b"},
-                    CandidateCase{"(concat \"\\101\\102C\")", "ABC"},
-                    CandidateCase{"(concat \"\\61x\")", "1x"},
-                    CandidateCase{"(concat \"one\" \"two\")", "onetwo"},
-                    CandidateCase{"(concat \"q\\\"q\\\\\")", "q\"q\\"},
-                    CandidateCase{"(concat \"tab\\tend\")", "tab\tend"},
-                    CandidateCase{"(concat \"\\244\\242\")", "\xA4\xA2"},
-                    CandidateCase{"(concat \"I\\057O\")", std::nullopt, Drop::kCandidateSlashOrLf},
-                    CandidateCase{"(concat \"two\\nlines\")", std::nullopt,
-                                  Drop::kCandidateSlashOrLf},
-                    CandidateCase{"(concat \"nul\\000\")", std::nullopt, Drop::kCandidateSlashOrLf},
-                    CandidateCase{"(concat \"\")", std::nullopt, Drop::kCandidateEmpty}));
+    testing::Values(
+        CandidateCase{"(concat \"a\\073b\")", "a;b"},
+        CandidateCase{"(concat \"\\101\\102C\")", "ABC"}, CandidateCase{"(concat \"\\61x\")", "1x"},
+        CandidateCase{"(concat \"one\" \"two\")", "onetwo"},
+        CandidateCase{"(concat \"q\\\"q\\\\\")", "q\"q\\"},
+        CandidateCase{"(concat \"\\244\\242\")", "\xA4\xA2"},
+        CandidateCase{"(concat \"I\\057O\")", std::nullopt, Drop::kCandidateSlashOrControl},
+        CandidateCase{"(concat \"two\\nlines\")", std::nullopt, Drop::kCandidateSlashOrControl},
+        CandidateCase{"(concat \"nul\\000\")", std::nullopt, Drop::kCandidateSlashOrControl},
+        CandidateCase{"(concat \"tab\\tend\")", std::nullopt, Drop::kCandidateSlashOrControl},
+        CandidateCase{"(concat \"bell\\007\")", std::nullopt, Drop::kCandidateSlashOrControl},
+        CandidateCase{"(concat \"del\\177\")", std::nullopt, Drop::kCandidateSlashOrControl},
+        CandidateCase{"(concat \"\")", std::nullopt, Drop::kCandidateEmpty}));
 
 INSTANTIATE_TEST_SUITE_P(
     OtherLisp, MkjisyoCandidateTest,
@@ -65,6 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CandidateCase{"(concat \"open)", std::nullopt, Drop::kCandidateLisp},
                     CandidateCase{"(concat \"a\") extra)", std::nullopt, Drop::kCandidateLisp},
                     CandidateCase{"(concatenate \"a\")", std::nullopt, Drop::kCandidateLisp}));
+
+// The escapes decode to their bytes even where the result, a tab say, is then dropped.
+TEST(MkjisyoConcatTest, DecodesTheSimpleEscapes) {
+    EXPECT_EQ(decode_concat("(concat \"tab\\tend\")"), "tab\tend");
+    EXPECT_EQ(decode_concat("(concat \"two\\nlines\")"), "two\nlines");
+    EXPECT_EQ(decode_concat("(concat \"\\101\\177\")"), "A\x7F");
+}
 
 // Parenthesised words are text, not programs, unless an ASCII letter follows the "(".
 INSTANTIATE_TEST_SUITE_P(Literals, MkjisyoCandidateTest,

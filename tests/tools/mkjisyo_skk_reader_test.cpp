@@ -55,7 +55,7 @@ std::vector<LineCase> line_cases() {
          euc("あんど /(concat \"A\\057B\")/アンド/"),
          "あんど",
          {"アンド"},
-         {{Drop::kCandidateSlashOrLf, 1}}},
+         {{Drop::kCandidateSlashOrControl, 1}}},
         {"other lisp dropped",
          euc("きょう /(skk-current-date)/今日/"),
          "きょう",

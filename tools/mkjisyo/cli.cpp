@@ -8,6 +8,7 @@
 #include "mkjisyo/file_bytes.hpp"
 #include "mkjisyo/group_fill.hpp"
 #include "mkjisyo/jisyo_check.hpp"
+#include "mkjisyo/jisyo_compare.hpp"
 #include "mkjisyo/jisyo_writer.hpp"
 #include "mkjisyo/skk_reader.hpp"
 
@@ -20,7 +21,7 @@ constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsage =
     "usage: mkjisyo [-o DIR] SOURCE...\n"
-    "       mkjisyo --check DIR\n"
+    "       mkjisyo --check DIR [--against REFDIR]\n"
     "\n"
     "Builds DIR/jisyo.idx and DIR/jisyo.dic (DIR defaults to .) from SKK dictionaries in\n"
     "EUC-JP, or in UTF-8 when the first line says coding: utf-8 or the name ends in .utf8.\n"
@@ -28,22 +29,43 @@ constexpr std::string_view kUsage =
     "before a later one's and shorter lines before longer ones.\n"
     "\n"
     "  -o DIR       where to write the pair\n"
-    "  --check DIR  validate DIR/jisyo.idx and DIR/jisyo.dic; exits 1 with the first fault\n"
+    "  --check DIR  validate DIR/jisyo.idx and DIR/jisyo.dic; exits 1 with the first fault:\n"
+    "               the index, each group and line, and each candidate (empty, control\n"
+    "               bytes, broken Shift-JIS, repeated within a key, bytes after the last /)\n"
+    "  --against REFDIR\n"
+    "               with --check: DIR must also be REFDIR's pair with at most the candidates\n"
+    "               of a line reordered, as learning does: the same jisyo.idx, and every\n"
+    "               line at the same offset with the same key, length and candidates\n"
     "  --help       show this text\n";
 
 struct Options {
     std::filesystem::path output = ".";
     std::optional<std::filesystem::path> check;
+    std::optional<std::filesystem::path> against;
     std::vector<std::filesystem::path> sources;
     bool help = false;
 };
+
+// Whether the options ask for one thing: a build, or a check with or without a reference;
+// writes what is wrong to err otherwise.
+bool consistent(const Options& options, std::ostream& err) {
+    if (options.against && !options.check) {
+        err << "mkjisyo: --against goes with --check DIR\n";
+        return false;
+    }
+    if (options.check.has_value() == !options.sources.empty()) {
+        err << "mkjisyo: give either SOURCE files or --check DIR\n";
+        return false;
+    }
+    return true;
+}
 
 // nullopt after writing what is wrong to err.
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takes_value = arg == "-o" || arg == "--check";
+        const bool takes_value = arg == "-o" || arg == "--check" || arg == "--against";
         if (takes_value && i + 1 >= args.size()) {
             err << "mkjisyo: " << arg << " needs a directory\n";
             return std::nullopt;
@@ -54,6 +76,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
             options.output = args[++i];
         } else if (arg == "--check") {
             options.check = args[++i];
+        } else if (arg == "--against") {
+            options.against = args[++i];
         } else if (arg.size() > 1 && arg.front() == '-') {
             err << "mkjisyo: unknown option " << arg << '\n';
             return std::nullopt;
@@ -61,10 +85,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
             options.sources.emplace_back(arg);
         }
     }
-    if (!options.help && options.check.has_value() == !options.sources.empty()) {
-        err << "mkjisyo: give either SOURCE files or --check DIR\n";
-        return std::nullopt;
-    }
+    if (!options.help && !consistent(options, err)) return std::nullopt;
     return options;
 }
 
@@ -73,14 +94,19 @@ void print_summary(const CheckSummary& s, std::ostream& out) {
         << s.largest_group << " bytes (" << code_text(s.largest_code) << ")\n";
 }
 
-int check(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
-    const CheckResult result = check_jisyo_dir(dir);
+int check(const Options& options, std::ostream& out, std::ostream& err) {
+    const std::filesystem::path& dir = *options.check;
+    const CheckResult result =
+        options.against ? check_jisyo_dir_against(dir, *options.against) : check_jisyo_dir(dir);
+    const std::string name =
+        dir.string() + (options.against ? " against " + options.against->string() : "");
     if (result.fault) {
-        err << "mkjisyo: " << dir.string() << ": " << result.fault->where << ": "
-            << result.fault->what << '\n';
+        err << "mkjisyo: " << name << ": " << result.fault->where << ": " << result.fault->what
+            << '\n';
         return kFailed;
     }
-    out << dir.string() << ": ok, ";
+    out << name << ": ok, ";
+    if (options.against) out << "same lines and candidates as the reference, ";
     print_summary(result.summary, out);
     return kDone;
 }
@@ -125,7 +151,7 @@ int run_mkjisyo(const std::vector<std::string>& args, std::ostream& out, std::os
         return kDone;
     }
     try {
-        return options->check ? check(*options->check, out, err) : build(*options, out, err);
+        return options->check ? check(*options, out, err) : build(*options, out, err);
     } catch (const std::exception& e) {
         err << "mkjisyo: " << e.what() << '\n';
         return kFailed;

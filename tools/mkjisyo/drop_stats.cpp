@@ -15,7 +15,7 @@ constexpr std::array<DropText, static_cast<std::size_t>(Drop::kCount)> kTexts = 
     {"keys", "no room left in their first-character group"},
     {"keys", "first-character group beyond the 99 the index holds"},
     {"candidates", "lisp expression other than a plain (concat \"...\")"},
-    {"candidates", "/, LF or NUL after decoding"},
+    {"candidates", "/ or a control byte (LF, NUL, tab, ...) after decoding"},
     {"candidates", "a character Shift-JIS cannot encode"},
     {"candidates", "inside a [...] okurigana block"},
     {"candidates", "empty once the annotation is removed"},

@@ -20,7 +20,7 @@ enum class Drop : std::size_t {
     kKeyGroupFull,
     kKeyGroupDropped,
     kCandidateLisp,
-    kCandidateSlashOrLf,
+    kCandidateSlashOrControl,
     kCandidateUnencodable,
     kCandidateOkuriBlock,
     kCandidateEmpty,

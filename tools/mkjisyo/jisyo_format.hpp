@@ -33,14 +33,19 @@ constexpr bool is_trail_byte(unsigned char b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
-// The order of lines within a group: their bytes up to the LF compared as unsigned values, so
-// that the blank after a key sorts before any longer key with the same beginning.
-inline bool lines_before(std::string_view a, std::string_view b) {
-    if (a.ends_with('\n')) a.remove_suffix(1);
-    if (b.ends_with('\n')) b.remove_suffix(1);
+// Byte strings compared as unsigned values; a string sorts before every longer one it begins.
+inline bool bytes_before(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
     });
+}
+
+// The order of lines within a group: their bytes up to the LF, so that the blank after a key
+// sorts before any longer key with the same beginning.
+inline bool lines_before(std::string_view a, std::string_view b) {
+    if (a.ends_with('\n')) a.remove_suffix(1);
+    if (b.ends_with('\n')) b.remove_suffix(1);
+    return bytes_before(a, b);
 }
 
 }  // namespace jot::mkjisyo

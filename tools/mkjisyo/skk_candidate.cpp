@@ -1,13 +1,22 @@
 #include "mkjisyo/skk_candidate.hpp"
 
+#include <algorithm>
+
 namespace jot::mkjisyo {
 namespace {
 
 constexpr std::string_view kConcat = "(concat";
 constexpr std::size_t kOctalDigits = 3;
-// A dictionary line cannot hold "/" or LF inside a candidate, and the editor handles
-// candidates as zero-terminated strings.
-constexpr std::string_view kUnstorable("/\n\0", 3);
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
+
+// A dictionary line cannot hold "/" or LF inside a candidate, the editor handles candidates as
+// zero-terminated strings, and a control byte (a tab or CR as well) is no character the
+// conversion should put into the text: the dictionary check rejects every one of them.
+bool is_unstorable(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return c == '/' || b < kFirstPrintable || b == kDelete;
+}
 
 bool is_space(char c) {
     return c == ' ' || c == '\t';
@@ -100,8 +109,8 @@ CleanCandidate clean_candidate(std::string_view raw) {
     }
     if (result.text.empty()) {
         result.drop = Drop::kCandidateEmpty;
-    } else if (result.text.find_first_of(kUnstorable) != std::string::npos) {
-        result.drop = Drop::kCandidateSlashOrLf;
+    } else if (std::any_of(result.text.begin(), result.text.end(), is_unstorable)) {
+        result.drop = Drop::kCandidateSlashOrControl;
     }
     return result;
 }

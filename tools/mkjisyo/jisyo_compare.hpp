@@ -1,0 +1,24 @@
+#pragma once
+// Compares a dictionary pair with the reference pair it was copied from. Learning rewrites a
+// line in place with its candidates in another order, so the index, the size, every line's
+// place, key and length and every line's set of candidates stay the reference's; any other
+// difference is damage.
+
+#include <filesystem>
+#include <string_view>
+
+#include "mkjisyo/jisyo_check.hpp"
+
+namespace jot::mkjisyo {
+
+// Checks the reference (a fault there is kReferenceBroken), then that idx is the reference's
+// byte for byte and dic its size, then the pair itself, then line by line; reports the first
+// fault.
+CheckResult check_jisyo_against(std::string_view idx, std::string_view dic,
+                                std::string_view ref_idx, std::string_view ref_dic);
+
+// Reads both pairs; throws std::runtime_error when a file cannot be read.
+CheckResult check_jisyo_dir_against(const std::filesystem::path& dir,
+                                    const std::filesystem::path& ref_dir);
+
+}  // namespace jot::mkjisyo
