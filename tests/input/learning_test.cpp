@@ -111,6 +111,56 @@ TEST_F(Learning, KeepsTheWindowOrderWhenTheWriteFails) {
 
 // A line longer than the entry buffer: what the buffer holds is reordered and written back over
 // the line's own first bytes; the rest of the line and the file's length stay.
+// Two editors of one user share jisyo.dic: the second learns on the line as the first left it
+// in the file, not as its own window still shows it, so both choices survive.
+TEST_F(Learning, TwoEditorsLearningOneLineBothSurvive) {
+    start_with(kLines);
+    test::Editor other(drive);
+    ASSERT_FALSE(other.start().has_value());
+    other.type("kanji{Space}{Esc}{Esc}");  // its window now holds the group as it was
+    EXPECT_EQ(types("kanji{Space}{Space}{Space}{Enter}"), "幹事");
+    other.type("kanji{Space}{Space}{Enter}");
+    EXPECT_EQ(test::utf8(other.text()), "感じ");
+    EXPECT_EQ(dictionary_on_disk(),
+              replaced(files.dictionary, "かんじ /漢字/感じ/幹事/", "かんじ /感じ/幹事/漢字/"));
+}
+
+// Lines that the reader takes but whose form the move does not rely on stay byte for byte, in
+// the file and in the window.
+TEST_F(Learning, LeavesALineItDoesNotFullyUnderstandAsItIs) {
+    // Two blanks after the key, and bytes after the last "/" that are not a CR.
+    for (const char* line : {"かんじ  /漢字/感じ/", "かんじ /漢字/感じ/x"}) {
+        SCOPED_TRACE(line);
+        test::TempDir own_drive;
+        const test::DictionaryBytes pair = test::dictionary_bytes({test::sjis(line)});
+        test::write_dictionary_bytes(own_drive, pair);
+        test::Editor fresh(own_drive);
+        ASSERT_FALSE(fresh.start().has_value());
+        fresh.type("kanji{Space}{Space}{Enter}");
+        EXPECT_EQ(test::utf8(fresh.text()), "感じ");
+        EXPECT_EQ(own_drive.read("dic/jisyo.dic"), pair.dictionary);
+        fresh.type("kanji{Space}{Enter}");
+        EXPECT_EQ(test::utf8(fresh.text()), "感じ漢字");
+    }
+}
+
+// Another editor holds the group past the sharing retries: the file is not written, the window
+// still offers the new order.
+TEST_F(Learning, AGroupLockedByAnotherIsNotWritten) {
+    start_with(kLines);
+    machine::DosFiles other;
+    other.map_drive('C', drive.path());
+    const machine::DosHandle held =
+        other.open("C:\\DIC\\JISYO.DIC", machine::OpenAccess::kReadWrite);
+    ASSERT_NE(held, machine::kNoHandle);
+    EXPECT_EQ(types("kanji{Space}{Enter}"), "漢字");  // the group is read before the lock
+    ASSERT_TRUE(other.lock(held, 0, static_cast<std::int32_t>(files.dictionary.size())));
+    editor.machine.files().set_sharing_retries(0);
+    EXPECT_EQ(types("kanji{Space}{Space}{Space}{Enter}"), "幹事");
+    EXPECT_EQ(dictionary_on_disk(), files.dictionary);
+    EXPECT_EQ(types("kanji{Space}{Enter}"), "幹事");
+}
+
 // A line longer than the line buffer is seen only in part: the move could not be checked
 // against the whole line, so it is left as it is.
 TEST_F(Learning, LeavesALineTooLongForItsBufferAsItIs) {

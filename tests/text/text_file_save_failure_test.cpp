@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,6 @@ namespace {
 using machine::DosCall;
 
 constexpr std::string_view kFile = "MEMO.TXT";
-constexpr std::string_view kTemporary = "JOT$SAVE.TMP";
 constexpr std::string_view kOpenError = "【File Open Error !】(Press a key)";
 constexpr std::string_view kWriteError = "【File Write Error !】(Press a key)";
 
@@ -44,6 +44,14 @@ class SaveFailureTest : public ::testing::Test {
         ASSERT_TRUE(bench_.model.modified);
     }
 
+    // The regular files at the drive's root: the file alone, no temporary file beside it.
+    std::vector<std::string> files_at_root() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(bench_.display.drive_c.path()))
+            if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+        return names;
+    }
+
     test::EditingBench bench_;
     text::TextFile file_;
 };
@@ -65,7 +73,7 @@ TEST_F(SaveFailureTest, EachFailedCallKeepsTheFileAndTheText) {
         EXPECT_FALSE(file_.save());
         EXPECT_GT(bench_.machine.files().calls_made(c.call), calls_before) << "never reached";
         EXPECT_EQ(bench_.display.drive_c.read(kFile), "original\r\nsecond line");
-        EXPECT_FALSE(bench_.display.drive_c.exists(kTemporary));
+        EXPECT_EQ(files_at_root(), std::vector<std::string>{std::string(kFile)});
         EXPECT_EQ(bench_.text(), text);
         EXPECT_TRUE(bench_.model.modified);
         // The message waited for one key and was cleared after it.
@@ -78,7 +86,7 @@ TEST_F(SaveFailureTest, EachFailedCallKeepsTheFileAndTheText) {
         EXPECT_TRUE(file_.save());
         EXPECT_EQ(bench_.display.drive_c.read(kFile), text);
         EXPECT_FALSE(bench_.model.modified);
-        EXPECT_FALSE(bench_.display.drive_c.exists(kTemporary));
+        EXPECT_EQ(files_at_root(), std::vector<std::string>{std::string(kFile)});
     }
 }
 
