@@ -82,7 +82,7 @@ void EditorRig::load(std::string_view sjis) {
     std::copy(sjis.begin(), sjis.end(), model.buffer().begin());
     model.setup_text(static_cast<std::uint16_t>(sjis.size()));
     model.set_cursor(0, 0);
-    movement.view_redraw(text::Redraw::kAll);
+    movement.view_redraw(edit::Redraw::kAll);
     screen.show_cursor_bar();
 }
 
@@ -91,7 +91,7 @@ void EditorRig::show_at(std::int16_t top_row, std::int16_t row, std::int16_t col
     model.top_row = top_row;
     model.cursor.row = row;
     model.cursor.column = column;
-    movement.view_redraw(text::Redraw::kAll);
+    movement.view_redraw(edit::Redraw::kAll);
     screen.show_cursor_bar();
 }
 

@@ -144,7 +144,7 @@ class TypeLetterFullRedraw : public RigOperation {
         const std::int16_t top = rig_.model.top_row;
         rig_.model.setup_text(rig_.model.text_size());
         rig_.model.top_row = top;
-        rig_.movement.view_redraw(text::Redraw::kAll);
+        rig_.movement.view_redraw(edit::Redraw::kAll);
     }
 };
 
@@ -199,7 +199,7 @@ class FullRedraw : public RigOperation {
         const std::int16_t row = far_down(rig_.model);
         rig_.show_at(view_top_for(row), row, 0);
     }
-    void run() override { rig_.movement.view_redraw(text::Redraw::kAll); }
+    void run() override { rig_.movement.view_redraw(edit::Redraw::kAll); }
 };
 
 // The kana of a reading whose first character heads one of the largest dictionary groups.

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "display/edition.hpp"
+#include "format/exit_status.hpp"
 #include "machine/console.hpp"
 #include "machine/dos_files.hpp"
 #include "machine/memory_arena.hpp"
 #include "machine/video_memory.hpp"
-#include "text/fatal_exit.hpp"
 
 namespace jot::display {
 

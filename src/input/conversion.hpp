@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <span>
 
+#include "edit/editing.hpp"
 #include "input/dictionary.hpp"
 #include "input/modes.hpp"
 #include "input/preedit_line.hpp"
 #include "input/romaji.hpp"
 #include "machine/keyboard.hpp"
-#include "text/editing.hpp"
 
 namespace jot::input {
 
@@ -22,7 +22,7 @@ inline constexpr std::size_t kCandidateSize = 256;  // 255 bytes and the termina
 
 class Conversion {
   public:
-    Conversion(Dictionary& dictionary, text::Editing& editing, machine::Keyboard& keyboard,
+    Conversion(Dictionary& dictionary, edit::Editing& editing, machine::Keyboard& keyboard,
                PreEditLine& line, const Modes& modes)
         : dictionary_(dictionary),
           editing_(editing),
@@ -50,7 +50,7 @@ class Conversion {
     void learn();
 
     Dictionary& dictionary_;
-    text::Editing& editing_;
+    edit::Editing& editing_;
     machine::Keyboard& keyboard_;
     PreEditLine& line_;
     const Modes& modes_;

@@ -10,10 +10,10 @@
 #include <span>
 #include <string_view>
 
+#include "format/exit_status.hpp"
 #include "machine/console.hpp"
 #include "machine/dos_files.hpp"
 #include "machine/memory_arena.hpp"
-#include "text/fatal_exit.hpp"
 
 namespace jot::input {
 

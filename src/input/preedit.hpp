@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <span>
 
+#include "edit/editing.hpp"
 #include "input/conversion.hpp"
 #include "input/preedit_line.hpp"
 #include "input/romaji.hpp"
 #include "machine/keyboard.hpp"
-#include "text/editing.hpp"
 
 namespace jot::input {
 
@@ -21,7 +21,7 @@ inline constexpr std::size_t kPreEditLimit = 38;  // a text this long takes no f
 
 class PreEdit {
   public:
-    PreEdit(text::Editing& editing, machine::Keyboard& keyboard, PreEditLine& line,
+    PreEdit(edit::Editing& editing, machine::Keyboard& keyboard, PreEditLine& line,
             Conversion& conversion)
         : editing_(editing), keyboard_(keyboard), line_(line), conversion_(conversion) {}
 
@@ -45,7 +45,7 @@ class PreEdit {
     void toggle_katakana();
     void insert(std::span<const std::uint8_t> s) { editing_.insert(s); }
 
-    text::Editing& editing_;
+    edit::Editing& editing_;
     machine::Keyboard& keyboard_;
     PreEditLine& line_;
     Conversion& conversion_;

@@ -6,6 +6,9 @@
 #include "display/font.hpp"
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
+#include "edit/editing.hpp"
+#include "edit/movement.hpp"
+#include "edit/text_file.hpp"
 #include "input/conversion.hpp"
 #include "input/dictionary.hpp"
 #include "input/modes.hpp"
@@ -14,11 +17,8 @@
 #include "machine/machine.hpp"
 #include "shell/help_screen.hpp"
 #include "shell/main_loop.hpp"
-#include "text/editing.hpp"
-#include "text/movement.hpp"
-#include "text/text_file.hpp"
+#include "shell/typing.hpp"
 #include "text/text_model.hpp"
-#include "text/typing.hpp"
 
 namespace jot::shell {
 
@@ -33,15 +33,15 @@ struct EditorParts {
     display::Screen screen;
     display::Font font;
     display::LineDrawer drawer;
-    text::Movement movement;
-    text::Editing editing;
-    text::TextFile file;
+    edit::Movement movement;
+    edit::Editing editing;
+    edit::TextFile file;
     input::Modes modes;
     input::Dictionary dictionary;
     input::PreEditLine preedit_line;
     input::Conversion conversion;
     input::PreEdit preedit;
-    text::Typing typing;
+    shell::Typing typing;
     HelpScreen help;
     MainLoop main_loop;
 };

@@ -133,7 +133,7 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
     switch (binding->action) {
         case Action::kHelp:
             p_.help.show();
-            p_.movement.view_redraw(text::Redraw::kAll);
+            p_.movement.view_redraw(edit::Redraw::kAll);
             break;
         case Action::kSavePrompt:
             save_prompt();

@@ -8,15 +8,15 @@
 
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
+#include "edit/editing.hpp"
+#include "edit/movement.hpp"
+#include "edit/text_file.hpp"
 #include "input/modes.hpp"
 #include "machine/bios_extension.hpp"
 #include "machine/keyboard.hpp"
 #include "shell/help_screen.hpp"
-#include "text/editing.hpp"
-#include "text/movement.hpp"
-#include "text/text_file.hpp"
+#include "shell/typing.hpp"
 #include "text/text_model.hpp"
-#include "text/typing.hpp"
 
 namespace jot::shell {
 
@@ -26,10 +26,10 @@ struct MainLoopParts {
     text::TextModel& model;
     display::Screen& screen;
     display::LineDrawer& drawer;
-    text::Movement& movement;
-    text::Editing& editing;
-    text::TextFile& file;
-    text::Typing& typing;
+    edit::Movement& movement;
+    edit::Editing& editing;
+    edit::TextFile& file;
+    shell::Typing& typing;
     HelpScreen& help;
     input::Modes& modes;
 };

@@ -54,8 +54,8 @@ int Program::run(std::span<const std::string> args) {
 
 Program::Rescue Program::rescue_text() {
     if (!parts_->model.has_buffer()) return {};
-    const text::RescueResult result = parts_->file.rescue();
-    return {result.outcome != text::RescueOutcome::kNothingToKeep, std::string(result.dos_name)};
+    const edit::RescueResult result = parts_->file.rescue();
+    return {result.outcome != edit::RescueOutcome::kNothingToKeep, std::string(result.dos_name)};
 }
 
 ProgramState Program::inspect() const {

@@ -27,9 +27,9 @@
 #include "display/font.hpp"
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
+#include "format/exit_status.hpp"
 #include "machine/machine.hpp"
 #include "support/temp_dir.hpp"
-#include "text/fatal_exit.hpp"
 #include "text/text_model.hpp"
 
 namespace jot::test {

@@ -106,7 +106,7 @@ EditingBench::~EditingBench() {
 void EditingBench::load(std::string_view bytes) {
     display.screen.hide_cursor_bar();
     display.set_text(bytes);
-    movement.view_redraw(text::Redraw::kAll);
+    movement.view_redraw(edit::Redraw::kAll);
     display.screen.show_cursor_bar();
 }
 
@@ -115,7 +115,7 @@ void EditingBench::show_at(std::int16_t top_row, std::int16_t row, std::int16_t 
     model.top_row = top_row;
     model.cursor.row = row;
     model.cursor.column = column;
-    movement.view_redraw(text::Redraw::kAll);
+    movement.view_redraw(edit::Redraw::kAll);
     display.screen.show_cursor_bar();
 }
 

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "edit/editing.hpp"
+#include "edit/movement.hpp"
 #include "frontend/common/screen_text.hpp"
 #include "frontend/headless/script_keys.hpp"
 #include "input/conversion.hpp"
@@ -25,11 +27,9 @@
 #include "input/modes.hpp"
 #include "input/preedit.hpp"
 #include "input/preedit_line.hpp"
+#include "shell/typing.hpp"
 #include "support/display_fixture.hpp"
-#include "text/editing.hpp"
-#include "text/movement.hpp"
 #include "text/text_model.hpp"
-#include "text/typing.hpp"
 
 namespace jot::test {
 
@@ -99,14 +99,14 @@ class EditingBench {
     DisplayBench display;
     machine::Machine& machine;
     text::TextModel& model;
-    text::Movement movement;
-    text::Editing editing;
+    edit::Movement movement;
+    edit::Editing editing;
     input::Modes modes;
     input::Dictionary dictionary;
     input::PreEditLine preedit_line;
     input::Conversion conversion;
     input::PreEdit preedit;
-    text::Typing typing;
+    shell::Typing typing;
 
   private:
     std::optional<WatchedKeys> keys_;

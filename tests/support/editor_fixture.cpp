@@ -42,7 +42,7 @@ StepResult Editor::start() {
     machine.graphics().select_video_mode(machine::Graphics::kHighResolutionMode);
     model.empty_text();
     model.set_cursor(0, 0);
-    movement.view_redraw(text::Redraw::kAll);
+    movement.view_redraw(edit::Redraw::kAll);
     return std::nullopt;
 }
 

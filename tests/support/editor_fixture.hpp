@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "format/exit_status.hpp"
 #include "machine/machine.hpp"
 #include "shell/editor_parts.hpp"
 #include "support/dictionary_files.hpp"
 #include "support/temp_dir.hpp"
-#include "text/fatal_exit.hpp"
 
 namespace jot::test {
 

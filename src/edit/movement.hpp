@@ -1,6 +1,6 @@
 #pragma once
-// Cursor movement over the rows, one-row scrolling when the cursor leaves the shown rows, page
-// moves, and the view redraw the other operations bring the screen up to date with.
+// text::Cursor movement over the rows, one-row scrolling when the cursor leaves the shown rows,
+// page moves, and the view redraw the other operations bring the screen up to date with.
 
 #include <cstdint>
 
@@ -8,7 +8,7 @@
 #include "display/screen.hpp"
 #include "text/text_model.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 
 enum class Redraw : std::int16_t {
     kAll = 0,           // every shown row
@@ -18,7 +18,7 @@ enum class Redraw : std::int16_t {
 
 class Movement {
   public:
-    Movement(TextModel& model, display::Screen& screen, display::LineDrawer& drawer)
+    Movement(text::TextModel& model, display::Screen& screen, display::LineDrawer& drawer)
         : model_(model), screen_(screen), drawer_(drawer) {}
 
     // Key operations: each hides the cursor bar first and shows it when done.
@@ -40,9 +40,9 @@ class Movement {
     void view_redraw(Redraw mode);
 
   private:
-    TextModel& model_;
+    text::TextModel& model_;
     display::Screen& screen_;
     display::LineDrawer& drawer_;
 };
 
-}  // namespace jot::text
+}  // namespace jot::edit

@@ -1,10 +1,10 @@
-#include "text/editing.hpp"
+#include "edit/editing.hpp"
 
 #include <algorithm>
 
 #include "display/geometry.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 
 using display::DrawMode;
 using display::kMessageLine;
@@ -29,7 +29,7 @@ Editing::Relayout Editing::relayout_from_cursor(int shift) {
     std::uint16_t e = model_.row_start(r);
     while (e < model_.length()) {
         if (model_.row_start(r) + shift == e) return {r, false};
-        const RowMeasure row = model_.row_layout(e);
+        const text::RowMeasure row = model_.row_layout(e);
         model_.store_row(r, e, row.positions);
         if (r < model_.top_row + kTextRows && model_.cursor.column != 0) {
             drawer_.draw_range(e, row.next, static_cast<std::int16_t>(r - model_.top_row),
@@ -37,7 +37,7 @@ Editing::Relayout Editing::relayout_from_cursor(int shift) {
         }
         e = row.next;
         ++r;
-        if (r > kRowLimit) return {r, false};
+        if (r > text::kRowLimit) return {r, false};
     }
     return {r, true};
 }
@@ -53,11 +53,11 @@ void Editing::insert(std::span<const std::uint8_t> s) {
     // up to that byte).
     s = s.first(static_cast<std::size_t>(std::find(s.begin(), s.end(), 0) - s.begin()));
     const auto n = static_cast<std::uint32_t>(s.size());
-    if (model_.length() + n - kEndMarkSize > kTextCapacity) {
+    if (model_.length() + n - text::kEndMarkSize > text::kTextCapacity) {
         show_capacity_message();
         return;
     }
-    Cursor& c = model_.cursor;
+    text::Cursor& c = model_.cursor;
     // At the start of a row that continues a row broken by the width, the inserted text can
     // fit on that row: it takes some of it, and the cursor row then starts further on.
     const std::uint16_t row_start_before = model_.row_start(c.row);
@@ -84,7 +84,7 @@ void Editing::insert(std::span<const std::uint8_t> s) {
         --c.row;
         c.column = above_positions_before;
     }
-    c.column = static_cast<std::int16_t>(c.column + position_count(s));
+    c.column = static_cast<std::int16_t>(c.column + text::position_count(s));
     if (c.column >= model_.row_positions(c.row)) {
         c.column = static_cast<std::int16_t>(c.column - model_.row_positions(c.row));
         movement_.cursor_down();
@@ -93,17 +93,18 @@ void Editing::insert(std::span<const std::uint8_t> s) {
 }
 
 void Editing::delete_positions(std::int16_t k) {
-    Cursor& c = model_.cursor;
+    text::Cursor& c = model_.cursor;
     std::uint16_t j = 0;
     bool tab_deleted = false;
     for (std::int16_t p = 0; p < k && c.offset + j < model_.length(); ++p) {
         const std::uint16_t o = static_cast<std::uint16_t>(c.offset + j);
         const std::uint8_t b = model_.byte_at(o);
-        if (b == kTab) tab_deleted = true;
-        const bool crlf = b == kCR && o + 1 < model_.length() && model_.byte_at(o + 1) == kLF;
+        if (b == text::kTab) tab_deleted = true;
+        const bool crlf =
+            b == text::kCR && o + 1 < model_.length() && model_.byte_at(o + 1) == text::kLF;
         j = static_cast<std::uint16_t>(j + (model_.two_byte_at(o) || crlf ? 2 : 1));
     }
-    if (c.offset + j > model_.length() - kEndMarkSize) return;
+    if (c.offset + j > model_.length() - text::kEndMarkSize) return;
     screen_.hide_cursor_bar();
     model_.close_gap(c.offset, j);
     model_.modified = true;
@@ -134,7 +135,7 @@ void Editing::delete_positions(std::int16_t k) {
 // row, where whatever is typed next would land behind the end mark. The cursor goes to the end
 // of the text instead, and the view follows it when that row lies above it.
 void Editing::keep_cursor_in_text() {
-    Cursor& c = model_.cursor;
+    text::Cursor& c = model_.cursor;
     c.row = static_cast<std::int16_t>(model_.row_count() - 1);
     c.column = model_.row_positions(c.row);
     if (c.row < model_.top_row) model_.top_row = c.row;
@@ -179,4 +180,4 @@ void Editing::line_insert() {
     insert(std::span<const std::uint8_t>(row.data(), clipboard_length_));
 }
 
-}  // namespace jot::text
+}  // namespace jot::edit

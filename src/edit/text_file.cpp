@@ -1,11 +1,11 @@
-#include "text/text_file.hpp"
+#include "edit/text_file.hpp"
 
 #include <algorithm>
 #include <initializer_list>
 
 #include "display/geometry.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 
 using display::kMessageLine;
 
@@ -124,13 +124,13 @@ StepResult TextFile::load() {
         return FatalExit{kExitNormal};
     }
     // One byte more than the capacity tells a file that is too long from one that fits.
-    const std::int32_t n = files_.read(file, model_.buffer().first(kTextCapacity + 1));
+    const std::int32_t n = files_.read(file, model_.buffer().first(text::kTextCapacity + 1));
     files_.close(file);
     if (n < 0) {
         console_.write(kReadError);
         return FatalExit{kExitNormal};
     }
-    if (n > kTextCapacity) {
+    if (n > text::kTextCapacity) {
         // Loading only the first part would let a later save cut the file short.
         return_display();
         console_.write("\nFile too large [");
@@ -262,4 +262,4 @@ void TextFile::wait_and_clear() {
     screen_.clear_row(kMessageLine);
 }
 
-}  // namespace jot::text
+}  // namespace jot::edit

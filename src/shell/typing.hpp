@@ -5,28 +5,28 @@
 
 #include <cstdint>
 
+#include "edit/editing.hpp"
+#include "edit/movement.hpp"
 #include "input/modes.hpp"
 #include "input/preedit.hpp"
-#include "text/editing.hpp"
-#include "text/movement.hpp"
 #include "text/text_model.hpp"
 
-namespace jot::text {
+namespace jot::shell {
 
 class Typing {
   public:
-    Typing(TextModel& model, Movement& movement, Editing& editing, input::PreEdit& preedit,
-           const input::Modes& modes)
+    Typing(text::TextModel& model, edit::Movement& movement, edit::Editing& editing,
+           input::PreEdit& preedit, const input::Modes& modes)
         : model_(model), movement_(movement), editing_(editing), preedit_(preedit), modes_(modes) {}
 
     void handle(std::uint8_t c);
 
   private:
-    TextModel& model_;
-    Movement& movement_;
-    Editing& editing_;
+    text::TextModel& model_;
+    edit::Movement& movement_;
+    edit::Editing& editing_;
     input::PreEdit& preedit_;
     const input::Modes& modes_;
 };
 
-}  // namespace jot::text
+}  // namespace jot::shell

@@ -12,7 +12,7 @@
 #include "display/geometry.hpp"
 #include "support/editing_bench.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 namespace {
 
 using test::EditingBench;
@@ -100,4 +100,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace jot::text
+}  // namespace jot::edit

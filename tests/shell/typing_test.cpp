@@ -12,7 +12,7 @@
 #include "support/editing_bench.hpp"
 #include "support/sjis.hpp"
 
-namespace jot::text {
+namespace jot::shell {
 namespace {
 
 using test::EditingBench;
@@ -174,4 +174,4 @@ TEST(Typing, KanaModePrintableOpensThePreEdit) {
 }
 
 }  // namespace
-}  // namespace jot::text
+}  // namespace jot::shell

@@ -12,7 +12,7 @@
 #include "display/geometry.hpp"
 #include "support/editing_bench.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 namespace {
 
 using display::kTextRows;
@@ -29,7 +29,7 @@ std::string row_text(std::string_view s) {
 
 class LineClipboardTest : public ::testing::Test {
   protected:
-    Cursor& cursor() { return bench.model.cursor; }
+    text::Cursor& cursor() { return bench.model.cursor; }
     std::string clipboard() const {
         const auto bytes = bench.editing.clipboard();
         return std::string(bytes.begin(), bytes.end());
@@ -254,4 +254,4 @@ TEST_F(LineClipboardTest, LineDeleteOnTheTopRowLaysOutTheRowAboveAgain) {
 }
 
 }  // namespace
-}  // namespace jot::text
+}  // namespace jot::edit

@@ -13,7 +13,7 @@
 #include "support/editing_bench.hpp"
 #include "text/text_model.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 namespace {
 
 using test::EditingBench;
@@ -47,11 +47,11 @@ std::string mixed_text() {
     return text;
 }
 
-::testing::AssertionResult rows_read_as_a_fresh_layout(const TextModel& model) {
-    std::array<std::uint8_t, kTextBufferSize> buffer{};
+::testing::AssertionResult rows_read_as_a_fresh_layout(const text::TextModel& model) {
+    std::array<std::uint8_t, text::kTextBufferSize> buffer{};
     const auto text = model.text();
     std::copy(text.begin(), text.end(), buffer.begin());
-    TextModel fresh;
+    text::TextModel fresh;
     fresh.attach_buffer(buffer);
     fresh.setup_text(static_cast<std::uint16_t>(text.size()));
     for (std::int16_t r = 0; r <= model.layout_mark(); ++r) {
@@ -137,4 +137,4 @@ TEST(LayoutKeptRows, ARowAboveThatTakesTheNextLinesStartIsLaidOutAgain) {
 }
 
 }  // namespace
-}  // namespace jot::text
+}  // namespace jot::edit

@@ -1,8 +1,8 @@
-#include "text/typing.hpp"
+#include "shell/typing.hpp"
 
 #include <array>
 
-namespace jot::text {
+namespace jot::shell {
 namespace {
 constexpr std::uint8_t kBackspace = 0x08;
 constexpr std::uint8_t kEnter = 0x0D;
@@ -12,7 +12,7 @@ constexpr std::uint8_t kBlank = 0x20;
 }  // namespace
 
 void Typing::handle(std::uint8_t c) {
-    if (c == kTab) {
+    if (c == text::kTab) {
         editing_.insert("\t");
     } else if (c == kEnter) {
         editing_.insert("\r\n");
@@ -25,10 +25,10 @@ void Typing::handle(std::uint8_t c) {
         // Other control codes and keys without a character do nothing.
     } else if (modes_.kana && c >= kFirstPrintable && c <= kLastPrintable) {
         preedit_.run(c);
-    } else if (!is_lead_byte(c)) {
+    } else if (!text::is_lead_byte(c)) {
         const std::array<std::uint8_t, 1> one = {c};
         editing_.insert(one);
     }
 }
 
-}  // namespace jot::text
+}  // namespace jot::shell

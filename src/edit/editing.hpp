@@ -10,17 +10,17 @@
 
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
+#include "edit/movement.hpp"
 #include "machine/keyboard.hpp"
-#include "text/movement.hpp"
 #include "text/text_model.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 
 inline constexpr std::size_t kClipboardSize = 80;
 
 class Editing {
   public:
-    Editing(TextModel& model, Movement& movement, display::Screen& screen,
+    Editing(text::TextModel& model, Movement& movement, display::Screen& screen,
             display::LineDrawer& drawer, machine::Keyboard& keyboard)
         : model_(model),
           movement_(movement),
@@ -53,7 +53,7 @@ class Editing {
     void show_capacity_message();
     void take_line(bool copy_only);
 
-    TextModel& model_;
+    text::TextModel& model_;
     Movement& movement_;
     display::Screen& screen_;
     display::LineDrawer& drawer_;
@@ -62,4 +62,4 @@ class Editing {
     std::uint16_t clipboard_length_ = 0;
 };
 
-}  // namespace jot::text
+}  // namespace jot::edit

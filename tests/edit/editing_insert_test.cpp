@@ -12,7 +12,7 @@
 #include "support/editing_bench.hpp"
 #include "support/sjis.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 namespace {
 
 using display::kNarrowWidth;
@@ -55,7 +55,7 @@ bool probe_set(const EditingBench& bench, int column) {
 
 class InsertionTest : public ::testing::Test {
   protected:
-    Cursor& cursor() { return bench.model.cursor; }
+    text::Cursor& cursor() { return bench.model.cursor; }
 
     EditingBench bench;
 };
@@ -202,16 +202,16 @@ TEST_F(InsertionTest, EnterOnTheRowLimitKeepsTheCursorOnIt) {
     const std::string lines = copies("\r\n", kLines);
     bench.load(lines);
     bench.movement.text_end();
-    ASSERT_EQ(cursor().row, kRowLimit);
+    ASSERT_EQ(cursor().row, text::kRowLimit);
     const std::size_t at = cursor().offset;
     bench.editing.insert("\r\n");
-    EXPECT_EQ(cursor().row, kRowLimit);
+    EXPECT_EQ(cursor().row, text::kRowLimit);
     EXPECT_EQ(cursor().column, 0);
     EXPECT_EQ(cursor().offset, at);
     bench.editing.insert("x");
     EXPECT_EQ(bench.text(), lines.substr(0, at) + "x\r\n" + lines.substr(at));
-    EXPECT_EQ(bench.model.row_count(), kRowLimit + 1);
-    EXPECT_EQ(cursor().row, kRowLimit);
+    EXPECT_EQ(bench.model.row_count(), text::kRowLimit + 1);
+    EXPECT_EQ(cursor().row, text::kRowLimit);
     EXPECT_EQ(cursor().offset, at + 1);
     EXPECT_EQ(bench.shown_rows()[kTextRows - 1], row_text("x"));
     EXPECT_TRUE(bench.one_bar_at_cursor());
@@ -318,4 +318,4 @@ TEST_F(InsertionTest, AtTheStartOfAContinuedRowTheRowAboveMayTakeTheText) {
 }
 
 }  // namespace
-}  // namespace jot::text
+}  // namespace jot::edit

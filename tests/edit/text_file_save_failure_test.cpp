@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "display/geometry.hpp"
+#include "edit/text_file.hpp"
 #include "machine/dos_files.hpp"
 #include "support/editing_bench.hpp"
-#include "text/text_file.hpp"
 
 namespace jot {
 namespace {
@@ -53,7 +53,7 @@ class SaveFailureTest : public ::testing::Test {
     }
 
     test::EditingBench bench_;
-    text::TextFile file_;
+    edit::TextFile file_;
 };
 
 TEST_F(SaveFailureTest, EachFailedCallKeepsTheFileAndTheText) {

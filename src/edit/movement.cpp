@@ -1,10 +1,10 @@
-#include "text/movement.hpp"
+#include "edit/movement.hpp"
 
 #include <algorithm>
 
 #include "display/geometry.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 
 using display::DrawMode;
 using display::kTextRows;
@@ -17,7 +17,7 @@ constexpr std::int16_t kPageDownLookAhead = 3 * kTextRows;
 }  // namespace
 
 void Movement::step_right() {
-    Cursor& c = model_.cursor;
+    text::Cursor& c = model_.cursor;
     model_.extend_layout(static_cast<std::int16_t>(c.row + 1));
     ++c.column;
     if (c.column >= model_.row_positions(c.row)) {
@@ -28,7 +28,7 @@ void Movement::step_right() {
 }
 
 void Movement::step_left() {
-    Cursor& c = model_.cursor;
+    text::Cursor& c = model_.cursor;
     if (c.offset == 0) return;
     --c.column;
     if (c.column < 0) {
@@ -51,7 +51,7 @@ void Movement::cursor_left() {
 }
 
 void Movement::cursor_up() {
-    Cursor& c = model_.cursor;
+    text::Cursor& c = model_.cursor;
     screen_.hide_cursor_bar();
     if (c.row != 0) {
         --c.row;
@@ -65,7 +65,7 @@ void Movement::cursor_up() {
 }
 
 void Movement::cursor_down() {
-    Cursor& c = model_.cursor;
+    text::Cursor& c = model_.cursor;
     model_.extend_layout(static_cast<std::int16_t>(model_.top_row + kLookAhead));
     screen_.hide_cursor_bar();
     if (c.row < model_.row_count() - 1) {
@@ -81,7 +81,7 @@ void Movement::cursor_down() {
 }
 
 void Movement::page_up() {
-    Cursor& c = model_.cursor;
+    text::Cursor& c = model_.cursor;
     const auto d = static_cast<std::int16_t>(c.row - model_.top_row);
     screen_.hide_cursor_bar();
     if (model_.top_row > 0) {
@@ -94,7 +94,7 @@ void Movement::page_up() {
 }
 
 void Movement::page_down() {
-    Cursor& c = model_.cursor;
+    text::Cursor& c = model_.cursor;
     const auto d = static_cast<std::int16_t>(c.row - model_.top_row);
     model_.extend_layout(static_cast<std::int16_t>(model_.top_row + kPageDownLookAhead));
     screen_.hide_cursor_bar();
@@ -130,9 +130,9 @@ void Movement::text_start() {
 }
 
 void Movement::text_end() {
-    Cursor& c = model_.cursor;
+    text::Cursor& c = model_.cursor;
     screen_.hide_cursor_bar();
-    model_.extend_layout(kRowLimit);
+    model_.extend_layout(text::kRowLimit);
     c.column = 0;
     c.row = static_cast<std::int16_t>(model_.row_count() - 1);
     model_.top_row = std::max<std::int16_t>(0, static_cast<std::int16_t>(c.row - kBottomScreenRow));
@@ -159,4 +159,4 @@ void Movement::view_redraw(Redraw mode) {
     screen_.show_cursor_bar();
 }
 
-}  // namespace jot::text
+}  // namespace jot::edit

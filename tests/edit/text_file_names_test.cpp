@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "display/geometry.hpp"
+#include "edit/text_file.hpp"
 #include "machine/dos_files.hpp"
 #include "support/editing_bench.hpp"
 #include "support/temp_dir.hpp"
-#include "text/text_file.hpp"
 
 namespace jot {
 namespace {
@@ -50,7 +50,7 @@ class TextFileNamesTest : public ::testing::Test {
 
     test::EditingBench bench_;
     test::TempDir d_;
-    text::TextFile file_;
+    edit::TextFile file_;
 };
 
 TEST_F(TextFileNamesTest, ANewTextTakesNoNameThatIsThere) {
@@ -107,8 +107,8 @@ TEST_F(TextFileNamesTest, ARescueNeverReplacesAFile) {
     std::vector<std::string> kept;
     for (const char* typed : {"first ", "second ", "third "}) {
         open_and_change("MEMO.TXT", typed);
-        const text::RescueResult rescue = file_.rescue();
-        ASSERT_EQ(rescue.outcome, text::RescueOutcome::kKept);
+        const edit::RescueResult rescue = file_.rescue();
+        ASSERT_EQ(rescue.outcome, edit::RescueOutcome::kKept);
         kept.emplace_back(rescue.dos_name);
     }
     EXPECT_EQ(kept,
@@ -125,8 +125,8 @@ TEST_F(TextFileNamesTest, ARescueGoesToDriveCWhenTheFilesDirectoryTakesNothing) 
     d_.write("RO/MEMO.TXT", "original");
     ::chmod(d_.file("RO").c_str(), 0555);
     open_and_change("D:\\RO\\MEMO.TXT", "changed ");
-    const text::RescueResult rescue = file_.rescue();
-    ASSERT_EQ(rescue.outcome, text::RescueOutcome::kKept);
+    const edit::RescueResult rescue = file_.rescue();
+    ASSERT_EQ(rescue.outcome, edit::RescueOutcome::kKept);
     EXPECT_EQ(rescue.dos_name, "C:\\MEMO.TXT.save");
     EXPECT_EQ(c().read("MEMO.TXT.save"), "changed original");
     ::chmod(d_.file("RO").c_str(), 0755);
@@ -137,12 +137,12 @@ TEST_F(TextFileNamesTest, ARescueKeepsNothingOfAnUnchangedTextAndSaysWhenItCanno
     d_.write("MEMO.TXT", "original");
     ASSERT_TRUE(file_.set_names("MEMO.TXT", "MEMO.TXT"));
     ASSERT_FALSE(file_.load());
-    EXPECT_EQ(file_.rescue().outcome, text::RescueOutcome::kNothingToKeep);
+    EXPECT_EQ(file_.rescue().outcome, edit::RescueOutcome::kNothingToKeep);
     bench_.editing.insert("x");
     bench_.machine.files().fail_call(machine::DosCall::kCreate, 1);
     bench_.machine.files().fail_call(machine::DosCall::kWrite, 1);
     // The create beside the file fails, then the write on drive C:.
-    EXPECT_EQ(file_.rescue().outcome, text::RescueOutcome::kLost);
+    EXPECT_EQ(file_.rescue().outcome, edit::RescueOutcome::kLost);
     EXPECT_EQ(files_in(d_.path()), std::vector<std::string>{"MEMO.TXT"});
     EXPECT_EQ(d_.read("MEMO.TXT"), "original");
 }

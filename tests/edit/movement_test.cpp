@@ -1,6 +1,6 @@
-// Cursor movement over the rows and the screen that follows it: steps at the row and text ends,
-// the kept column index, one-row scrolls inside video memory, page moves, the jumps to the text
-// ends, and the view redraw.
+// text::Cursor movement over the rows and the screen that follows it: steps at the row and text
+// ends, the kept column index, one-row scrolls inside video memory, page moves, the jumps to the
+// text ends, and the view redraw.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "display/geometry.hpp"
 #include "support/editing_bench.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 namespace {
 
 using display::kTextRows;
@@ -61,7 +61,7 @@ bool marker_in(const EditingBench& bench, std::int16_t screen_row) {
 
 class MovementTest : public ::testing::Test {
   protected:
-    Cursor& cursor() { return bench.model.cursor; }
+    text::Cursor& cursor() { return bench.model.cursor; }
     void run(Operation op) { (bench.movement.*op)(); }
 
     EditingBench bench;
@@ -292,7 +292,7 @@ TEST_F(MovementTest, TextEnd) {
         EXPECT_EQ(bench.model.top_row, c.want_top);
         EXPECT_EQ(cursor().row, c.rows - 1);
         EXPECT_EQ(cursor().column, 3);
-        EXPECT_EQ(cursor().offset, bench.model.length() - kEndMarkSize);
+        EXPECT_EQ(cursor().offset, bench.model.length() - text::kEndMarkSize);
         EXPECT_EQ(bench.shown_rows(), numbered_view(c.want_top, c.rows));
         EXPECT_TRUE(bench.one_bar_at_cursor());
     }
@@ -315,12 +315,12 @@ TEST_F(MovementTest, TextEndStopsAtTheRowLimit) {
     constexpr int kLines = 1100;
     bench.load(copies("\r\n", kLines));
     bench.movement.text_end();
-    EXPECT_EQ(cursor().row, kRowLimit);
-    EXPECT_EQ(bench.model.top_row, kRowLimit - (kTextRows - 1));
+    EXPECT_EQ(cursor().row, text::kRowLimit);
+    EXPECT_EQ(bench.model.top_row, text::kRowLimit - (kTextRows - 1));
     bench.movement.cursor_down();
-    EXPECT_EQ(cursor().row, kRowLimit);
+    EXPECT_EQ(cursor().row, text::kRowLimit);
     bench.movement.cursor_right();
-    EXPECT_EQ(cursor().row, kRowLimit);
+    EXPECT_EQ(cursor().row, text::kRowLimit);
     EXPECT_EQ(cursor().column, 0);
     EXPECT_TRUE(bench.one_bar_at_cursor());
 }
@@ -380,4 +380,4 @@ TEST_F(MovementTest, ViewRedrawOfAShortTextBlanksTheRowsBelow) {
 }
 
 }  // namespace
-}  // namespace jot::text
+}  // namespace jot::edit

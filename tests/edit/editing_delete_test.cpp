@@ -11,7 +11,7 @@
 #include "support/editing_bench.hpp"
 #include "support/sjis.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 namespace {
 
 using test::copies;
@@ -28,7 +28,7 @@ std::string row_text(std::string_view s) {
 
 class DeletionTest : public ::testing::Test {
   protected:
-    Cursor& cursor() { return bench.model.cursor; }
+    text::Cursor& cursor() { return bench.model.cursor; }
 
     EditingBench bench;
 };
@@ -169,12 +169,12 @@ TEST_P(VanishingRowTest, CursorGoesToTheEndOfTheText) {
     EXPECT_EQ(bench.model.top_row, c.want_top);
     EXPECT_EQ(cursor().row, c.want_row);
     EXPECT_EQ(cursor().column, c.want_column);
-    EXPECT_EQ(cursor().offset, bench.model.length() - kEndMarkSize);
+    EXPECT_EQ(cursor().offset, bench.model.length() - text::kEndMarkSize);
     EXPECT_TRUE(bench.one_bar_at_cursor());
     EXPECT_TRUE(bench.screen_matches_fresh_view());
     bench.typing.handle('z');
     EXPECT_EQ(bench.text(), c.want_text + "z");
-    EXPECT_EQ(bench.model.byte_at(bench.model.length() - kEndMarkSize), kCR);
+    EXPECT_EQ(bench.model.byte_at(bench.model.length() - text::kEndMarkSize), text::kCR);
     EXPECT_TRUE(bench.screen_matches_fresh_view());
 }
 
@@ -208,11 +208,11 @@ TEST_F(DeletionTest, LineDeleteUnderARowAboveTheViewKeepsTheCursorOnTheEndMark) 
     bench.show_at(11, 12, 0);
     bench.editing.line_delete();
     EXPECT_EQ(bench.text(), kTenRows + kFull);
-    EXPECT_EQ(cursor().offset, bench.model.length() - kEndMarkSize);
+    EXPECT_EQ(cursor().offset, bench.model.length() - text::kEndMarkSize);
     EXPECT_TRUE(bench.one_bar_at_cursor());
     bench.typing.handle('z');
     EXPECT_EQ(bench.text(), kTenRows + kFull + "z");
 }
 
 }  // namespace
-}  // namespace jot::text
+}  // namespace jot::edit

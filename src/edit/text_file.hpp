@@ -10,15 +10,15 @@
 
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
+#include "edit/movement.hpp"
+#include "format/exit_status.hpp"
 #include "machine/console.hpp"
 #include "machine/dos_files.hpp"
 #include "machine/graphics.hpp"
 #include "machine/keyboard.hpp"
-#include "text/fatal_exit.hpp"
-#include "text/movement.hpp"
 #include "text/text_model.hpp"
 
-namespace jot::text {
+namespace jot::edit {
 
 inline constexpr std::size_t kSavePathSize = 80;  // 79 characters and the terminator
 inline constexpr std::size_t kDisplayNameSize = 13;
@@ -38,7 +38,7 @@ struct RescueResult {
 
 class TextFile {
   public:
-    TextFile(TextModel& model, Movement& movement, display::Screen& screen,
+    TextFile(text::TextModel& model, Movement& movement, display::Screen& screen,
              display::LineDrawer& drawer, machine::DosFiles& files, machine::Console& console,
              machine::Keyboard& keyboard)
         : model_(model),
@@ -76,7 +76,7 @@ class TextFile {
     void wait_and_clear();
     void return_display();
 
-    TextModel& model_;
+    text::TextModel& model_;
     Movement& movement_;
     display::Screen& screen_;
     display::LineDrawer& drawer_;
@@ -91,4 +91,4 @@ class TextFile {
     DosPath rescue_path_{};
 };
 
-}  // namespace jot::text
+}  // namespace jot::edit
