@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "display/geometry.hpp"
 #include "editor_rig.hpp"
+#include "format/screen_layout.hpp"
 #include "frontend/common/screen_text.hpp"
 #include "frontend/common/screen_tracker.hpp"
 #include "frontend/terminal/terminal_render.hpp"

@@ -11,9 +11,9 @@
 #include <span>
 
 #include "display/font.hpp"
-#include "display/geometry.hpp"
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
+#include "format/screen_layout.hpp"
 #include "harness/fuzz_input.hpp"
 #include "harness/scratch_drive.hpp"
 #include "machine/machine.hpp"
@@ -101,7 +101,7 @@ void draw_every_code(display::Edition edition, std::span<const std::uint8_t> fon
                 line[n++] = static_cast<std::uint8_t>(t);
             }
             drawer.draw(std::span<const std::uint8_t>(line.data(), n), row);
-            row = static_cast<std::int16_t>((row + 1) % (display::kMessageLine + 1));
+            row = static_cast<std::int16_t>((row + 1) % (format::kMessageLine + 1));
         }
     }
     font.close();

@@ -4,22 +4,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/geometry.hpp"
 #include "display/screen.hpp"
+#include "format/screen_layout.hpp"
 
 namespace jot::harness {
 namespace {
 
-using display::kRowHeight;
-using display::kTextLeft;
-using display::kTextRows;
-using display::row_top;
+using format::kRowHeight;
+using format::kTextLeft;
+using format::kTextRows;
+using format::row_top;
 using machine::VideoMemory;
 
 constexpr std::uint16_t kMaxLength = text::kTextCapacity + text::kEndMarkSize;
 // Scan lines above the first screen row and below the message line: nothing draws there.
-constexpr int kFirstDrawnLine = display::kTextTop;
-constexpr int kLastDrawnLine = row_top(display::kMessageLine + 1) - 1;
+constexpr int kFirstDrawnLine = format::kTextTop;
+constexpr int kLastDrawnLine = format::row_top(format::kMessageLine + 1) - 1;
 // Pixels 0-6 of every line: text starts at x = 8 and the cursor bar stands at x = 7 at most
 // one pixel left of it.
 constexpr std::uint8_t kLeftMarginMask = 0xFE;
@@ -69,7 +69,7 @@ std::optional<std::string> InvariantChecker::check_text(const shell::ProgramStat
     }
 
     const text::Cursor& c = m.cursor;
-    if (m.top_row < 0 || c.row < m.top_row || c.row >= m.top_row + kTextRows)
+    if (m.top_row < 0 || c.row < m.top_row || c.row >= m.top_row + format::kTextRows)
         return describe("cursor row %d outside the view from top row %d", c.row, m.top_row);
     if (c.row > mark) return describe("cursor row %d behind the layout mark %d", c.row, mark);
     fresh_.top_row = m.top_row;
@@ -104,11 +104,11 @@ std::optional<std::string> InvariantChecker::check_screen(const shell::ProgramSt
     int bars = 0;
     int bar_x = -1;
     int bar_row = -1;
-    for (int r = 0; r <= display::kMessageLine; ++r) {
-        const int top = row_top(static_cast<std::int16_t>(r));
+    for (int r = 0; r <= format::kMessageLine; ++r) {
+        const int top = format::row_top(static_cast<std::int16_t>(r));
         for (std::size_t w = 0; w < VideoMemory::kBytesPerLine; w += kWord) {
             std::uint64_t all = ~std::uint64_t{0};
-            for (int k = 0; k < kRowHeight && all != 0; ++k) {
+            for (int k = 0; k < format::kRowHeight && all != 0; ++k) {
                 std::uint64_t word = 0;
                 std::memcpy(&word, bytes + VideoMemory::line_offset(top + k) + w, kWord);
                 all &= word;
@@ -127,7 +127,7 @@ std::optional<std::string> InvariantChecker::check_screen(const shell::ProgramSt
         }
     }
     const text::TextModel& m = state.model;
-    const int want_x = kTextLeft - 1 + m.cursor.x;
+    const int want_x = format::kTextLeft - 1 + m.cursor.x;
     const int want_row = m.cursor.row - m.top_row;
     if (bars != 1 || bar_x != want_x || bar_row != want_row)
         return describe(

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "display/geometry.hpp"
 #include "display/jis.hpp"
+#include "format/screen_layout.hpp"
 
 namespace jot::display {
 
@@ -31,8 +31,8 @@ void LineDrawer::draw_range(std::uint16_t from, std::uint16_t to, std::int16_t r
 }
 
 void LineDrawer::draw_narrow(std::uint8_t c, std::int16_t x, std::int16_t y) {
-    const auto column = static_cast<std::int16_t>((x + kTextLeft) / 8);
-    const auto line = static_cast<std::int16_t>((y + kTextTop + 12) / 8);
+    const auto column = static_cast<std::int16_t>((x + format::kTextLeft) / 8);
+    const auto line = static_cast<std::int16_t>((y + format::kTextTop + 12) / 8);
     const std::array<std::uint8_t, 2> text = {c, 0};
     screen_.graphics().set_text_position(line, column);
     screen_.graphics().output_text(text.data());
@@ -46,33 +46,34 @@ void LineDrawer::draw_bytes(std::span<const std::uint8_t> s, std::int16_t r, Dra
     } else {
         screen_.clear_row(r);
     }
-    int x = kTextLeft;
-    const std::int16_t y = row_top(r);
+    int x = format::kTextLeft;
+    const std::int16_t y = format::row_top(r);
     // Characters that would pass the screen's right edge are not drawn.
-    auto fits = [&](int width) { return x + width <= kScreenWidth; };
+    auto fits = [&](int width) { return x + width <= format::kScreenWidth; };
     for (std::size_t i = 0; i < s.size(); ++i) {
         const std::uint8_t c = s[i];
         const bool drawn = mode_factor * model_.cursor.x < x || r != cursor_screen_row();
         if (c == text::kCR) {
-            if (drawn && fits(kNarrowWidth))
+            if (drawn && fits(format::kNarrowWidth))
                 draw_narrow(kLineEndSymbol, static_cast<std::int16_t>(x), y);
             return;
         }
         if (text::is_lead_byte(c) && i < pair_limit) {
             const std::uint8_t trail = i + 1 < s.size() ? s[i + 1] : 0;
             ++i;
-            if (!fits(kWideWidth)) return;
+            if (!fits(format::kWideWidth)) return;
             if (drawn) {
                 font_.draw_glyph(sjis_to_jis(static_cast<std::uint16_t>(c << 8 | trail)),
                                  static_cast<std::int16_t>(x), y);
             }
-            x += kWideWidth;
+            x += format::kWideWidth;
         } else if (c == text::kTab) {
-            x = kTextLeft + ((x - kTextLeft) / kTabStep + 1) * kTabStep;
+            x = format::kTextLeft +
+                ((x - format::kTextLeft) / format::kTabStep + 1) * format::kTabStep;
         } else {
-            if (!fits(kNarrowWidth)) return;
+            if (!fits(format::kNarrowWidth)) return;
             if (drawn) draw_narrow(c, static_cast<std::int16_t>(x), y);
-            x += kNarrowWidth;
+            x += format::kNarrowWidth;
         }
     }
 }

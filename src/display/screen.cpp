@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 
 namespace jot::display {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 // Both directions move 80 bank lines of 80 bytes inside each bank: bank lines 2-81 and 10-89
 // are screen rows 0-9 and 1-10.
 constexpr std::size_t kRowTopBankLine = 2;
-constexpr std::size_t kBankLinesPerRow = kRowHeight / 2;
+constexpr std::size_t kBankLinesPerRow = format::kRowHeight / 2;
 constexpr std::size_t kScrollBytes = 80 * machine::VideoMemory::kBytesPerLine;
 constexpr std::size_t kUpperBlock = kRowTopBankLine * machine::VideoMemory::kBytesPerLine;
 constexpr std::size_t kLowerBlock =
@@ -23,19 +23,19 @@ void Screen::clear_band(std::int16_t x1, std::int16_t r) {
     graphics_.set_colour(0);
     // A start right of the clear edge leaves nothing to clear; handed to the rectangle, the
     // corners would be swapped and the screen's last column cleared.
-    if (x1 <= kClearRight) {
-        graphics_.rectangle(machine::Graphics::kFill, x1, row_top(r), kClearRight,
-                            static_cast<std::int16_t>(row_top(r + 1) - 1));
+    if (x1 <= format::kClearRight) {
+        graphics_.rectangle(machine::Graphics::kFill, x1, format::row_top(r), format::kClearRight,
+                            static_cast<std::int16_t>(format::row_top(r + 1) - 1));
     }
     graphics_.set_colour(1);
 }
 
 void Screen::clear_row(std::int16_t r) {
-    clear_band(kTextLeft, r);
+    clear_band(format::kTextLeft, r);
 }
 
 void Screen::clear_row_from_cursor(std::int16_t r) {
-    clear_band(static_cast<std::int16_t>(kTextLeft + model_.cursor.x), r);
+    clear_band(static_cast<std::int16_t>(format::kTextLeft + model_.cursor.x), r);
 }
 
 void Screen::scroll_text_area(std::int16_t direction) {
@@ -52,11 +52,11 @@ void Screen::scroll_text_area(std::int16_t direction) {
 }
 
 void Screen::draw_bar(std::int16_t colour) {
-    const auto x = static_cast<std::int16_t>(kTextLeft - 1 + model_.cursor.x);
-    const auto y = static_cast<std::int16_t>(kTextTop + model_.cursor.y);
+    const auto x = static_cast<std::int16_t>(format::kTextLeft - 1 + model_.cursor.x);
+    const auto y = static_cast<std::int16_t>(format::kTextTop + model_.cursor.y);
     graphics_.set_colour(colour);
     graphics_.move_to(x, y);
-    graphics_.line_to(x, static_cast<std::int16_t>(y + kRowHeight - 1));
+    graphics_.line_to(x, static_cast<std::int16_t>(y + format::kRowHeight - 1));
 }
 
 void Screen::show_cursor_bar() {

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 
 namespace jot::edit {
 
 using display::DrawMode;
-using display::kMessageLine;
-using display::kTextRows;
+using format::kMessageLine;
+using format::kTextRows;
 
 namespace {
 // ★作成限界です★(Press a key)
 constexpr std::string_view kCapacityMessage =
     "\x81\x9A\x8D\xEC\x90\xAC\x8C\xC0\x8A\x45\x82\xC5\x82\xB7\x81\x9A(Press a key)";
-constexpr std::int16_t kLookAhead = kTextRows + 1;
+constexpr std::int16_t kLookAhead = format::kTextRows + 1;
 }  // namespace
 
 void Editing::insert(std::string_view s) {
@@ -31,7 +31,7 @@ Editing::Relayout Editing::relayout_from_cursor(int shift) {
         if (model_.row_start(r) + shift == e) return {r, false};
         const text::RowMeasure row = model_.row_layout(e);
         model_.store_row(r, e, row.positions);
-        if (r < model_.top_row + kTextRows && model_.cursor.column != 0) {
+        if (r < model_.top_row + format::kTextRows && model_.cursor.column != 0) {
             drawer_.draw_range(e, row.next, static_cast<std::int16_t>(r - model_.top_row),
                                DrawMode::kFromCursor);
         }
@@ -124,7 +124,7 @@ void Editing::delete_positions(std::int16_t k) {
         }
         // The text now ends one row higher: the row that showed its last row goes blank.
         const int freed = relaid.next_row - model_.top_row;
-        if (relaid.reached_end && freed >= 0 && freed < kTextRows) {
+        if (relaid.reached_end && freed >= 0 && freed < format::kTextRows) {
             screen_.clear_row(static_cast<std::int16_t>(freed));
         }
     }
@@ -143,10 +143,10 @@ void Editing::keep_cursor_in_text() {
 }
 
 void Editing::show_capacity_message() {
-    drawer_.draw(kCapacityMessage, kMessageLine);
+    drawer_.draw(kCapacityMessage, format::kMessageLine);
     keyboard_.dos_read_char();
     keyboard_.dos_flush();
-    screen_.clear_row(kMessageLine);
+    screen_.clear_row(format::kMessageLine);
 }
 
 void Editing::take_line(bool copy_only) {

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 
 namespace jot::edit {
 
 using display::DrawMode;
-using display::kTextRows;
+using format::kTextRows;
 
 namespace {
-constexpr std::int16_t kBottomScreenRow = kTextRows - 1;
+constexpr std::int16_t kBottomScreenRow = format::kTextRows - 1;
 // Layout look-ahead: the row below the last shown one must be current before it is drawn.
-constexpr std::int16_t kLookAhead = kTextRows + 1;
-constexpr std::int16_t kPageDownLookAhead = 3 * kTextRows;
+constexpr std::int16_t kLookAhead = format::kTextRows + 1;
+constexpr std::int16_t kPageDownLookAhead = 3 * format::kTextRows;
 }  // namespace
 
 void Movement::step_right() {
@@ -70,7 +70,7 @@ void Movement::cursor_down() {
     screen_.hide_cursor_bar();
     if (c.row < model_.row_count() - 1) {
         ++c.row;
-        if (c.row >= model_.top_row + kTextRows) {
+        if (c.row >= model_.top_row + format::kTextRows) {
             screen_.scroll_text_area(static_cast<std::int16_t>(display::Screen::Scroll::kUp));
             ++model_.top_row;
             drawer_.draw_row(static_cast<std::int16_t>(model_.top_row + kBottomScreenRow),
@@ -85,8 +85,8 @@ void Movement::page_up() {
     const auto d = static_cast<std::int16_t>(c.row - model_.top_row);
     screen_.hide_cursor_bar();
     if (model_.top_row > 0) {
-        model_.top_row =
-            std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - kTextRows));
+        model_.top_row = std::max<std::int16_t>(
+            0, static_cast<std::int16_t>(model_.top_row - format::kTextRows));
         c.row = std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row + d));
         view_redraw(Redraw::kAll);
     }
@@ -98,9 +98,10 @@ void Movement::page_down() {
     const auto d = static_cast<std::int16_t>(c.row - model_.top_row);
     model_.extend_layout(static_cast<std::int16_t>(model_.top_row + kPageDownLookAhead));
     screen_.hide_cursor_bar();
-    const auto last_top = static_cast<std::int16_t>(model_.row_count() - kTextRows);
+    const auto last_top = static_cast<std::int16_t>(model_.row_count() - format::kTextRows);
     if (model_.top_row < last_top) {
-        model_.top_row = std::min(static_cast<std::int16_t>(model_.top_row + kTextRows), last_top);
+        model_.top_row =
+            std::min(static_cast<std::int16_t>(model_.top_row + format::kTextRows), last_top);
         c.row = std::min(static_cast<std::int16_t>(model_.top_row + d),
                          static_cast<std::int16_t>(model_.row_count() - 1));
         view_redraw(Redraw::kAll);
@@ -143,7 +144,7 @@ void Movement::text_end() {
 
 void Movement::view_redraw(Redraw mode) {
     const std::int16_t top = model_.top_row;
-    auto last = static_cast<std::int16_t>(top + kTextRows);
+    auto last = static_cast<std::int16_t>(top + format::kTextRows);
     model_.extend_layout(static_cast<std::int16_t>(last + 1));
     last = std::min(last, model_.row_count());
     const std::int16_t row = model_.cursor.row;
@@ -153,7 +154,8 @@ void Movement::view_redraw(Redraw mode) {
                             (mode == Redraw::kFromRowAbove && i >= row - 1);
         if (wanted) drawer_.draw_row(i, static_cast<std::int16_t>(i - top), DrawMode::kWholeRow);
     }
-    for (auto s = static_cast<std::int16_t>(std::max<int>(0, last - top)); s < kTextRows; ++s) {
+    for (auto s = static_cast<std::int16_t>(std::max<int>(0, last - top)); s < format::kTextRows;
+         ++s) {
         screen_.clear_row(s);
     }
     screen_.show_cursor_bar();

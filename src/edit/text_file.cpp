@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 
 namespace jot::edit {
 
-using display::kMessageLine;
+using format::kMessageLine;
 
 namespace {
 
@@ -100,7 +100,7 @@ void TextFile::show_name_message(std::string_view after_name) {
         std::copy_n(piece.begin(), take, line.begin() + static_cast<std::ptrdiff_t>(n));
         n += take;
     }
-    drawer_.draw(std::string_view(line.data(), n), kMessageLine);
+    drawer_.draw(std::string_view(line.data(), n), format::kMessageLine);
 }
 
 void TextFile::new_file() {
@@ -247,7 +247,7 @@ RescueResult TextFile::rescue() {
 }
 
 void TextFile::show_failure(std::string_view message) {
-    drawer_.draw(message, kMessageLine);
+    drawer_.draw(message, format::kMessageLine);
     wait_and_clear();
 }
 
@@ -259,7 +259,7 @@ void TextFile::show_name_failure(std::string_view after_name) {
 void TextFile::wait_and_clear() {
     keyboard_.dos_read_char();
     keyboard_.dos_flush();
-    screen_.clear_row(kMessageLine);
+    screen_.clear_row(format::kMessageLine);
 }
 
 }  // namespace jot::edit

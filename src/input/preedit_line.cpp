@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 
 namespace jot::input {
 namespace {
@@ -12,14 +12,14 @@ constexpr std::array<std::uint8_t, 2> kMark = {0x81, 0x51};
 }  // namespace
 
 void PreEditLine::show(std::span<const std::uint8_t> s) {
-    screen_.clear_row(display::kMessageLine);
+    screen_.clear_row(format::kMessageLine);
     if (s.empty()) return;
     std::array<std::uint8_t, kMaxShown + kMark.size()> line{};
     const std::size_t n = std::min(s.size(), kMaxShown);
     std::copy_n(s.begin(), n, line.begin());
     std::copy(kMark.begin(), kMark.end(), line.begin() + static_cast<std::ptrdiff_t>(n));
     drawer_.draw(std::span<const std::uint8_t>(line.data(), n + kMark.size()),
-                 display::kMessageLine);
+                 format::kMessageLine);
 }
 
 }  // namespace jot::input

@@ -3,12 +3,12 @@
 #include <array>
 #include <charconv>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 
 namespace jot::shell {
 namespace {
 
-using display::kMessageLine;
+using format::kMessageLine;
 
 enum class Action : std::uint8_t {
     kHelp,
@@ -112,7 +112,7 @@ void MainLoop::run() {
 }
 
 void MainLoop::show_message(std::string_view message) {
-    p_.drawer.draw(message, kMessageLine);
+    p_.drawer.draw(message, format::kMessageLine);
 }
 
 std::uint8_t MainLoop::read_answer() {
@@ -208,7 +208,7 @@ void MainLoop::save_prompt() {
         }
         if (is_no(c) || c == kEsc) break;
     }
-    p_.screen.clear_row(kMessageLine);
+    p_.screen.clear_row(format::kMessageLine);
 }
 
 MainLoop::Outcome MainLoop::end_of_editing() {
@@ -220,7 +220,7 @@ MainLoop::Outcome MainLoop::end_of_editing() {
         if (is_yes(c)) return p_.file.save() ? Outcome::kEnd : Outcome::kContinue;
         if (is_no(c)) return Outcome::kEnd;
         if (c == kEsc) {
-            p_.screen.clear_row(kMessageLine);
+            p_.screen.clear_row(format::kMessageLine);
             return Outcome::kContinue;
         }
     }

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 
 namespace jot::text {
 
-using display::kNarrowWidth;
-using display::kRowHeight;
-using display::kTabStep;
-using display::kTextLeft;
-using display::kTextRight;
-using display::kWideWidth;
+using format::kNarrowWidth;
+using format::kRowHeight;
+using format::kTabStep;
+using format::kTextLeft;
+using format::kTextRight;
+using format::kWideWidth;
 
 std::int16_t position_count(std::span<const std::uint8_t> s) {
     std::int16_t count = 0;
@@ -82,26 +82,27 @@ std::optional<RowMeasure> TextModel::kept_row(std::int16_t i, std::uint16_t a) c
 RowMeasure TextModel::row_layout(std::uint16_t start) const {
     // The comparisons differ on purpose: a two-byte character may end exactly at the right edge,
     // a one-byte character may not, and a tab must leave room for a two-byte character.
-    int x = kTextLeft;
+    int x = format::kTextLeft;
     std::uint16_t a = start;
     std::uint8_t count = 0;
-    while (x < kTextRight && a < length_) {
+    while (x < format::kTextRight && a < length_) {
         const std::uint8_t c = buffer_[a];
         if (two_byte_at(a)) {
-            x += kWideWidth;
-            if (x > kTextRight) break;
+            x += format::kWideWidth;
+            if (x > format::kTextRight) break;
             a = static_cast<std::uint16_t>(a + 2);
         } else if (c == kCR) {
             ++a;
             if (a < length_ && buffer_[a] == kLF) ++a;
             return {a, static_cast<std::uint8_t>(count + 1)};
         } else if (c == kTab) {
-            x = kTextLeft + ((x - kTextLeft) / kTabStep) * kTabStep + kTabStep;
-            if (x >= kTextRight - kWideWidth) break;
+            x = format::kTextLeft +
+                ((x - format::kTextLeft) / format::kTabStep) * format::kTabStep + format::kTabStep;
+            if (x >= format::kTextRight - format::kWideWidth) break;
             ++a;
         } else {
-            x += kNarrowWidth;
-            if (x >= kTextRight) break;
+            x += format::kNarrowWidth;
+            if (x >= format::kTextRight) break;
             ++a;
         }
         ++count;
@@ -169,7 +170,7 @@ void TextModel::setup_text(std::uint16_t n) {
 }
 
 std::int16_t TextModel::place_cursor() {
-    cursor.y = static_cast<std::int16_t>((cursor.row - top_row) * kRowHeight);
+    cursor.y = static_cast<std::int16_t>((cursor.row - top_row) * format::kRowHeight);
     std::uint16_t o = row_start(cursor.row);
     const int n = row_positions(cursor.row);
     int x = 0;
@@ -186,13 +187,13 @@ std::int16_t TextModel::place_cursor() {
             return cursor.x;
         }
         if (two_byte_at(o)) {
-            x += kWideWidth;
+            x += format::kWideWidth;
             o = static_cast<std::uint16_t>(o + 2);
         } else if (buffer_[o] == kTab) {
-            x = (x / kTabStep + 1) * kTabStep;
+            x = (x / format::kTabStep + 1) * format::kTabStep;
             ++o;
         } else {
-            x += kNarrowWidth;
+            x += format::kNarrowWidth;
             ++o;
         }
     }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "support/display_fixture.hpp"
 
 namespace jot::display {
@@ -29,7 +29,7 @@ class CursorBarTest : public ::testing::Test {
     void expect_bars(const std::vector<Bar>& bars) {
         const auto mismatch = test::first_pixel_mismatch(bench.machine.video(), [&](int x, int y) {
             return std::ranges::any_of(bars, [&](const Bar& b) {
-                return x == b.x && y >= b.top && y < b.top + kRowHeight;
+                return x == b.x && y >= b.top && y < b.top + format::kRowHeight;
             });
         });
         EXPECT_FALSE(mismatch) << "pixel (" << mismatch->first << ", " << mismatch->second << ")";

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/font.hpp"
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "support/display_fixture.hpp"
 #include "support/temp_dir.hpp"
 
@@ -39,8 +39,9 @@ TEST_P(FontLoadTest, FallsBackToDriveC) {
     bench.machine.files().map_drive('A', drive_a.path());
     EXPECT_FALSE(bench.load_font(kFontOnA));
     EXPECT_EQ(bench.machine.console().written(), "");
-    bench.font.draw_glyph(kFirstHiragana, kTextLeft, row_top(0));
-    EXPECT_EQ(test::glyph_record_at(bench.video(), kTextLeft, row_top(0)), kFirstHiraganaRecord);
+    bench.font.draw_glyph(kFirstHiragana, format::kTextLeft, format::row_top(0));
+    EXPECT_EQ(test::glyph_record_at(bench.video(), format::kTextLeft, format::row_top(0)),
+              kFirstHiraganaRecord);
 }
 
 TEST_P(FontLoadTest, PrefersTheFontPathOverDriveC) {
@@ -51,8 +52,9 @@ TEST_P(FontLoadTest, PrefersTheFontPathOverDriveC) {
     drive_a.write("font/font.14", test::coded_font14(test::kFullFontRecords));
     bench.machine.files().map_drive('A', drive_a.path());
     EXPECT_FALSE(bench.load_font(kFontOnA));
-    bench.font.draw_glyph(kFirstHiragana, kTextLeft, row_top(0));
-    EXPECT_EQ(test::glyph_record_at(bench.video(), kTextLeft, row_top(0)), kFirstHiraganaRecord);
+    bench.font.draw_glyph(kFirstHiragana, format::kTextLeft, format::row_top(0));
+    EXPECT_EQ(test::glyph_record_at(bench.video(), format::kTextLeft, format::row_top(0)),
+              kFirstHiraganaRecord);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, FontLoadTest,

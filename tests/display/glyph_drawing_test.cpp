@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "display/font.hpp"
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "support/display_fixture.hpp"
 
 namespace jot::display {
@@ -41,7 +41,9 @@ TEST_F(GlyphDrawingTest, StoresAllSixteenByFourteenPixelsAndNothingElse) {
         std::int16_t x;
         std::int16_t y;
     };
-    const Place places[] = {{8, row_top(0)}, {40, row_top(3)}, {624, row_top(kMessageLine)}};
+    const Place places[] = {{8, format::row_top(0)},
+                            {40, format::row_top(3)},
+                            {624, format::row_top(format::kMessageLine)}};
     for (const Place& p : places) {
         SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
         // Every pixel set, then a glyph over them and a second glyph over the first.
@@ -65,7 +67,7 @@ TEST_F(GlyphDrawingTest, CodeWithoutAGlyphDrawsAndFetchesNothing) {
     std::ranges::fill(bench.video().bytes(), 0xA5);
     const long reads = bench.font.file_reads();
     for (const std::uint16_t jis : {0x2420, 0x247F, 0x2020, 0x0000, 0xF080})
-        bench.font.draw_glyph(jis, 8, row_top(0));
+        bench.font.draw_glyph(jis, 8, format::row_top(0));
     EXPECT_TRUE(
         std::ranges::all_of(bench.video().bytes(), [](std::uint8_t b) { return b == 0xA5; }));
     EXPECT_EQ(bench.font.file_reads(), reads);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/font.hpp"
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "support/display_fixture.hpp"
 
 namespace jot::display {
@@ -24,7 +24,7 @@ constexpr std::uint16_t kFirstHiragana = 0x2421;
 constexpr std::uint16_t kFirstLevel2 = 0x5021;  // the first glyph jotram reads from the file
 constexpr int kFirstLevel2Record = 3489;
 constexpr std::int16_t kX = 40;
-const std::int16_t kY = row_top(2);
+const std::int16_t kY = format::row_top(2);
 
 const char* edition_name(Edition e) {
     return e == Edition::kDisk ? "jot" : "jotram";

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/geometry.hpp"
 #include "display/line_drawing.hpp"
+#include "format/screen_layout.hpp"
 #include "support/display_fixture.hpp"
 
 namespace jot::display {
@@ -24,7 +24,7 @@ using test::wide_cell;
 constexpr int kHiraganaARecord = 210;  // あ, Shift-JIS 82A0h
 const std::string kHiraganaA = "\x82\xA0";
 // The first, a middle and the last screen row: the bottom row finds any drawing below it.
-constexpr std::int16_t kRows[] = {0, 6, kMessageLine};
+constexpr std::int16_t kRows[] = {0, 6, format::kMessageLine};
 
 std::string repeat(std::string_view s, int n) {
     std::string out;
@@ -34,17 +34,17 @@ std::string repeat(std::string_view s, int n) {
 }
 
 // n one-byte characters c from x = 8 on.
-std::vector<ShownCell> narrow_run(std::uint8_t c, int n, int first_x = kTextLeft) {
+std::vector<ShownCell> narrow_run(std::uint8_t c, int n, int first_x = format::kTextLeft) {
     std::vector<ShownCell> cells;
     for (int i = 0; i < n; ++i)
-        cells.push_back(narrow_cell(first_x + kNarrowWidth * i, c));
+        cells.push_back(narrow_cell(first_x + format::kNarrowWidth * i, c));
     return cells;
 }
 
 std::vector<ShownCell> wide_run(int record, int n) {
     std::vector<ShownCell> cells;
     for (int i = 0; i < n; ++i)
-        cells.push_back(wide_cell(kTextLeft + kWideWidth * i, record));
+        cells.push_back(wide_cell(format::kTextLeft + format::kWideWidth * i, record));
     return cells;
 }
 
@@ -169,11 +169,11 @@ TEST_F(LineDrawingMessageTest, DrawingFromASpanStopsAtItsEnd) {
 
 TEST_F(LineDrawingMessageTest, OneByteCharacterFillsLinesFourToElevenOfItsCell) {
     // Through the graphics layer's text output: its 8 x 8 cell is at (x, row top + 4).
-    const std::int16_t rows[] = {0, 1, 10, kMessageLine};
+    const std::int16_t rows[] = {0, 1, 10, format::kMessageLine};
     for (const std::int16_t r : rows) {
         bench.video().clear();
-        bench.drawer.draw_narrow('Q', 96, row_top(r));
-        const int top = row_top(r) + 4;
+        bench.drawer.draw_narrow('Q', 96, format::row_top(r));
+        const int top = format::row_top(r) + 4;
         const auto mismatch = test::first_pixel_mismatch(bench.video(), [&](int x, int y) {
             const bool in_cell = x >= 96 && x < 104 && y >= top && y < top + 8;
             return in_cell && (('Q' >> (7 - x % 8)) & 1);
@@ -186,9 +186,11 @@ TEST_F(LineDrawingMessageTest, OneByteCharacterFillsLinesFourToElevenOfItsCell) 
 TEST_F(LineDrawingMessageTest, DrawingClearsTheRowFirst) {
     std::ranges::fill(bench.video().bytes(), 0xFF);
     bench.drawer.draw("AB", 4);
-    const int top = row_top(4);
+    const int top = format::row_top(4);
     const auto mismatch = test::first_pixel_mismatch(bench.video(), [&](int x, int y) {
-        if (y < top || y >= top + kRowHeight || x < kTextLeft || x > kClearRight) return true;
+        if (y < top || y >= top + format::kRowHeight || x < format::kTextLeft ||
+            x > format::kClearRight)
+            return true;
         const bool in_text = x < 24 && y >= top + 4 && y < top + 12;
         const char c = x < 16 ? 'A' : 'B';
         return in_text && ((c >> (7 - x % 8)) & 1);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "display/geometry.hpp"
 #include "display/line_drawing.hpp"
+#include "format/screen_layout.hpp"
 #include "support/display_fixture.hpp"
 
 namespace jot::display {
@@ -41,7 +41,7 @@ TEST_F(LineDrawingRowsTest, DrawsARowUpToItsLineEnd) {
     const std::string long_line = std::string(78, 'A') + "\r\n";
     std::vector<ShownCell> first_77;
     for (int i = 0; i < 77; ++i)
-        first_77.push_back(narrow_cell(kTextLeft + kNarrowWidth * i, 'A'));
+        first_77.push_back(narrow_cell(format::kTextLeft + format::kNarrowWidth * i, 'A'));
     const Case cases[] = {
         {"the first row",
          "AB\r\nCD\r\n",
@@ -118,12 +118,14 @@ TEST_F(LineDrawingRowsTest, FromCursorModeOnTheCursorsRowKeepsWhatLiesLeftOfTheC
     bench.model.cursor.x = 16;
     bench.drawer.draw("WXYZ", 0, DrawMode::kFromCursor);
 
-    const int top = row_top(0);
+    const int top = format::row_top(0);
     const std::string shown = "ABYZ";
     const auto mismatch = test::first_pixel_mismatch(bench.video(), [&](int x, int y) {
         // The row clear never reaches columns 0-7 and 639, nor other rows.
-        if (y < top || y >= top + kRowHeight || x < kTextLeft || x > kClearRight) return true;
-        const int cell = (x - kTextLeft) / kNarrowWidth;
+        if (y < top || y >= top + format::kRowHeight || x < format::kTextLeft ||
+            x > format::kClearRight)
+            return true;
+        const int cell = (x - format::kTextLeft) / format::kNarrowWidth;
         if (cell >= static_cast<int>(shown.size()) || y < top + 4 || y >= top + 12) return false;
         return ((shown[static_cast<std::size_t>(cell)] >> (7 - x % 8)) & 1) != 0;
     });
@@ -158,8 +160,9 @@ TEST_F(LineDrawingRowsTest, FromCursorModeRedrawsPartlyOnlyTheCursorsScreenRow) 
         bench.drawer.draw("WXYZ", c.r, c.mode);
         std::vector<ShownCell> cells;
         for (std::size_t i = 0; i < c.shown.size(); ++i)
-            cells.push_back(narrow_cell(kTextLeft + kNarrowWidth * static_cast<int>(i),
-                                        static_cast<std::uint8_t>(c.shown[i])));
+            cells.push_back(
+                narrow_cell(format::kTextLeft + format::kNarrowWidth * static_cast<int>(i),
+                            static_cast<std::uint8_t>(c.shown[i])));
         EXPECT_TRUE(test::screen_shows_only(bench.video(), c.r, cells)) << c.what;
     }
 }

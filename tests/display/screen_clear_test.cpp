@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "support/display_fixture.hpp"
 
 namespace jot::display {
@@ -23,10 +23,10 @@ class ScreenClearTest : public ::testing::Test {
 
     // Every pixel is still set except those of row r from first_x to column 638.
     void expect_only_band_cleared(int r, int first_x) {
-        const int top = row_top(static_cast<std::int16_t>(r));
+        const int top = format::row_top(static_cast<std::int16_t>(r));
         const auto mismatch = test::first_pixel_mismatch(bench.machine.video(), [&](int x, int y) {
             const bool cleared =
-                y >= top && y < top + kRowHeight && x >= first_x && x <= kLastClearedColumn;
+                y >= top && y < top + format::kRowHeight && x >= first_x && x <= kLastClearedColumn;
             return !cleared;
         });
         EXPECT_FALSE(mismatch) << "row " << r << " from x " << first_x << ": pixel ("
@@ -37,11 +37,11 @@ class ScreenClearTest : public ::testing::Test {
 };
 
 TEST_F(ScreenClearTest, ClearRowClearsColumns8To638OfThatRowOnly) {
-    const std::int16_t rows[] = {0, 1, 5, 10, kMessageLine};
+    const std::int16_t rows[] = {0, 1, 5, 10, format::kMessageLine};
     for (const std::int16_t r : rows) {
         std::ranges::fill(bench.video().bytes(), 0xFF);
         bench.screen.clear_row(r);
-        expect_only_band_cleared(r, kTextLeft);
+        expect_only_band_cleared(r, format::kTextLeft);
     }
 }
 
@@ -51,7 +51,7 @@ TEST_F(ScreenClearTest, ClearFromCursorStartsAtTheCursor) {
         std::int16_t cursor_x;
     };
     const Case cases[] = {
-        {0, 0},   {3, 16}, {10, 248}, {kMessageLine, 616},
+        {0, 0},   {3, 16}, {10, 248}, {format::kMessageLine, 616},
         {4, 624},  // behind a row of 39 two-byte characters, the furthest a cursor gets
         {5, 632},  // further still: nothing to clear, and column 639 stays
     };
@@ -59,7 +59,7 @@ TEST_F(ScreenClearTest, ClearFromCursorStartsAtTheCursor) {
         std::ranges::fill(bench.video().bytes(), 0xFF);
         bench.model.cursor.x = c.cursor_x;
         bench.screen.clear_row_from_cursor(c.row);
-        expect_only_band_cleared(c.row, kTextLeft + c.cursor_x);
+        expect_only_band_cleared(c.row, format::kTextLeft + c.cursor_x);
     }
 }
 

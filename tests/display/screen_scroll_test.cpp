@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "support/display_fixture.hpp"
 
 namespace jot::display {
@@ -45,12 +45,12 @@ TEST_F(ScreenScrollTest, MovesTextRowsByOneAndLeavesTheFreedRow) {
         int last_moved_line;
         int source_shift;  // scan line the pixels come from, relative to where they land
     };
-    const int row_0 = row_top(0);
-    const int row_1 = row_top(1);
-    const int below_text = row_top(kTextRows);
+    const int row_0 = format::row_top(0);
+    const int row_1 = format::row_top(1);
+    const int below_text = format::row_top(format::kTextRows);
     const Case cases[] = {
-        {Screen::Scroll::kDown, row_1, below_text - 1, -kRowHeight},
-        {Screen::Scroll::kUp, row_0, below_text - kRowHeight - 1, kRowHeight},
+        {Screen::Scroll::kDown, row_1, below_text - 1, -format::kRowHeight},
+        {Screen::Scroll::kUp, row_0, below_text - format::kRowHeight - 1, format::kRowHeight},
     };
     for (const Case& c : cases) {
         auto bytes = bench.video().bytes();

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "support/editing_bench.hpp"
 #include "support/sjis.hpp"
 
 namespace jot::edit {
 namespace {
 
-using display::kNarrowWidth;
-using display::kTextRows;
+using format::kNarrowWidth;
+using format::kTextRows;
 using test::copies;
 using test::EditingBench;
 using test::shown;
@@ -44,13 +44,15 @@ std::string numbered_lines(int count) {
 // A pixel that no glyph sets (the rightmost of a byte column), on a scan line that the cursor
 // bar does not reach unless it stands in that column.
 void set_probe(EditingBench& bench, int column) {
-    bench.machine.video().set_pixel(display::kTextLeft + column * kNarrowWidth + kNarrowWidth - 1,
-                                    display::row_top(0), true);
+    bench.machine.video().set_pixel(
+        format::kTextLeft + column * format::kNarrowWidth + format::kNarrowWidth - 1,
+        format::row_top(0), true);
 }
 
 bool probe_set(const EditingBench& bench, int column) {
     return bench.machine.video().pixel(
-        display::kTextLeft + column * kNarrowWidth + kNarrowWidth - 1, display::row_top(0));
+        format::kTextLeft + column * format::kNarrowWidth + format::kNarrowWidth - 1,
+        format::row_top(0));
 }
 
 class InsertionTest : public ::testing::Test {
@@ -76,7 +78,7 @@ TEST_F(InsertionTest, CharacterAtColumnFiveRedrawsFromTheCursor) {
     EXPECT_FALSE(probe_set(bench, kRightOfCursor));
     EXPECT_EQ(cursor().row, 0);
     EXPECT_EQ(cursor().column, 6);
-    EXPECT_EQ(cursor().x, 6 * kNarrowWidth);
+    EXPECT_EQ(cursor().x, 6 * format::kNarrowWidth);
     EXPECT_TRUE(bench.model.modified);
     EXPECT_TRUE(bench.one_bar_at_cursor());
 }
@@ -88,7 +90,7 @@ TEST_F(InsertionTest, TwoByteCharacterAdvancesOneColumn) {
     EXPECT_EQ(bench.text(), "a" + test::sjis("あ") + "b");
     EXPECT_EQ(bench.shown_rows(), shown({row_text("aあb")}));
     EXPECT_EQ(cursor().column, 2);
-    EXPECT_EQ(cursor().x, kNarrowWidth + display::kWideWidth);
+    EXPECT_EQ(cursor().x, format::kNarrowWidth + format::kWideWidth);
     EXPECT_TRUE(bench.one_bar_at_cursor());
 }
 
@@ -117,7 +119,7 @@ TEST_F(InsertionTest, EnterAtColumnZeroOfTheTopScreenRowMovesTheViewBack) {
     ShownRows want;
     want[0] = row_text(label(kTop - 1));
     want[1] = kLineEnd;
-    for (int k = 2; k < kTextRows; ++k)
+    for (int k = 2; k < format::kTextRows; ++k)
         want[static_cast<std::size_t>(k)] = row_text(label(kTop + k - 2));
     EXPECT_EQ(bench.shown_rows(), want);
     EXPECT_EQ(cursor().row, kTop + 1);
@@ -131,13 +133,13 @@ TEST_F(InsertionTest, EnterAtColumnZeroOfTheTopScreenRowMovesTheViewBack) {
 TEST_F(InsertionTest, EnterOnTheBottomScreenRowScrolls) {
     constexpr int kRows = 30;
     bench.load(numbered_lines(kRows));
-    bench.show_at(0, kTextRows - 1, 1);
+    bench.show_at(0, format::kTextRows - 1, 1);
     bench.editing.insert("\r\n");
     EXPECT_EQ(bench.model.top_row, 1);
-    EXPECT_EQ(cursor().row, kTextRows);
+    EXPECT_EQ(cursor().row, format::kTextRows);
     EXPECT_EQ(cursor().column, 0);
-    EXPECT_EQ(bench.shown_rows()[kTextRows - 2], row_text("L"));
-    EXPECT_EQ(bench.shown_rows()[kTextRows - 1], row_text("10"));
+    EXPECT_EQ(bench.shown_rows()[format::kTextRows - 2], row_text("L"));
+    EXPECT_EQ(bench.shown_rows()[format::kTextRows - 1], row_text("10"));
     EXPECT_TRUE(bench.one_bar_at_cursor());
     EXPECT_TRUE(bench.screen_matches_fresh_view());
 }
@@ -153,7 +155,7 @@ TEST_F(InsertionTest, CharacterBehindAFullRowBeginsTheNextRow) {
     EXPECT_EQ(bench.shown_rows(), shown({full, row_text("b"), row_text("next")}));
     EXPECT_EQ(cursor().row, 1);
     EXPECT_EQ(cursor().column, 1);
-    EXPECT_EQ(cursor().x, kNarrowWidth);
+    EXPECT_EQ(cursor().x, format::kNarrowWidth);
     EXPECT_TRUE(bench.one_bar_at_cursor());
     EXPECT_TRUE(bench.screen_matches_fresh_view());
 }
@@ -213,7 +215,7 @@ TEST_F(InsertionTest, EnterOnTheRowLimitKeepsTheCursorOnIt) {
     EXPECT_EQ(bench.model.row_count(), text::kRowLimit + 1);
     EXPECT_EQ(cursor().row, text::kRowLimit);
     EXPECT_EQ(cursor().offset, at + 1);
-    EXPECT_EQ(bench.shown_rows()[kTextRows - 1], row_text("x"));
+    EXPECT_EQ(bench.shown_rows()[format::kTextRows - 1], row_text("x"));
     EXPECT_TRUE(bench.one_bar_at_cursor());
 }
 
@@ -252,7 +254,7 @@ TEST_P(CapacityTest, InsertionBeyondTheCapacityShowsTheMessage) {
         EXPECT_TRUE(bench.model.modified);
     } else {
         ASSERT_EQ(keys.screens_at_wait().size(), 1u);
-        EXPECT_EQ(keys.screens_at_wait()[0].rows[display::kMessageLine], kCapacityMessage);
+        EXPECT_EQ(keys.screens_at_wait()[0].rows[format::kMessageLine], kCapacityMessage);
         EXPECT_EQ(keys.keys_left(), 0u);
         EXPECT_EQ(bench.text(), text);
         EXPECT_FALSE(bench.model.modified);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "support/editing_bench.hpp"
 
 namespace jot::edit {
@@ -54,7 +54,7 @@ TEST_P(RelayoutTest, WalkStopsAtTheFirstShiftedRow) {
     EXPECT_EQ(bench.model.row_start(kFarRow), c.entry_after_edit);
     // Only the rows the view needs are current; the lazy layout puts row 50 right when it is
     // reached.
-    EXPECT_LE(bench.model.layout_mark(), bench.model.top_row + display::kTextRows + 1);
+    EXPECT_LE(bench.model.layout_mark(), bench.model.top_row + format::kTextRows + 1);
     EXPECT_TRUE(bench.screen_matches_fresh_view());
     bench.movement.text_end();
     EXPECT_EQ(bench.model.row_start(kFarRow), c.true_start);

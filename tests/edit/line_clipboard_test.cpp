@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "support/editing_bench.hpp"
 
 namespace jot::edit {
 namespace {
 
-using display::kTextRows;
+using format::kTextRows;
 using test::copies;
 using test::EditingBench;
 using test::shown;
@@ -57,11 +57,11 @@ TEST_F(LineClipboardTest, LineCopyOnTheBottomScreenRowScrolls) {
     for (int i = 0; i < 20; ++i)
         text += "r" + std::to_string(i + 10) + "\r\n";
     bench.load(text);
-    bench.show_at(0, kTextRows - 1, 2);
+    bench.show_at(0, format::kTextRows - 1, 2);
     bench.editing.line_copy();
     EXPECT_EQ(clipboard(), "r20\r\n");
     EXPECT_EQ(bench.model.top_row, 1);
-    EXPECT_EQ(cursor().row, kTextRows - 1);
+    EXPECT_EQ(cursor().row, format::kTextRows - 1);
     EXPECT_EQ(cursor().column, 0);
     EXPECT_TRUE(bench.one_bar_at_cursor());
     EXPECT_TRUE(bench.screen_matches_fresh_view());
@@ -74,12 +74,12 @@ TEST_F(LineClipboardTest, LineDeleteOnTheBottomScreenRow) {
     for (int i = 0; i < 20; ++i)
         text += "r" + std::to_string(i + 10) + "\r\n";
     bench.load(text);
-    bench.show_at(0, kTextRows - 1, 1);
+    bench.show_at(0, format::kTextRows - 1, 1);
     bench.editing.line_delete();
     EXPECT_EQ(clipboard(), "r20\r\n");
     EXPECT_EQ(bench.model.top_row, 1);
-    EXPECT_EQ(cursor().row, kTextRows - 1);
-    EXPECT_EQ(bench.shown_rows()[kTextRows - 2], row_text("r21"));
+    EXPECT_EQ(cursor().row, format::kTextRows - 1);
+    EXPECT_EQ(bench.shown_rows()[format::kTextRows - 2], row_text("r21"));
     EXPECT_TRUE(bench.one_bar_at_cursor());
     EXPECT_TRUE(bench.screen_matches_fresh_view());
 }

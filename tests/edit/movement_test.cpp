@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "support/editing_bench.hpp"
 
 namespace jot::edit {
 namespace {
 
-using display::kTextRows;
+using format::kTextRows;
 using test::copies;
 using test::EditingBench;
 using test::shown;
@@ -29,7 +29,7 @@ constexpr int kMarkerX = 639;
 constexpr int kMarkerLine = 2;
 // A row of one-byte characters broken by the width holds 77 of them.
 constexpr int kNarrowPerRow = 77;
-constexpr std::int16_t kNarrowRowEndX = kNarrowPerRow * display::kNarrowWidth;
+constexpr std::int16_t kNarrowRowEndX = kNarrowPerRow * format::kNarrowWidth;
 
 std::string label(int i) {
     return {'L', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
@@ -46,17 +46,17 @@ std::string numbered_lines(int count) {
 // The text area showing numbered rows from `top` on, blank below the last of `count`.
 ShownRows numbered_view(int top, int count) {
     ShownRows rows;
-    for (int k = 0; k < kTextRows && top + k < count; ++k)
+    for (int k = 0; k < format::kTextRows && top + k < count; ++k)
         rows[static_cast<std::size_t>(k)] = label(top + k) + std::string(kLineEnd);
     return rows;
 }
 
 void set_marker(EditingBench& bench, std::int16_t screen_row) {
-    bench.machine.video().set_pixel(kMarkerX, display::row_top(screen_row) + kMarkerLine, true);
+    bench.machine.video().set_pixel(kMarkerX, format::row_top(screen_row) + kMarkerLine, true);
 }
 
 bool marker_in(const EditingBench& bench, std::int16_t screen_row) {
-    return bench.machine.video().pixel(kMarkerX, display::row_top(screen_row) + kMarkerLine);
+    return bench.machine.video().pixel(kMarkerX, format::row_top(screen_row) + kMarkerLine);
 }
 
 class MovementTest : public ::testing::Test {
@@ -100,7 +100,7 @@ TEST_F(MovementTest, KeyOperationsEndWithOneBarAndACurrentScreen) {
             EXPECT_TRUE(bench.one_bar_at_cursor());
             EXPECT_TRUE(bench.screen_matches_fresh_view());
             EXPECT_GE(cursor().row, bench.model.top_row);
-            EXPECT_LT(cursor().row, bench.model.top_row + kTextRows);
+            EXPECT_LT(cursor().row, bench.model.top_row + format::kTextRows);
             EXPECT_FALSE(bench.model.modified);
         }
     }
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                  16},
         MoveCase{"LeftAtColumnZeroOntoWidthBrokenRowsLastCharacter", kWidthBroken, 1, 0,
                  &Movement::cursor_left, 0, kNarrowPerRow - 1,
-                 kNarrowRowEndX - display::kNarrowWidth},
+                 kNarrowRowEndX - format::kNarrowWidth},
         MoveCase{"RightFromWidthBrokenRowsLastCharacter", kWidthBroken, 0, kNarrowPerRow - 1,
                  &Movement::cursor_right, 1, 0, 0},
         MoveCase{"EndOnWidthBrokenRowGoesBehindTheLastCharacter", kWidthBroken, 0, 5,
@@ -176,7 +176,7 @@ TEST_F(MovementTest, ColumnReducedOnAShortRowStaysReduced) {
     bench.movement.cursor_down();
     EXPECT_EQ(cursor().row, 2);
     EXPECT_EQ(cursor().column, 3);
-    EXPECT_EQ(cursor().x, 3 * display::kNarrowWidth);
+    EXPECT_EQ(cursor().x, 3 * format::kNarrowWidth);
 }
 
 // The shown rows move up one screen row inside video memory (the marker pixel goes with its
@@ -184,11 +184,11 @@ TEST_F(MovementTest, ColumnReducedOnAShortRowStaysReduced) {
 TEST_F(MovementTest, DownOnTheBottomScreenRowScrollsUp) {
     constexpr int kRows = 30;
     bench.load(numbered_lines(kRows));
-    bench.show_at(0, kTextRows - 1, 0);
+    bench.show_at(0, format::kTextRows - 1, 0);
     set_marker(bench, 5);
     bench.movement.cursor_down();
     EXPECT_EQ(bench.model.top_row, 1);
-    EXPECT_EQ(cursor().row, kTextRows);
+    EXPECT_EQ(cursor().row, format::kTextRows);
     EXPECT_EQ(bench.shown_rows(), numbered_view(1, kRows));
     EXPECT_TRUE(marker_in(bench, 4));
     EXPECT_FALSE(marker_in(bench, 5));
@@ -214,10 +214,10 @@ TEST_F(MovementTest, UpOnTheTopScreenRowScrollsDown) {
 TEST_F(MovementTest, RightOnTheBottomLineEndScrolls) {
     constexpr int kRows = 20;
     bench.load(numbered_lines(kRows));
-    bench.show_at(0, kTextRows - 1, 3);
+    bench.show_at(0, format::kTextRows - 1, 3);
     bench.movement.cursor_right();
     EXPECT_EQ(bench.model.top_row, 1);
-    EXPECT_EQ(cursor().row, kTextRows);
+    EXPECT_EQ(cursor().row, format::kTextRows);
     EXPECT_EQ(cursor().column, 0);
     EXPECT_EQ(bench.shown_rows(), numbered_view(1, kRows));
     EXPECT_TRUE(bench.one_bar_at_cursor());
@@ -270,12 +270,12 @@ TEST_F(MovementTest, PageUpBackToTheTop) {
 }
 
 TEST_F(MovementTest, PageDownOnATextThatFitsDoesNothing) {
-    bench.load(numbered_lines(kTextRows));
+    bench.load(numbered_lines(format::kTextRows));
     bench.show_at(0, 3, 1);
     bench.movement.page_down();
     EXPECT_EQ(bench.model.top_row, 0);
     EXPECT_EQ(cursor().row, 3);
-    EXPECT_EQ(bench.shown_rows(), numbered_view(0, kTextRows));
+    EXPECT_EQ(bench.shown_rows(), numbered_view(0, format::kTextRows));
 }
 
 // Text end shows the last row on the bottom screen row, or the whole text from the top, and
@@ -285,7 +285,7 @@ TEST_F(MovementTest, TextEnd) {
         int rows;
         std::int16_t want_top;
     };
-    for (const Case c : {Case{5, 0}, Case{kTextRows, 0}, Case{12, 1}, Case{30, 19}}) {
+    for (const Case c : {Case{5, 0}, Case{format::kTextRows, 0}, Case{12, 1}, Case{30, 19}}) {
         SCOPED_TRACE(c.rows);
         bench.load(numbered_lines(c.rows));
         bench.movement.text_end();
@@ -316,7 +316,7 @@ TEST_F(MovementTest, TextEndStopsAtTheRowLimit) {
     bench.load(copies("\r\n", kLines));
     bench.movement.text_end();
     EXPECT_EQ(cursor().row, text::kRowLimit);
-    EXPECT_EQ(bench.model.top_row, text::kRowLimit - (kTextRows - 1));
+    EXPECT_EQ(bench.model.top_row, text::kRowLimit - (format::kTextRows - 1));
     bench.movement.cursor_down();
     EXPECT_EQ(cursor().row, text::kRowLimit);
     bench.movement.cursor_right();
@@ -351,7 +351,7 @@ TEST_F(MovementTest, ViewRedrawModes) {
         std::string old_text;
         std::string new_text;
         ShownRows want;
-        for (int i = 0; i < kTextRows; ++i) {
+        for (int i = 0; i < format::kTextRows; ++i) {
             const std::string old_line = "old" + std::to_string(i);
             const std::string new_line = "new" + std::to_string(i);
             old_text += old_line + "\r\n";

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "display/geometry.hpp"
 #include "edit/text_file.hpp"
+#include "format/screen_layout.hpp"
 #include "machine/dos_files.hpp"
 #include "support/editing_bench.hpp"
 #include "support/temp_dir.hpp"
@@ -61,7 +61,7 @@ TEST_F(TextFileNamesTest, ANewTextTakesNoNameThatIsThere) {
     auto& keys = bench_.attach_keys("x");
     EXPECT_FALSE(file_.save());
     ASSERT_EQ(keys.screens_at_wait().size(), 1u);
-    EXPECT_EQ(keys.screens_at_wait()[0].rows[display::kMessageLine], kNameTaken);
+    EXPECT_EQ(keys.screens_at_wait()[0].rows[format::kMessageLine], kNameTaken);
     EXPECT_EQ(d_.read("memo.txt"), "precious\r\n");
     EXPECT_TRUE(bench_.model.modified);
     EXPECT_EQ(bench_.text(), "new text");

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "display/geometry.hpp"
 #include "edit/text_file.hpp"
+#include "format/screen_layout.hpp"
 #include "machine/dos_files.hpp"
 #include "support/editing_bench.hpp"
 
@@ -78,7 +78,7 @@ TEST_F(SaveFailureTest, EachFailedCallKeepsTheFileAndTheText) {
         EXPECT_TRUE(bench_.model.modified);
         // The message waited for one key and was cleared after it.
         ASSERT_EQ(keys.screens_at_wait().size(), 1u);
-        EXPECT_EQ(keys.screens_at_wait()[0].rows[display::kMessageLine], c.message);
+        EXPECT_EQ(keys.screens_at_wait()[0].rows[format::kMessageLine], c.message);
         EXPECT_EQ(keys.keys_left(), 0u);
         EXPECT_EQ(bench_.message_line(), "");
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "support/editing_bench.hpp"
 #include "support/sjis.hpp"
 
@@ -166,7 +166,7 @@ TEST(Typing, KanaModePrintableOpensThePreEdit) {
         bench.typing.handle(key);
         EXPECT_EQ(keys.keys_left(), 0u);
         ASSERT_EQ(keys.screens_at_wait().size(), 1u);
-        EXPECT_NE(keys.screens_at_wait()[0].rows[display::kMessageLine], "");
+        EXPECT_NE(keys.screens_at_wait()[0].rows[format::kMessageLine], "");
         EXPECT_EQ(bench.text(), "ab");
         EXPECT_FALSE(bench.model.modified);
         EXPECT_EQ(bench.message_line(), "");

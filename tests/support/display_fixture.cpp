@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 
 namespace jot::test {
 namespace {
@@ -103,7 +103,7 @@ std::optional<std::pair<int, int>> first_pixel_mismatch(
 
 ::testing::AssertionResult screen_shows_only(const VideoMemory& video, int r,
                                              const std::vector<ShownCell>& cells) {
-    const int row_y = display::row_top(static_cast<std::int16_t>(r));
+    const int row_y = format::row_top(static_cast<std::int16_t>(r));
     for (const ShownCell& cell : cells) {
         const bool wide = cell.kind == ShownCell::Kind::kWide;
         const int shown =

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "machine/key_script.hpp"
 #include "support/distinct_fonts.hpp"
 
@@ -33,8 +33,8 @@ DisplayBenchSettings without_coded_font() {
 }
 
 bool bar_in(const machine::VideoMemory& video, int screen_row, int column) {
-    const int top = display::row_top(static_cast<std::int16_t>(screen_row));
-    for (int line = 0; line < display::kRowHeight; ++line) {
+    const int top = format::row_top(static_cast<std::int16_t>(screen_row));
+    for (int line = 0; line < format::kRowHeight; ++line) {
         const std::size_t at =
             machine::VideoMemory::line_offset(top + line) + static_cast<std::size_t>(column);
         if ((video.bytes()[at] & kBarPixel) == 0) return false;
@@ -144,7 +144,7 @@ ShownRows EditingBench::shown_rows() const {
 }
 
 std::string EditingBench::message_line() const {
-    return screen().rows[static_cast<std::size_t>(display::kMessageLine)];
+    return screen().rows[static_cast<std::size_t>(format::kMessageLine)];
 }
 
 int EditingBench::bars_on_screen() const {
@@ -183,7 +183,7 @@ int EditingBench::bars_on_screen() const {
             return ::testing::AssertionFailure() << "screen row " << r << " shows \"" << ours[r]
                                                  << "\", a fresh view \"" << theirs[r] << "\"";
     }
-    const auto last = std::min<int>(model.top_row + display::kTextRows, fresh.model.row_count());
+    const auto last = std::min<int>(model.top_row + format::kTextRows, fresh.model.row_count());
     for (auto row = model.top_row; row < last; ++row) {
         if (model.row_start(row) != fresh.model.row_start(row) ||
             model.row_positions(row) != fresh.model.row_positions(row))

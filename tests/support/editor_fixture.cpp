@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "display/geometry.hpp"
+#include "format/screen_layout.hpp"
 #include "frontend/headless/script_keys.hpp"
 #include "machine/key_script.hpp"
 #include "support/distinct_fonts.hpp"
@@ -76,7 +76,7 @@ std::string Editor::text() const {
 std::string Editor::message_line() {
     return distinct_font_decoder()
         .decode(machine.video())
-        .rows[static_cast<std::size_t>(display::kMessageLine)];
+        .rows[static_cast<std::size_t>(format::kMessageLine)];
 }
 
 }  // namespace jot::test

@@ -1,11 +1,11 @@
-#include "font14_builder.hpp"
+#include "mkfont/font14_builder.hpp"
 
 #include <algorithm>
 #include <memory>
 
-#include "font_face.hpp"
-#include "jis_codes.hpp"
-#include "jis_unicode.hpp"
+#include "mkfont/font_face.hpp"
+#include "mkfont/jis_codes.hpp"
+#include "mkfont/jis_unicode.hpp"
 
 namespace jot::mkfont {
 namespace {

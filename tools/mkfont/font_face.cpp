@@ -1,4 +1,4 @@
-#include "font_face.hpp"
+#include "mkfont/font_face.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gzip_file.hpp"
+#include "mkfont/gzip_file.hpp"
 
 namespace jot::mkfont {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <variant>
 
-#include "mono_bitmap.hpp"
+#include "mkfont/mono_bitmap.hpp"
 
 namespace jot::mkfont {
 

@@ -1,4 +1,4 @@
-#include "gzip_file.hpp"
+#include "mkfont/gzip_file.hpp"
 
 #include <zlib.h>
 

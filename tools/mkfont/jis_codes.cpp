@@ -1,4 +1,4 @@
-#include "jis_codes.hpp"
+#include "mkfont/jis_codes.hpp"
 
 #include <array>
 

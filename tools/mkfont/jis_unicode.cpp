@@ -1,10 +1,10 @@
-#include "jis_unicode.hpp"
+#include "mkfont/jis_unicode.hpp"
 
 #include <array>
 #include <stdexcept>
 #include <string>
 
-#include "jis_codes.hpp"
+#include "mkfont/jis_codes.hpp"
 
 namespace jot::mkfont {
 namespace {

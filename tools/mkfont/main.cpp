@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "mkfont_run.hpp"
+#include "mkfont/mkfont_run.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

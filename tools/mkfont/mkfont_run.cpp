@@ -1,4 +1,4 @@
-#include "mkfont_run.hpp"
+#include "mkfont/mkfont_run.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,10 +8,10 @@
 #include <optional>
 #include <span>
 
-#include "font14_builder.hpp"
-#include "jis_codes.hpp"
-#include "options.hpp"
-#include "rom_font_builder.hpp"
+#include "mkfont/font14_builder.hpp"
+#include "mkfont/jis_codes.hpp"
+#include "mkfont/options.hpp"
+#include "mkfont/rom_font_builder.hpp"
 
 namespace jot::mkfont {
 namespace {

@@ -1,4 +1,4 @@
-#include "mono_bitmap.hpp"
+#include "mkfont/mono_bitmap.hpp"
 
 #include <algorithm>
 

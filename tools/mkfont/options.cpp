@@ -1,4 +1,4 @@
-#include "options.hpp"
+#include "mkfont/options.hpp"
 
 #include <array>
 #include <charconv>

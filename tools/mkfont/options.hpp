@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "font14_builder.hpp"
-#include "rom_font_builder.hpp"
+#include "mkfont/font14_builder.hpp"
+#include "mkfont/rom_font_builder.hpp"
 
 namespace jot::mkfont {
 

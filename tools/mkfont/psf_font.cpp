@@ -1,9 +1,9 @@
-#include "psf_font.hpp"
+#include "mkfont/psf_font.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "gzip_file.hpp"
+#include "mkfont/gzip_file.hpp"
 
 namespace jot::mkfont {
 namespace {

@@ -1,13 +1,13 @@
-#include "rom_font_builder.hpp"
+#include "mkfont/rom_font_builder.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <span>
 
-#include "font_face.hpp"
-#include "mono_bitmap.hpp"
-#include "psf_font.hpp"
-#include "rom_tables.hpp"
+#include "mkfont/font_face.hpp"
+#include "mkfont/mono_bitmap.hpp"
+#include "mkfont/psf_font.hpp"
+#include "mkfont/rom_tables.hpp"
 
 namespace jot::mkfont {
 namespace {

@@ -1,4 +1,4 @@
-#include "rom_tables.hpp"
+#include "mkfont/rom_tables.hpp"
 
 namespace jot::mkfont {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace jot::display {
+namespace jot::format {
 
 inline constexpr std::int16_t kTextLeft = 8;      // x of the first pixel column of text
 inline constexpr std::int16_t kTextTop = 4;       // y of the first scan line of screen row 0
@@ -24,4 +24,4 @@ constexpr std::int16_t row_top(std::int16_t r) {
     return static_cast<std::int16_t>(kTextTop + kRowHeight * r);
 }
 
-}  // namespace jot::display
+}  // namespace jot::format
