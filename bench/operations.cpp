@@ -42,8 +42,8 @@ const std::string& bench_text() {
 
 bool ends_line(const text::TextModel& model, std::int16_t row) {
     const std::uint16_t next = model.row_start(static_cast<std::int16_t>(row + 1));
-    return next >= 2 && model.byte_at(static_cast<std::uint16_t>(next - 1)) == text::kLF &&
-           model.byte_at(static_cast<std::uint16_t>(next - 2)) == text::kCR;
+    return next >= 2 && model.byte_at(static_cast<std::uint16_t>(next - 1)) == format::kLF &&
+           model.byte_at(static_cast<std::uint16_t>(next - 2)) == format::kCR;
 }
 
 std::int16_t far_down(const text::TextModel& model) {

@@ -43,7 +43,7 @@ std::optional<std::string> InvariantChecker::check_text(const shell::ProgramStat
     const std::uint16_t length = m.length();
     if (length < text::kEndMarkSize || length > kMaxLength)
         return describe("text length %u outside 2..16002", length);
-    if (m.byte_at(length - 2) != text::kCR || m.byte_at(length - 1) != text::kLF)
+    if (m.byte_at(length - 2) != format::kCR || m.byte_at(length - 1) != format::kLF)
         return describe("end mark missing at %u", length - 2);
 
     // Laid out afresh only when the text changed: most keys move the cursor or draw.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "display/jis.hpp"
 #include "format/screen_layout.hpp"
+#include "format/sjis.hpp"
 
 namespace jot::display {
 
@@ -53,21 +53,21 @@ void LineDrawer::draw_bytes(std::span<const std::uint8_t> s, std::int16_t r, Dra
     for (std::size_t i = 0; i < s.size(); ++i) {
         const std::uint8_t c = s[i];
         const bool drawn = mode_factor * model_.cursor.x < x || r != cursor_screen_row();
-        if (c == text::kCR) {
+        if (c == format::kCR) {
             if (drawn && fits(format::kNarrowWidth))
                 draw_narrow(kLineEndSymbol, static_cast<std::int16_t>(x), y);
             return;
         }
-        if (text::is_lead_byte(c) && i < pair_limit) {
+        if (format::is_lead_byte(c) && i < pair_limit) {
             const std::uint8_t trail = i + 1 < s.size() ? s[i + 1] : 0;
             ++i;
             if (!fits(format::kWideWidth)) return;
             if (drawn) {
-                font_.draw_glyph(sjis_to_jis(static_cast<std::uint16_t>(c << 8 | trail)),
+                font_.draw_glyph(format::sjis_to_jis(static_cast<std::uint16_t>(c << 8 | trail)),
                                  static_cast<std::int16_t>(x), y);
             }
             x += format::kWideWidth;
-        } else if (c == text::kTab) {
+        } else if (c == format::kTab) {
             x = format::kTextLeft +
                 ((x - format::kTextLeft) / format::kTabStep + 1) * format::kTabStep;
         } else {

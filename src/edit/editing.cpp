@@ -99,9 +99,9 @@ void Editing::delete_positions(std::int16_t k) {
     for (std::int16_t p = 0; p < k && c.offset + j < model_.length(); ++p) {
         const std::uint16_t o = static_cast<std::uint16_t>(c.offset + j);
         const std::uint8_t b = model_.byte_at(o);
-        if (b == text::kTab) tab_deleted = true;
+        if (b == format::kTab) tab_deleted = true;
         const bool crlf =
-            b == text::kCR && o + 1 < model_.length() && model_.byte_at(o + 1) == text::kLF;
+            b == format::kCR && o + 1 < model_.length() && model_.byte_at(o + 1) == format::kLF;
         j = static_cast<std::uint16_t>(j + (model_.two_byte_at(o) || crlf ? 2 : 1));
     }
     if (c.offset + j > model_.length() - text::kEndMarkSize) return;

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "format/jisyo.hpp"
+#include "format/sjis.hpp"
+#include "machine/scan_codes.hpp"
 #include "text/text_model.hpp"
 
 namespace jot::input {
 namespace {
 
-constexpr std::uint8_t kSlash = '/';
-constexpr std::uint8_t kBlank = ' ';
-constexpr std::uint8_t kSpace = 0x20;
-constexpr std::uint8_t kEnter = 0x0D;
-constexpr std::uint8_t kScanUp = 0x48;
-constexpr std::uint8_t kScanLeft = 0x4B;
-constexpr std::uint8_t kScanRight = 0x4D;
+constexpr std::uint8_t kSlash = format::kCandidateEnd;
+using format::kBlank;
+using format::kEnter;
+using machine::scan::kLeft;
+using machine::scan::kRight;
+using machine::scan::kUp;
 
 std::size_t entry_length(const LineBuffer& entry) {
     return static_cast<std::size_t>(std::find(entry.begin(), entry.end(), 0) - entry.begin());
@@ -33,7 +35,7 @@ std::size_t find_slash(const LineBuffer& entry, std::size_t from) {
 std::size_t whole_characters(std::span<const std::uint8_t> s, std::size_t room) {
     std::size_t n = 0;
     while (n < s.size()) {
-        const std::size_t width = text::is_lead_byte(s[n]) && n + 1 < s.size() ? 2 : 1;
+        const std::size_t width = format::is_lead_byte(s[n]) && n + 1 < s.size() ? 2 : 1;
         if (n + width > room) break;
         n += width;
     }
@@ -183,16 +185,16 @@ std::uint8_t Conversion::run(Romaji& romaji) {
     show_result(search_down());
     for (;;) {
         const machine::Key key = keyboard_.bios_read_key();
-        if (key.ch == kSpace) {
+        if (key.ch == kBlank) {
             next_candidate();
-        } else if (key.ch == 0 && key.scan == kScanUp) {
+        } else if (key.ch == 0 && key.scan == kUp) {
             previous_candidate();
-        } else if (key.ch == 0 && key.scan == kScanLeft) {
+        } else if (key.ch == 0 && key.scan == kLeft) {
             if (stem_ > 1) change_stem(static_cast<std::int16_t>(stem_ - 1));
-        } else if (key.ch == 0 && key.scan == kScanRight) {
+        } else if (key.ch == 0 && key.scan == kRight) {
             if (stem_ < stems_) change_stem(static_cast<std::int16_t>(stem_ + 1));
         } else {
-            if (key.ch >= kSpace || key.ch == kEnter) {
+            if (key.ch >= kBlank || key.ch == kEnter) {
                 editing_.insert(std::span<const std::uint8_t>(shown_.data(), shown_length_));
                 if (has_candidate_) learn();
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "format/sjis.hpp"
 #include "input/dictionary_line.hpp"
 
 namespace jot::input {
@@ -16,8 +17,8 @@ constexpr std::string_view kNoWindowMemory = "ERROR --- cannot allocate 26K !!\n
 constexpr std::size_t kRecordSize = 6;
 // Below this many bytes the search reads the lines one after another.
 constexpr std::int32_t kScanRange = 512;
-constexpr std::uint8_t kLF = 0x0A;
-constexpr std::uint8_t kBlank = 0x20;
+using format::kBlank;
+using format::kLF;
 
 }  // namespace
 

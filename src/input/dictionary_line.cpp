@@ -1,14 +1,16 @@
 #include "input/dictionary_line.hpp"
+#include "format/jisyo.hpp"
+#include "format/sjis.hpp"
 
 #include <algorithm>
 
 namespace jot::input {
 namespace {
 
-constexpr std::uint8_t kBlank = ' ';
-constexpr std::uint8_t kSlash = '/';
-constexpr std::uint8_t kCR = 0x0D;
-constexpr std::uint8_t kLF = 0x0A;
+using format::kBlank;
+constexpr std::uint8_t kSlash = format::kCandidateEnd;
+using format::kCR;
+using format::kLF;
 
 struct LineParts {
     std::size_t first_slash = 0;  // the "/" that opens the candidates

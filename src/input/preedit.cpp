@@ -3,22 +3,23 @@
 #include <algorithm>
 #include <string_view>
 
-#include "display/jis.hpp"
+#include "format/sjis.hpp"
 #include "input/fullwidth.hpp"
+#include "machine/scan_codes.hpp"
 #include "text/text_model.hpp"
 
 namespace jot::input {
 namespace {
 
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kEnter = 0x0D;
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kSpace = 0x20;
-constexpr std::uint8_t kScanShiftTab = 0x0F;
-constexpr std::uint8_t kScanF7 = 0x41;
-constexpr std::uint8_t kScanF8 = 0x42;
-constexpr std::uint8_t kScanF9 = 0x43;
+using format::kBackspace;
+using format::kBlank;
+using format::kEnter;
+using format::kEsc;
+using format::kTab;
+using machine::scan::kF7;
+using machine::scan::kF8;
+using machine::scan::kF9;
+constexpr std::uint8_t kScanShiftTab = machine::scan::kTab;  // with character code 0
 
 // Letters that, after a katakana toggle or a starter, insert what is there and begin anew.
 // U is not among them: it extends the kana as the vowel of what came before.
@@ -75,16 +76,16 @@ PreEdit::Next PreEdit::handle(machine::Key key) {
         line_.clear();
         return Next::kEnd;
     }
-    if (c == kTab || (c == 0 && key.scan == kScanF7)) return katakana();
-    if (c == 0 && (key.scan == kScanShiftTab || key.scan == kScanF9)) return insert_raw_keys(true);
-    if (c == 0 && key.scan == kScanF8) return insert_raw_keys(false);
+    if (c == kTab || (c == 0 && key.scan == kF7)) return katakana();
+    if (c == 0 && (key.scan == kScanShiftTab || key.scan == kF9)) return insert_raw_keys(true);
+    if (c == 0 && key.scan == kF8) return insert_raw_keys(false);
     if (c == kEsc) {
         line_.clear();
         return Next::kEnd;
     }
     if (c == kBackspace) return backspace();
-    if (c > kSpace) return character(c);
-    if (c == kSpace) return space();
+    if (c > kBlank) return character(c);
+    if (c == kBlank) return space();
     if (c == kEnter) return enter();
     return other_key();
 }
@@ -102,13 +103,13 @@ void PreEdit::toggle_katakana() {
     auto kana = romaji_.kana_buffer();
     const auto n = static_cast<std::size_t>(romaji_.kana().size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (!text::is_lead_byte(kana[i]) || i + 1 >= n) continue;
+        if (!format::is_lead_byte(kana[i]) || i + 1 >= n) continue;
         const auto jis =
-            display::sjis_to_jis(static_cast<std::uint16_t>(kana[i] << 8 | kana[i + 1]));
+            format::sjis_to_jis(static_cast<std::uint16_t>(kana[i] << 8 | kana[i + 1]));
         const std::uint16_t row = jis >> 8;
         if (row == kHiraganaRow || row == kKatakanaRow) {
             const std::uint16_t sjis =
-                display::jis_to_sjis(static_cast<std::uint16_t>(jis ^ 0x0100));
+                format::jis_to_sjis(static_cast<std::uint16_t>(jis ^ 0x0100));
             kana[i] = static_cast<std::uint8_t>(sjis >> 8);
             kana[i + 1] = static_cast<std::uint8_t>(sjis & 0xFF);
         }
@@ -170,7 +171,7 @@ PreEdit::Next PreEdit::character(std::uint8_t c) {
 PreEdit::Next PreEdit::space() {
     if (romaji_.kana().empty()) return Next::kContinue;
     const std::uint8_t r = conversion_.run(romaji_);
-    if (r > kSpace) {
+    if (r > kBlank) {
         empty();
         auto_commit_ = false;
         return character(r);

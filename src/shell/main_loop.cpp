@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "format/screen_layout.hpp"
+#include "format/sjis.hpp"
+#include "machine/scan_codes.hpp"
 
 namespace jot::shell {
 namespace {
@@ -40,32 +42,39 @@ struct Binding {
 
 // Any other key goes to the character keys with its character code alone; the scan codes keep
 // Ctrl+I apart from Tab and the Ctrl keys apart from other keys with their character codes.
-constexpr std::array<Binding, 19> kKeyTable = {{
-    {0x00, 0x3B, Action::kHelp},            // F1
-    {0x00, 0x3C, Action::kSavePrompt},      // F2
-    {0x00, 0x3D, Action::kEndOfEditing},    // F3
-    {0x00, 0x3E, Action::kToggleLearning},  // F4
-    {0x00, 0x44, Action::kToggleMode},      // F10
-    {0x00, 0x4B, Action::kLeft},            // Left
-    {0x00, 0x4D, Action::kRight},           // Right
-    {0x00, 0x48, Action::kUp},              // Up
-    {0x00, 0x50, Action::kDown},            // Down
-    {0x00, 0x49, Action::kPageUp},          // PgUp
-    {0x00, 0x51, Action::kPageDown},        // PgDn
-    {0x00, 0x47, Action::kRowStart},        // Home
-    {0x00, 0x4F, Action::kRowEnd},          // End
-    {0x05, 0x12, Action::kTextEnd},         // Ctrl+E
-    {0x14, 0x14, Action::kTextStart},       // Ctrl+T
-    {0x03, 0x2E, Action::kLineCopy},        // Ctrl+C
-    {0x04, 0x20, Action::kLineDelete},      // Ctrl+D
-    {0x16, 0x2F, Action::kLineInsert},      // Ctrl+V
-    {0x09, 0x17, Action::kTextSize},        // Ctrl+I
-}};
+constexpr Binding function_key(std::uint8_t scan_code, Action action) {
+    return {0x00, scan_code, action};
+}
+constexpr Binding ctrl_key(char letter, Action action) {
+    return {machine::scan::ctrl(letter).ch, machine::scan::ctrl(letter).scan, action};
+}
+
+constexpr auto kKeyTable = std::to_array<Binding>({
+    function_key(machine::scan::kF1, Action::kHelp),
+    function_key(machine::scan::kF2, Action::kSavePrompt),
+    function_key(machine::scan::kF3, Action::kEndOfEditing),
+    function_key(machine::scan::kF4, Action::kToggleLearning),
+    function_key(machine::scan::kF10, Action::kToggleMode),
+    function_key(machine::scan::kLeft, Action::kLeft),
+    function_key(machine::scan::kRight, Action::kRight),
+    function_key(machine::scan::kUp, Action::kUp),
+    function_key(machine::scan::kDown, Action::kDown),
+    function_key(machine::scan::kPgUp, Action::kPageUp),
+    function_key(machine::scan::kPgDn, Action::kPageDown),
+    function_key(machine::scan::kHome, Action::kRowStart),
+    function_key(machine::scan::kEnd, Action::kRowEnd),
+    ctrl_key('e', Action::kTextEnd),
+    ctrl_key('t', Action::kTextStart),
+    ctrl_key('c', Action::kLineCopy),
+    ctrl_key('d', Action::kLineDelete),
+    ctrl_key('v', Action::kLineInsert),
+    ctrl_key('i', Action::kTextSize),
+});
 static_assert(kKeyTable.size() == 19);
 
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
-constexpr std::uint8_t kEsc = 0x1B;
+using format::kEsc;
 
 // テキストを保存しますか？（y/n/Esc）
 constexpr std::string_view kSaveQuestion =

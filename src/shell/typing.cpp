@@ -1,18 +1,19 @@
 #include "shell/typing.hpp"
+#include "format/sjis.hpp"
 
 #include <array>
 
 namespace jot::shell {
 namespace {
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kEnter = 0x0D;
+using format::kBackspace;
+using format::kEnter;
 constexpr std::uint8_t kFirstPrintable = 0x21;
 constexpr std::uint8_t kLastPrintable = 0x7E;
-constexpr std::uint8_t kBlank = 0x20;
+using format::kBlank;
 }  // namespace
 
 void Typing::handle(std::uint8_t c) {
-    if (c == text::kTab) {
+    if (c == format::kTab) {
         editing_.insert("\t");
     } else if (c == kEnter) {
         editing_.insert("\r\n");
@@ -25,7 +26,7 @@ void Typing::handle(std::uint8_t c) {
         // Other control codes and keys without a character do nothing.
     } else if (modes_.kana && c >= kFirstPrintable && c <= kLastPrintable) {
         preedit_.run(c);
-    } else if (!text::is_lead_byte(c)) {
+    } else if (!format::is_lead_byte(c)) {
         const std::array<std::uint8_t, 1> one = {c};
         editing_.insert(one);
     }

@@ -18,10 +18,10 @@ std::int16_t position_count(std::span<const std::uint8_t> s) {
     std::size_t i = 0;
     while (i < s.size() && s[i] != 0) {
         ++count;
-        if (is_lead_byte(s[i])) {
+        if (format::is_lead_byte(s[i])) {
             ++i;
             if (i < s.size() && s[i] != 0) ++i;
-        } else if (s[i] == kCR && i + 1 < s.size() && s[i + 1] == kLF) {
+        } else if (s[i] == format::kCR && i + 1 < s.size() && s[i + 1] == format::kLF) {
             i += 2;
         } else {
             ++i;
@@ -91,11 +91,11 @@ RowMeasure TextModel::row_layout(std::uint16_t start) const {
             x += format::kWideWidth;
             if (x > format::kTextRight) break;
             a = static_cast<std::uint16_t>(a + 2);
-        } else if (c == kCR) {
+        } else if (c == format::kCR) {
             ++a;
-            if (a < length_ && buffer_[a] == kLF) ++a;
+            if (a < length_ && buffer_[a] == format::kLF) ++a;
             return {a, static_cast<std::uint8_t>(count + 1)};
-        } else if (c == kTab) {
+        } else if (c == format::kTab) {
             x = format::kTextLeft +
                 ((x - format::kTextLeft) / format::kTabStep) * format::kTabStep + format::kTabStep;
             if (x >= format::kTextRight - format::kWideWidth) break;
@@ -156,8 +156,8 @@ void TextModel::extend_layout(std::int16_t last) {
 }
 
 void TextModel::setup_text(std::uint16_t n) {
-    buffer_[n] = kCR;
-    buffer_[n + 1] = kLF;
+    buffer_[n] = format::kCR;
+    buffer_[n + 1] = format::kLF;
     length_ = static_cast<std::uint16_t>(n + kEndMarkSize);
     // A new text: nothing of the row tables is kept.
     change_ = Change{};
@@ -175,7 +175,7 @@ std::int16_t TextModel::place_cursor() {
     const int n = row_positions(cursor.row);
     int x = 0;
     for (int i = 0; i < n && o < length_; ++i) {
-        if (buffer_[o] == kCR) {
+        if (buffer_[o] == format::kCR) {
             cursor.column = static_cast<std::int16_t>(i);
             cursor.offset = o;
             cursor.x = static_cast<std::int16_t>(x);
@@ -189,7 +189,7 @@ std::int16_t TextModel::place_cursor() {
         if (two_byte_at(o)) {
             x += format::kWideWidth;
             o = static_cast<std::uint16_t>(o + 2);
-        } else if (buffer_[o] == kTab) {
+        } else if (buffer_[o] == format::kTab) {
             x = (x / format::kTabStep + 1) * format::kTabStep;
             ++o;
         } else {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+#include "format/sjis.hpp"
+
 namespace jot::text {
 
 inline constexpr std::uint16_t kTextCapacity = 16000;
@@ -15,14 +17,6 @@ inline constexpr std::size_t kTextBufferSize = 16384;
 inline constexpr std::int16_t kRowLimit = 1024;  // the last row index that is ever laid out
 inline constexpr std::size_t kRowTableSize = 1026;
 inline constexpr std::uint16_t kEndMarkSize = 2;  // CR LF behind the text
-
-inline constexpr std::uint8_t kCR = 0x0D;
-inline constexpr std::uint8_t kLF = 0x0A;
-inline constexpr std::uint8_t kTab = 0x09;
-
-constexpr bool is_lead_byte(std::uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 struct Cursor {
     std::int16_t row = 0;      // index of the cursor's row; from top row to top row + 10
@@ -59,7 +53,7 @@ class TextModel {
     // still text. A lead byte just before the end mark stands alone, so the end mark always
     // ends the last row.
     bool two_byte_at(std::uint16_t offset) const {
-        return is_lead_byte(buffer_[offset]) && offset + 1 < length_ - kEndMarkSize;
+        return format::is_lead_byte(buffer_[offset]) && offset + 1 < length_ - kEndMarkSize;
     }
 
     // Block moves of the text behind offset; the caller has checked the capacity.

@@ -174,7 +174,7 @@ TEST_P(VanishingRowTest, CursorGoesToTheEndOfTheText) {
     EXPECT_TRUE(bench.screen_matches_fresh_view());
     bench.typing.handle('z');
     EXPECT_EQ(bench.text(), c.want_text + "z");
-    EXPECT_EQ(bench.model.byte_at(bench.model.length() - text::kEndMarkSize), text::kCR);
+    EXPECT_EQ(bench.model.byte_at(bench.model.length() - text::kEndMarkSize), format::kCR);
     EXPECT_TRUE(bench.screen_matches_fresh_view());
 }
 

@@ -11,7 +11,7 @@
 
 #include "display/edition.hpp"
 #include "display/font.hpp"
-#include "display/jis.hpp"
+#include "format/sjis.hpp"
 #include "frontend/common/screen_text.hpp"
 #include "machine/machine.hpp"
 #include "support/sjis.hpp"
@@ -51,7 +51,7 @@ std::map<std::size_t, std::uint16_t> record_codes() {
 }
 
 std::string text_of_jis(std::uint16_t jis) {
-    const std::uint16_t sjis = display::jis_to_sjis(jis);
+    const std::uint16_t sjis = format::jis_to_sjis(jis);
     return test::utf8(std::string{static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)});
 }
 
@@ -163,7 +163,7 @@ TEST_F(ScreenTextRoundTrip, MixedRowWithCursorBar) {
         if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
             const auto sjis =
                 static_cast<std::uint16_t>(c << 8 | static_cast<std::uint8_t>(row[++i]));
-            font_.draw_glyph(display::sjis_to_jis(sjis), static_cast<std::int16_t>(x),
+            font_.draw_glyph(format::sjis_to_jis(sjis), static_cast<std::int16_t>(x),
                              static_cast<std::int16_t>(row_top(3)));
             x += 16;
         } else {

@@ -36,7 +36,7 @@ std::string wide(int n) {
 TEST(LeadByte, RangesAre81To9FAndE0ToFC) {
     for (int b = 0; b < 256; ++b) {
         const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        EXPECT_EQ(is_lead_byte(static_cast<std::uint8_t>(b)), lead) << "byte " << b;
+        EXPECT_EQ(format::is_lead_byte(static_cast<std::uint8_t>(b)), lead) << "byte " << b;
     }
     EXPECT_EQ(test::sjis("あ"), kWide);
 }
@@ -202,8 +202,8 @@ TEST_F(TextModelTest, EmptyTextIsTheEndMarkAlone) {
     model.empty_text();
     EXPECT_EQ(model.length(), 2);
     EXPECT_EQ(model.text_size(), 0);
-    EXPECT_EQ(block[0], kCR);
-    EXPECT_EQ(block[1], kLF);
+    EXPECT_EQ(block[0], format::kCR);
+    EXPECT_EQ(block[1], format::kLF);
     EXPECT_EQ(model.row_count(), 1);
     EXPECT_EQ(model.row_positions(0), 2);
     EXPECT_EQ(model.top_row, 0);
@@ -375,7 +375,7 @@ TEST_F(TextModelTest, ExtensionDoesNothingWhenTheMarkIsFarEnough) {
 TEST_F(TextModelTest, ExtensionStartsAtTheRowOfTheMark) {
     set_text(narrow(10) + "\r\n" + narrow(10));
     // A lone CR appears in row 0. Extending from row 1 keeps row 0 as it was recorded.
-    block[5] = kCR;
+    block[5] = format::kCR;
     model.set_layout_mark(1);
     model.extend_layout(5);
     EXPECT_EQ(model.row_count(), 2);

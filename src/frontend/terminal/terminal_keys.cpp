@@ -1,4 +1,5 @@
 #include "frontend/terminal/terminal_keys.hpp"
+#include "format/sjis.hpp"
 
 #include <algorithm>
 
@@ -7,7 +8,7 @@ namespace {
 
 using machine::Key;
 
-constexpr std::uint8_t kEsc = 0x1B;
+using format::kEsc;
 constexpr std::uint8_t kCsiIntroducer = '[';     // ESC [: control sequence
 constexpr std::uint8_t kSs3Introducer = 'O';     // ESC O: single shift 3 (application keys)
 constexpr std::uint8_t kLinuxFunctionKey = '[';  // ESC [ [ A..E: F1-F5 of the Linux console

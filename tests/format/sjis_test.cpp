@@ -4,13 +4,10 @@
 
 #include <cstdint>
 
-#include "display/jis.hpp"
+#include "format/sjis.hpp"
 
-namespace jot::display {
+namespace jot::format {
 namespace {
-
-constexpr std::uint16_t kFirstCell = 0x21;
-constexpr std::uint16_t kLastCell = 0x7E;
 
 struct CodePair {
     std::uint16_t sjis;
@@ -80,4 +77,4 @@ TEST(JisTest, TrailBytesOutsideTheCharacterRangesGiveNoCell) {
 }
 
 }  // namespace
-}  // namespace jot::display
+}  // namespace jot::format
