@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor_rig.hpp"
+#include "format/jisyo.hpp"
 #include "format/screen_layout.hpp"
 #include "frontend/common/screen_text.hpp"
 #include "frontend/common/screen_tracker.hpp"
@@ -219,14 +220,13 @@ std::vector<std::pair<std::uint16_t, long>> group_sizes() {
                                            std::istreambuf_iterator<char>());
     std::ifstream dic(data_directory() / "dic" / "jisyo.dic", std::ios::binary | std::ios::ate);
     const long dic_size = static_cast<long>(dic.tellg());
-    constexpr std::size_t kRecord = 6;
     std::vector<std::pair<std::uint16_t, long>> starts;
-    for (std::size_t i = 0; i + kRecord <= bytes.size(); i += kRecord) {
-        const auto code = static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8);
-        const long offset =
-            static_cast<long>(bytes[i + 2] | bytes[i + 3] << 8 | bytes[i + 4] << 16 |
-                              static_cast<unsigned long>(bytes[i + 5]) << 24);
-        starts.emplace_back(code, offset);
+    for (std::size_t i = 0; i + format::kIndexRecordSize <= bytes.size();
+         i += format::kIndexRecordSize) {
+        const auto record =
+            format::decode_index_record(std::span<const std::uint8_t, format::kIndexRecordSize>(
+                reinterpret_cast<const std::uint8_t*>(bytes.data()) + i, format::kIndexRecordSize));
+        starts.emplace_back(record.code, record.offset);
     }
     std::vector<std::pair<std::uint16_t, long>> sizes;
     for (std::size_t i = 0; i < starts.size(); ++i) {

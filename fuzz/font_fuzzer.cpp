@@ -32,7 +32,7 @@ constexpr std::uint8_t kFirstLead = 0x81;
 constexpr std::uint8_t kLastLead = 0xFC;
 constexpr std::size_t kPairsPerLine = 39;  // two-byte characters that fit a screen row
 
-using GlyphRecord = std::array<std::uint8_t, display::kGlyphRecordSize>;
+using GlyphRecord = std::array<std::uint8_t, format::kGlyphRecordSize>;
 
 class QuietConsole : public machine::ConsoleSink {
   public:
@@ -48,9 +48,9 @@ class QuietConsole : public machine::ConsoleSink {
 // ends.
 GlyphRecord expected_record(std::span<const std::uint8_t> font, std::int16_t index) {
     GlyphRecord record{};
-    const std::size_t start = static_cast<std::size_t>(index) * display::kGlyphRecordSize;
+    const std::size_t start = static_cast<std::size_t>(index) * format::kGlyphRecordSize;
     if (start >= font.size()) return record;
-    const std::size_t n = std::min(display::kGlyphRecordSize, font.size() - start);
+    const std::size_t n = std::min(format::kGlyphRecordSize, font.size() - start);
     std::copy_n(font.begin() + static_cast<std::ptrdiff_t>(start), n, record.begin());
     return record;
 }

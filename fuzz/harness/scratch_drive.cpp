@@ -10,10 +10,11 @@
 #include <map>
 #include <stdexcept>
 
+#include "format/font14.hpp"
+
 namespace jot::harness {
 namespace {
 
-constexpr std::size_t kRecordSize = 28;
 constexpr char kLF = '\n';
 constexpr std::uint16_t kEndRecordCode = 0;  // no key begins with it
 
@@ -94,11 +95,12 @@ std::uint16_t first_character(const std::string& line) {
 }  // namespace
 
 std::string synthetic_font14(std::size_t records) {
-    std::string bytes(records * kRecordSize, '\0');
+    std::string bytes(records * format::kGlyphRecordSize, '\0');
     for (std::size_t i = 0; i < records; ++i) {
-        for (std::size_t k = 0; k < kRecordSize; ++k) {
+        for (std::size_t k = 0; k < format::kGlyphRecordSize; ++k) {
             // Never all zero, so that a drawn glyph differs from a blank cell.
-            bytes[i * kRecordSize + k] = static_cast<char>(((i * 31 + k * 7) & 0xFF) | 0x10);
+            bytes[i * format::kGlyphRecordSize + k] =
+                static_cast<char>(((i * 31 + k * 7) & 0xFF) | 0x10);
         }
     }
     return bytes;

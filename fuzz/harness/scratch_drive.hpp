@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "format/font14.hpp"
 #include "machine/machine.hpp"
 #include "machine/rom_font.hpp"
 
 namespace jot::harness {
 
-inline constexpr std::size_t kFontRecords = 6879;  // every glyph of JIS X 0208
+inline constexpr std::size_t kFontRecords = format::kGlyphCount;  // every glyph of JIS X 0208
 inline constexpr std::string_view kOwnPath = "C:\\JOT.EXE";
 inline constexpr std::string_view kTextPath = "C:\\MEMO.TXT";
 inline constexpr std::string_view kTextFile = "MEMO.TXT";

@@ -5,40 +5,14 @@
 namespace jot::display {
 namespace {
 
-struct Segment {
-    std::uint16_t first_code;  // JIS code of the segment's first character
-    std::int16_t base;         // glyph index of that character
-};
-
-// first JIS code, glyph index; a run of consecutive cells whose records follow one another
-constexpr std::array<Segment, 19> kSegments = {{
-    {0x2121, 0},   {0x223A, 108}, {0x224A, 116},  {0x225C, 123}, {0x2272, 138},
-    {0x227E, 146}, {0x2330, 147}, {0x2341, 157},  {0x2361, 183}, {0x2421, 209},
-    {0x2521, 292}, {0x2621, 378}, {0x2641, 402},  {0x2721, 426}, {0x2751, 459},
-    {0x2821, 492}, {0x3021, 524}, {0x5021, 3489}, {0xFFFF, -1},
-}};
-static_assert(kSegments.size() == 19);
-
 constexpr std::string_view kFallbackPath = "c:\\font\\font.14";
 constexpr std::string_view kCannotOpen = "ERROR --- cannot open FONT.14 !!\n";
 constexpr std::string_view kNoMemory = "ERROR --- cannnot allocate RAMFONT \n";
-constexpr std::uint16_t kFirstCell = 0x21;
-constexpr std::uint16_t kLastCell = 0x7E;
-constexpr std::uint16_t kCellsPerRow = 94;
 
 }  // namespace
 
 std::int16_t glyph_index(std::uint16_t jis) {
-    const std::uint16_t row = jis >> 8;
-    const std::uint16_t cell = jis & 0xFF;
-    if (cell < kFirstCell || cell > kLastCell || row < kFirstCell) return -1;
-    std::size_t i = 0;
-    while (kSegments[i + 1].first_code <= jis)
-        ++i;
-    const Segment& s = kSegments[i];
-    const int index =
-        s.base + (row - (s.first_code >> 8)) * kCellsPerRow + (cell - (s.first_code & 0xFF));
-    return static_cast<std::int16_t>(index);
+    return static_cast<std::int16_t>(format::glyph_index(jis));
 }
 
 StepResult Font::load(std::string_view font_path) {
@@ -67,10 +41,10 @@ void Font::close() {
 }
 
 void Font::fetch(std::int16_t index) {
-    const auto offset = static_cast<std::size_t>(index) * kGlyphRecordSize;
+    const auto offset = static_cast<std::size_t>(index) * format::kGlyphRecordSize;
     if (edition_ == Edition::kRam && index < kMemoryFontRecords && !memory_font_.empty()) {
-        std::copy_n(memory_font_.begin() + static_cast<std::ptrdiff_t>(offset), kGlyphRecordSize,
-                    glyph_buffer_.begin());
+        std::copy_n(memory_font_.begin() + static_cast<std::ptrdiff_t>(offset),
+                    format::kGlyphRecordSize, glyph_buffer_.begin());
         return;
     }
     // A record past the end of the file is a blank cell, not the glyph fetched before.

@@ -9,6 +9,7 @@
 
 #include "display/edition.hpp"
 #include "format/exit_status.hpp"
+#include "format/font14.hpp"
 #include "machine/console.hpp"
 #include "machine/dos_files.hpp"
 #include "machine/memory_arena.hpp"
@@ -16,9 +17,11 @@
 
 namespace jot::display {
 
-inline constexpr std::size_t kGlyphRecordSize = 28;  // 14 lines of 16 pixels
-inline constexpr std::int16_t kMemoryFontRecords = 3489;
-inline constexpr std::size_t kMemoryFontSize = kMemoryFontRecords * kGlyphRecordSize;  // 97692
+// jotram keeps the non-kanji and the level-1 kanji in memory.
+inline constexpr std::int16_t kMemoryFontRecords = format::kLevel1GlyphCount;
+inline constexpr std::size_t kMemoryFontSize =
+    format::kLevel1GlyphCount * format::kGlyphRecordSize;  // 97692
+static_assert(kMemoryFontSize == 97692);
 
 // The glyph index of a JIS code, or -1 when the code has no glyph.
 std::int16_t glyph_index(std::uint16_t jis);
@@ -51,7 +54,7 @@ class Font {
     Edition edition_;
     machine::DosHandle file_ = machine::kNoHandle;
     std::span<std::uint8_t> memory_font_;
-    std::array<std::uint8_t, kGlyphRecordSize> glyph_buffer_{};
+    std::array<std::uint8_t, format::kGlyphRecordSize> glyph_buffer_{};
     long file_reads_ = 0;
 };
 

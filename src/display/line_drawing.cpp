@@ -55,7 +55,7 @@ void LineDrawer::draw_bytes(std::span<const std::uint8_t> s, std::int16_t r, Dra
         const bool drawn = mode_factor * model_.cursor.x < x || r != cursor_screen_row();
         if (c == format::kCR) {
             if (drawn && fits(format::kNarrowWidth))
-                draw_narrow(kLineEndSymbol, static_cast<std::int16_t>(x), y);
+                draw_narrow(format::kLineEndCode, static_cast<std::int16_t>(x), y);
             return;
         }
         if (format::is_lead_byte(c) && i < pair_limit) {

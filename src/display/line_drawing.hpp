@@ -9,6 +9,7 @@
 
 #include "display/font.hpp"
 #include "display/screen.hpp"
+#include "format/screen_layout.hpp"
 #include "text/text_model.hpp"
 
 namespace jot::display {
@@ -17,8 +18,6 @@ enum class DrawMode : std::int16_t {
     kWholeRow = 0,    // clear the row, draw every character
     kFromCursor = 1,  // on the cursor's screen row, only what lies at and right of the cursor
 };
-
-inline constexpr std::uint8_t kLineEndSymbol = 0x11;
 
 class LineDrawer {
   public:

@@ -18,6 +18,17 @@ inline constexpr std::int16_t kRowWidthLimit = 624;
 inline constexpr std::int16_t kTextRight = kTextLeft + kRowWidthLimit;  // 632: text ends by here
 inline constexpr std::int16_t kClearRight = 638;  // last column a row clear reaches
 inline constexpr std::int16_t kScreenWidth = 640;
+inline constexpr std::int16_t kScreenRows = kTextRows + 1;  // the text area and the message line
+
+// Where the glyphs stand in a screen row: a two-byte character's 14 lines from the row's top,
+// a one-byte character's 8 x 8 cell from its fifth line (the graphics layer's text line).
+inline constexpr std::int16_t kWideGlyphLines = 14;
+inline constexpr std::int16_t kNarrowGlyphTop = 4;
+inline constexpr std::int16_t kNarrowGlyphLines = 8;
+
+// The one-byte code that the row drawing puts where a line ends: the ROM font's left-pointing
+// triangle (code page 437's 11h).
+inline constexpr std::uint8_t kLineEndCode = 0x11;
 
 // The top scan line of screen row r.
 constexpr std::int16_t row_top(std::int16_t r) {

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "edit/editing.hpp"
+#include "format/jisyo.hpp"
 #include "input/dictionary.hpp"
 #include "input/modes.hpp"
 #include "input/preedit_line.hpp"
@@ -16,9 +17,9 @@
 
 namespace jot::input {
 
-inline constexpr std::size_t kKeySize = 64;
-inline constexpr std::size_t kShownSize = 64;       // 63 bytes and the terminator
-inline constexpr std::size_t kCandidateSize = 256;  // 255 bytes and the terminator
+inline constexpr std::size_t kKeySize = format::kKeyBufferSize;
+inline constexpr std::size_t kShownSize = format::kShownBufferSize;  // 63 bytes and the terminator
+inline constexpr std::size_t kCandidateSize = format::kCandidateBufferSize;  // 255 and the end
 
 class Conversion {
   public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "format/jisyo.hpp"
 #include "format/sjis.hpp"
 #include "input/dictionary_line.hpp"
 
@@ -14,7 +15,6 @@ constexpr std::string_view kDictionaryFallback = "c:\\dic\\jisyo.dic";
 constexpr std::string_view kCannotOpenIndex = "ERROR --- cannot open JISYO.IDX !!\n";
 constexpr std::string_view kCannotOpenDictionary = "ERROR --- cannot open JISYO.DIC !!\n";
 constexpr std::string_view kNoWindowMemory = "ERROR --- cannot allocate 26K !!\n";
-constexpr std::size_t kRecordSize = 6;
 // Below this many bytes the search reads the lines one after another.
 constexpr std::int32_t kScanRange = 512;
 using format::kBlank;
@@ -32,15 +32,10 @@ StepResult Dictionary::load(std::string_view index_path, std::string_view dictio
     }
     // Records are read one at a time; a partial last record and records beyond the index's
     // room are left out.
-    std::array<std::uint8_t, kRecordSize> record{};
+    std::array<std::uint8_t, format::kIndexRecordSize> record{};
     while (record_count_ < kIndexRecords &&
-           files_.read(index, record) == static_cast<std::int32_t>(kRecordSize)) {
-        IndexRecord& r = index_[record_count_++];
-        r.code = static_cast<std::uint16_t>(record[0] | record[1] << 8);
-        r.offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(record[2]) |
-                                             static_cast<std::uint32_t>(record[3]) << 8 |
-                                             static_cast<std::uint32_t>(record[4]) << 16 |
-                                             static_cast<std::uint32_t>(record[5]) << 24);
+           files_.read(index, record) == static_cast<std::int32_t>(record.size())) {
+        index_[record_count_++] = format::decode_index_record(record);
     }
     files_.close(index);
     file_ = open_dictionary(dictionary_path);

@@ -11,15 +11,16 @@
 #include <string_view>
 
 #include "format/exit_status.hpp"
+#include "format/jisyo.hpp"
 #include "machine/console.hpp"
 #include "machine/dos_files.hpp"
 #include "machine/memory_arena.hpp"
 
 namespace jot::input {
 
-inline constexpr std::size_t kIndexRecords = 100;
-inline constexpr std::size_t kWindowSize = 26624;
-inline constexpr std::size_t kLineBufferSize = 1024;  // a line of 1023 bytes and its terminator
+using format::kIndexRecords;
+using format::kLineBufferSize;
+using format::kWindowSize;
 
 using LineBuffer = std::array<std::uint8_t, kLineBufferSize>;
 
@@ -52,10 +53,7 @@ class Dictionary {
     long window_loads() const { return window_loads_; }
 
   private:
-    struct IndexRecord {
-        std::uint16_t code = 0;   // Shift-JIS code of the group's first character
-        std::int32_t offset = 0;  // where the group's first line begins in jisyo.dic
-    };
+    using IndexRecord = format::IndexRecord;
 
     void load_window(std::int32_t from, std::int32_t to);
     bool in_window(std::int32_t position) const {

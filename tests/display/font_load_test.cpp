@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/font.hpp"
+#include "format/font14.hpp"
 #include "format/screen_layout.hpp"
 #include "support/display_fixture.hpp"
 #include "support/temp_dir.hpp"
@@ -47,7 +48,8 @@ TEST_P(FontLoadTest, FallsBackToDriveC) {
 TEST_P(FontLoadTest, PrefersTheFontPathOverDriveC) {
     DisplayBench bench({.edition = GetParam()});
     // Drive c: holds a font of blank glyphs; the start-up drive the coded one.
-    bench.drive_c.write("font/font.14", std::string(test::kFullFontRecords * kGlyphRecordSize, 0));
+    bench.drive_c.write("font/font.14",
+                        std::string(test::kFullFontRecords * format::kGlyphRecordSize, 0));
     test::TempDir drive_a;
     drive_a.write("font/font.14", test::coded_font14(test::kFullFontRecords));
     bench.machine.files().map_drive('A', drive_a.path());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/font.hpp"
+#include "format/font14.hpp"
 #include "format/screen_layout.hpp"
 #include "support/display_fixture.hpp"
 
@@ -101,7 +102,7 @@ TEST(GlyphFetchTest, JotramKeepsWhatItLoadedWhileJotSeesTheFileAsItIsNow) {
         ASSERT_FALSE(bench.load_font());
         // The file now holds blank glyphs only, written through DOS as any change of it is on
         // the palmtop.
-        const std::vector<std::uint8_t> blank(test::kFullFontRecords * kGlyphRecordSize, 0);
+        const std::vector<std::uint8_t> blank(test::kFullFontRecords * format::kGlyphRecordSize, 0);
         const machine::DosHandle writer =
             bench.machine.files().open(test::kFontOnC, machine::OpenAccess::kWrite);
         ASSERT_NE(writer, machine::kNoHandle);
@@ -148,7 +149,7 @@ TEST(GlyphFetchTest, ARecordTheFileHoldsInPartKeepsItsBytesAndIsBlankBehindThem)
         SCOPED_TRACE(edition_name(edition));
         DisplayBench bench({.edition = edition, .font_records = std::nullopt});
         std::string font = test::coded_font14(kWhole + 1);
-        font.resize(kWhole * kGlyphRecordSize + kPart);
+        font.resize(kWhole * format::kGlyphRecordSize + kPart);
         bench.drive_c.write("font/font.14", font);
         ASSERT_FALSE(bench.load_font());
         bench.font.draw_glyph(0x2121, kX, kY);

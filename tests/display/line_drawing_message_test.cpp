@@ -112,11 +112,11 @@ TEST_F(LineDrawingMessageTest, ACarriageReturnEndsTheDrawingWithTheLineEndSymbol
     expect_drawn({
         {"after one-byte characters",
          "AB\r\nCD",
-         {narrow_cell(8, 'A'), narrow_cell(16, 'B'), narrow_cell(24, kLineEndSymbol)}},
+         {narrow_cell(8, 'A'), narrow_cell(16, 'B'), narrow_cell(24, format::kLineEndCode)}},
         {"after a two-byte character",
          kHiraganaA + "\r",
-         {wide_cell(8, kHiraganaARecord), narrow_cell(24, kLineEndSymbol)}},
-        {"a lone CR at the start", "\rAB", {narrow_cell(8, kLineEndSymbol)}},
+         {wide_cell(8, kHiraganaARecord), narrow_cell(24, format::kLineEndCode)}},
+        {"a lone CR at the start", "\rAB", {narrow_cell(8, format::kLineEndCode)}},
     });
 }
 

@@ -46,33 +46,34 @@ TEST_F(LineDrawingRowsTest, DrawsARowUpToItsLineEnd) {
         {"the first row",
          "AB\r\nCD\r\n",
          0,
-         {narrow_cell(8, 'A'), narrow_cell(16, 'B'), narrow_cell(24, kLineEndSymbol)}},
+         {narrow_cell(8, 'A'), narrow_cell(16, 'B'), narrow_cell(24, format::kLineEndCode)}},
         {"a later row",
          "AB\r\nCD\r\n",
          1,
-         {narrow_cell(8, 'C'), narrow_cell(16, 'D'), narrow_cell(24, kLineEndSymbol)}},
-        {"the empty last row", "AB\r\nCD\r\n", 2, {narrow_cell(8, kLineEndSymbol)}},
+         {narrow_cell(8, 'C'), narrow_cell(16, 'D'), narrow_cell(24, format::kLineEndCode)}},
+        {"the empty last row", "AB\r\nCD\r\n", 2, {narrow_cell(8, format::kLineEndCode)}},
         {"a row broken by the width ends without a symbol", long_line, 0, first_77},
         {"the rest of a broken row",
          long_line,
          1,
-         {narrow_cell(8, 'A'), narrow_cell(16, kLineEndSymbol)}},
+         {narrow_cell(8, 'A'), narrow_cell(16, format::kLineEndCode)}},
         {"a lead byte with a CR inside the text pairs with it",
          "\x82\rA",
          0,
-         {narrow_cell(24, 'A'), narrow_cell(32, kLineEndSymbol)}},
+         {narrow_cell(24, 'A'), narrow_cell(32, format::kLineEndCode)}},
         {"the text's last byte a lead byte: a one-byte character",
          "A\x82",
          0,
-         {narrow_cell(8, 'A'), narrow_cell(16, 0x82), narrow_cell(24, kLineEndSymbol)}},
+         {narrow_cell(8, 'A'), narrow_cell(16, 0x82), narrow_cell(24, format::kLineEndCode)}},
         {"the same after a two-byte character",
          "\x82\xA0\x82",
          0,
-         {wide_cell(8, kHiraganaARecord), narrow_cell(24, 0x82), narrow_cell(32, kLineEndSymbol)}},
+         {wide_cell(8, kHiraganaARecord), narrow_cell(24, 0x82),
+          narrow_cell(32, format::kLineEndCode)}},
         {"the same on a row of its own",
          "AB\r\n\x82",
          1,
-         {narrow_cell(8, 0x82), narrow_cell(16, kLineEndSymbol)}},
+         {narrow_cell(8, 0x82), narrow_cell(16, format::kLineEndCode)}},
     };
     for (const Case& c : cases) {
         bench.set_text(c.text);
@@ -94,14 +95,14 @@ TEST_F(LineDrawingRowsTest, DrawsARangeOfTheTextInsideTheText) {
     bench.set_text("AB\x82");  // AB, a lone lead byte, the end mark
     const Case cases[] = {
         {0, 1, {narrow_cell(8, 'A')}},
-        {1, 5, {narrow_cell(8, 'B'), narrow_cell(16, 0x82), narrow_cell(24, kLineEndSymbol)}},
-        {2, 5, {narrow_cell(8, 0x82), narrow_cell(16, kLineEndSymbol)}},
+        {1, 5, {narrow_cell(8, 'B'), narrow_cell(16, 0x82), narrow_cell(24, format::kLineEndCode)}},
+        {2, 5, {narrow_cell(8, 0x82), narrow_cell(16, format::kLineEndCode)}},
         {0,
          60000,
          {narrow_cell(8, 'A'), narrow_cell(16, 'B'), narrow_cell(24, 0x82),
-          narrow_cell(32, kLineEndSymbol)}},  // no further than the end mark
-        {3, 1, {}},                           // an empty range
-        {4, 5, {}},                           // the end mark's LF
+          narrow_cell(32, format::kLineEndCode)}},  // no further than the end mark
+        {3, 1, {}},                                 // an empty range
+        {4, 5, {}},                                 // the end mark's LF
     };
     for (const Case& c : cases) {
         bench.video().clear();
@@ -177,7 +178,7 @@ TEST_F(LineDrawingRowsTest, FromCursorModeFetchesOnlyTheGlyphsRightOfTheCursor) 
     EXPECT_TRUE(test::screen_shows_only(
         bench.video(), 0,
         {wide_cell(8, kHiraganaARecord), wide_cell(24, kHiraganaIRecord),
-         wide_cell(40, kHiraganaURecord), narrow_cell(56, kLineEndSymbol)}));
+         wide_cell(40, kHiraganaURecord), narrow_cell(56, format::kLineEndCode)}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "display/edition.hpp"
 #include "display/font.hpp"
+#include "format/font14.hpp"
 #include "format/sjis.hpp"
 #include "frontend/common/screen_text.hpp"
 #include "machine/machine.hpp"
@@ -21,7 +22,7 @@ namespace {
 
 const std::string kFontDir = std::string(JOT_BUILD_DATA_DIR) + "/font";
 constexpr std::size_t kRecord = 28;
-constexpr std::size_t kRecords = 6879;
+constexpr std::size_t kRecords = format::kGlyphCount;
 constexpr int kTextLeft = 8;
 constexpr int kWideSlots = (632 - kTextLeft) / 16;  // two-byte characters a row holds
 

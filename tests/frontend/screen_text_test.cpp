@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "format/font14.hpp"
 #include "frontend/common/screen_text.hpp"
 #include "machine/graphics.hpp"
 #include "machine/rom_font.hpp"
@@ -47,7 +48,7 @@ std::array<std::uint8_t, kRecord> wide_glyph(std::uint8_t seed) {
 
 // font.14 with glyphs for あ (record 210), ア (293) and 、 (1), where ・ (record 4) looks like 、.
 struct Fonts {
-    std::vector<std::uint8_t> font14 = std::vector<std::uint8_t>(6879 * kRecord, 0);
+    std::vector<std::uint8_t> font14 = std::vector<std::uint8_t>(format::kGlyphCount * kRecord, 0);
     std::array<std::uint8_t, RomFont::kFileSize> rom{};
 
     Fonts() {

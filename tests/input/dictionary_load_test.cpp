@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format/jisyo.hpp"
 #include "input/dictionary_test_base.hpp"
 #include "input/kana_text.hpp"
 
@@ -17,7 +18,6 @@ constexpr std::string_view kCannotOpenIndex = "ERROR --- cannot open JISYO.IDX !
 constexpr std::string_view kCannotOpenDictionary = "ERROR --- cannot open JISYO.DIC !!\n";
 constexpr std::string_view kCannotAllocate = "ERROR --- cannot allocate 26K !!\n";
 constexpr int kStatusMinusOne = 255;
-constexpr std::size_t kRecordSize = 6;
 
 class DictionaryLoad : public DictionaryTestBase {
   protected:
@@ -124,7 +124,7 @@ TEST_F(DictionaryLoad, CountsWholeRecordsOnly) {
             LoadedDictionary d(drive);
             ASSERT_FALSE(d.load().has_value());
             EXPECT_EQ(d.dictionary.record_count(), k);
-            EXPECT_EQ(index.size(), kRecordSize * k + extra);
+            EXPECT_EQ(index.size(), format::kIndexRecordSize * k + extra);
         }
     }
 }

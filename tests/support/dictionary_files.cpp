@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "format/jisyo.hpp"
 #include "harness/scratch_drive.hpp"
 
 namespace jot::test {
@@ -11,18 +12,11 @@ namespace {
 constexpr char kLF = '\n';
 constexpr char kBlank = ' ';
 
-void append_le(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 }  // namespace
 
 std::string index_record(std::uint16_t code, std::int32_t offset) {
-    std::string record;
-    append_le(record, code, 2);
-    append_le(record, static_cast<std::uint32_t>(offset), 4);
-    return record;
+    const auto record = format::encode_index_record({code, offset});
+    return {reinterpret_cast<const char*>(record.data()), record.size()};
 }
 
 // The same builder as the fuzzers and the soak test use.

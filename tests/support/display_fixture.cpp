@@ -44,7 +44,7 @@ GlyphRecord coded_glyph_record(std::size_t index) {
 
 std::string coded_font14(std::size_t records) {
     std::string font;
-    font.reserve(records * display::kGlyphRecordSize);
+    font.reserve(records * format::kGlyphRecordSize);
     for (std::size_t i = 0; i < records; ++i) {
         const GlyphRecord record = coded_glyph_record(i);
         font.append(record.begin(), record.end());

@@ -28,6 +28,7 @@
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
 #include "format/exit_status.hpp"
+#include "format/font14.hpp"
 #include "machine/machine.hpp"
 #include "support/temp_dir.hpp"
 #include "text/text_model.hpp"
@@ -35,14 +36,14 @@
 namespace jot::test {
 
 // Glyph records of JIS X 0208: non-kanji, level-1 and level-2 kanji (index 0 to 6878).
-inline constexpr std::size_t kFullFontRecords = 6879;
+inline constexpr std::size_t kFullFontRecords = format::kGlyphCount;
 inline constexpr std::string_view kFontOnC = "c:\\font\\font.14";
 
 // What glyph_record_at and narrow_code_at find in a cell.
 inline constexpr int kBlankCell = -1;    // every pixel of the cell is 0
 inline constexpr int kUnknownCell = -2;  // something that is no glyph of the synthetic fonts
 
-using GlyphRecord = std::array<std::uint8_t, display::kGlyphRecordSize>;
+using GlyphRecord = std::array<std::uint8_t, format::kGlyphRecordSize>;
 
 GlyphRecord coded_glyph_record(std::size_t index);
 // A font.14 of `records` coded records; records * 28 bytes.

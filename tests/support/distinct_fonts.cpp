@@ -1,5 +1,7 @@
 #include "support/distinct_fonts.hpp"
 
+#include "format/font14.hpp"
+
 namespace jot::test {
 namespace {
 
@@ -20,9 +22,9 @@ std::uint8_t identity_byte(unsigned value) {
 
 const std::vector<std::uint8_t>& distinct_font14() {
     static const std::vector<std::uint8_t> font = [] {
-        std::vector<std::uint8_t> bytes(frontend::kMaxRecords * frontend::kRecordSize, kMarker);
-        for (std::size_t i = 0; i < frontend::kMaxRecords; ++i) {
-            const auto record = static_cast<std::ptrdiff_t>(i * frontend::kRecordSize);
+        std::vector<std::uint8_t> bytes(format::kGlyphIndexEnd * format::kGlyphRecordSize, kMarker);
+        for (std::size_t i = 0; i < format::kGlyphIndexEnd; ++i) {
+            const auto record = static_cast<std::ptrdiff_t>(i * format::kGlyphRecordSize);
             bytes[static_cast<std::size_t>(record)] = identity_byte(static_cast<unsigned>(i));
             bytes[static_cast<std::size_t>(record) + 1] =
                 identity_byte(static_cast<unsigned>(i >> kIdentityBits));

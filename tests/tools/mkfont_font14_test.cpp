@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
+#include "format/font14.hpp"
 #include "mkfont/font14_builder.hpp"
-#include "mkfont/jis_codes.hpp"
 #include "mkfont_fixtures.hpp"
 #include "support/temp_dir.hpp"
 
@@ -40,7 +40,7 @@ BdfGlyph full_cell_glyph(std::uint32_t code, Picture picture) {
 
 std::span<const std::uint8_t> record(const Font14Result& font, std::size_t index) {
     return std::span<const std::uint8_t>(font.bytes)
-        .subspan(index * kFont14RecordSize, kFont14RecordSize);
+        .subspan(index * format::kGlyphRecordSize, format::kGlyphRecordSize);
 }
 
 bool record_blank(const Font14Result& font, std::size_t index) {
@@ -78,10 +78,10 @@ TEST(MkfontFont14, JisCodedGlyphsLandAtTheirRecords) {
             full_cell_glyph(kCases[i].jis, distinct_picture(static_cast<int>(i))));
 
     const Font14Result result = build(dir, font);
-    ASSERT_EQ(result.bytes.size(), kFont14Size);
+    ASSERT_EQ(result.bytes.size(), format::kFont14Size);
     EXPECT_FALSE(result.unicode);
     EXPECT_EQ(result.placed, kCases.size());
-    EXPECT_EQ(result.missing.size(), kFont14Records - kCases.size());
+    EXPECT_EQ(result.missing.size(), format::kGlyphCount - kCases.size());
     for (std::size_t i = 0; i < kCases.size(); ++i) {
         const auto bytes = record(result, kCases[i].record);
         EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
@@ -95,11 +95,11 @@ TEST(MkfontFont14, MissingCharactersStayBlankAndAreListed) {
     const BdfFont font{
         "JISX0208.1983", "0", kAscent, kDescent, {full_cell_glyph(0x2422, distinct_picture(1))}};
     const Font14Result result = build(dir, font);
-    for (std::size_t i = 0; i < kFont14Records; ++i) {
-        if (i == *record_of(0x2422)) continue;
+    for (std::size_t i = 0; i < format::kGlyphCount; ++i) {
+        if (i == *format::record_of(0x2422)) continue;
         ASSERT_TRUE(record_blank(result, i)) << i;
     }
-    EXPECT_FALSE(record_blank(result, *record_of(0x2422)));
+    EXPECT_FALSE(record_blank(result, *format::record_of(0x2422)));
     EXPECT_EQ(std::count(result.missing.begin(), result.missing.end(), 0x2422), 0);
     EXPECT_EQ(std::count(result.missing.begin(), result.missing.end(), 0x2421), 1);
 }
@@ -109,7 +109,7 @@ TEST(MkfontFont14, RightmostColumnStaysEmpty) {
     const Picture solid(kFont14Height, std::string(16, '#'));
     const BdfFont font{"JISX0208.1990", "0", kAscent, kDescent, {full_cell_glyph(0x2821, solid)}};
     const Font14Result result = build(dir, font);
-    const auto bytes = record(result, *record_of(0x2821));
+    const auto bytes = record(result, *format::record_of(0x2821));
     for (std::size_t line = 0; line < kFont14Height; ++line) {
         EXPECT_EQ(bytes[2 * line], 0xFF) << line;
         EXPECT_EQ(bytes[2 * line + 1], 0xFE) << "column 15 is the cursor bar's, line " << line;
@@ -129,8 +129,8 @@ TEST(MkfontFont14, NarrowGlyphIsCentredAndBaselineHonoured) {
         source.path = dir.file("narrow.bdf");
         if (baseline != 12) source.baseline = baseline;  // 12 is the font's own
         const auto result = std::get<Font14Result>(build_font14(source));
-        const auto bytes = record(result, *record_of(0x2330));
-        std::vector<std::uint8_t> expected(kFont14RecordSize, 0);
+        const auto bytes = record(result, *format::record_of(0x2330));
+        std::vector<std::uint8_t> expected(format::kGlyphRecordSize, 0);
         const auto line = static_cast<std::size_t>(baseline - 1);
         expected[2 * line] = 0x1F;      // columns 3-7
         expected[2 * line + 1] = 0xE0;  // columns 8-10
@@ -156,7 +156,7 @@ TEST(MkfontFont14, UnicodeFontsAreReachedThroughEucJpAndCp932) {
     EXPECT_TRUE(result.unicode);
     EXPECT_EQ(result.placed, kCases.size());
     for (std::size_t i = 0; i < kCases.size(); ++i) {
-        const auto bytes = record(result, *record_of(kCases[i].jis));
+        const auto bytes = record(result, *format::record_of(kCases[i].jis));
         EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
                   expected_record(font.glyphs[i].picture))
             << std::hex << kCases[i].jis;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mkfont/jis_codes.hpp"
+#include "format/font14.hpp"
 #include "mkfont/rom_font_builder.hpp"
 #include "mkfont/rom_tables.hpp"
 
@@ -32,12 +32,13 @@ class MkfontGenerated : public ::testing::Test {
     void SetUp() override {
         font14_ = read_data_file("font.14");
         rom_ = read_data_file("rom8x8.fnt");
-        ASSERT_EQ(font14_.size(), kFont14Size);
+        ASSERT_EQ(font14_.size(), format::kFont14Size);
         ASSERT_EQ(rom_.size(), kRomSize);
     }
 
     std::span<const std::uint8_t> record(std::uint16_t jis) const {
-        return std::span(font14_).subspan(*record_of(jis) * kFont14RecordSize, kFont14RecordSize);
+        return std::span(font14_).subspan(*format::record_of(jis) * format::kGlyphRecordSize,
+                                          format::kGlyphRecordSize);
     }
     std::span<const std::uint8_t> rom_glyph(unsigned code) const {
         return std::span(rom_).subspan(code * kRomGlyphSize, kRomGlyphSize);
@@ -53,13 +54,14 @@ TEST_F(MkfontGenerated, Font14HasTheCharactersAndKeepsColumn15Free) {
         EXPECT_FALSE(blank(record(jis))) << std::hex << jis;
     EXPECT_TRUE(blank(record(0x2121))) << "the ideographic space";
     std::size_t drawn = 0;
-    for (std::size_t i = 0; i < kFont14Records; ++i) {
-        const auto bytes = std::span(font14_).subspan(i * kFont14RecordSize, kFont14RecordSize);
-        for (std::size_t line = 0; line < kFont14RecordSize / 2; ++line)
+    for (std::size_t i = 0; i < format::kGlyphCount; ++i) {
+        const auto bytes =
+            std::span(font14_).subspan(i * format::kGlyphRecordSize, format::kGlyphRecordSize);
+        for (std::size_t line = 0; line < format::kGlyphRecordSize / 2; ++line)
             ASSERT_EQ(bytes[2 * line + 1] & 0x01, 0) << "record " << i << " line " << line;
         if (!blank(bytes)) ++drawn;
     }
-    EXPECT_EQ(drawn, kFont14Records - 1) << "all but the ideographic space";
+    EXPECT_EQ(drawn, format::kGlyphCount - 1) << "all but the ideographic space";
 }
 
 TEST_F(MkfontGenerated, RomFontHasLineEndAsciiAndKatakana) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "format/font14.hpp"
 #include "mkfont/font14_builder.hpp"
-#include "mkfont/jis_codes.hpp"
 #include "mkfont/mkfont_run.hpp"
 #include "mkfont/rom_font_builder.hpp"
 #include "mkfont_fixtures.hpp"
@@ -54,7 +54,7 @@ TEST(MkfontRun, WritesBothFilesAndReportsCounts) {
              "--console-font=" + dir.file("console.psf"), "--kana-font=" + dir.file("kana.bdf"),
              "--rom=" + dir.file("rom.fnt")});
     ASSERT_EQ(r.status, kExitOk) << r.err;
-    EXPECT_EQ(dir.read("font.14").size(), kFont14Size);
+    EXPECT_EQ(dir.read("font.14").size(), format::kFont14Size);
     EXPECT_EQ(dir.read("rom.fnt").size(), kRomSize);
     EXPECT_NE(r.out.find("1 of 6879 JIS X 0208 characters placed"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("6878 left blank"), std::string::npos) << r.out;

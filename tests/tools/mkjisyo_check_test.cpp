@@ -22,12 +22,9 @@ using test::sjis;
 using test::utf8;
 
 void add_record(std::string& idx, std::uint16_t code, std::int64_t offset) {
-    const auto value = static_cast<std::uint32_t>(offset);
-    const char record[kRecordSize] = {
-        static_cast<char>(code & 0xFF),        static_cast<char>(code >> 8),
-        static_cast<char>(value & 0xFF),       static_cast<char>(value >> 8 & 0xFF),
-        static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 24 & 0xFF)};
-    idx.append(record, kRecordSize);
+    const auto record = format::encode_index_record(
+        {code, static_cast<std::int32_t>(static_cast<std::uint32_t>(offset))});
+    idx.append(reinterpret_cast<const char*>(record.data()), record.size());
 }
 
 // A pair laid out by hand: groups of Shift-JIS lines in the order given, then the end record.
@@ -72,7 +69,7 @@ TEST(MkjisyoCheckTest, PassesWhatTheWriterLaysOut) {
     EXPECT_EQ(result.summary.groups, 2u);
     EXPECT_EQ(result.summary.lines, 3u);
     EXPECT_EQ(result.summary.bytes, files.dic.size());
-    EXPECT_EQ(files.idx.size(), 3 * kRecordSize);
+    EXPECT_EQ(files.idx.size(), 3 * kIndexRecordSize);
 }
 
 TEST(MkjisyoCheckTest, PassesTheEdgesOfEveryLimit) {
@@ -104,7 +101,7 @@ TEST(MkjisyoCheckTest, PassesTheFullIndex) {
                           {first + " /x/\n"}});
     }
     const JisyoFiles files = pair_of(groups);
-    ASSERT_EQ(files.idx.size(), kIndexRecords * kRecordSize);
+    ASSERT_EQ(files.idx.size(), kIndexRecords * kIndexRecordSize);
     EXPECT_FALSE(check_jisyo(files.idx, files.dic).fault.has_value());
 }
 
@@ -117,7 +114,7 @@ struct BrokenCase {
 void set_offset(JisyoFiles& f, std::size_t record, std::int64_t offset) {
     std::string idx;
     add_record(idx, 0, offset);
-    f.idx.replace(record * kRecordSize + 2, 4, idx.substr(2, 4));
+    f.idx.replace(record * kIndexRecordSize + 2, 4, idx.substr(2, 4));
 }
 
 std::vector<BrokenCase> broken_cases() {
@@ -138,7 +135,7 @@ std::vector<BrokenCase> broken_cases() {
              f = pair_of({{kA, lines_of(33, kGroupLimit / 32)}});
          },
          Fault::kGroupTooBig},
-        {"missing end record", [](JisyoFiles& f) { f.idx.resize(f.idx.size() - kRecordSize); },
+        {"missing end record", [](JisyoFiles& f) { f.idx.resize(f.idx.size() - kIndexRecordSize); },
          Fault::kMissingEndRecord},
         {"line too long",
          [](JisyoFiles& f) {
@@ -412,7 +409,7 @@ std::vector<DifferenceCase> difference_cases() {
         {"changed index byte", [](JisyoFiles& f, JisyoFiles&) { f.idx[6] ^= 1; },
          Fault::kIndexDiffers, "byte A8h at offset 6, the reference's is A9h"},
         {"index without its end record",
-         [](JisyoFiles& f, JisyoFiles&) { f.idx.resize(f.idx.size() - kRecordSize); },
+         [](JisyoFiles& f, JisyoFiles&) { f.idx.resize(f.idx.size() - kIndexRecordSize); },
          Fault::kIndexDiffers, "12 bytes, the reference's has 18"},
         {"bytes appended", [](JisyoFiles& f, JisyoFiles&) { f.dic += sjis("かんじ /漢字/\n"); },
          Fault::kSizeDiffers, "the reference's has"},

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "format/font14.hpp"
 #include "mkfont/font_face.hpp"
-#include "mkfont/jis_codes.hpp"
 #include "mkfont/jis_unicode.hpp"
 
 namespace jot::mkfont {
@@ -30,7 +30,7 @@ std::uint32_t find_glyph(const FontFace& face, JisToUnicode* unicode, std::uint1
 // Renders one record; false when the font lacks the character.
 bool place_record(const FontFace& face, JisToUnicode* unicode, std::size_t index, int baseline,
                   Font14Result& result) {
-    const std::uint16_t jis = jis_of_record(index);
+    const std::uint16_t jis = *format::jis_of_glyph(index);
     const std::uint32_t glyph = find_glyph(face, unicode, jis);
     if (glyph == 0) return false;
     MonoBitmap cell(kUsableWidth, kFont14Height);
@@ -39,7 +39,7 @@ bool place_record(const FontFace& face, JisToUnicode* unicode, std::size_t index
     if (lost > 0) result.clipped.push_back(jis);
     const std::vector<std::uint8_t> packed = cell.pack();
     std::copy(packed.begin(), packed.end(),
-              result.bytes.begin() + static_cast<std::ptrdiff_t>(index * kFont14RecordSize));
+              result.bytes.begin() + static_cast<std::ptrdiff_t>(index * format::kGlyphRecordSize));
     return true;
 }
 
@@ -60,12 +60,12 @@ std::variant<Font14Result, std::string> build_font14(const Font14Source& source)
         unicode = std::make_unique<JisToUnicode>();
     }
     const int baseline = source.baseline.value_or(proportional_baseline(face, kFont14Height));
-    result.bytes.assign(kFont14Size, 0);
-    for (std::size_t i = 0; i < kFont14Records; ++i) {
+    result.bytes.assign(format::kFont14Size, 0);
+    for (std::size_t i = 0; i < format::kGlyphCount; ++i) {
         if (place_record(face, unicode.get(), i, baseline, result)) {
             ++result.placed;
         } else {
-            result.missing.push_back(jis_of_record(i));
+            result.missing.push_back(*format::jis_of_glyph(i));
         }
     }
     return result;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "mkfont/jis_codes.hpp"
+#include "format/font14.hpp"
 
 namespace jot::mkfont {
 namespace {
@@ -33,7 +33,7 @@ JisToUnicode::~JisToUnicode() {
 std::vector<char32_t> JisToUnicode::candidates(std::uint16_t jis) {
     std::vector<char32_t> result;
     if (auto euc = convert(from_euc_, jis | kEucHighBits)) result.push_back(*euc);
-    if (auto cp932 = convert(from_cp932_, jis_to_sjis(jis))) {
+    if (auto cp932 = convert(from_cp932_, format::jis_to_sjis(jis))) {
         if (result.empty() || result.front() != *cp932) result.push_back(*cp932);
     }
     return result;

@@ -8,8 +8,8 @@
 #include <optional>
 #include <span>
 
+#include "format/font14.hpp"
 #include "mkfont/font14_builder.hpp"
-#include "mkfont/jis_codes.hpp"
 #include "mkfont/options.hpp"
 #include "mkfont/rom_font_builder.hpp"
 
@@ -73,7 +73,7 @@ int make_font14(const Options& options, std::ostream& out, std::ostream& err) {
         err << "mkfont: " << *error << "\n";
         return kExitFailed;
     }
-    out << *options.font14_output << ": " << font.placed << " of " << kFont14Records
+    out << *options.font14_output << ": " << font.placed << " of " << format::kGlyphCount
         << " JIS X 0208 characters placed from " << options.font14.path << " ("
         << (font.charset.empty() ? "" : font.charset + ", ") << "by "
         << (font.unicode ? "Unicode" : "JIS codes") << "), " << font.missing.size()

@@ -1,6 +1,7 @@
 #include "mkjisyo/jisyo_check.hpp"
 
 #include <cstdio>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -12,10 +13,7 @@
 namespace jot::mkjisyo {
 namespace {
 
-struct Record {
-    std::uint16_t code;
-    std::int32_t offset;
-};
+using Record = format::IndexRecord;
 
 unsigned byte_at(std::string_view bytes, std::size_t i) {
     return static_cast<unsigned char>(bytes[i]);
@@ -23,11 +21,10 @@ unsigned byte_at(std::string_view bytes, std::size_t i) {
 
 std::vector<Record> parse_records(std::string_view idx) {
     std::vector<Record> records;
-    for (std::size_t at = 0; at + kRecordSize <= idx.size(); at += kRecordSize) {
-        const std::uint32_t offset = byte_at(idx, at + 2) | byte_at(idx, at + 3) << 8 |
-                                     byte_at(idx, at + 4) << 16 | byte_at(idx, at + 5) << 24;
-        records.push_back({static_cast<std::uint16_t>(byte_at(idx, at) | byte_at(idx, at + 1) << 8),
-                           static_cast<std::int32_t>(offset)});
+    for (std::size_t at = 0; at + kIndexRecordSize <= idx.size(); at += kIndexRecordSize) {
+        const auto bytes =
+            std::span(reinterpret_cast<const std::uint8_t*>(idx.data()) + at, kIndexRecordSize);
+        records.push_back(format::decode_index_record(bytes.first<kIndexRecordSize>()));
     }
     return records;
 }
@@ -310,10 +307,10 @@ std::optional<CheckFault> Checker::check_group(std::size_t record) {
 }
 
 CheckResult Checker::run() {
-    if (idx_.size() % kRecordSize != 0) {
-        return {index_fault(Fault::kIndexLength, idx_.size() / kRecordSize,
+    if (idx_.size() % kIndexRecordSize != 0) {
+        return {index_fault(Fault::kIndexLength, idx_.size() / kIndexRecordSize,
                             std::to_string(idx_.size()) + " bytes, not a whole number of " +
-                                std::to_string(kRecordSize) + "-byte records"),
+                                std::to_string(kIndexRecordSize) + "-byte records"),
                 {}};
     }
     records_ = parse_records(idx_);
@@ -350,7 +347,7 @@ std::string byte_text(unsigned char b) {
 
 std::string idx_place(std::size_t record) {
     return "jisyo.idx record " + std::to_string(record) + " (offset " +
-           std::to_string(record * kRecordSize) + ")";
+           std::to_string(record * kIndexRecordSize) + ")";
 }
 
 std::string dic_place(std::size_t offset, std::size_t line_number) {

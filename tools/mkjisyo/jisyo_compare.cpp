@@ -27,12 +27,12 @@ std::optional<CheckFault> compare_index(std::string_view idx, std::string_view r
     const auto [at, ref_at] = std::mismatch(idx.begin(), idx.end(), ref_idx.begin(), ref_idx.end());
     const auto offset = static_cast<std::size_t>(at - idx.begin());
     if (at != idx.end() && ref_at != ref_idx.end()) {
-        return CheckFault{Fault::kIndexDiffers, idx_place(offset / kRecordSize),
+        return CheckFault{Fault::kIndexDiffers, idx_place(offset / kIndexRecordSize),
                           "byte " + hex_byte(*at) + " at offset " + std::to_string(offset) +
                               ", the reference's is " + hex_byte(*ref_at)};
     }
     if (idx.size() != ref_idx.size()) {
-        return CheckFault{Fault::kIndexDiffers, idx_place(offset / kRecordSize),
+        return CheckFault{Fault::kIndexDiffers, idx_place(offset / kIndexRecordSize),
                           std::to_string(idx.size()) + " bytes, the reference's has " +
                               std::to_string(ref_idx.size())};
     }

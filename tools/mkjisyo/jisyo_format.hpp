@@ -1,37 +1,27 @@
 #pragma once
-// The limits of jisyo.idx and jisyo.dic that the editor's dictionary code relies on, and the
-// Shift-JIS byte classes the keys are made of.
+// The dictionary format as mkjisyo builds and checks it: the limits and byte classes of
+// format/jisyo.hpp and format/sjis.hpp, which the editor reads by, and the order of lines.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "format/jisyo.hpp"
+#include "format/sjis.hpp"
+
 namespace jot::mkjisyo {
 
-// The dictionary window holds one whole first-character group.
-inline constexpr std::size_t kGroupLimit = 26624;
-// The editor's line buffers hold 1024 bytes: a line, LF included, plus the terminator.
-inline constexpr std::size_t kLineLimit = 1023;
-// The in-memory index has room for 100 records, the end record included.
-inline constexpr std::size_t kIndexRecords = 100;
-inline constexpr std::size_t kGroupRecords = kIndexRecords - 1;
-// An index record: 16-bit first-character code, 32-bit offset, both little-endian.
-inline constexpr std::size_t kRecordSize = 6;
-// The end record's code: no key starts with it, since every key starts with a lead byte.
-inline constexpr std::uint16_t kEndCode = 0x0000;
-
-// The pre-edit hands the conversion at most 37 bytes of kana, so a longer key is never looked up.
-inline constexpr std::size_t kKeyLimit = 37;
-// The conversion copies a candidate into a 256-byte buffer with its terminator.
-inline constexpr std::size_t kCandidateLimit = 255;
-
-constexpr bool is_lead_byte(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-constexpr bool is_trail_byte(unsigned char b) {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
+using format::is_lead_byte;
+using format::is_trail_byte;
+using format::kCandidateLimit;
+using format::kEndCode;
+using format::kGroupLimit;
+using format::kGroupRecords;
+using format::kIndexRecords;
+using format::kIndexRecordSize;
+using format::kKeyLimit;
+using format::kLineLimit;
 
 // Byte strings compared as unsigned values; a string sorts before every longer one it begins.
 inline bool bytes_before(std::string_view a, std::string_view b) {

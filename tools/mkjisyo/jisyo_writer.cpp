@@ -9,12 +9,8 @@ namespace jot::mkjisyo {
 namespace {
 
 void append_record(std::string& idx, std::uint16_t code, std::uint32_t offset) {
-    const unsigned char record[kRecordSize] = {
-        static_cast<unsigned char>(code & 0xFF),   static_cast<unsigned char>(code >> 8),
-        static_cast<unsigned char>(offset & 0xFF), static_cast<unsigned char>(offset >> 8),
-        static_cast<unsigned char>(offset >> 16),  static_cast<unsigned char>(offset >> 24),
-    };
-    idx.append(reinterpret_cast<const char*>(record), kRecordSize);
+    const auto record = format::encode_index_record({code, static_cast<std::int32_t>(offset)});
+    idx.append(reinterpret_cast<const char*>(record.data()), record.size());
 }
 
 void write_file(const std::filesystem::path& path, const std::string& bytes) {

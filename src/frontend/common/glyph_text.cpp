@@ -3,48 +3,10 @@
 #include <array>
 #include <stdexcept>
 
+#include "format/screen_layout.hpp"
+
 namespace jot::frontend {
 namespace {
-
-constexpr unsigned kFirstCell = 0x21;
-constexpr unsigned kCellsPerRow = 94;
-constexpr unsigned kLastRow = 0x7E;
-
-struct Segment {
-    std::uint16_t first;  // JIS code of the segment's first character
-    std::uint16_t base;   // its record index
-};
-
-// first JIS code, record index: runs of consecutive cells whose records follow one another;
-// the last runs on to the end of the code space
-constexpr std::array<Segment, 18> kSegments = {{
-    {0x2121, 0},
-    {0x223A, 108},
-    {0x224A, 116},
-    {0x225C, 123},
-    {0x2272, 138},
-    {0x227E, 146},
-    {0x2330, 147},
-    {0x2341, 157},
-    {0x2361, 183},
-    {0x2421, 209},
-    {0x2521, 292},
-    {0x2621, 378},
-    {0x2641, 402},
-    {0x2721, 426},
-    {0x2751, 459},
-    {0x2821, 492},
-    {0x3021, 524},
-    {0x5021, 3489},
-}};
-static_assert(kSegments.size() == 18);
-
-constexpr unsigned linear(std::uint16_t jis) {
-    return ((jis >> 8) - kFirstCell) * kCellsPerRow + ((jis & 0xFF) - kFirstCell);
-}
-
-constexpr unsigned kLinearEnd = (kLastRow - kFirstCell + 1) * kCellsPerRow;
-static_assert(kSegments.back().base + kLinearEnd - linear(kSegments.back().first) == kMaxRecords);
 
 constexpr std::size_t kFirstKana = 0xA1;
 constexpr std::size_t kLastKana = 0xDF;
@@ -82,33 +44,6 @@ constexpr std::size_t kMaxUtf8 = 8;  // one CP932 character takes at most 3 byte
 
 }  // namespace
 
-std::optional<std::uint16_t> jis_of_record(std::size_t index) {
-    if (index >= kMaxRecords) return std::nullopt;
-    const Segment* found = &kSegments.front();
-    for (const Segment& s : kSegments) {
-        if (s.base <= index) found = &s;
-    }
-    const unsigned n = linear(found->first) + static_cast<unsigned>(index - found->base);
-    return static_cast<std::uint16_t>((n / kCellsPerRow + kFirstCell) << 8 |
-                                      (n % kCellsPerRow + kFirstCell));
-}
-
-std::uint16_t jis_to_sjis(std::uint16_t jis) {
-    constexpr unsigned kLeadBase = 0x81;
-    constexpr unsigned kLeadGap = 0xA0;  // A0h-DFh are one-byte codes
-    constexpr unsigned kLeadSkip = 0x40;
-    constexpr unsigned kOddRowTrail = 0x1F;
-    constexpr unsigned kEvenRowTrail = 0x7E;
-    constexpr unsigned kTrailHole = 0x7F;  // never a trail byte
-    const unsigned row = jis >> 8;
-    const unsigned cell = jis & 0xFF;
-    unsigned lo = (row % 2 == 1) ? cell + kOddRowTrail : cell + kEvenRowTrail;
-    if (row % 2 == 1 && lo >= kTrailHole) ++lo;
-    unsigned hi = (row - kFirstCell) / 2 + kLeadBase;
-    if (hi >= kLeadGap) hi += kLeadSkip;
-    return static_cast<std::uint16_t>(hi << 8 | lo);
-}
-
 Cp932Decoder::Cp932Decoder() : cd_(iconv_open("UTF-8", "CP932")) {
     if (cd_ == kFailed) throw std::runtime_error("iconv cannot convert CP932 to UTF-8");
 }
@@ -131,7 +66,7 @@ std::optional<std::string> Cp932Decoder::utf8(std::uint16_t sjis) {
 }
 
 std::string_view one_byte_text(std::uint8_t code) {
-    if (code == kLineEndCode) return kLineEndText;
+    if (code == format::kLineEndCode) return kLineEndText;
     if (code >= kFirstSymbol && code < kFirstAscii) return kPcSymbols[code - kFirstSymbol];
     if (code >= kFirstAscii && code <= kLastAscii) return {&kAscii[code - kFirstAscii], 1};
     if (code >= kFirstKana && code <= kLastKana) return kHalfWidthKana[code - kFirstKana];

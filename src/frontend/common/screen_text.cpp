@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "format/font14.hpp"
+#include "format/screen_layout.hpp"
 #include "frontend/common/glyph_text.hpp"
 
 namespace jot::frontend {
@@ -39,7 +41,7 @@ static_assert(RowImage::kLines == kRowHeight && kColumns == VideoMemory::kBytesP
 constexpr std::array<std::pair<unsigned, unsigned>, 4> kNarrowOrder = {{
     {0x20, 0x7E},  // ASCII
     {0xA1, 0xDF},  // half-width katakana
-    {kLineEndCode, kLineEndCode},
+    {format::kLineEndCode, format::kLineEndCode},
     {0x01, 0x1F},  // the PC symbols
 }};
 static_assert(kNarrowOrder.size() == 4);
@@ -193,12 +195,12 @@ std::optional<ScreenDecoder> ScreenDecoder::from_files(const std::string& font14
         {}, std::span<const std::uint8_t, machine::RomFont::kFileSize>(rom->data(), rom->size()));
     // The records are read one at a time: the decoder keeps its own copy of each, and the
     // whole file held besides would only raise the editor's peak memory.
-    const std::size_t records = std::min(size / kRecordSize, kMaxRecords);
+    const std::size_t records = std::min(size / format::kGlyphRecordSize, format::kGlyphIndexEnd);
     decoder.wide_.reserve(records);
     Cp932Decoder cp932;
     WideMatcher::Bitmap glyph;
     for (std::size_t i = 0; i < records; ++i) {
-        if (!font14.read(reinterpret_cast<char*>(glyph.data()), kRecordSize)) break;
+        if (!font14.read(reinterpret_cast<char*>(glyph.data()), format::kGlyphRecordSize)) break;
         decoder.add_wide(i, glyph, cp932);
     }
     return decoder;
@@ -207,12 +209,13 @@ std::optional<ScreenDecoder> ScreenDecoder::from_files(const std::string& font14
 ScreenDecoder::ScreenDecoder(std::span<const std::uint8_t> font14,
                              std::span<const std::uint8_t, machine::RomFont::kFileSize> rom) {
     Cp932Decoder cp932;
-    const std::size_t records = std::min(font14.size() / kRecordSize, kMaxRecords);
+    const std::size_t records =
+        std::min(font14.size() / format::kGlyphRecordSize, format::kGlyphIndexEnd);
     wide_.reserve(records);
     for (std::size_t i = 0; i < records; ++i) {
         WideMatcher::Bitmap glyph;
-        std::copy_n(font14.begin() + static_cast<std::ptrdiff_t>(i * kRecordSize), kRecordSize,
-                    glyph.begin());
+        std::copy_n(font14.begin() + static_cast<std::ptrdiff_t>(i * format::kGlyphRecordSize),
+                    format::kGlyphRecordSize, glyph.begin());
         add_wide(i, glyph, cp932);
     }
     for (const auto& [first, last] : kNarrowOrder) {
@@ -228,9 +231,9 @@ ScreenDecoder::ScreenDecoder(std::span<const std::uint8_t> font14,
 
 void ScreenDecoder::add_wide(std::size_t index, const WideMatcher::Bitmap& glyph,
                              Cp932Decoder& cp932) {
-    const std::optional<std::uint16_t> jis = jis_of_record(index);
+    const std::optional<std::uint16_t> jis = format::jis_of_glyph(index);
     if (!jis || WideMatcher::blank(glyph)) return;  // blank records are no characters
-    const auto text = cp932.utf8(jis_to_sjis(*jis));
+    const auto text = cp932.utf8(format::jis_to_sjis(*jis));
     if (!text) return;
     wide_.add(glyph, *text);
     // Cells of one-byte characters look like these (lines 0-3 and 12-13 empty); they are found

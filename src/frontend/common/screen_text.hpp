@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/font14.hpp"
 #include "frontend/common/glyph_matcher.hpp"
 #include "frontend/common/glyph_text.hpp"
 #include "machine/rom_font.hpp"
@@ -72,7 +73,8 @@ class ScreenDecoder {
     static void read_row(const machine::VideoMemory& video, int r, RowImage& out);
     void decode_image(const RowImage& image, int r, ScreenText& out) const;
 
-    using WideMatcher = GlyphMatcher<kRecordSize, 2>;  // 14 lines of 2 bytes, as font.14 has
+    using WideMatcher =
+        GlyphMatcher<format::kGlyphRecordSize, 2>;  // 14 lines of 2 bytes, as font.14 has
     using NarrowMatcher = GlyphMatcher<machine::RomFont::kGlyphBytes, 1>;
 
   private:

@@ -1,12 +1,15 @@
+// The font.14 layout: where each JIS code's record lies, both ways, and the editor's lookup,
+// which finds a record for every cell.
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-#include "mkfont/jis_codes.hpp"
+#include "format/font14.hpp"
 
-namespace jot::mkfont {
+namespace jot::format {
 namespace {
 
 struct RecordCase {
@@ -15,7 +18,7 @@ struct RecordCase {
 };
 
 // JIS code, record index: the first and last character of segments
-constexpr std::array<RecordCase, 16> kRecords = {{
+constexpr auto kRecords = std::to_array<RecordCase>({
     {0x2121, 0},
     {0x217E, 93},
     {0x2221, 94},
@@ -32,17 +35,17 @@ constexpr std::array<RecordCase, 16> kRecords = {{
     {0x5021, 3489},
     {0x5022, 3490},
     {0x7426, 6878},
-}};
+});
 static_assert(kRecords.size() == 16);
 
-TEST(MkfontJisCodes, RecordOfEachSegmentBoundary) {
+TEST(Font14, RecordOfEachSegmentBoundary) {
     for (const RecordCase& c : kRecords) {
         EXPECT_EQ(record_of(c.jis), std::optional<std::size_t>(c.record)) << std::hex << c.jis;
-        EXPECT_EQ(jis_of_record(c.record), c.jis) << c.record;
+        EXPECT_EQ(*jis_of_glyph(c.record), c.jis) << c.record;
     }
 }
 
-TEST(MkfontJisCodes, UnassignedAndMalformedCodesHaveNoRecord) {
+TEST(Font14, UnassignedAndMalformedCodesHaveNoRecord) {
     // between segments, after the last kanji, cells outside 21h-7Eh, rows below 21h
     constexpr std::array<std::uint16_t, 9> kNoRecord = {0x222F, 0x2321, 0x2474, 0x2841, 0x4F54,
                                                         0x7427, 0x2120, 0x217F, 0x2021};
@@ -50,24 +53,48 @@ TEST(MkfontJisCodes, UnassignedAndMalformedCodesHaveNoRecord) {
         EXPECT_EQ(record_of(jis), std::nullopt) << std::hex << jis;
 }
 
-TEST(MkfontJisCodes, EveryRecordMapsBackToItself) {
+TEST(Font14, EveryRecordMapsBackToItself) {
     std::uint16_t previous = 0;
-    for (std::size_t i = 0; i < kFont14Records; ++i) {
-        const std::uint16_t jis = jis_of_record(i);
+    for (std::size_t i = 0; i < kGlyphCount; ++i) {
+        const std::uint16_t jis = *jis_of_glyph(i);
         EXPECT_GT(jis, previous) << "records follow code order, at " << i;
         ASSERT_EQ(record_of(jis), std::optional<std::size_t>(i)) << std::hex << jis;
         previous = jis;
     }
 }
 
-TEST(MkfontJisCodes, ShiftJisByTheCodeArithmetic) {
+// For an assigned code the editor's lookup is the record the font holds it in; every index the
+// lookup gives is a code's own under the table's inverse.
+TEST(Font14, TheEditorsLookupFindsEveryAssignedCodesRecord) {
+    std::size_t assigned = 0;
+    for (unsigned code = 0; code <= 0xFFFF; ++code) {
+        const auto jis = static_cast<std::uint16_t>(code);
+        const std::int32_t index = glyph_index(jis);
+        const unsigned cell = jis & 0xFF;
+        if ((jis >> 8) < kFirstCell || cell < kFirstCell || cell > kLastCell) {
+            EXPECT_EQ(index, -1) << std::hex << jis;
+            continue;
+        }
+        ASSERT_GE(index, 0) << std::hex << jis;
+        if (const auto record = record_of(jis)) {
+            ++assigned;
+            EXPECT_EQ(static_cast<std::size_t>(index), *record) << std::hex << jis;
+        }
+        if (static_cast<std::size_t>(index) < kGlyphIndexEnd) {
+            EXPECT_EQ(glyph_index(*jis_of_glyph(static_cast<std::size_t>(index))), index);
+        }
+    }
+    EXPECT_EQ(assigned, kGlyphCount);
+}
+
+TEST(Font14, ShiftJisByTheCodeArithmetic) {
     struct Case {
         std::uint16_t jis;
         std::uint16_t sjis;
     };
     // JIS code, Shift-JIS code: odd and even rows, the trail byte hole at 7Fh, the lead byte
     // jump past the one-byte katakana
-    constexpr std::array<Case, 8> kCases = {{
+    constexpr auto kCases = std::to_array<Case>({
         {0x2121, 0x8140},
         {0x215F, 0x817E},
         {0x2160, 0x8180},
@@ -76,10 +103,10 @@ TEST(MkfontJisCodes, ShiftJisByTheCodeArithmetic) {
         {0x3021, 0x889F},
         {0x5021, 0x989F},
         {0x5F21, 0xE040},
-    }};
+    });
     for (const Case& c : kCases)
         EXPECT_EQ(jis_to_sjis(c.jis), c.sjis) << std::hex << c.jis;
 }
 
 }  // namespace
-}  // namespace jot::mkfont
+}  // namespace jot::format
