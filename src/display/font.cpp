@@ -57,14 +57,16 @@ void Font::fetch(std::int16_t index) {
 void Font::draw_glyph(std::uint16_t jis, std::int16_t x, std::int16_t y) {
     const std::int16_t index = glyph_index(jis);
     if (index < 0) return;
-    if (x < 0 || x > machine::VideoMemory::kWidth - 16 || y < 0 ||
-        y > machine::VideoMemory::kHeight - 14)
+    if (x < 0 || x > machine::VideoMemory::kWidth - format::kWideWidth || y < 0 ||
+        y > machine::VideoMemory::kHeight - format::kWideGlyphLines)
         return;
     fetch(index);
     const std::size_t base = static_cast<std::size_t>(x / 8) +
                              static_cast<std::size_t>(y / 2) * machine::VideoMemory::kBytesPerLine;
     auto vram = video_.bytes();
-    for (std::size_t j = 0; j < 7; ++j) {
+    // The record's lines go in pairs: the even scan line to the first bank, the odd to the
+    // second.
+    for (std::size_t j = 0; j < format::kGlyphLines / 2; ++j) {
         const std::size_t even = base + machine::VideoMemory::kBytesPerLine * j;
         const std::size_t odd = even + machine::VideoMemory::kBankOffset;
         vram[even] = glyph_buffer_[4 * j];

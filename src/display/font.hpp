@@ -10,6 +10,7 @@
 #include "display/edition.hpp"
 #include "format/exit_status.hpp"
 #include "format/font14.hpp"
+#include "format/screen_layout.hpp"
 #include "machine/console.hpp"
 #include "machine/dos_files.hpp"
 #include "machine/memory_arena.hpp"

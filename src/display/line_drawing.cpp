@@ -30,9 +30,13 @@ void LineDrawer::draw_range(std::uint16_t from, std::uint16_t to, std::int16_t r
                last_pair > 0 ? static_cast<std::size_t>(last_pair) : 0);
 }
 
+// The graphics layer's text positions are 8 x 8 cells counted from 1; a one-byte character's
+// cell starts kNarrowGlyphTop lines below its row's top.
 void LineDrawer::draw_narrow(std::uint8_t c, std::int16_t x, std::int16_t y) {
-    const auto column = static_cast<std::int16_t>((x + format::kTextLeft) / 8);
-    const auto line = static_cast<std::int16_t>((y + format::kTextTop + 12) / 8);
+    constexpr std::int16_t kTextCell = 8;
+    const auto column = static_cast<std::int16_t>((x + format::kTextLeft) / kTextCell);
+    const auto line = static_cast<std::int16_t>(
+        (y + format::kTextTop + format::kNarrowGlyphTop + kTextCell) / kTextCell);
     const std::array<std::uint8_t, 2> text = {c, 0};
     screen_.graphics().set_text_position(line, column);
     screen_.graphics().output_text(text.data());

@@ -50,7 +50,7 @@ void Conversion::build_key() {
     std::copy_n(stem.begin(), key_length_, key_.begin());
     if (okurigana_ && stem_ < stems_) {
         std::uint8_t letter = romaji_->chunk(stem_).letter;
-        if (letter >= 'A' && letter <= 'Z') letter = static_cast<std::uint8_t>(letter + 32);
+        letter = format::ascii_lower(letter);
         key_[key_length_++] = letter;
     }
     key_[key_length_] = 0;

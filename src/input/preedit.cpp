@@ -35,8 +35,8 @@ bool contains(std::string_view set, std::uint8_t c) {
 }
 
 bool is_consonant_letter(std::uint8_t c) {
-    const auto u = static_cast<std::uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
-    return u >= 'A' && u <= 'Z' && !contains("AEIOU", u);
+    const std::uint8_t u = format::ascii_upper(c);
+    return format::is_ascii_upper(u) && !contains("AEIOU", u);
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ PreEdit::Next PreEdit::backspace() {
 }
 
 PreEdit::Next PreEdit::character(std::uint8_t c) {
-    const auto u = static_cast<std::uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
+    const std::uint8_t u = format::ascii_upper(c);
     if (!contains(kAutoCommitLetters, u)) auto_commit_ = false;
     if (auto_commit_) {
         insert(std::span(text_.data(), text_length_));

@@ -1,4 +1,5 @@
 #include "input/romaji.hpp"
+#include "format/sjis.hpp"
 
 #include <algorithm>
 
@@ -13,14 +14,12 @@ constexpr std::uint8_t kSmallTsuLetter = 't';
 constexpr std::array<std::uint8_t, 2> kN = {0x82, 0xF1};
 constexpr std::array<std::uint8_t, 2> kSmallTsu = {0x82, 0xC1};
 
-std::uint8_t upper(std::uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;
-}
+using format::ascii_upper;
 
 bool spelling_begins_with(std::string_view spelling, std::span<const std::uint8_t> pending) {
     if (pending.size() > spelling.size()) return false;
     for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (static_cast<std::uint8_t>(spelling[i]) != upper(pending[i])) return false;
+        if (static_cast<std::uint8_t>(spelling[i]) != ascii_upper(pending[i])) return false;
     }
     return true;
 }

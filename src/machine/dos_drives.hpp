@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/sjis.hpp"
 #include "machine/dos_error.hpp"
 
 namespace jot::machine {
@@ -28,7 +29,7 @@ class DosDrives {
     // closely (the current drive when two hold it alike); nothing when no drive holds it.
     std::optional<std::string> dos_path_of(std::string_view host_path) const;
 
-    static char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+    static char upper(char c) { return format::ascii_upper(c); }
 
   private:
     std::map<char, std::string> drives_;

@@ -20,17 +20,17 @@ namespace {
 using machine::VideoMemory;
 
 // Where the editor puts things on the screen.
-constexpr int kTextLeft = 8;  // x of the first text column
-constexpr int kTextTop = 4;   // y of screen row 0
-constexpr int kRowHeight = 16;
-constexpr int kCellWidth = 8;  // a one-byte character's advance
+constexpr int kTextLeft = format::kTextLeft;
+constexpr int kTextTop = format::kTextTop;
+constexpr int kRowHeight = format::kRowHeight;
+constexpr int kCellWidth = format::kNarrowWidth;
 constexpr int kNarrowCells = 1;
-constexpr int kWideCells = 2;   // a two-byte character takes two cells
-constexpr int kWideLines = 14;  // a two-byte glyph: lines 0-13 of its row
+constexpr int kWideCells = 2;  // a two-byte character takes two cells
+constexpr int kWideLines = format::kWideGlyphLines;
 constexpr std::size_t kWideBytesPerLine = 2;
 constexpr int kBarProbe = 14;  // lines 14-15 carry nothing but the cursor bar
-constexpr int kNarrowTop = 4;  // a one-byte glyph: lines 4-11 of its row
-constexpr int kNarrowLines = 8;
+constexpr int kNarrowTop = format::kNarrowGlyphTop;
+constexpr int kNarrowLines = format::kNarrowGlyphLines;
 constexpr int kBarOffset = kTextLeft - 1;  // the bar stands one pixel left of the cursor's cell
 constexpr int kColumns = VideoMemory::kWidth / kCellWidth;
 constexpr int kFirstColumn = kTextLeft / kCellWidth;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/font14.hpp"
+#include "format/screen_layout.hpp"
 #include "frontend/common/glyph_matcher.hpp"
 #include "frontend/common/glyph_text.hpp"
 #include "machine/rom_font.hpp"
@@ -19,7 +20,7 @@
 
 namespace jot::frontend {
 
-inline constexpr int kScreenRows = 12;                      // eleven text rows and the message line
+inline constexpr int kScreenRows = format::kScreenRows;
 inline constexpr std::string_view kUnknownText = "\uFFFD";  // a cell no glyph matches
 
 struct CursorPos {

@@ -30,7 +30,7 @@ constexpr bool is_printable(unsigned c) {
     return c >= 0x20 && c <= 0x7E;
 }
 constexpr bool is_letter(unsigned c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return format::is_ascii_letter(c);
 }
 
 // bytes, key name

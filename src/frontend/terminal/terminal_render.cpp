@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "format/screen_layout.hpp"
+
 namespace jot::frontend {
 namespace {
 
-constexpr int kTextLeft = 8;  // pixel column of terminal column 0
-constexpr int kCellWidth = 8;
-constexpr int kRowHeight = 16;
+// Terminal column 0 is the text area's left edge; a column is a one-byte character's cell.
+constexpr int kTextLeft = format::kTextLeft;
+constexpr int kCellWidth = format::kNarrowWidth;
+constexpr int kRowHeight = format::kRowHeight;
 // Up to this many blanks at a row's end are cheaper written as spaces than erased.
 constexpr int kSpacesBeforeErase = 3;
 // Up to this many columns back are cheaper as backspaces than as a cursor-back sequence.
