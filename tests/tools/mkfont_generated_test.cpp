@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format/font14.hpp"
+#include "format/screen_layout.hpp"
 #include "mkfont/rom_font_builder.hpp"
 #include "mkfont/rom_tables.hpp"
 
@@ -65,7 +66,7 @@ TEST_F(MkfontGenerated, Font14HasTheCharactersAndKeepsColumn15Free) {
 }
 
 TEST_F(MkfontGenerated, RomFontHasLineEndAsciiAndKatakana) {
-    EXPECT_FALSE(blank(rom_glyph(kLineEndSymbol)));
+    EXPECT_FALSE(blank(rom_glyph(format::kLineEndCode)));
     for (unsigned code = 0x21; code <= 0x7E; ++code)
         EXPECT_FALSE(blank(rom_glyph(code))) << code;
     for (unsigned code = 0xA1; code <= 0xDF; ++code)
@@ -77,7 +78,7 @@ TEST_F(MkfontGenerated, RomFontHasLineEndAsciiAndKatakana) {
     // The line-end mark is a filled triangle pointing left: every line a solid run ending in
     // the same column, one line (the point's) reaching furthest left.
     std::vector<std::uint8_t> lines;
-    for (std::uint8_t line : rom_glyph(kLineEndSymbol)) {
+    for (std::uint8_t line : rom_glyph(format::kLineEndCode)) {
         if (line != 0) lines.push_back(line);
     }
     ASSERT_GE(lines.size(), 5u);

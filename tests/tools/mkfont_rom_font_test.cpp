@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "format/screen_layout.hpp"
 #include "mkfont/rom_font_builder.hpp"
 #include "mkfont/rom_tables.hpp"
 #include "mkfont_fixtures.hpp"
@@ -81,7 +82,7 @@ TEST(MkfontRomFont, GlyphsLandAtTheirCodes) {
     ASSERT_EQ(rom.bytes.size(), kRomSize);
     EXPECT_EQ(glyph_vector(rom, 'A'), test::pack_picture(kLetterA, 1));
     EXPECT_EQ(glyph_vector(rom, '*'), test::pack_picture(kStar, 1));
-    EXPECT_EQ(glyph_vector(rom, kLineEndSymbol), test::pack_picture(kTriangle, 1));
+    EXPECT_EQ(glyph_vector(rom, format::kLineEndCode), test::pack_picture(kTriangle, 1));
     EXPECT_EQ(glyph_vector(rom, 0x01), test::pack_picture(kSmile, 1));
     // The kana font's baseline is line 6 of the cell; the glyphs' lowest line sits just below.
     EXPECT_EQ(glyph_vector(rom, 0xB1), in_cell(kKanaA, 0, 0));
@@ -94,7 +95,7 @@ TEST(MkfontRomFont, GlyphsLandAtTheirCodes) {
 TEST(MkfontRomFont, EverythingElseIsBlankAndMissingCodesAreListed) {
     const RomFixture fixture;
     const RomResult rom = fixture.build();
-    const std::array<std::uint8_t, 6> kPlaced = {0x01, kLineEndSymbol, '*', 'A', 0xA1, 0xB1};
+    const std::array<std::uint8_t, 6> kPlaced = {0x01, format::kLineEndCode, '*', 'A', 0xA1, 0xB1};
     for (unsigned code = 0; code < kRomGlyphs; ++code) {
         const auto c = static_cast<std::uint8_t>(code);
         const bool placed = std::find(kPlaced.begin(), kPlaced.end(), c) != kPlaced.end();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "format/utf8.hpp"
 #include "mkfont/gzip_file.hpp"
 
 namespace jot::mkfont {
@@ -34,33 +35,12 @@ std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
            static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-struct Utf8Lead {
-    std::uint8_t below;  // lead bytes under this value...
-    std::size_t length;  // ...start a character of this many bytes (0: not a lead byte)
-    std::uint8_t bits;   // the lead byte's payload
-};
-
-// upper bound of the lead byte, character length, payload mask
-constexpr std::array<Utf8Lead, 5> kUtf8Leads = {
-    {{0x80, 1, 0x7F}, {0xC0, 0, 0x00}, {0xE0, 2, 0x1F}, {0xF0, 3, 0x0F}, {0xF8, 4, 0x07}}};
-static_assert(kUtf8Leads.size() == 5);
-constexpr std::uint8_t kContinuationMask = 0xC0;
-constexpr std::uint8_t kContinuationTag = 0x80;
-constexpr int kContinuationBits = 6;
-constexpr std::uint8_t kContinuationPayload = 0x3F;
-
 // One UTF-8 character at b[at]; its length in bytes, 0 when the bytes are not UTF-8.
 std::size_t decode_utf8(std::span<const std::uint8_t> b, std::size_t at, char32_t& out) {
-    const std::uint8_t lead = b[at];
-    const auto kind = std::find_if(kUtf8Leads.begin(), kUtf8Leads.end(),
-                                   [&](const Utf8Lead& l) { return lead < l.below; });
-    if (kind == kUtf8Leads.end() || kind->length == 0 || at + kind->length > b.size()) return 0;
-    out = lead & kind->bits;
-    for (std::size_t i = 1; i < kind->length; ++i) {
-        if ((b[at + i] & kContinuationMask) != kContinuationTag) return 0;
-        out = out << kContinuationBits | (b[at + i] & kContinuationPayload);
-    }
-    return kind->length;
+    const format::Utf8Char c = format::decode_utf8(b.subspan(at));
+    if (c.status != format::Utf8Status::kValid) return 0;
+    out = c.code;
+    return c.length;
 }
 
 // A character that the table lists for more than one glyph keeps the first.

@@ -1,46 +1,37 @@
 #include "mkfont/rom_tables.hpp"
 
+#include "format/rom_charset.hpp"
+
 namespace jot::mkfont {
 namespace {
 
-constexpr std::size_t kPcSymbols = 0x1F;            // 01h-1Fh
-constexpr std::size_t kKatakana = 0xDF - 0xA1 + 1;  // A1h-DFh
+constexpr std::size_t kPcSymbols = format::kPcSymbols.size();
+constexpr std::size_t kKatakana = format::kLastHalfWidthKana - format::kFirstHalfWidthKana + 1;
 
-// code, Unicode character and look-alikes
-constexpr std::array<SymbolCode, kPcSymbols> kPcSymbolTable = {{
-    {0x01, {U'☺'}},
-    {0x02, {U'☻'}},
-    {0x03, {U'♥'}},
-    {0x04, {U'♦'}},
-    {0x05, {U'♣'}},
-    {0x06, {U'♠'}},
-    {0x07, {U'•'}},
-    {0x08, {U'◘'}},
-    {0x09, {U'○'}},
-    {0x0A, {U'◙'}},
-    {0x0B, {U'♂'}},
-    {0x0C, {U'♀'}},
-    {0x0D, {U'♪'}},
-    {0x0E, {U'♫'}},
-    {0x0F, {U'☼'}},
-    {0x10, {U'►', U'▶', U'▸'}},  // console fonts tend to file the pointers under these
-    {0x11, {U'◄', U'◀', U'◂'}},
-    {0x12, {U'↕'}},
-    {0x13, {U'‼'}},
-    {0x14, {U'¶'}},
-    {0x15, {U'§'}},
-    {0x16, {U'▬'}},
-    {0x17, {U'↨'}},
-    {0x18, {U'↑'}},
-    {0x19, {U'↓'}},
-    {0x1A, {U'→'}},
-    {0x1B, {U'←'}},
-    {0x1C, {U'∟'}},
-    {0x1D, {U'↔'}},
-    {0x1E, {U'▲'}},
-    {0x1F, {U'▼'}},
-}};
-static_assert(kPcSymbolTable.size() == kPcSymbols);
+// Console fonts tend to file the two pointers under these look-alikes.
+struct LookAlikes {
+    std::uint8_t code;
+    char32_t first;
+    char32_t second;
+};
+constexpr auto kLookAlikes = std::to_array<LookAlikes>({
+    {0x10, U'▶', U'▸'},
+    {0x11, U'◀', U'◂'},
+});
+
+// Each code's character, then its look-alikes.
+constexpr std::array<SymbolCode, kPcSymbols> kPcSymbolTable = [] {
+    std::array<SymbolCode, kPcSymbols> table{};
+    for (std::size_t i = 0; i < kPcSymbols; ++i) {
+        const auto code = static_cast<std::uint8_t>(format::kFirstPcSymbol + i);
+        table[i] = {code, {format::pc_symbol(code), 0, 0}};
+        for (const LookAlikes& alike : kLookAlikes) {
+            if (alike.code == code)
+                table[i].unicode = {format::pc_symbol(code), alike.first, alike.second};
+        }
+    }
+    return table;
+}();
 
 // code, full-width form of the half-width katakana U+FF61 + (code - A1h)
 constexpr std::array<KanaCode, kKatakana> kKatakanaTable = {{

@@ -9,8 +9,6 @@
 
 namespace jot::mkfont {
 
-inline constexpr std::uint8_t kLineEndSymbol = 0x11;  // the editor marks line ends with it
-
 struct SymbolCode {
     std::uint8_t code;
     std::array<char32_t, 3> unicode;  // the character, then look-alikes fonts use instead; 0 ends

@@ -3,32 +3,44 @@
 #include <array>
 #include <stdexcept>
 
+#include "format/rom_charset.hpp"
 #include "format/screen_layout.hpp"
+#include "format/sjis.hpp"
+#include "format/utf8.hpp"
 
 namespace jot::frontend {
 namespace {
 
-constexpr std::size_t kFirstKana = 0xA1;
-constexpr std::size_t kLastKana = 0xDF;
-constexpr std::size_t kFirstAscii = 0x20;
-constexpr std::size_t kLastAscii = 0x7E;
-constexpr std::size_t kFirstSymbol = 0x01;
+constexpr std::size_t kFirstKana = format::kFirstHalfWidthKana;
+constexpr std::size_t kLastKana = format::kLastHalfWidthKana;
+constexpr std::size_t kFirstAscii = format::kBlank;
+constexpr std::size_t kLastAscii = format::kLastPrintable;
+constexpr std::size_t kFirstSymbol = format::kFirstPcSymbol;
 
-// Code page 437's pictures for 01h-1Fh; 11h, the line-end symbol, is shown as ↵ instead.
-constexpr std::array<std::string_view, 0x1F> kPcSymbols = {
-    "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼", "►",
-    "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+// A one-byte code's character as UTF-8: the PC symbols and the half-width katakana of the ROM
+// font's character set, and 11h, the line-end symbol, shown as ↵.
+struct Utf8Text {
+    std::array<char, 4> bytes{};
+    std::size_t length = 0;
+    std::string_view view() const { return {bytes.data(), length}; }
 };
-static_assert(kPcSymbols.size() == 0x1F);
-
-// "。" U+FF61 to "ﾟ" U+FF9F, in code order from A1h.
-constexpr std::array<std::string_view, kLastKana - kFirstKana + 1> kHalfWidthKana = {
-    "｡", "｢", "｣", "､", "･", "ｦ", "ｧ", "ｨ", "ｩ", "ｪ", "ｫ", "ｬ", "ｭ", "ｮ", "ｯ", "ｰ",
-    "ｱ", "ｲ", "ｳ", "ｴ", "ｵ", "ｶ", "ｷ", "ｸ", "ｹ", "ｺ", "ｻ", "ｼ", "ｽ", "ｾ", "ｿ", "ﾀ",
-    "ﾁ", "ﾂ", "ﾃ", "ﾄ", "ﾅ", "ﾆ", "ﾇ", "ﾈ", "ﾉ", "ﾊ", "ﾋ", "ﾌ", "ﾍ", "ﾎ", "ﾏ", "ﾐ",
-    "ﾑ", "ﾒ", "ﾓ", "ﾔ", "ﾕ", "ﾖ", "ﾗ", "ﾘ", "ﾙ", "ﾚ", "ﾛ", "ﾜ", "ﾝ", "ﾞ", "ﾟ",
-};
-static_assert(kHalfWidthKana.size() == 63);
+constexpr Utf8Text utf8_of(char32_t code) {
+    Utf8Text text;
+    text.length = format::encode_utf8(code, text.bytes);
+    return text;
+}
+template <std::size_t N>
+constexpr std::array<Utf8Text, N> utf8_table(char32_t (*character)(std::uint8_t),
+                                             std::uint8_t first) {
+    std::array<Utf8Text, N> table{};
+    for (std::size_t i = 0; i < N; ++i)
+        table[i] = utf8_of(character(static_cast<std::uint8_t>(first + i)));
+    return table;
+}
+constexpr auto kPcSymbols =
+    utf8_table<format::kPcSymbols.size()>(format::pc_symbol, format::kFirstPcSymbol);
+constexpr auto kHalfWidthKana =
+    utf8_table<kLastKana - kFirstKana + 1>(format::halfwidth_kana, format::kFirstHalfWidthKana);
 
 // Printable ASCII as one-character strings.
 constexpr std::array<char, kLastAscii - kFirstAscii + 1> kAscii = [] {
@@ -67,9 +79,9 @@ std::optional<std::string> Cp932Decoder::utf8(std::uint16_t sjis) {
 
 std::string_view one_byte_text(std::uint8_t code) {
     if (code == format::kLineEndCode) return kLineEndText;
-    if (code >= kFirstSymbol && code < kFirstAscii) return kPcSymbols[code - kFirstSymbol];
+    if (code >= kFirstSymbol && code < kFirstAscii) return kPcSymbols[code - kFirstSymbol].view();
     if (code >= kFirstAscii && code <= kLastAscii) return {&kAscii[code - kFirstAscii], 1};
-    if (code >= kFirstKana && code <= kLastKana) return kHalfWidthKana[code - kFirstKana];
+    if (code >= kFirstKana && code <= kLastKana) return kHalfWidthKana[code - kFirstKana].view();
     return {};
 }
 

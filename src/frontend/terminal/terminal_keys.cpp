@@ -2,6 +2,7 @@
 #include "format/sjis.hpp"
 
 #include <algorithm>
+#include "format/utf8.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -304,33 +305,14 @@ constexpr unsigned kHalfWidthLast = 0xFF9F;
 constexpr std::uint8_t kHalfWidthCode = 0xA1;
 constexpr std::uint8_t kNoScanCode = 0;  // the terminal does not say which key typed it
 
-DecodedInput decode_utf8(std::span<const std::uint8_t> input, bool timed_out) {
-    const std::uint8_t lead = input[0];
-    std::size_t length = 0;
-    unsigned code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return {1, std::nullopt};  // a stray continuation or invalid byte
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if (k == input.size()) return cut_short(input, timed_out);
-        if ((input[k] & 0xC0) != 0x80) return {k, std::nullopt};
-        code = (code << 6) | (input[k] & 0x3Fu);
-    }
-    // The smallest code point of each length: anything less is an overlong form.
-    constexpr std::array<unsigned, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length]) return {length, std::nullopt};
-    if (code < kHalfWidthFirst || code > kHalfWidthLast) return {length, std::nullopt};
-    return {length,
-            Key{static_cast<std::uint8_t>(kHalfWidthCode + (code - kHalfWidthFirst)), kNoScanCode}};
+// Text typed as UTF-8: only half-width katakana make a key of one byte.
+DecodedInput decode_utf8_text(std::span<const std::uint8_t> input, bool timed_out) {
+    const format::Utf8Char c = format::decode_utf8(input);
+    if (c.status == format::Utf8Status::kIncomplete) return cut_short(input, timed_out);
+    if (c.status == format::Utf8Status::kInvalid) return {c.length, std::nullopt};
+    if (c.code < kHalfWidthFirst || c.code > kHalfWidthLast) return {c.length, std::nullopt};
+    return {c.length, Key{static_cast<std::uint8_t>(kHalfWidthCode + (c.code - kHalfWidthFirst)),
+                          kNoScanCode}};
 }
 
 }  // namespace
@@ -344,7 +326,7 @@ DecodedInput decode_terminal_input(std::span<const std::uint8_t> input, bool tim
     const std::uint8_t first = input[0];
     if (first == kEsc) return decode_escape(input, timed_out);
     if (first < 0x80) return {1, plain_byte_key(first)};
-    return decode_utf8(input, timed_out);
+    return decode_utf8_text(input, timed_out);
 }
 
 void TerminalKeyDecoder::commit(std::size_t count) {

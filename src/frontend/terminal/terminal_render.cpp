@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "format/screen_layout.hpp"
+#include "format/utf8.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -63,23 +64,9 @@ static_assert(kSurelyNarrow.size() == 2);
 // The code point of a UTF-8 text of exactly one character.
 std::optional<char32_t> single_code_point(std::string_view text) {
     if (text.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 1;
-    char32_t code = lead;
-    if (lead >= 0xF0) {
-        length = 4;
-        code = lead & 0x07u;
-    } else if (lead >= 0xE0) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xC0) {
-        length = 2;
-        code = lead & 0x1Fu;
-    }
-    if (text.size() != length) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i)
-        code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-    return code;
+    const format::Utf8Char c = format::decode_utf8(text);
+    if (c.status != format::Utf8Status::kValid || c.length != text.size()) return std::nullopt;
+    return c.code;
 }
 
 bool in_ranges(char32_t code, std::span<const CodeRange> ranges) {
