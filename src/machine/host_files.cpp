@@ -43,26 +43,6 @@ bool take_owner_and_mode(const std::string& source, const struct stat& source_st
     return ::chmod(source.c_str(), target_st.st_mode & 07777) == 0;
 }
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, so that a failing close is seen.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
 DosError last_host_error() {
     return dos_error_from_errno(errno);
 }
@@ -93,9 +73,9 @@ DosError copy_over(int in, int out, std::int64_t size) {
 // The new text goes into the target's own inode, which keeps its owner, mode and every hard
 // link. The source stays, whole and on disk, until the target holds the same bytes on disk.
 DosError write_in_place(const std::string& source, const std::string& target) {
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    HostDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return last_host_error();
-    Descriptor out(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    HostDescriptor out(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (out.get() < 0) return last_host_error();
     struct stat in_st;
     struct stat out_st;

@@ -28,4 +28,14 @@ std::int64_t write_at(int fd, std::span<const std::uint8_t> bytes, std::int64_t 
     return static_cast<std::int64_t>(total);
 }
 
+HostDescriptor::~HostDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool HostDescriptor::close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd >= 0 && ::close(fd) == 0;
+}
+
 }  // namespace jot::machine

@@ -1,6 +1,7 @@
 #pragma once
 // Whole reads and writes at an offset of a host file: the host may move fewer bytes than asked
-// in one call, and the DOS calls move all they can.
+// in one call, and the DOS calls move all they can. And a host file descriptor that closes
+// itself, for the host code that opens files of its own.
 
 #include <cstdint>
 #include <span>
@@ -11,5 +12,19 @@ namespace jot::machine {
 // the host failed before any was.
 std::int64_t read_at(int fd, std::span<std::uint8_t> out, std::int64_t offset);
 std::int64_t write_at(int fd, std::span<const std::uint8_t> bytes, std::int64_t offset);
+
+class HostDescriptor {
+  public:
+    explicit HostDescriptor(int fd) : fd_(fd) {}
+    ~HostDescriptor();
+    HostDescriptor(const HostDescriptor&) = delete;
+    HostDescriptor& operator=(const HostDescriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, so that a failing close is seen (a full disk may show only there).
+    bool close();
+
+  private:
+    int fd_;
+};
 
 }  // namespace jot::machine

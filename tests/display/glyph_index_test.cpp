@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "display/font.hpp"
+#include "format/font14.hpp"
 #include "support/display_fixture.hpp"
 
 namespace jot::display {
@@ -45,29 +46,16 @@ TEST(GlyphIndexTest, KnownCodes) {
         EXPECT_EQ(glyph_index(c.jis), c.index) << std::hex << c.jis << ": " << c.what;
 }
 
-// The characters JIS X 0208 assigns, as runs of codes; font.14 holds their records in this
-// order, one after another.
-struct AssignedRun {
-    std::uint16_t first;
-    std::uint16_t last;
-};
-constexpr AssignedRun kAssigned[] = {
-    {0x2121, 0x222E}, {0x223A, 0x2241}, {0x224A, 0x2250}, {0x225C, 0x226A}, {0x2272, 0x2279},
-    {0x227E, 0x227E}, {0x2330, 0x2339}, {0x2341, 0x235A}, {0x2361, 0x237A}, {0x2421, 0x2473},
-    {0x2521, 0x2576}, {0x2621, 0x2638}, {0x2641, 0x2658}, {0x2721, 0x2741}, {0x2751, 0x2771},
-    {0x2821, 0x2840}, {0x3021, 0x4F53}, {0x5021, 0x7426},
-};
-
 std::uint16_t next_code(std::uint16_t jis) {
-    constexpr std::uint16_t kLastCell = 0x7E;
-    constexpr std::uint16_t kFirstCell = 0x21;
-    if ((jis & 0xFF) < kLastCell) return static_cast<std::uint16_t>(jis + 1);
-    return static_cast<std::uint16_t>(((jis >> 8) + 1) << 8 | kFirstCell);
+    if ((jis & 0xFF) < format::kLastCell) return static_cast<std::uint16_t>(jis + 1);
+    return static_cast<std::uint16_t>(((jis >> 8) + 1) << 8 | format::kFirstCell);
 }
 
+// font.14 holds the records of the characters JIS X 0208 assigns in code order, one after
+// another: the lookup numbers them so.
 TEST(GlyphIndexTest, AssignedCharactersNumberTheRecordsInCodeOrder) {
     std::int16_t expected = 0;
-    for (const AssignedRun& run : kAssigned) {
+    for (const format::GlyphSegment& run : format::kGlyphSegments) {
         for (std::uint16_t jis = run.first;; jis = next_code(jis)) {
             ASSERT_EQ(glyph_index(jis), expected) << std::hex << jis;
             ++expected;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "machine/host_io.hpp"
+
 namespace jot::frontend {
 namespace {
 
@@ -26,51 +28,30 @@ std::string host_error(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
+// The whole of in, from its start, written over out.
 bool copy_bytes(int in, int out) {
-    std::array<char, 65536> buffer;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
+    std::array<std::uint8_t, 65536> buffer;
+    for (std::int64_t done = 0;;) {
+        const std::int64_t got = machine::read_at(in, buffer, done);
         if (got < 0) return false;
         if (got == 0) return true;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t n = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += n;
-        }
+        const auto chunk =
+            std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(got));
+        if (machine::write_at(out, chunk, done) != got) return false;
+        done += got;
     }
 }
 
 // The installed file copied under its name in the user's drive: whole, on disk, and only then
 // under that name, so that a full disk or an interruption never leaves a part of it there.
 bool copy_whole(const fs::path& source, const fs::path& target, std::string& error) {
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    machine::HostDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         error = host_error("cannot read " + source.string());
         return false;
     }
     std::string temporary = target.string() + ".XXXXXX";
-    Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    machine::HostDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0) {
         error = host_error("cannot write in " + target.parent_path().string());
         return false;

@@ -3,6 +3,11 @@
 #include <array>
 #include <span>
 
+#include "format/rom_charset.hpp"
+#include "format/sjis.hpp"
+#include "format/utf8.hpp"
+#include "machine/scan_codes.hpp"
+
 namespace jot::frontend {
 namespace {
 
@@ -35,20 +40,27 @@ struct PositionScan {
     SDL_Scancode scancode;
     std::uint8_t scan;  // PC set-1 scan code
 };
-constexpr std::array<PositionScan, 19> kOtherPositions = {{
-    {SDL_SCANCODE_NONUSHASH, 0x2B},       // ISO: the key left of Enter, where US has backslash
-    {SDL_SCANCODE_NONUSBACKSLASH, 0x56},  // ISO: the key left of Z
-    {SDL_SCANCODE_INTERNATIONAL1, 0x73},  // Japanese: ro, backslash and underscore
-    {SDL_SCANCODE_INTERNATIONAL3, 0x7D},  // Japanese: yen and vertical bar
-    {SDL_SCANCODE_KP_MULTIPLY, 0x37},    {SDL_SCANCODE_KP_7, 0x47},
-    {SDL_SCANCODE_KP_8, 0x48},           {SDL_SCANCODE_KP_9, 0x49},
-    {SDL_SCANCODE_KP_MINUS, 0x4A},       {SDL_SCANCODE_KP_4, 0x4B},
-    {SDL_SCANCODE_KP_5, 0x4C},           {SDL_SCANCODE_KP_6, 0x4D},
-    {SDL_SCANCODE_KP_PLUS, 0x4E},        {SDL_SCANCODE_KP_1, 0x4F},
-    {SDL_SCANCODE_KP_2, 0x50},           {SDL_SCANCODE_KP_3, 0x51},
-    {SDL_SCANCODE_KP_0, 0x52},           {SDL_SCANCODE_KP_PERIOD, 0x53},
-    {SDL_SCANCODE_KP_DIVIDE, 0x35},  // shares the slash key's code, as the BIOS reports it
-}};
+constexpr auto kOtherPositions = std::to_array<PositionScan>({
+    {SDL_SCANCODE_NONUSHASH, machine::scan::kBackslash},  // ISO: left of Enter, US backslash
+    {SDL_SCANCODE_NONUSBACKSLASH, machine::scan::kIsoBackslash},
+    {SDL_SCANCODE_INTERNATIONAL1, machine::scan::kJapaneseRo},
+    {SDL_SCANCODE_INTERNATIONAL3, machine::scan::kJapaneseYen},
+    {SDL_SCANCODE_KP_MULTIPLY, machine::scan::kKeypadStar},
+    {SDL_SCANCODE_KP_7, machine::scan::kHome},
+    {SDL_SCANCODE_KP_8, machine::scan::kUp},
+    {SDL_SCANCODE_KP_9, machine::scan::kPgUp},
+    {SDL_SCANCODE_KP_MINUS, machine::scan::kKeypadMinus},
+    {SDL_SCANCODE_KP_4, machine::scan::kLeft},
+    {SDL_SCANCODE_KP_5, machine::scan::kKeypad5},
+    {SDL_SCANCODE_KP_6, machine::scan::kRight},
+    {SDL_SCANCODE_KP_PLUS, machine::scan::kKeypadPlus},
+    {SDL_SCANCODE_KP_1, machine::scan::kEnd},
+    {SDL_SCANCODE_KP_2, machine::scan::kDown},
+    {SDL_SCANCODE_KP_3, machine::scan::kPgDn},
+    {SDL_SCANCODE_KP_0, machine::scan::kIns},
+    {SDL_SCANCODE_KP_PERIOD, machine::scan::kDel},
+    {SDL_SCANCODE_KP_DIVIDE, machine::scan::kSlash},  // the slash key's code, as the BIOS has it
+});
 static_assert(kOtherPositions.size() == 19);
 
 // Keys that type no text, by the host's key code, so that a remapped key (Caps Lock made
@@ -103,14 +115,12 @@ constexpr std::array<SDL_Keycode, 12> kModifierKeys = {{
 static_assert(kModifierKeys.size() == 12);
 
 // Printable ASCII, the characters the program takes as typed text.
-constexpr char32_t kFirstPrintable = 0x20;
-constexpr char32_t kLastPrintable = 0x7E;
+constexpr char32_t kFirstPrintable = format::kBlank;
+constexpr char32_t kLastPrintable = format::kLastPrintable;
 // Half-width katakana and their one-byte codes.
-constexpr char32_t kFirstHalfWidthKana = 0xFF61;
-constexpr char32_t kLastHalfWidthKana = 0xFF9F;
-constexpr std::uint8_t kFirstKanaByte = 0xA1;
-constexpr std::uint8_t kLastKanaByte = 0xDF;
-static_assert(kFirstKanaByte + (kLastHalfWidthKana - kFirstHalfWidthKana) == kLastKanaByte);
+constexpr char32_t kFirstHalfWidthKana = format::halfwidth_kana(format::kFirstHalfWidthKana);
+constexpr char32_t kLastHalfWidthKana = format::halfwidth_kana(format::kLastHalfWidthKana);
+constexpr std::uint8_t kFirstKanaByte = format::kFirstHalfWidthKana;
 
 std::optional<Key> named(const std::span<const KeycodeName> table, SDL_Keycode keycode) {
     for (const KeycodeName& k : table) {
@@ -142,34 +152,15 @@ std::optional<Key> ctrl_key(char letter) {
 }
 
 // The code point of the character at text[i] if it is one the program takes (printable ASCII or
-// half-width katakana), advancing i past it; nothing for anything else. Half-width katakana
-// are the three-byte sequences EF BD A1 to EF BE 9F, so no other multi-byte form needs decoding.
+// half-width katakana), advancing i past it; nothing for anything else.
 std::optional<char32_t> next_accepted(std::string_view text, std::size_t& i) {
-    constexpr unsigned char kThreeByteLead = 0xEF;  // lead byte of U+F000-U+FFFF
-    constexpr unsigned char kContinuationMask = 0xC0;
-    constexpr unsigned char kContinuation = 0x80;
-    constexpr unsigned char kLeadPayloadMask = 0x0F;
-    constexpr unsigned char kPayloadMask = 0x3F;
-    constexpr int kPayloadBits = 6;
-    constexpr std::size_t kSequenceLength = 3;
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const char32_t first = byte(i);
-    if (first >= kFirstPrintable && first <= kLastPrintable) {
-        ++i;
-        return first;
-    }
-    if (first != kThreeByteLead || text.size() - i < kSequenceLength) return std::nullopt;
-    const unsigned char second = byte(i + 1);
-    const unsigned char third = byte(i + 2);
-    if ((second & kContinuationMask) != kContinuation ||
-        (third & kContinuationMask) != kContinuation)
-        return std::nullopt;
-    const char32_t cp = ((first & kLeadPayloadMask) << (2 * kPayloadBits)) |
-                        (static_cast<char32_t>(second & kPayloadMask) << kPayloadBits) |
-                        static_cast<char32_t>(third & kPayloadMask);
-    if (cp < kFirstHalfWidthKana || cp > kLastHalfWidthKana) return std::nullopt;
-    i += kSequenceLength;
-    return cp;
+    const format::Utf8Char c = format::decode_utf8(text.substr(i));
+    if (c.status != format::Utf8Status::kValid) return std::nullopt;
+    const bool ascii = c.code >= kFirstPrintable && c.code <= kLastPrintable;
+    const bool kana = c.code >= kFirstHalfWidthKana && c.code <= kLastHalfWidthKana;
+    if (!ascii && !kana) return std::nullopt;
+    i += c.length;
+    return c.code;
 }
 
 }  // namespace
