@@ -21,7 +21,7 @@ namespace jot::frontend {
 namespace {
 
 const std::string kFontDir = std::string(JOT_BUILD_DATA_DIR) + "/font";
-constexpr std::size_t kRecord = 28;
+constexpr std::size_t kRecord = format::kGlyphRecordSize;
 constexpr std::size_t kRecords = format::kGlyphCount;
 constexpr int kTextLeft = 8;
 constexpr int kWideSlots = (632 - kTextLeft) / 16;  // two-byte characters a row holds

@@ -24,7 +24,7 @@ using machine::VideoMemory;
 
 constexpr int kTop = 4;  // y of screen row 0
 constexpr int kRowHeight = 16;
-constexpr std::size_t kRecord = 28;
+constexpr std::size_t kRecord = format::kGlyphRecordSize;
 
 int row_top(int r) {
     return kTop + kRowHeight * r;

@@ -56,7 +56,10 @@ TEST(MkfontRun, WritesBothFilesAndReportsCounts) {
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(dir.read("font.14").size(), format::kFont14Size);
     EXPECT_EQ(dir.read("rom.fnt").size(), kRomSize);
-    EXPECT_NE(r.out.find("1 of 6879 JIS X 0208 characters placed"), std::string::npos) << r.out;
+    EXPECT_NE(
+        r.out.find("1 of " + std::to_string(format::kGlyphCount) + " JIS X 0208 characters placed"),
+        std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("6878 left blank"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 katakana"), std::string::npos) << r.out;
     EXPECT_FALSE(dir.exists("font.14.tmp"));

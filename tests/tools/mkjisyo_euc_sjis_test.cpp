@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "format/font14.hpp"
 #include "mkjisyo/euc_sjis.hpp"
 
 namespace jot::mkjisyo {
@@ -82,7 +83,7 @@ TEST(MkjisyoEucSjisTest, AgreesWithIconvOnEveryCell) {
         }
     }
     iconv_close(cd);
-    EXPECT_EQ(assigned, 6879);
+    EXPECT_EQ(assigned, format::kGlyphCount);
 }
 
 }  // namespace
