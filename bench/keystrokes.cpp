@@ -13,9 +13,9 @@ constexpr std::string_view kLetters = "etaoinshrdlucmfwypvbgk";
 // What comes next, in tenths: a word in the middle of the line 4, End and a word 1, a few rows
 // down 2, a row or two up 2, a few columns right or left 1. The view drifts down the text.
 enum class Move { kWord, kWordAtEnd, kDown, kUp, kSideways };
-constexpr std::array<Move, 10> kMoves = {Move::kWord,      Move::kWord,    Move::kWord, Move::kWord,
-                                         Move::kWordAtEnd, Move::kDown,    Move::kDown, Move::kUp,
-                                         Move::kUp,        Move::kSideways};
+constexpr auto kMoves =
+    std::to_array<Move>({Move::kWord, Move::kWord, Move::kWord, Move::kWord, Move::kWordAtEnd,
+                         Move::kDown, Move::kDown, Move::kUp, Move::kUp, Move::kSideways});
 static_assert(kMoves.size() == 10);
 
 void add(std::vector<Keystroke>& keys, std::size_t count, Stroke stroke, std::size_t times) {

@@ -120,7 +120,7 @@ class TypeLetterFullRedraw : public RigOperation {
                      static_cast<std::int16_t>(rig_.model.row_positions(row) / 2));
     }
     void run() override {
-        constexpr std::array<std::uint8_t, 1> kLetter = {kTypedLetter};
+        constexpr auto kLetter = std::to_array<std::uint8_t>({kTypedLetter});
         text::Cursor& c = rig_.model.cursor;
         rig_.screen.hide_cursor_bar();
         rig_.model.open_gap(c.offset, kLetter);
@@ -209,8 +209,8 @@ struct Reading {
     std::uint16_t first_character;  // Shift-JIS
 };
 // romaji, its first kana: せん, しょう, こう, かん, ゆう
-constexpr std::array<Reading, 5> kReadings = {
-    {{"senn", 0x82B9}, {"shou", 0x82B5}, {"kou", 0x82B1}, {"kann", 0x82A9}, {"yuu", 0x82E4}}};
+constexpr auto kReadings = std::to_array<Reading>(
+    {{"senn", 0x82B9}, {"shou", 0x82B5}, {"kou", 0x82B1}, {"kann", 0x82A9}, {"yuu", 0x82E4}});
 static_assert(kReadings.size() == 5);
 
 // The size of each first-character group, from jisyo.idx and the length of jisyo.dic.

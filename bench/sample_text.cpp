@@ -18,28 +18,27 @@ constexpr char kFiller = 'x';
 
 // Japanese words in UTF-8; a few level-2 kanji (薔薇, 檸檬, 鬱) come from the font file in
 // jotram too.
-constexpr std::array<std::string_view, 40> kJapanese = {
-    "日本語", "の",       "文書", "を",   "編集",     "します",   "。",   "ひらがな",
-    "と",     "カタカナ", "、",   "漢字", "に",       "変換",     "辞書", "学習",
-    "画面",   "表示",     "入力", "は",   "テキスト", "エディタ", "です", "会議",
-    "資料",   "手紙",     "予定", "東京", "明日",     "今日",     "が",   "ローマ字",
-    "薔薇",   "檸檬",     "鬱",   "保存", "終了",     "ファイル", "行",   "文字"};
+constexpr auto kJapanese = std::to_array<std::string_view>(
+    {"日本語", "の",       "文書", "を",   "編集",     "します",   "。",   "ひらがな",
+     "と",     "カタカナ", "、",   "漢字", "に",       "変換",     "辞書", "学習",
+     "画面",   "表示",     "入力", "は",   "テキスト", "エディタ", "です", "会議",
+     "資料",   "手紙",     "予定", "東京", "明日",     "今日",     "が",   "ローマ字",
+     "薔薇",   "檸檬",     "鬱",   "保存", "終了",     "ファイル", "行",   "文字"});
 static_assert(kJapanese.size() == 40);
 
-constexpr std::array<std::string_view, 16> kAscii = {
-    "the", "editor", "text",  "line",  "jot",  "palmtop", "screen", "font",
-    "key", "DOS",    "16000", "bytes", "file", "memo",    "row",    "cursor"};
+constexpr auto kAscii = std::to_array<std::string_view>(
+    {"the", "editor", "text", "line", "jot", "palmtop", "screen", "font", "key", "DOS", "16000",
+     "bytes", "file", "memo", "row", "cursor"});
 static_assert(kAscii.size() == 16);
 
 enum class LineKind { kShortJapanese, kShortAscii, kLongMixed, kEmpty, kTabbed };
 
 // Shares in tenths, as in a Japanese document: short Japanese 4, short ASCII 1, long lines 3,
 // empty 1, tabbed 1.
-constexpr std::array<LineKind, 10> kLineKinds = {LineKind::kShortJapanese, LineKind::kShortJapanese,
-                                                 LineKind::kShortJapanese, LineKind::kShortJapanese,
-                                                 LineKind::kShortAscii,    LineKind::kLongMixed,
-                                                 LineKind::kLongMixed,     LineKind::kLongMixed,
-                                                 LineKind::kEmpty,         LineKind::kTabbed};
+constexpr auto kLineKinds = std::to_array<LineKind>(
+    {LineKind::kShortJapanese, LineKind::kShortJapanese, LineKind::kShortJapanese,
+     LineKind::kShortJapanese, LineKind::kShortAscii, LineKind::kLongMixed, LineKind::kLongMixed,
+     LineKind::kLongMixed, LineKind::kEmpty, LineKind::kTabbed});
 static_assert(kLineKinds.size() == 10);
 // In a long line, one piece in this many is ASCII words, the others Japanese.
 constexpr std::uint32_t kAsciiPieceOneIn = 4;

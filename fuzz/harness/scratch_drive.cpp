@@ -19,7 +19,7 @@ constexpr char kLF = '\n';
 constexpr std::uint16_t kEndRecordCode = 0;  // no key begins with it
 
 // Dictionary lines, Shift-JIS; the readings and candidates are in the comment above each.
-constexpr std::array<std::string_view, 18> kDictionaryLines = {
+constexpr auto kDictionaryLines = std::to_array<std::string_view>({
     // あ /亜/阿/
     "\x82\xA0 /\x88\x9F/\x88\xA2/",
     // あい /愛/藍/相/
@@ -56,7 +56,7 @@ constexpr std::array<std::string_view, 18> kDictionaryLines = {
     "\x82\xB5\x82\xBD /\x89\xBA/\x90\xE3/",
     // しk /敷/
     "\x82\xB5k /\x95\x7E/",
-};
+});
 static_assert(kDictionaryLines.size() == 18);
 
 // か followed by each hiragana from ぁ to ん, all with the candidate 火: the か group then

@@ -27,7 +27,7 @@ constexpr std::string_view kDigitsAndSymbols = "0123456789-.,/*+[]{}`\\!\"#$%&'(
 constexpr std::string_view kHalfWidthKana = "\xA1\xA2\xB1\xB2\xB3\xC0\xCA\xDD\xDE\xDF";
 
 // growing, shrinking, key name or "", characters
-constexpr std::array<KeyWeight, 36> kKeyWeights = {{
+constexpr auto kKeyWeights = std::to_array<KeyWeight>({
     {380, 150, "", kLetters},
     {20, 5, "", kCapitals},
     {30, 10, "", kDigitsAndSymbols},
@@ -64,7 +64,7 @@ constexpr std::array<KeyWeight, 36> kKeyWeights = {{
     {2, 2, "F5", ""},
     {2, 2, "C-a", ""},
     {2, 2, "C-h", ""},
-}};
+});
 static_assert(kKeyWeights.size() == 36);
 
 // The text grows for this many keys, then shrinks for as many, and so on: the sessions pass

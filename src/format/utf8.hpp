@@ -50,7 +50,7 @@ constexpr Utf8Char decode_utf8(std::span<const std::uint8_t> bytes) {
         code = (code << 6) | (bytes[k] & 0x3Fu);
     }
     // The smallest code point of each length: anything less is an overlong form.
-    constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+    constexpr auto kSmallest = std::to_array<char32_t>({0, 0, 0x80, 0x800, 0x10000});
     const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
     if (code < kSmallest[length] || surrogate || code > kLastCodePoint)
         return {Utf8Status::kInvalid, 0, length};
@@ -74,7 +74,7 @@ constexpr std::size_t encode_utf8(char32_t code, std::array<char, 4>& out) {
     }
     if ((code >= 0xD800 && code <= 0xDFFF) || code > kLastCodePoint) return 0;
     std::size_t length = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-    constexpr std::array<unsigned, 5> kLeadMarks = {0, 0, 0xC0, 0xE0, 0xF0};
+    constexpr auto kLeadMarks = std::to_array<unsigned>({0, 0, 0xC0, 0xE0, 0xF0});
     for (std::size_t i = length - 1; i > 0; --i) {
         out[i] = static_cast<char>(0x80u | (code & 0x3Fu));
         code >>= 6;

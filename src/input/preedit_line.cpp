@@ -8,7 +8,7 @@
 namespace jot::input {
 namespace {
 // ＿
-constexpr std::array<std::uint8_t, 2> kMark = {0x81, 0x51};
+constexpr auto kMark = std::to_array<std::uint8_t>({0x81, 0x51});
 }  // namespace
 
 void PreEditLine::show(std::span<const std::uint8_t> s) {

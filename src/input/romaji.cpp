@@ -11,8 +11,8 @@ namespace {
 constexpr std::uint8_t kLowercaseN = 'n';
 constexpr std::uint8_t kSmallTsuLetter = 't';
 // ん and っ, made by the rules for n before a consonant and for a doubled letter.
-constexpr std::array<std::uint8_t, 2> kN = {0x82, 0xF1};
-constexpr std::array<std::uint8_t, 2> kSmallTsu = {0x82, 0xC1};
+constexpr auto kN = std::to_array<std::uint8_t>({0x82, 0xF1});
+constexpr auto kSmallTsu = std::to_array<std::uint8_t>({0x82, 0xC1});
 
 using format::ascii_upper;
 

@@ -8,7 +8,7 @@ namespace {
 // spelling (uppercase letters, or one digit or symbol), kana (Shift-JIS). The order matters: a
 // lookup takes the first entry whose spelling begins with what is pending, so LA..LO and the
 // hyphen-minus appear twice and only their first entries are ever reached.
-constexpr std::array<RomajiEntry, kRomajiEntries> kRomajiTable = {{
+constexpr auto kRomajiTable = std::to_array<RomajiEntry>({
     {"A", "\x82\xA0"},            // あ
     {"LA", "\x82\x9F"},           // ぁ
     {"I", "\x82\xA2"},            // い
@@ -247,7 +247,7 @@ constexpr std::array<RomajiEntry, kRomajiEntries> kRomajiTable = {{
     {"VE", "\x82\xF2\x82\xA5"},   // ゔぇ
     {"VO", "\x82\xF2\x82\xA7"},   // ゔぉ
     {"VYU", "\x82\xF2\x82\xE3"},  // ゔゅ
-}};
+});
 static_assert(kRomajiTable.size() == 238);
 
 }  // namespace

@@ -47,8 +47,8 @@ TEST(Font14, RecordOfEachSegmentBoundary) {
 
 TEST(Font14, UnassignedAndMalformedCodesHaveNoRecord) {
     // between segments, after the last kanji, cells outside 21h-7Eh, rows below 21h
-    constexpr std::array<std::uint16_t, 9> kNoRecord = {0x222F, 0x2321, 0x2474, 0x2841, 0x4F54,
-                                                        0x7427, 0x2120, 0x217F, 0x2021};
+    constexpr auto kNoRecord = std::to_array<std::uint16_t>(
+        {0x222F, 0x2321, 0x2474, 0x2841, 0x4F54, 0x7427, 0x2120, 0x217F, 0x2021});
     for (std::uint16_t jis : kNoRecord)
         EXPECT_EQ(record_of(jis), std::nullopt) << std::hex << jis;
 }

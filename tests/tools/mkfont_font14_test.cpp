@@ -69,8 +69,8 @@ TEST(MkfontFont14, JisCodedGlyphsLandAtTheirRecords) {
         std::size_t record;
     };
     // JIS code, record: the first hiragana, the first level-1 and level-2 kanji, the last one
-    constexpr std::array<Case, 4> kCases = {
-        {{0x2421, 209}, {0x3021, 524}, {0x5021, 3489}, {0x7426, 6878}}};
+    constexpr auto kCases =
+        std::to_array<Case>({{0x2421, 209}, {0x3021, 524}, {0x5021, 3489}, {0x7426, 6878}});
     test::TempDir dir;
     BdfFont font{"JISX0208.1990", "0", kAscent, kDescent, {}};
     for (std::size_t i = 0; i < kCases.size(); ++i)
@@ -145,8 +145,8 @@ TEST(MkfontFont14, UnicodeFontsAreReachedThroughEucJpAndCp932) {
     };
     // Unicode character, JIS code: あ, 亜, the first level-2 kanji 弌, and the full-width tilde
     // that only CP932 gives for 2141h (EUC-JP gives the wave dash U+301C)
-    constexpr std::array<Case, 4> kCases = {
-        {{U'あ', 0x2422}, {U'亜', 0x3021}, {U'弌', 0x5021}, {U'～', 0x2141}}};
+    constexpr auto kCases =
+        std::to_array<Case>({{U'あ', 0x2422}, {U'亜', 0x3021}, {U'弌', 0x5021}, {U'～', 0x2141}});
     test::TempDir dir;
     BdfFont font{"ISO10646", "1", kAscent, kDescent, {}};
     for (std::size_t i = 0; i < kCases.size(); ++i)

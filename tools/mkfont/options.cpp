@@ -42,7 +42,7 @@ bool set_int(int& target, std::string_view value, int low, int high) {
 }
 
 // name, what the value sets
-constexpr std::array<ValueOption, 9> kValueOptions = {{
+constexpr auto kValueOptions = std::to_array<ValueOption>({
     {"--font14",
      [](Options& o, std::string_view v) { return set_text(o.font14_output.emplace(), v); }},
     {"--rom", [](Options& o, std::string_view v) { return set_text(o.rom_output.emplace(), v); }},
@@ -71,7 +71,7 @@ constexpr std::array<ValueOption, 9> kValueOptions = {{
          if (codes) o.font14.codes = *codes;
          return codes.has_value();
      }},
-}};
+});
 static_assert(kValueOptions.size() == 9);
 
 const ValueOption* find_option(std::string_view name) {

@@ -34,7 +34,7 @@ constexpr std::array<SymbolCode, kPcSymbols> kPcSymbolTable = [] {
 }();
 
 // code, full-width form of the half-width katakana U+FF61 + (code - A1h)
-constexpr std::array<KanaCode, kKatakana> kKatakanaTable = {{
+constexpr auto kKatakanaTable = std::to_array<KanaCode>({
     {0xA1, U'。'}, {0xA2, U'「'}, {0xA3, U'」'}, {0xA4, U'、'}, {0xA5, U'・'}, {0xA6, U'ヲ'},
     {0xA7, U'ァ'}, {0xA8, U'ィ'}, {0xA9, U'ゥ'}, {0xAA, U'ェ'}, {0xAB, U'ォ'}, {0xAC, U'ャ'},
     {0xAD, U'ュ'}, {0xAE, U'ョ'}, {0xAF, U'ッ'}, {0xB0, U'ー'}, {0xB1, U'ア'}, {0xB2, U'イ'},
@@ -46,7 +46,7 @@ constexpr std::array<KanaCode, kKatakana> kKatakanaTable = {{
     {0xD1, U'ム'}, {0xD2, U'メ'}, {0xD3, U'モ'}, {0xD4, U'ヤ'}, {0xD5, U'ユ'}, {0xD6, U'ヨ'},
     {0xD7, U'ラ'}, {0xD8, U'リ'}, {0xD9, U'ル'}, {0xDA, U'レ'}, {0xDB, U'ロ'}, {0xDC, U'ワ'},
     {0xDD, U'ン'}, {0xDE, U'゛'}, {0xDF, U'゜'},
-}};
+});
 static_assert(kKatakanaTable.size() == kKatakana);
 
 }  // namespace

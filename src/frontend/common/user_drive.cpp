@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The data files drive C: holds, as paths below the drive's root.
-constexpr std::array<const char*, 3> kDriveFiles = {"font/font.14", "dic/jisyo.idx",
-                                                    "dic/jisyo.dic"};
+constexpr auto kDriveFiles =
+    std::to_array<const char*>({"font/font.14", "dic/jisyo.idx", "dic/jisyo.dic"});
 // A copy that is not whole is kept aside under its name and this, or this and a number.
 constexpr const char* kDamagedSuffix = ".damaged";
 constexpr int kDamagedNames = 100;

@@ -29,7 +29,8 @@ using machine::VideoMemory;
 constexpr const char* kWindowTitle = "jot";
 // SDL's drivers that start without any display and never deliver a key; SDL falls back on
 // them by itself when it finds no display.
-constexpr std::array<std::string_view, 3> kDriversWithoutDisplay = {"offscreen", "dummy", "evdev"};
+constexpr auto kDriversWithoutDisplay =
+    std::to_array<std::string_view>({"offscreen", "dummy", "evdev"});
 static_assert(kDriversWithoutDisplay.size() == 3);
 constexpr int kMaxScale = 16;  // beyond this the window outgrows any screen
 // Xlib can take events off the connection into its own queue inside any call that waits for

@@ -12,7 +12,7 @@
 namespace jot::frontend {
 namespace {
 
-constexpr std::array<int, 3> kEndingSignals = {SIGHUP, SIGINT, SIGTERM};
+constexpr auto kEndingSignals = std::to_array<int>({SIGHUP, SIGINT, SIGTERM});
 static_assert(kEndingSignals.size() == 3);
 
 volatile std::sig_atomic_t first_signal = 0;

@@ -35,7 +35,7 @@ constexpr bool is_letter(unsigned c) {
 }
 
 // bytes, key name
-constexpr std::array<KeySequence, 43> kKeySequences = {{
+constexpr auto kKeySequences = std::to_array<KeySequence>({
     {"\x1bOP", "F1"},     // xterm, VT100 application keys
     {"\x1b[11~", "F1"},   // VT220, rxvt
     {"\x1b[[A", "F1"},    // Linux console
@@ -79,7 +79,7 @@ constexpr std::array<KeySequence, 43> kKeySequences = {{
     {"\x1b[2~", "Ins"},   //
     {"\x1b[3~", "Del"},   //
     {"\x1b[Z", "S-Tab"},  // back tab
-}};
+});
 static_assert(kKeySequences.size() == 43);
 
 struct ControlByte {
@@ -88,13 +88,13 @@ struct ControlByte {
 };
 
 // Control bytes that are keys of their own rather than Ctrl+letter: byte, key name
-constexpr std::array<ControlByte, 5> kControlBytes = {{
+constexpr auto kControlBytes = std::to_array<ControlByte>({
     {0x08, "BS"},     // Backspace where the terminal sends ^H
     {0x09, "Tab"},    // also Ctrl+I, which a plain terminal cannot tell apart
     {0x0A, "Enter"},  // LF
     {0x0D, "Enter"},  // CR
     {kDelete, "BS"},  // Backspace where the terminal sends DEL
-}};
+});
 static_assert(kControlBytes.size() == 5);
 
 Key named(std::string_view name) {
@@ -153,7 +153,7 @@ struct KeypadKey {
 };
 
 // The keypad, which the kitty protocol reports apart from the keys it doubles: code, text, key
-constexpr std::array<KeypadKey, 27> kKeypadKeys = {{
+constexpr auto kKeypadKeys = std::to_array<KeypadKey>({
     {57399, '0', {}},   {57400, '1', {}},   {57401, '2', {}},    {57402, '3', {}},
     {57403, '4', {}},   {57404, '5', {}},   {57405, '6', {}},    {57406, '7', {}},
     {57407, '8', {}},   {57408, '9', {}},   {57409, '.', {}},    {57410, '/', {}},
@@ -161,7 +161,7 @@ constexpr std::array<KeypadKey, 27> kKeypadKeys = {{
     {57415, '=', {}},   {57417, 0, "Left"}, {57418, 0, "Right"}, {57419, 0, "Up"},
     {57420, 0, "Down"}, {57421, 0, "PgUp"}, {57422, 0, "PgDn"},  {57423, 0, "Home"},
     {57424, 0, "End"},  {57425, 0, "Ins"},  {57426, 0, "Del"},
-}};
+});
 static_assert(kKeypadKeys.size() == 27);
 
 std::optional<Key> keypad_key(unsigned code) {

@@ -42,7 +42,7 @@ struct CodeRange {
 };
 
 // Code points every terminal shows in two columns (East Asian Wide and Fullwidth): first, last
-constexpr std::array<CodeRange, 8> kSurelyWide = {{
+constexpr auto kSurelyWide = std::to_array<CodeRange>({
     {0x2E80, 0x303E},  // CJK radicals, ideographic description, CJK symbols and punctuation
     {0x3041, 0x33FF},  // hiragana, katakana, bopomofo, CJK compatibility
     {0x3400, 0x4DBF},  // CJK extension A
@@ -51,14 +51,14 @@ constexpr std::array<CodeRange, 8> kSurelyWide = {{
     {0xFE30, 0xFE4F},  // CJK compatibility forms
     {0xFF01, 0xFF60},  // fullwidth forms
     {0xFFE0, 0xFFE6},  // fullwidth signs
-}};
+});
 static_assert(kSurelyWide.size() == 8);
 
 // Code points every terminal shows in one column: first, last
-constexpr std::array<CodeRange, 2> kSurelyNarrow = {{
+constexpr auto kSurelyNarrow = std::to_array<CodeRange>({
     {0x20, 0x7E},      // ASCII
     {0xFF61, 0xFF9F},  // half-width katakana
-}};
+});
 static_assert(kSurelyNarrow.size() == 2);
 
 // The code point of a UTF-8 text of exactly one character.

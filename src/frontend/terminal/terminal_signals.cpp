@@ -13,10 +13,10 @@ namespace jot::frontend {
 namespace {
 
 // Signals that end the keys: the text is rescued and the program ends.
-constexpr std::array<int, 3> kEndingSignals = {SIGHUP, SIGTERM, SIGINT};
+constexpr auto kEndingSignals = std::to_array<int>({SIGHUP, SIGTERM, SIGINT});
 static_assert(kEndingSignals.size() == 3);
 // Signals of a crash: the terminal is restored, then the signal does what it would have done.
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr auto kCrashSignals = std::to_array<int>({SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL});
 static_assert(kCrashSignals.size() == 5);
 constexpr std::size_t kHandledSignals = kEndingSignals.size() + kCrashSignals.size() + 1;
 
