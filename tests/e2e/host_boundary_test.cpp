@@ -523,6 +523,52 @@ const std::vector<HostCase>& host_cases() {
                            h.work("MEMO.TXT.save") + ", " + h.work("MEMO.TXT.save.1") + "\n" +
                            kKeptIn + h.work("MEMO.TXT.save.2") + "\n");
          }},
+        {"EarlierRescuesAreNamedWhateverTheirLetterCase",
+         {},
+         [](Host& h) {
+             // A DOS name is one name in any letter case: MEMO.TXT.save is memo.txt's rescue.
+             write_file(h.work("MEMO.TXT"), "old");
+             write_file(h.work("MEMO.TXT.save"), "first");
+         },
+         "{F10}x{HangUp}",
+         {"memo.txt"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kHungUp);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT.save")), "first");
+             EXPECT_EQ(read_file(h.work("memo.txt.save.1")), "xold");
+             EXPECT_EQ(r.err,
+                       "jot: a text kept from an earlier run that ended without saving is in " +
+                           h.work("MEMO.TXT.save") + "\n" + kKeptIn + h.work("memo.txt.save.1") +
+                           "\n");
+         }},
+        {"EarlierRescuesOfAFileNamedTheDosWayAreNamed",
+         {},
+         [](Host& h) {
+             write_file(h.work("sub/MEMO.TXT"), "old");
+             write_file(h.work("sub/MEMO.TXT.save"), "first");
+         },
+         "",
+         {"D:\\sub\\MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(r.err,
+                       "jot: a text kept from an earlier run that ended without saving is in " +
+                           h.work("sub/MEMO.TXT.save") + "\n");
+         }},
+        {"EarlierRescuesOfANewTextAreNamedWhereItsSaveGoes",
+         {},
+         [](Host& h) { write_file(h.work("memo.txt.save"), "first"); },
+         "",
+         {"nodir/memo.txt"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(r.err,
+                       "jot: a text kept from an earlier run that ended without saving is in " +
+                           h.work("memo.txt.save") + "\n");
+         }},
         {"ARescueNeverFollowsALinkUnderARescueName",
          {},
          [](Host& h) {
