@@ -277,5 +277,80 @@ TEST(Concurrency, EditorsSavingSideBySideEachKeepTheirOwnText) {
     }
 }
 
+// What one file can hold after editors saved it whole again and again, each having loaded it
+// at its own moment: the pieces e<k>s1 ... e<k>sN of one editor in order, then what that
+// editor had loaded, which is the shared start or, in the same form, another editor's save.
+// The last save of all is an editor's last, with all its pieces. A save of a mixture of two
+// texts, or of part of one, has none of these forms.
+::testing::AssertionResult one_editors_saves(const std::string& saved, const std::string& base,
+                                             int saves) {
+    if (!saved.ends_with(base)) return ::testing::AssertionFailure() << "no shared start";
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < saved.size() - base.size();) {
+        const std::size_t blank = saved.find(' ', at);
+        if (blank == std::string::npos) return ::testing::AssertionFailure() << "a cut piece";
+        pieces.push_back(saved.substr(at, blank - at));
+        at = blank + 1;
+    }
+    // Runs of one editor's pieces, each numbered from 1 in order; no editor in two runs.
+    std::vector<char> finished;
+    std::size_t first_run = 0;
+    int run_length = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& piece = pieces[i];
+        if (piece.size() != 4 || piece[0] != 'e' || piece[2] != 's')
+            return ::testing::AssertionFailure() << "a broken piece " << piece;
+        if (i > 0 && piece[1] != pieces[i - 1][1]) {
+            if (finished.empty()) first_run = i;
+            finished.push_back(pieces[i - 1][1]);
+            run_length = 0;
+        }
+        if (std::find(finished.begin(), finished.end(), piece[1]) != finished.end())
+            return ::testing::AssertionFailure() << "editor " << piece[1] << " twice";
+        if (piece[3] - '0' != ++run_length)
+            return ::testing::AssertionFailure() << piece << " out of order";
+    }
+    if (finished.empty()) first_run = pieces.size();
+    if (first_run != static_cast<std::size_t>(saves))
+        return ::testing::AssertionFailure() << "the last save is not an editor's last";
+    return ::testing::AssertionSuccess();
+}
+
+// Editors saving one file again and again at once: each save replaces the file whole, so that
+// it never holds a mixture of texts or a part of one, and no temporary file is left.
+TEST(Concurrency, EditorsSavingOneFileLeaveWholeTexts) {
+    constexpr int kSaves = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir c;
+        make_c_drive(c, {.lines = {"かんじ /漢字/"}});
+        TempDir work;
+        const std::string base = "shared\r\n";
+        work.write("SHARED.TXT", base);
+        StartGate gate;
+        ProcessOptions together;
+        together.gate = &gate;
+        std::vector<RunningSession> editors;
+        for (int e = 0; e < kEditors; ++e) {
+            std::string keys = "{F10}";
+            for (int n = 1; n <= kSaves; ++n)
+                keys += "e" + std::to_string(e) + "s" + std::to_string(n) + " {F2}y";
+            Session s;
+            s.data_dir = c.path();
+            s.keys = keys + "{F3}";
+            s.program_args = {"SHARED.TXT"};
+            editors.push_back(start_session(s, work.path(), together));
+        }
+        gate.open();
+        for (RunningSession& editor : editors) {
+            const SessionResult r = finish_session(editor);
+            EXPECT_EQ(r.status, 0) << r.err << screen_row(r.screen_text, 11);
+        }
+        const std::string saved = work.read("SHARED.TXT");
+        EXPECT_TRUE(one_editors_saves(saved, base, kSaves)) << saved;
+        EXPECT_EQ(names_in(work.path()), std::vector<std::string>{"SHARED.TXT"});
+    }
+}
+
 }  // namespace
 }  // namespace jot::test
