@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -22,6 +23,17 @@ namespace fs = std::filesystem;
 
 std::string tmpfs_options(const std::string& size) {
     return "size=" + size + ",mode=0755";
+}
+
+// The test process mounts in a namespace of its own, where nothing is shared with the host:
+// a mount that a killed test never unmounted goes with the process instead of staying on the
+// machine. Where that cannot be had, the mounts are the host's and only unmounted as usual.
+void own_mount_namespace() {
+    static const bool done = [] {
+        if (::unshare(CLONE_NEWNS) != 0) return false;
+        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }();
+    (void)done;
 }
 
 }  // namespace
@@ -72,6 +84,7 @@ std::string why_no_user(const std::string& name) {
 
 TmpfsMount::TmpfsMount(std::string directory, const std::string& size)
     : directory_(std::move(directory)) {
+    own_mount_namespace();
     if (::mount("jot-test", directory_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
                 tmpfs_options(size).c_str()) != 0) {
         error_ = std::strerror(errno);
