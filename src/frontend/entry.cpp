@@ -18,6 +18,7 @@
 #include "frontend/common/user_drive.hpp"
 #include "frontend/front_end_choice.hpp"
 #include "machine/machine.hpp"
+#include "shell/file_names.hpp"
 #include "shell/program.hpp"
 
 namespace jot::frontend {
@@ -155,8 +156,12 @@ int run_jot(int argc, char** argv, display::Edition edition) {
 
     // Told before the screen is taken, so that it is still there when the screen is given back.
     if (!options.program_args.empty()) {
-        const std::string file = host_path_of_argument(options.program_args.front());
-        std::cerr << earlier_rescues_note(earlier_rescues(file, paths.c_drive));
+        // The name as the program will see it, so that the rescues are looked for as it makes
+        // them: on the DOS drives, in any letter case.
+        const std::string name =
+            dos_path_for_argument(options.program_args.front(), machine->files());
+        std::cerr << earlier_rescues_note(
+            earlier_rescues(name, shell::display_name_of(name), machine->files()));
     }
 
     auto program = std::make_unique<shell::Program>(*machine, edition);

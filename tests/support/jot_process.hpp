@@ -1,22 +1,74 @@
 #pragma once
 // Runs the real jot or jotram executables for end-to-end tests: headless, with a key script,
 // in a working directory of the test's own, collecting standard output, exit status and the
-// screen text.
+// screen text. A run can be started and waited for apart (several editors at once), with
+// further environment, as another user, and behind a start gate; every run has a hang guard
+// that kills a child that never ends and reports it as a failure.
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace jot::test {
 
 struct ProcessResult {
     int status = -1;
-    std::string out;  // standard output: the program's console messages
-    std::string err;  // standard error: the machine's own messages
+    std::string out;    // standard output: the program's console messages
+    std::string err;    // standard error: the machine's own messages
+    bool hung = false;  // killed by the hang guard
 };
+
+// Holds children that have been forked until open() lets them all go on to run the program at
+// once; without it, the first would be well on its way before the last was forked.
+class StartGate {
+  public:
+    StartGate();
+    ~StartGate();
+    StartGate(const StartGate&) = delete;
+    StartGate& operator=(const StartGate&) = delete;
+
+    void open();
+    int read_end() const { return read_end_; }
+    int write_end() const { return write_end_; }
+
+  private:
+    int read_end_ = -1;
+    int write_end_ = -1;
+};
+
+struct RunAs {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+struct ProcessOptions {
+    // Set in the child before the program starts; no value unsets the variable.
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    std::optional<RunAs> user;     // the program runs as this user (the tests run as root)
+    int hang_guard_seconds = 120;  // generous: only a child that never ends meets it
+    const StartGate* gate = nullptr;
+};
+
+// A child that has been started and not yet waited for.
+struct RunningProcess {
+    pid_t pid = -1;
+    std::string out_file;
+    std::string err_file;
+    int hang_guard_seconds = 0;
+    long long started_ns = 0;
+};
+
+RunningProcess start_process(const std::string& executable, const std::vector<std::string>& args,
+                             const std::string& cwd, const ProcessOptions& options = {});
+// Waits for the child (killing it when the hang guard runs out) and collects its output.
+ProcessResult finish_process(RunningProcess& running);
 
 // Runs build/<executable> with the arguments in the directory cwd.
 ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
-                          const std::string& cwd);
+                          const std::string& cwd, const ProcessOptions& options = {});
 
 struct Session {
     std::string executable = "jot";
@@ -31,9 +83,20 @@ struct SessionResult : ProcessResult {
     std::string bios_log;
 };
 
+struct RunningSession {
+    RunningProcess process;
+    std::string screen_file;
+    std::string bios_file;
+};
+
+RunningSession start_session(const Session& session, const std::string& cwd,
+                             const ProcessOptions& options = {});
+SessionResult finish_session(RunningSession& running);
+
 // A headless run in cwd with the build's data as drive C:, asking for the screen text and the
 // BIOS log.
-SessionResult run_session(const Session& session, const std::string& cwd);
+SessionResult run_session(const Session& session, const std::string& cwd,
+                          const ProcessOptions& options = {});
 
 // The screen text's row r (0 to 11), or "" when the row is blank.
 std::string screen_row(const std::string& screen_text, int r);

@@ -1,5 +1,6 @@
 #include "frontend/common/rescue_notes.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -11,12 +12,27 @@ namespace fs = std::filesystem;
 // As many as the program's rescue may make.
 constexpr int kRescueNames = 100;
 
-void add_rescues_beside(const fs::path& file, std::vector<std::string>& found) {
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return machine::DosDrives::upper(x) == machine::DosDrives::upper(y);
+           });
+}
+
+// The rescues of `name` in the directory, in the order the rescue takes their names. The
+// directory is read once: a rescue name is looked up in it as the DOS layer looks names up.
+void add_rescues_in(const fs::path& directory, const std::string& name,
+                    std::vector<std::string>& found) {
     std::error_code ec;
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(directory, ec)) {
+        if (entry.is_regular_file(ec) && !entry.is_symlink(ec)) entries.push_back(entry.path());
+    }
     for (int n = 0; n < kRescueNames; ++n) {
-        const std::string suffix = n == 0 ? ".save" : ".save." + std::to_string(n);
-        const fs::path rescue = file.string() + suffix;
-        if (fs::is_regular_file(rescue, ec)) found.push_back(rescue.string());
+        const std::string rescue = name + (n == 0 ? ".save" : ".save." + std::to_string(n));
+        for (const fs::path& entry : entries) {
+            if (same_ignoring_case(entry.filename().string(), rescue))
+                found.push_back(entry.string());
+        }
     }
 }
 
@@ -35,14 +51,22 @@ const char* reason(machine::DosError error) {
 
 }  // namespace
 
-std::vector<std::string> earlier_rescues(const std::string& host_file, const std::string& c_drive) {
+std::vector<std::string> earlier_rescues(std::string_view dos_name, std::string_view display_name,
+                                         const machine::DosFiles& files) {
     std::vector<std::string> found;
-    const fs::path file(host_file);
-    add_rescues_beside(file, found);
+    // Where the program keeps the text: an existing file where it is, a new text under its
+    // display name in the current directory.
+    const bool exists = files.get_attributes(dos_name).has_value();
+    const auto beside = files.host_path(exists ? dos_name : display_name);
+    if (beside) {
+        const fs::path file(*beside);
+        add_rescues_in(file.parent_path(), file.filename().string(), found);
+    }
+    const auto on_c = files.host_path("C:\\" + std::string(display_name));
     std::error_code ec;
-    const fs::path fallback = fs::path(c_drive) / file.filename();
-    if (!fs::equivalent(fallback.parent_path(), file.parent_path(), ec))
-        add_rescues_beside(fallback, found);
+    if (on_c && !(beside && fs::equivalent(fs::path(*on_c).parent_path(),
+                                           fs::path(*beside).parent_path(), ec)))
+        add_rescues_in(fs::path(*on_c).parent_path(), std::string(display_name), found);
     return found;
 }
 

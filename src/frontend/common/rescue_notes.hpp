@@ -4,6 +4,7 @@
 // text went or that it could not be kept.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/dos_files.hpp"
@@ -11,9 +12,13 @@
 
 namespace jot::frontend {
 
-// The rescue files (FILE.save, FILE.save.1, ...) beside a host file, and those of its name in
-// the root of drive C:, where a rescue goes when the file's own directory takes nothing.
-std::vector<std::string> earlier_rescues(const std::string& host_file, const std::string& c_drive);
+// The host paths of the rescue files (FILE.save, FILE.save.1, ...) of the text the program
+// opens under the DOS name: beside the file, or, for a new text, beside its display name in
+// the current directory, where its saves and rescues go; and those of its display name in the
+// root of drive C:, where a rescue goes when that directory takes nothing. The names match as
+// DOS names do, in any letter case; only regular files are rescues.
+std::vector<std::string> earlier_rescues(std::string_view dos_name, std::string_view display_name,
+                                         const machine::DosFiles& files);
 
 // The line for standard error at start-up; empty when there is no rescue file.
 std::string earlier_rescues_note(const std::vector<std::string>& rescues);

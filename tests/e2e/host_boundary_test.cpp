@@ -1,0 +1,815 @@
+// The host boundary through the real executable, each hostile case set up for real: host paths
+// on the command line, a file that appears under a new text's name, names a save must not
+// follow or leave behind, links, other owners and hard links, special files, the rescue of a
+// text when the keys end with a hang-up, the first-run copy of the data and a read-only
+// dictionary. One row per case: its set-up, the keys and arguments, and what must hold after.
+// A case that needs root, a tmpfs mount or another user is skipped, saying why, when the
+// machine cannot give it.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/c_drive.hpp"
+#include "support/host_setup.hpp"
+#include "support/jot_process.hpp"
+#include "support/sjis.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kKeysRanOut = 3;
+constexpr int kHungUp = 129;  // 128 + SIGHUP
+constexpr int kMachineError = 2;
+const std::string kExitQuestion = "修正テキストを保存しますか？（y/n/Esc）";
+const std::string kOpenError = "【File Open Error !】(Press a key)";
+const std::string kWriteError = "【File Write Error !】(Press a key)";
+const std::string kKeptIn = "jot: the modified text was not saved; it was kept in ";
+
+void write_file(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Large files are compared without gtest's diff of the two, which takes minutes.
+::testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                         << " were expected; the first difference at " << at;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+using Names = std::vector<std::string>;
+
+// The test's host: under one temporary directory, the working directory's tree (work), drive
+// C: (c), a directory outside both (far), and the mount point of a tmpfs (disk). A row's
+// set-up fills them and may change the run (user, environment, drive C:).
+class Host {
+  public:
+    Host() {
+        for (const char* dir : {"work", "c", "far", "disk"})
+            fs::create_directories(top_.file(dir));
+        make_c_drive(top_, {.lines = {"かんじ /漢字/感じ/"}}, "c");
+        session.data_dir = c();
+    }
+
+    std::string work(const std::string& name = "") const { return below("work", name); }
+    std::string c(const std::string& name = "") const { return below("c", name); }
+    std::string far(const std::string& name = "") const { return below("far", name); }
+    std::string disk(const std::string& name = "") const { return below("disk", name); }
+
+    // Mounts the tmpfs on disk; the row has been skipped when the machine cannot.
+    void mount_disk(const std::string& size) {
+        tmpfs_ = std::make_unique<TmpfsMount>(disk(), size);
+        ASSERT_TRUE(tmpfs_->mounted()) << tmpfs_->error();
+    }
+    TmpfsMount& tmpfs() { return *tmpfs_; }
+
+    // The program runs as the user: the tree is opened to it and drive C: is its own.
+    void run_as(const std::string& name) {
+        const auto user = user_named(name);
+        ASSERT_TRUE(user.has_value());
+        options.user = user;
+        for (const std::string& dir : {top_.path(), work(), far()})
+            chmod(dir.c_str(), 0755);
+        give_to(c(), *user);
+    }
+
+    // "{work}", "{far}", "{disk}" and "{c}" stand for those directories.
+    std::string expand(std::string text) const {
+        for (const auto& [token, dir] : {std::pair<std::string, std::string>{"{work}", work()},
+                                         {"{far}", far()},
+                                         {"{disk}", disk()},
+                                         {"{c}", c()}}) {
+            for (auto at = text.find(token); at != std::string::npos; at = text.find(token))
+                text.replace(at, token.size(), dir);
+        }
+        return text;
+    }
+
+    SessionResult run(const std::string& keys, const std::vector<std::string>& args,
+                      const std::string& cwd) {
+        Session s = session;
+        s.keys = keys;
+        for (const std::string& arg : args)
+            s.program_args.push_back(expand(arg));
+        const std::string dir = expand(cwd);
+        return run_session(s, dir.starts_with('/') ? dir : work(dir), options);
+    }
+
+    Session session;
+    ProcessOptions options;
+
+  private:
+    std::string below(const char* dir, const std::string& name) const {
+        return name.empty() ? top_.file(dir) : top_.file(dir) + "/" + name;
+    }
+
+    TempDir top_;
+    std::unique_ptr<TmpfsMount> tmpfs_;  // unmounted before the directories go
+};
+
+struct Needs {
+    bool root = false;
+    bool tmpfs = false;
+    bool nobody = false;  // runs as the user nobody
+};
+
+struct HostCase {
+    const char* name;
+    Needs needs;
+    std::function<void(Host&)> set_up;
+    std::string keys;
+    std::vector<std::string> args;
+    std::string cwd;  // below work, or a "{...}" directory
+    std::function<void(Host&, const SessionResult&)> check;
+};
+
+void PrintTo(const HostCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string why_skipped(const Needs& needs) {
+    if (needs.root && !why_not_root().empty()) return why_not_root();
+    if (needs.tmpfs && !why_no_tmpfs().empty()) return why_no_tmpfs();
+    if (needs.nobody && !why_no_user("nobody").empty()) return why_no_user("nobody");
+    return "";
+}
+
+const std::vector<HostCase>& host_cases() {
+    static const std::vector<HostCase> cases = {
+        // Command-line host paths name the file the host means.
+        {"ParentOfTheWorkingDirectory",
+         {},
+         [](Host& h) {
+             write_file(h.work("P.TXT"), "parent\r\n");
+             write_file(h.work("sub/P.TXT"), "child\r\n");
+         },
+         "{F10}x{F3}y",
+         {"../P.TXT"},
+         "sub",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("P.TXT")), "xparent\r\n");
+             EXPECT_EQ(read_file(h.work("sub/P.TXT")), "child\r\n");
+         }},
+        {"DotDotAfterALinkedDirectoryIsTheLinkTargetsParent",
+         {},
+         [](Host& h) {
+             fs::create_directories(h.work("real/deep"));
+             write_file(h.work("real/Q.TXT"), "real");
+             write_file(h.work("Q.TXT"), "decoy");
+             fs::create_directory_symlink("real/deep", h.work("ln"));
+         },
+         "{F10}x{F3}y",
+         {"ln/../Q.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("real/Q.TXT")), "xreal");
+             EXPECT_EQ(read_file(h.work("Q.TXT")), "decoy");
+         }},
+        {"AnAbsolutePathOutsideTheWorkingDirectory",
+         {},
+         [](Host& h) { write_file(h.far("notes/A.TXT"), "far"); },
+         "{F10}x{F3}y",
+         {"{far}/notes/A.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.far("notes/A.TXT")), "xfar");
+             EXPECT_EQ(names_in(h.work()), Names{});
+         }},
+        {"ADosPathAboveTheDriveRootNamesNothing",
+         {},
+         [](Host& h) {
+             write_file(h.work("P.TXT"), "parent");
+             write_file(h.work("sub/P.TXT"), "child");
+         },
+         "{F10}x{F2}y",
+         {"D:\\..\\P.TXT"},
+         "sub",
+         [](Host& h, const SessionResult& r) {
+             // A new, empty text: neither sub\P.TXT (the root it used to be held at) nor the
+             // parent's file, and its first save replaces neither.
+             EXPECT_EQ(screen_row(r.screen_text, 0), "x↵");
+             EXPECT_EQ(screen_row(r.screen_text, 11),
+                       "【P.TXT】同名のファイルが既にあります(Press a key)");
+             EXPECT_EQ(read_file(h.work("P.TXT")), "parent");
+             EXPECT_EQ(read_file(h.work("sub/P.TXT")), "child");
+         }},
+
+        // The first save of a new text never replaces a file it did not open.
+        {"AFileThatAppearedUnderANewTextsNameIsLeftAlone",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "precious\r\n"); },
+         "{F10}new{F2}y",
+         {"nodir/memo.txt"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11),
+                       "【memo.txt】同名のファイルが既にあります(Press a key)");
+             EXPECT_EQ(screen_row(r.screen_text, 0), "new↵");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "precious\r\n");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         }},
+        {"AfterTheRefusedFirstSaveTheTextIsStillModified",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "precious\r\n"); },
+         "{F10}new{F2}y{Esc}{F3}",
+         {"nodir/memo.txt"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 0), "new↵");
+             EXPECT_EQ(screen_row(r.screen_text, 11), kExitQuestion);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "precious\r\n");
+         }},
+        {"ADanglingLinkUnderANewTextsNameIsNotFollowed",
+         {},
+         [](Host& h) { fs::create_symlink(h.far("TARGET"), h.work("memo.txt")); },
+         "{F10}new{F2}y",
+         {"memo.txt"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11),
+                       "【memo.txt】同名のファイルが既にあります(Press a key)");
+             EXPECT_FALSE(exists(h.far("TARGET")));
+             EXPECT_TRUE(fs::is_symlink(h.work("memo.txt")));
+         }},
+
+        // A save's temporary file has a name of its own, made never following a link.
+        {"AUserFileNamedLikeTheOldFixedTemporaryIsLeftAlone",
+         {},
+         [](Host& h) {
+             write_file(h.work("JOT$SAVE.TMP"), "mine");
+             write_file(h.work("MEMO.TXT"), "old");
+         },
+         "{F10}a{F2}yb{F2}yc{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "abcold");
+             EXPECT_EQ(read_file(h.work("JOT$SAVE.TMP")), "mine");
+             EXPECT_EQ(names_in(h.work()), (Names{"JOT$SAVE.TMP", "MEMO.TXT"}));
+         }},
+        {"ALinkNamedLikeTheOldFixedTemporaryIsNotFollowed",
+         {},
+         [](Host& h) {
+             write_file(h.work("v/CONF"), "config");
+             fs::create_symlink(h.work("v/CONF"), h.work("JOT$SAVE.TMP"));
+             write_file(h.work("MEMO.TXT"), "old");
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("v/CONF")), "config");
+             EXPECT_EQ(fs::read_symlink(h.work("JOT$SAVE.TMP")), h.work("v/CONF"));
+             EXPECT_TRUE(S_ISREG(status_of(h.work("MEMO.TXT")).st_mode));
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "xold");
+             EXPECT_EQ(names_in(h.work()), (Names{"JOT$SAVE.TMP", "MEMO.TXT", "v"}));
+             EXPECT_EQ(names_in(h.work("v")), Names{"CONF"});
+         }},
+
+        // A file that is a link is saved through it: the link stays, its final target changes.
+        {"AChainOfLinksStaysAndItsFinalTargetTakesTheText",
+         {},
+         [](Host& h) {
+             write_file(h.work("real/memo.txt"), "old");
+             fs::create_symlink("real/memo.txt", h.work("l2"));
+             fs::create_symlink("l2", h.work("MEMO.TXT"));
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(fs::read_symlink(h.work("MEMO.TXT")), "l2");
+             EXPECT_EQ(fs::read_symlink(h.work("l2")), "real/memo.txt");
+             EXPECT_EQ(read_file(h.work("real/memo.txt")), "xold");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO.TXT", "l2", "real"}));
+             EXPECT_EQ(names_in(h.work("real")), Names{"memo.txt"});
+         }},
+        {"ALinkIntoAnotherFilesystemStaysALink",
+         {.tmpfs = true},
+         [](Host& h) {
+             h.mount_disk("64k");
+             write_file(h.disk("NOTE.TXT"), "on tmpfs");
+             fs::create_symlink(h.disk("NOTE.TXT"), h.work("MEMO.TXT"));
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(fs::read_symlink(h.work("MEMO.TXT")), h.disk("NOTE.TXT"));
+             EXPECT_EQ(read_file(h.disk("NOTE.TXT")), "xon tmpfs");
+             EXPECT_EQ(names_in(h.disk()), Names{"NOTE.TXT"});
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         }},
+
+        // Owners, hard links and the running user's right to write.
+        {"AnotherUsersFileKeepsItsOwnerGroupAndMode",
+         {.root = true},
+         [](Host& h) {
+             write_file(h.work("OWN.TXT"), "old");
+             ASSERT_EQ(chown(h.work("OWN.TXT").c_str(), 1000, 1000), 0);
+             ASSERT_EQ(chmod(h.work("OWN.TXT").c_str(), 0640), 0);
+         },
+         "{F10}x{F3}y",
+         {"OWN.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("OWN.TXT")), "xold");
+             const struct stat st = status_of(h.work("OWN.TXT"));
+             EXPECT_EQ(st.st_uid, 1000u);
+             EXPECT_EQ(st.st_gid, 1000u);
+             EXPECT_EQ(st.st_mode & 07777, 0640u);
+             EXPECT_EQ(names_in(h.work()), Names{"OWN.TXT"});
+         }},
+        {"BothNamesOfAHardLinkedFileShowTheNewText",
+         {},
+         [](Host& h) {
+             write_file(h.work("OWN.TXT"), "old");
+             fs::create_hard_link(h.work("OWN.TXT"), h.work("TWIN.TXT"));
+         },
+         "{F10}x{F3}y",
+         {"OWN.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("OWN.TXT")), "xold");
+             EXPECT_EQ(read_file(h.work("TWIN.TXT")), "xold");
+             const struct stat own = status_of(h.work("OWN.TXT"));
+             EXPECT_EQ(own.st_ino, status_of(h.work("TWIN.TXT")).st_ino);
+             EXPECT_EQ(own.st_nlink, 2u);
+             EXPECT_EQ(names_in(h.work()), (Names{"OWN.TXT", "TWIN.TXT"}));
+         }},
+        {"AFileTheUserMayNotWriteInADirectoryItMayNotWriteIsReadOnly",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "root's");
+             chmod(h.work("locked").c_str(), 0755);
+             chmod(h.work("locked/MEMO.TXT").c_str(), 0644);
+         },
+         "{F10}x{F2}y",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), kOpenError);
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "root's");
+             EXPECT_EQ(names_in(h.work("locked")), Names{"MEMO.TXT"});
+         }},
+        {"AFileTheUserMayNotWriteIsReadOnlyInItsOwnDirectoryToo",
+         {.nobody = true},
+         [](Host& h) {
+             // The directory would let the file be replaced by one of the user's own; the
+             // file itself says it may not be written.
+             h.run_as("nobody");
+             write_file(h.work("mine/MEMO.TXT"), "root's");
+             chmod(h.work("mine/MEMO.TXT").c_str(), 0644);
+             give_to(h.work("mine"), *user_named("nobody"));
+             ASSERT_EQ(chown(h.work("mine/MEMO.TXT").c_str(), 0, 0), 0);
+         },
+         "{F10}x{F2}y",
+         {"MEMO.TXT"},
+         "mine",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), kOpenError);
+             EXPECT_EQ(read_file(h.work("mine/MEMO.TXT")), "root's");
+             EXPECT_EQ(status_of(h.work("mine/MEMO.TXT")).st_uid, 0u);
+             EXPECT_EQ(names_in(h.work("mine")), Names{"MEMO.TXT"});
+         }},
+        {"AFileWritableThroughItsGroupIsWrittenInPlace",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             const RunAs nobody = *user_named("nobody");
+             write_file(h.work("shared/MEMO.TXT"), "old");
+             give_to(h.work("shared"), nobody);
+             ASSERT_EQ(chown(h.work("shared/MEMO.TXT").c_str(), 0, nobody.gid), 0);
+             ASSERT_EQ(chmod(h.work("shared/MEMO.TXT").c_str(), 0664), 0);
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "shared",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("shared/MEMO.TXT")), "xold");
+             const struct stat st = status_of(h.work("shared/MEMO.TXT"));
+             EXPECT_EQ(st.st_uid, 0u);
+             EXPECT_EQ(st.st_gid, user_named("nobody")->gid);
+             EXPECT_EQ(st.st_mode & 07777, 0664u);
+             EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
+         }},
+
+        // Only regular files open, and the start never waits on one that is not.
+        {"AFifoIsRefusedWithoutWaitingForAWriter",
+         {},
+         [](Host& h) {
+             ASSERT_EQ(mkfifo(h.work("FIFO").c_str(), 0644), 0);
+             h.options.hang_guard_seconds = 20;
+         },
+         "{F10}x{F3}y",
+         {"FIFO"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_FALSE(r.hung);
+             EXPECT_EQ(r.out, "\nIllegal filename [FIFO]\n\n");
+             EXPECT_EQ(r.status, 0);
+             EXPECT_TRUE(S_ISFIFO(status_of(h.work("FIFO")).st_mode));
+             EXPECT_EQ(names_in(h.work()), Names{"FIFO"});
+         }},
+        {"ADeviceNodeIsRefusedAndStaysADevice",
+         {.root = true},
+         [](Host& h) {
+             ASSERT_EQ(mknod(h.work("NULLDEV").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+             h.options.hang_guard_seconds = 20;
+         },
+         "{F10}x{F3}y",
+         {"NULLDEV"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_FALSE(r.hung);
+             EXPECT_EQ(r.out, "\nIllegal filename [NULLDEV]\n\n");
+             EXPECT_EQ(r.status, 0);
+             const struct stat st = status_of(h.work("NULLDEV"));
+             EXPECT_TRUE(S_ISCHR(st.st_mode));
+             EXPECT_EQ(st.st_rdev, makedev(1, 3));
+             EXPECT_EQ(names_in(h.work()), Names{"NULLDEV"});
+         }},
+
+        {"ALinkToADeviceIsRefusedAndStaysALink",
+         {},
+         [](Host& h) {
+             fs::create_symlink("/dev/null", h.work("NUL"));
+             h.options.hang_guard_seconds = 20;
+         },
+         "{F10}x{F3}y",
+         {"NUL"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.out, "\nIllegal filename [NUL]\n\n");
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(fs::read_symlink(h.work("NUL")), "/dev/null");
+             EXPECT_EQ(names_in(h.work()), Names{"NUL"});
+         }},
+
+        // A hang-up keeps a modified text, never over a file, never a part of it.
+        {"AHangUpKeepsTheModifiedTextBesideItsFile",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{HangUp}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kHungUp);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "old\r\n");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT.save")), "xold\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO.TXT", "MEMO.TXT.save"}));
+             EXPECT_EQ(r.err, kKeptIn + h.work("MEMO.TXT.save") + "\n");
+         }},
+        {"EarlierRescuesAreNamedAtTheStartAndNeverReplaced",
+         {},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old");
+             write_file(h.work("MEMO.TXT.save"), "first");
+             write_file(h.work("MEMO.TXT.save.1"), "second");
+         },
+         "{F10}x{HangUp}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kHungUp);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT.save")), "first");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT.save.1")), "second");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT.save.2")), "xold");
+             EXPECT_EQ(r.err,
+                       "jot: texts kept from earlier runs that ended without saving are in " +
+                           h.work("MEMO.TXT.save") + ", " + h.work("MEMO.TXT.save.1") + "\n" +
+                           kKeptIn + h.work("MEMO.TXT.save.2") + "\n");
+         }},
+        {"EarlierRescuesAreNamedWhateverTheirLetterCase",
+         {},
+         [](Host& h) {
+             // A DOS name is one name in any letter case: MEMO.TXT.save is memo.txt's rescue.
+             write_file(h.work("MEMO.TXT"), "old");
+             write_file(h.work("MEMO.TXT.save"), "first");
+         },
+         "{F10}x{HangUp}",
+         {"memo.txt"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kHungUp);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT.save")), "first");
+             EXPECT_EQ(read_file(h.work("memo.txt.save.1")), "xold");
+             EXPECT_EQ(r.err,
+                       "jot: a text kept from an earlier run that ended without saving is in " +
+                           h.work("MEMO.TXT.save") + "\n" + kKeptIn + h.work("memo.txt.save.1") +
+                           "\n");
+         }},
+        {"EarlierRescuesOfAFileNamedTheDosWayAreNamed",
+         {},
+         [](Host& h) {
+             write_file(h.work("sub/MEMO.TXT"), "old");
+             write_file(h.work("sub/MEMO.TXT.save"), "first");
+         },
+         "",
+         {"D:\\sub\\MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(r.err,
+                       "jot: a text kept from an earlier run that ended without saving is in " +
+                           h.work("sub/MEMO.TXT.save") + "\n");
+         }},
+        {"EarlierRescuesOfANewTextAreNamedWhereItsSaveGoes",
+         {},
+         [](Host& h) { write_file(h.work("memo.txt.save"), "first"); },
+         "",
+         {"nodir/memo.txt"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(r.err,
+                       "jot: a text kept from an earlier run that ended without saving is in " +
+                           h.work("memo.txt.save") + "\n");
+         }},
+        {"ARescueNeverFollowsALinkUnderARescueName",
+         {},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old");
+             fs::create_symlink(h.far("TARGET"), h.work("MEMO.TXT.save"));
+         },
+         "{F10}x{HangUp}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kHungUp);
+             EXPECT_FALSE(exists(h.far("TARGET")));
+             EXPECT_EQ(fs::read_symlink(h.work("MEMO.TXT.save")), h.far("TARGET"));
+             EXPECT_EQ(read_file(h.work("MEMO.TXT.save.1")), "xold");
+             EXPECT_EQ(r.err, kKeptIn + h.work("MEMO.TXT.save.1") + "\n");
+         }},
+        {"AnUnmodifiedTextIsNotRescued",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old"); },
+         "{Right}{HangUp}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kHungUp);
+             EXPECT_EQ(r.err, "");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         }},
+        {"ARescueFromADirectoryTheUserMayNotWriteGoesToDriveC",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "old");
+             chmod(h.work("locked").c_str(), 0755);
+         },
+         "{F10}x{HangUp}",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kHungUp);
+             EXPECT_EQ(names_in(h.work("locked")), Names{"MEMO.TXT"});
+             EXPECT_EQ(read_file(h.c("MEMO.TXT.save")), "xold");
+             EXPECT_EQ(r.err, kKeptIn + h.c("MEMO.TXT.save") + "\n");
+         }},
+        {"ARescueOnAFullDiskGoesToDriveCAndLeavesTheEarlierOne",
+         {.tmpfs = true},
+         [](Host& h) {
+             h.mount_disk("256k");
+             write_file(h.disk("MEMO.TXT"), "old");
+             write_file(h.disk("MEMO.TXT.save"), "earlier");
+             EXPECT_EQ(fill_disk(h.disk("FILLER")), 0u);
+         },
+         "{F10}x{HangUp}",
+         {"MEMO.TXT"},
+         "{disk}",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kHungUp);
+             EXPECT_EQ(read_file(h.disk("MEMO.TXT")), "old");
+             EXPECT_EQ(read_file(h.disk("MEMO.TXT.save")), "earlier");
+             EXPECT_EQ(names_in(h.disk()), (Names{"FILLER", "MEMO.TXT", "MEMO.TXT.save"}));
+             EXPECT_EQ(read_file(h.c("MEMO.TXT.save")), "xold");
+             EXPECT_EQ(r.err,
+                       "jot: a text kept from an earlier run that ended without saving is in " +
+                           h.disk("MEMO.TXT.save") + "\n" + kKeptIn + h.c("MEMO.TXT.save") + "\n");
+         }},
+        {"WithDriveCOnTheFullDiskTooTheRescueSaysItCouldNotKeepTheText",
+         {.tmpfs = true},
+         [](Host& h) {
+             h.mount_disk("1M");
+             fs::copy(h.c(), h.disk("c"), fs::copy_options::recursive);
+             h.session.data_dir = h.disk("c");
+             write_file(h.disk("MEMO.TXT"), "old");
+             EXPECT_EQ(fill_disk(h.disk("FILLER")), 0u);
+         },
+         "{F10}x{HangUp}",
+         {"MEMO.TXT"},
+         "{disk}",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kHungUp);
+             EXPECT_EQ(read_file(h.disk("MEMO.TXT")), "old");
+             EXPECT_EQ(names_in(h.disk()), (Names{"FILLER", "MEMO.TXT", "c"}));
+             EXPECT_EQ(names_in(h.disk("c")), (Names{"dic", "font"}));
+             EXPECT_EQ(r.err, "jot: the modified text could not be kept: the disk is full\n");
+         }},
+
+        // A save that meets a full disk keeps the file whole and the text in the editor.
+        {"ASaveOnAFullDiskKeepsTheFileAndTheText",
+         {.tmpfs = true},
+         [](Host& h) {
+             h.mount_disk("64k");
+             write_file(h.disk("MEMO.TXT"), "original");
+             EXPECT_EQ(fill_disk(h.disk("FILLER")), 0u);
+         },
+         "{F10}x{F2}y",
+         {"MEMO.TXT"},
+         "{disk}",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), kWriteError);
+             EXPECT_EQ(read_file(h.disk("MEMO.TXT")), "original");
+             EXPECT_EQ(names_in(h.disk()), (Names{"FILLER", "MEMO.TXT"}));
+             // After the key the text is there, still modified.
+             const auto after = h.run("{F10}x{F2}y{Esc}{F3}", {"MEMO.TXT"}, "{disk}");
+             EXPECT_EQ(screen_row(after.screen_text, 0), "xoriginal↵");
+             EXPECT_EQ(screen_row(after.screen_text, 11), kExitQuestion);
+             EXPECT_EQ(read_file(h.disk("MEMO.TXT")), "original");
+         }},
+        {"ASaveInPlaceThatCannotGrowOnAFullDiskKeepsTheFileWhole",
+         {.tmpfs = true},
+         [](Host& h) {
+             // The hard link makes the save write in place. The disk holds the new text's
+             // temporary file but not the one more block the file itself would need.
+             h.mount_disk("128k");
+             write_file(h.disk("MEMO.TXT"), std::string(4096, 'o'));
+             fs::create_hard_link(h.disk("MEMO.TXT"), h.disk("TWIN.TXT"));
+             EXPECT_EQ(fill_disk(h.disk("FILLER"), 2 * 4096), 2 * 4096u);
+         },
+         "{F10}x{F2}y",
+         {"MEMO.TXT"},
+         "{disk}",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), kWriteError);
+             EXPECT_EQ(read_file(h.disk("MEMO.TXT")), std::string(4096, 'o'));
+             EXPECT_EQ(status_of(h.disk("MEMO.TXT")).st_ino, status_of(h.disk("TWIN.TXT")).st_ino);
+             EXPECT_EQ(names_in(h.disk()), (Names{"FILLER", "MEMO.TXT", "TWIN.TXT"}));
+         }},
+
+        // The first run's copy of the data into the user's own drive C:.
+        {"TheFirstRunCopiesTheDataWhole",
+         {},
+         [](Host& h) {
+             h.session.data_dir.clear();
+             h.options.environment = {{"XDG_DATA_HOME", h.far("xdg")}};
+         },
+         "kanji{Space}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(r.err, "");
+             const std::string drive = h.far("xdg/jot/c");
+             for (const char* name : {"font/font.14", "dic/jisyo.idx", "dic/jisyo.dic"})
+                 EXPECT_TRUE(same_bytes(read_file(drive + "/" + name), read_file(build_data(name))))
+                     << name;
+             EXPECT_EQ(names_in(drive + "/dic"), (Names{"jisyo.dic", "jisyo.idx"}));
+             EXPECT_EQ(names_in(drive + "/font"), Names{"font.14"});
+             EXPECT_NE(screen_row(r.screen_text, 11), "かんじ＿");
+         }},
+        {"ACutCopyIsMovedAsideAndCopiedAgain",
+         {},
+         [](Host& h) {
+             h.session.data_dir.clear();
+             h.options.environment = {{"XDG_DATA_HOME", h.far("xdg")}};
+             const std::string drive = h.far("xdg/jot/c");
+             for (const char* name : {"font/font.14", "dic/jisyo.idx"})
+                 write_file(drive + "/" + name, read_file(build_data(name)));
+             write_file(drive + "/dic/jisyo.dic",
+                        read_file(build_data("dic/jisyo.dic")).substr(0, 1000));
+         },
+         "kanji{Space}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             const std::string whole = read_file(build_data("dic/jisyo.dic"));
+             const std::string dic = h.far("xdg/jot/c/dic/jisyo.dic");
+             EXPECT_EQ(r.err, "jot: " + dic + " held 1000 of " + std::to_string(whole.size()) +
+                                  " bytes; it is kept as " + dic +
+                                  ".damaged and a whole copy made\n");
+             EXPECT_TRUE(same_bytes(read_file(dic), whole));
+             EXPECT_TRUE(same_bytes(read_file(dic + ".damaged"), whole.substr(0, 1000)));
+             EXPECT_NE(screen_row(r.screen_text, 11), "かんじ＿");
+         }},
+        {"AFirstRunOnANearlyFullDiskFailsCleanlyAndALaterOneCopiesWhole",
+         {.tmpfs = true},
+         [](Host& h) {
+             // Room for the font and the index, not for the dictionary.
+             h.mount_disk("1M");
+             h.session.data_dir.clear();
+             h.options.environment = {{"XDG_DATA_HOME", h.disk("xdg")}};
+         },
+         "kanji{Space}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kMachineError);
+             EXPECT_EQ(r.out, "");
+             EXPECT_TRUE(r.err.starts_with("jot: cannot copy ")) << r.err;
+             const std::string drive = h.disk("xdg/jot/c");
+             EXPECT_EQ(names_in(drive + "/dic"), Names{"jisyo.idx"});
+             ASSERT_TRUE(h.tmpfs().resize("8M"));
+             const auto later = h.run("kanji{Space}", {"MEMO.TXT"}, "");
+             EXPECT_EQ(later.status, kKeysRanOut);
+             EXPECT_EQ(later.err, "");
+             EXPECT_TRUE(same_bytes(read_file(drive + "/dic/jisyo.dic"),
+                                    read_file(build_data("dic/jisyo.dic"))));
+             EXPECT_EQ(names_in(drive + "/dic"), (Names{"jisyo.dic", "jisyo.idx"}));
+         }},
+
+        // A dictionary the user may not write.
+        {"ADictionaryTheUserMayNotWriteKeepsLearningOff",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             ASSERT_EQ(chown(h.c("dic/jisyo.dic").c_str(), 0, 0), 0);
+             ASSERT_EQ(chmod(h.c("dic/jisyo.dic").c_str(), 0644), 0);
+         },
+         "kanji{Space}{Space}{Enter}{F4}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.out, "The dictionary is read-only: learning is off.\n");
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 0), "感じ↵");
+             EXPECT_EQ(screen_row(r.screen_text, 11), "【辞書学習OFF：辞書は読み出し専用です】");
+             EXPECT_EQ(utf8(read_file(h.c("dic/jisyo.dic"))), "かんじ /漢字/感じ/\n");
+         }},
+    };
+    return cases;
+}
+
+class HostBoundaryTest : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(HostBoundaryTest, Holds) {
+    const HostCase& c = GetParam();
+    if (const std::string why = why_skipped(c.needs); !why.empty()) GTEST_SKIP() << why;
+    Host host;
+    c.set_up(host);
+    if (HasFatalFailure()) return;
+    const SessionResult r = host.run(c.keys, c.args, c.cwd);
+    std::string shown;
+    for (int row = 0; row < 12; ++row) {
+        if (const std::string line = screen_row(r.screen_text, row); !line.empty())
+            shown += "\n  row " + std::to_string(row) + ": " + line;
+    }
+    SCOPED_TRACE("stdout: " + r.out + "\nstderr: " + r.err + "\nscreen:" + shown);
+    c.check(host, r);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostBoundary, HostBoundaryTest, ::testing::ValuesIn(host_cases()),
+                         [](const ::testing::TestParamInfo<HostCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace jot::test
