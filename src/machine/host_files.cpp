@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -47,13 +48,35 @@ DosError last_host_error() {
     return dos_error_from_errno(errno);
 }
 
+// Takes the disk blocks a file needs to grow to `size` before any byte of it is overwritten,
+// so that a text that grows fails on a full disk here, with the old text still whole. Where
+// the filesystem cannot reserve blocks, zeros written past the old end take them, and are cut
+// off again when that fails.
+DosError reserve_blocks(int out, std::int64_t old_size, std::int64_t size) {
+    if (size <= old_size) return DosError::kNone;
+    if (::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+        return DosError::kNone;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return last_host_error();
+    const std::array<std::uint8_t, 8192> zeros{};
+    for (std::int64_t at = old_size; at < size;) {
+        const auto chunk = std::span<const std::uint8_t>(zeros).first(
+            static_cast<std::size_t>(std::min<std::int64_t>(size - at, zeros.size())));
+        const std::int64_t written = write_at(out, chunk, at);
+        if (written != static_cast<std::int64_t>(chunk.size())) {
+            const DosError error =
+                written < 0 || errno != 0 ? last_host_error() : DosError::kDiskFull;
+            [[maybe_unused]] const int cut = ::ftruncate(out, static_cast<off_t>(old_size));
+            return error;
+        }
+        at += written;
+    }
+    return ::fsync(out) == 0 ? DosError::kNone : last_host_error();
+}
+
 // Copies every byte of in over out from its start, then cuts out to that length.
-DosError copy_over(int in, int out, std::int64_t size) {
-    // The blocks are taken before a byte is overwritten: a text that grows fails on a full
-    // disk here, with the old text still whole.
-    if (size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
-        return last_host_error();
+DosError copy_over(int in, int out, std::int64_t old_size, std::int64_t size) {
+    if (const DosError error = reserve_blocks(out, old_size, size); error != DosError::kNone)
+        return error;
     std::array<std::uint8_t, 8192> buffer;
     std::int64_t done = 0;
     while (done < size) {
@@ -83,7 +106,7 @@ DosError write_in_place(const std::string& source, const std::string& target) {
         return last_host_error();
     if (!S_ISREG(out_st.st_mode)) return DosError::kAccessDenied;
     errno = 0;
-    if (const DosError error = copy_over(in.get(), out.get(), in_st.st_size);
+    if (const DosError error = copy_over(in.get(), out.get(), out_st.st_size, in_st.st_size);
         error != DosError::kNone)
         return error;
     if (!out.close()) return last_host_error();

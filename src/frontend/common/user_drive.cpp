@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "machine/host_files.hpp"
 #include "machine/host_io.hpp"
 
 namespace jot::frontend {
@@ -44,6 +45,8 @@ bool copy_bytes(int in, int out) {
 
 // The installed file copied under its name in the user's drive: whole, on disk, and only then
 // under that name, so that a full disk or an interruption never leaves a part of it there.
+// The name is taken only while it is free: another jot starting at the same moment may have
+// made its copy first, and may be learning into it already.
 bool copy_whole(const fs::path& source, const fs::path& target, std::string& error) {
     machine::HostDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
@@ -59,12 +62,14 @@ bool copy_whole(const fs::path& source, const fs::path& target, std::string& err
     // The copy is the user's own, writable whatever the installed file's mode.
     const bool copied = copy_bytes(in.get(), out.get()) && ::fchmod(out.get(), 0644) == 0 &&
                         ::fsync(out.get()) == 0;
-    if (!copied || !out.close() || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = host_error("cannot copy " + source.string() + " to " + target.string());
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    const machine::DosError renamed = copied && out.close()
+                                          ? machine::rename_to_new_name(temporary, target.string())
+                                          : machine::DosError::kWriteFault;
+    if (renamed == machine::DosError::kNone) return true;
+    ::unlink(temporary.c_str());
+    if (renamed == machine::DosError::kFileExists) return true;
+    error = host_error("cannot copy " + source.string() + " to " + target.string());
+    return false;
 }
 
 // The first free name of target.damaged, target.damaged.1, ...
