@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "display/message_line.hpp"
+
 namespace jot::shell {
 namespace {
 
@@ -82,8 +84,7 @@ void HelpScreen::show() {
     for (const HelpLine& line : kHelpLines)
         drawer_.draw(line.text, line.row);
     drawer_.draw(edition_ == display::Edition::kRam ? kRamVersion : kDiskVersion, kVersionRow);
-    keyboard_.dos_read_char();
-    keyboard_.dos_flush();
+    display::wait_for_key(keyboard_);
     graphics_.clear_screen();
 }
 
