@@ -117,11 +117,6 @@ void TextFile::new_file() {
     show_name_message(kNewFileMessage);
 }
 
-void TextFile::return_display() {
-    screen_.graphics().clear_screen();
-    screen_.graphics().select_video_mode(machine::Graphics::kDefaultMode);
-}
-
 StepResult TextFile::load() {
     const machine::DosHandle file = files_.open(save_path(), machine::OpenAccess::kRead);
     if (file == machine::kNoHandle) {
@@ -137,7 +132,7 @@ StepResult TextFile::load() {
     }
     if (n > text::kTextCapacity) {
         // Loading only the first part would let a later save cut the file short.
-        return_display();
+        screen_.return_to_startup_mode();
         console_.write("\nFile too large [");
         console_.write(save_path());
         console_.write("] (16000 bytes at most)\n");

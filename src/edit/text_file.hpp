@@ -75,7 +75,6 @@ class TextFile {
     void show_name_message(std::string_view after_name);
     void show_failure(std::string_view message);
     void show_name_failure(std::string_view after_name);
-    void return_display();
 
     text::TextModel& model_;
     Movement& movement_;
