@@ -1,10 +1,13 @@
 #include "shell/help_screen.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "display/message_line.hpp"
+#include "format/version.hpp"
 
 namespace jot::shell {
 namespace {
@@ -71,11 +74,30 @@ constexpr std::array<HelpLine, 9> kHelpLines = {{
 static_assert(kHelpLines.size() == 9);
 
 constexpr std::int16_t kVersionRow = 11;
-constexpr std::string_view kRamVersion =
-    "================================ Ver.1.10  RAM ================================";
-constexpr std::string_view kDiskVersion =
-    "================================== Ver.1.10 ===================================";
-static_assert(kRamVersion.size() == 79 && kDiskVersion.size() == 79);
+constexpr std::size_t kVersionLineSize = 79;
+using VersionLine = std::array<char, kVersionLineSize>;
+static_assert(format::kVersion.size() < kVersionLineSize / 2);
+
+// " Ver.<version><edition mark> " centred in a row of "=", the odd "=" on the right.
+constexpr VersionLine version_line(std::string_view edition_mark) {
+    const std::string_view pieces[] = {" Ver.", format::kVersion, edition_mark, " "};
+    std::size_t label = 0;
+    for (std::string_view piece : pieces)
+        label += piece.size();
+    VersionLine line{};
+    line.fill('=');
+    auto at = line.begin() + static_cast<std::ptrdiff_t>((kVersionLineSize - label) / 2);
+    for (std::string_view piece : pieces)
+        at = std::copy(piece.begin(), piece.end(), at);
+    return line;
+}
+
+constexpr VersionLine kRamVersion = version_line("  RAM");
+constexpr VersionLine kDiskVersion = version_line("");
+
+std::string_view view_of(const VersionLine& line) {
+    return {line.data(), line.size()};
+}
 
 }  // namespace
 
@@ -83,7 +105,8 @@ void HelpScreen::show() {
     graphics_.clear_screen();
     for (const HelpLine& line : kHelpLines)
         drawer_.draw(line.text, line.row);
-    drawer_.draw(edition_ == display::Edition::kRam ? kRamVersion : kDiskVersion, kVersionRow);
+    drawer_.draw(view_of(edition_ == display::Edition::kRam ? kRamVersion : kDiskVersion),
+                 kVersionRow);
     display::wait_for_key(keyboard_);
     graphics_.clear_screen();
 }
