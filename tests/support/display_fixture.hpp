@@ -29,6 +29,7 @@
 #include "display/screen.hpp"
 #include "format/exit_status.hpp"
 #include "machine/machine.hpp"
+#include "shared/discard_console.hpp"
 #include "support/temp_dir.hpp"
 #include "text/text_model.hpp"
 
@@ -94,10 +95,7 @@ struct DisplayBenchSettings {
 class DisplayBench {
     // Keeps the fatal messages of loading tests off the test's own output; the console still
     // records them for the tests to read.
-    struct QuietConsole : machine::ConsoleSink {
-        void write(std::string_view) override {}
-    };
-    QuietConsole quiet_console_;
+    shared::DiscardConsole quiet_console_;
 
   public:
     explicit DisplayBench(const DisplayBenchSettings& settings = {});
