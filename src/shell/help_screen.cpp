@@ -12,12 +12,7 @@
 namespace jot::shell {
 namespace {
 
-struct HelpLine {
-    std::int16_t row;       // screen row the line is drawn on
-    std::string_view text;  // Shift-JIS, at most 79 bytes
-};
-
-constexpr std::array<HelpLine, 9> kHelpLines = {{
+constexpr std::array<HelpLine, 9> kKeyLines = {{
     // ==================== ＪＯＴ (Korvane Japanese text Editor) ====================
     {1,
      "==================== \x82\x69\x82\x6E\x82\x73 (Korvane Japanese text Editor) "
@@ -71,7 +66,7 @@ constexpr std::array<HelpLine, 9> kHelpLines = {{
      "\x82\x65\x82\x50\x82\x4F\x81\x40\x81\x40\x81\x40\x81\x46\x82\xA9\x82\xC8\x81\x5E\x92\xBC\x90"
      "\xDA\x90\xD8\x91\xD6"},
 }};
-static_assert(kHelpLines.size() == 9);
+static_assert(kKeyLines.size() + 1 == kHelpLineCount);
 
 constexpr std::int16_t kVersionRow = 11;
 constexpr std::size_t kVersionLineSize = 79;
@@ -101,12 +96,18 @@ std::string_view view_of(const VersionLine& line) {
 
 }  // namespace
 
+HelpLines help_lines(display::Edition edition) {
+    HelpLines lines{};
+    std::copy(kKeyLines.begin(), kKeyLines.end(), lines.begin());
+    lines.back() = {kVersionRow,
+                    view_of(edition == display::Edition::kRam ? kRamVersion : kDiskVersion)};
+    return lines;
+}
+
 void HelpScreen::show() {
     graphics_.clear_screen();
-    for (const HelpLine& line : kHelpLines)
+    for (const HelpLine& line : help_lines(edition_))
         drawer_.draw(line.text, line.row);
-    drawer_.draw(view_of(edition_ == display::Edition::kRam ? kRamVersion : kDiskVersion),
-                 kVersionRow);
     display::wait_for_key(keyboard_);
     graphics_.clear_screen();
 }
