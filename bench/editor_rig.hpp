@@ -14,6 +14,8 @@
 #include "display/edition.hpp"
 #include "input/modes.hpp"
 #include "machine/machine.hpp"
+#include "shared/discard_console.hpp"
+#include "shared/own_machine.hpp"
 #include "shell/editor_parts.hpp"
 
 namespace jot::bench {
@@ -35,12 +37,7 @@ class KeyQueue : public machine::KeySource {
     std::deque<machine::Key> keys_;
 };
 
-// The machine comes first: the parts are built over it.
-struct OwnMachine {
-    machine::Machine own_machine;
-};
-
-class EditorRig : private OwnMachine, public shell::EditorParts {
+class EditorRig : private shared::OwnMachine, public shell::EditorParts {
   public:
     // Throws std::runtime_error when the data cannot be found or loaded.
     EditorRig(display::Edition edition, const input::Modes& modes);
@@ -57,12 +54,8 @@ class EditorRig : private OwnMachine, public shell::EditorParts {
     KeyQueue keys;
 
   private:
-    // The console keeps what is written; nothing reaches the benchmark's output.
-    class Discard : public machine::ConsoleSink {
-      public:
-        void write(std::string_view) override {}
-    };
-    Discard discard_;
+    // Nothing that is written to the console reaches the benchmark's output.
+    shared::DiscardConsole discard_;
 };
 
 }  // namespace jot::bench

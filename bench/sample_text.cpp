@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "shift_jis.hpp"
+#include "shared/shift_jis.hpp"
 
 namespace jot::bench {
 namespace {
@@ -99,7 +99,7 @@ std::string sample_text(std::size_t bytes) {
     Lcg random(kTextSeed);
     std::string text;
     for (;;) {
-        const std::string line = utf8_to_sjis(random_line(random)) + std::string(kCrLf);
+        const std::string line = shared::utf8_to_sjis(random_line(random)) + std::string(kCrLf);
         // Room is kept for a last line of at least one character.
         if (text.size() + line.size() + kCrLf.size() + 1 > bytes) break;
         text += line;
@@ -110,7 +110,7 @@ std::string sample_text(std::size_t bytes) {
 }
 
 std::string as_utf8_lines(std::string_view sjis_crlf) {
-    std::string utf8 = sjis_to_utf8(sjis_crlf);
+    std::string utf8 = shared::sjis_to_utf8(sjis_crlf);
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) {

@@ -18,6 +18,7 @@
 #include "harness/session_keys.hpp"
 #include "input/dictionary.hpp"
 #include "machine/machine.hpp"
+#include "shared/discard_console.hpp"
 
 namespace {
 
@@ -33,11 +34,6 @@ constexpr std::string_view kDictionaryPath = "c:\\dic\\jisyo.dic";
     std::fprintf(stderr, "dictionary: %s\n", what);
     std::abort();
 }
-
-class QuietConsole : public machine::ConsoleSink {
-  public:
-    void write(std::string_view) override {}
-};
 
 void search_each(input::Dictionary& dictionary, std::span<const std::uint8_t> keys) {
     input::LineBuffer line{};
@@ -78,7 +74,7 @@ void search_each(input::Dictionary& dictionary, std::span<const std::uint8_t> ke
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const harness::ScratchDrive drive;
-    static QuietConsole quiet;
+    static shared::DiscardConsole quiet;
     harness::FuzzInput input(data, size);
     drive.reset();
     drive.write(harness::kIndexFile, harness::FuzzInput::chars(input.take(input.take_u16())));

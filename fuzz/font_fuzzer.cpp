@@ -17,6 +17,7 @@
 #include "harness/fuzz_input.hpp"
 #include "harness/scratch_drive.hpp"
 #include "machine/machine.hpp"
+#include "shared/discard_console.hpp"
 #include "text/text_model.hpp"
 
 namespace {
@@ -33,11 +34,6 @@ constexpr std::uint8_t kLastLead = 0xFC;
 constexpr std::size_t kPairsPerLine = 39;  // two-byte characters that fit a screen row
 
 using GlyphRecord = std::array<std::uint8_t, format::kGlyphRecordSize>;
-
-class QuietConsole : public machine::ConsoleSink {
-  public:
-    void write(std::string_view) override {}
-};
 
 [[noreturn]] void fail(const char* what, int code) {
     std::fprintf(stderr, "font: %s (code %04X)\n", what, static_cast<unsigned>(code));
@@ -66,7 +62,7 @@ bool block_shows(const VideoMemory& video, int x, int y, const GlyphRecord& reco
 
 void draw_every_code(display::Edition edition, std::span<const std::uint8_t> font_bytes,
                      const harness::ScratchDrive& drive) {
-    static QuietConsole quiet;
+    static shared::DiscardConsole quiet;
     machine::Machine machine;
     drive.attach(machine);
     machine.console().attach(&quiet);

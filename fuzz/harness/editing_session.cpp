@@ -6,23 +6,19 @@
 #include <string_view>
 
 #include "machine/console.hpp"
+#include "shared/discard_console.hpp"
 
 namespace jot::harness {
 namespace {
 
 constexpr machine::Key kF1{0x00, 0x3B};
 
-// Start-up and fatal messages are not the sessions' business; the console still records them.
-class QuietConsole : public machine::ConsoleSink {
-  public:
-    void write(std::string_view) override {}
-};
-
 }  // namespace
 
 SessionEnd run_session(const ScratchDrive& drive, display::Edition edition, KeySupply& keys,
                        SessionObserver* observer, std::string_view text_path) {
-    static QuietConsole quiet;
+    // Start-up and fatal messages are not the sessions' business; the console still records them.
+    static shared::DiscardConsole quiet;
     machine::Machine machine;
     drive.attach(machine);
     machine.console().attach(&quiet);

@@ -30,6 +30,11 @@ void Screen::clear_band(std::int16_t x1, std::int16_t r) {
     graphics_.set_colour(1);
 }
 
+void Screen::return_to_startup_mode() {
+    graphics_.clear_screen();
+    graphics_.select_video_mode(machine::Graphics::kDefaultMode);
+}
+
 void Screen::clear_row(std::int16_t r) {
     clear_band(format::kTextLeft, r);
 }

@@ -27,6 +27,10 @@ class Screen {
     void hide_cursor_bar();
     std::int16_t cursor_bar_count() const { return bar_count_; }
 
+    // Clears the screen and selects the default video mode: the display as the program found
+    // it, for the messages that go to the console when the program ends.
+    void return_to_startup_mode();
+
     machine::Graphics& graphics() { return graphics_; }
 
   private:

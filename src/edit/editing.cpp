@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
 
 namespace jot::edit {
@@ -143,10 +144,7 @@ void Editing::keep_cursor_in_text() {
 }
 
 void Editing::show_capacity_message() {
-    drawer_.draw(kCapacityMessage, format::kMessageLine);
-    keyboard_.dos_read_char();
-    keyboard_.dos_flush();
-    screen_.clear_row(format::kMessageLine);
+    display::show_until_key(kCapacityMessage, drawer_, screen_, keyboard_);
 }
 
 void Editing::take_line(bool copy_only) {

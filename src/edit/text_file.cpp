@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
 
 namespace jot::edit {
@@ -90,9 +91,8 @@ bool TextFile::set_names(std::string_view save_path, std::string_view display_na
     return true;
 }
 
-void TextFile::show_name_message(std::string_view after_name) {
+std::string_view TextFile::name_message(std::string_view after_name, NameMessage& line) const {
     // 【 + name + the message: at most 2 + 12 + 43 bytes.
-    std::array<char, 64> line{};
     std::size_t n = 0;
     for (std::string_view piece : {kOpenBracket, display_name(), after_name}) {
         const std::size_t room = line.size() - n;
@@ -100,7 +100,12 @@ void TextFile::show_name_message(std::string_view after_name) {
         std::copy_n(piece.begin(), take, line.begin() + static_cast<std::ptrdiff_t>(n));
         n += take;
     }
-    drawer_.draw(std::string_view(line.data(), n), format::kMessageLine);
+    return {line.data(), n};
+}
+
+void TextFile::show_name_message(std::string_view after_name) {
+    NameMessage line{};
+    drawer_.draw(name_message(after_name, line), format::kMessageLine);
 }
 
 void TextFile::new_file() {
@@ -110,11 +115,6 @@ void TextFile::new_file() {
     model_.modified = false;
     new_file_ = true;
     show_name_message(kNewFileMessage);
-}
-
-void TextFile::return_display() {
-    screen_.graphics().clear_screen();
-    screen_.graphics().select_video_mode(machine::Graphics::kDefaultMode);
 }
 
 StepResult TextFile::load() {
@@ -132,7 +132,7 @@ StepResult TextFile::load() {
     }
     if (n > text::kTextCapacity) {
         // Loading only the first part would let a later save cut the file short.
-        return_display();
+        screen_.return_to_startup_mode();
         console_.write("\nFile too large [");
         console_.write(save_path());
         console_.write("] (16000 bytes at most)\n");
@@ -247,19 +247,12 @@ RescueResult TextFile::rescue() {
 }
 
 void TextFile::show_failure(std::string_view message) {
-    drawer_.draw(message, format::kMessageLine);
-    wait_and_clear();
+    display::show_until_key(message, drawer_, screen_, keyboard_);
 }
 
 void TextFile::show_name_failure(std::string_view after_name) {
-    show_name_message(after_name);
-    wait_and_clear();
-}
-
-void TextFile::wait_and_clear() {
-    keyboard_.dos_read_char();
-    keyboard_.dos_flush();
-    screen_.clear_row(format::kMessageLine);
+    NameMessage line{};
+    show_failure(name_message(after_name, line));
 }
 
 }  // namespace jot::edit

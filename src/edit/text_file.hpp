@@ -70,11 +70,11 @@ class TextFile {
     SaveResult replace_file();
     bool write_text(machine::DosHandle file);
     bool keep_in(std::string_view directory, std::string_view name);
+    using NameMessage = std::array<char, 64>;
+    std::string_view name_message(std::string_view after_name, NameMessage& line) const;
     void show_name_message(std::string_view after_name);
     void show_failure(std::string_view message);
     void show_name_failure(std::string_view after_name);
-    void wait_and_clear();
-    void return_display();
 
     text::TextModel& model_;
     Movement& movement_;

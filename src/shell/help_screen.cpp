@@ -1,18 +1,18 @@
 #include "shell/help_screen.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "display/message_line.hpp"
+#include "format/version.hpp"
 
 namespace jot::shell {
 namespace {
 
-struct HelpLine {
-    std::int16_t row;       // screen row the line is drawn on
-    std::string_view text;  // Shift-JIS, at most 79 bytes
-};
-
-constexpr std::array<HelpLine, 9> kHelpLines = {{
+constexpr std::array<HelpLine, 9> kKeyLines = {{
     // ==================== ＪＯＴ (Korvane Japanese text Editor) ====================
     {1,
      "==================== \x82\x69\x82\x6E\x82\x73 (Korvane Japanese text Editor) "
@@ -66,24 +66,49 @@ constexpr std::array<HelpLine, 9> kHelpLines = {{
      "\x82\x65\x82\x50\x82\x4F\x81\x40\x81\x40\x81\x40\x81\x46\x82\xA9\x82\xC8\x81\x5E\x92\xBC\x90"
      "\xDA\x90\xD8\x91\xD6"},
 }};
-static_assert(kHelpLines.size() == 9);
+static_assert(kKeyLines.size() + 1 == kHelpLineCount);
 
 constexpr std::int16_t kVersionRow = 11;
-constexpr std::string_view kRamVersion =
-    "================================ Ver.1.10  RAM ================================";
-constexpr std::string_view kDiskVersion =
-    "================================== Ver.1.10 ===================================";
-static_assert(kRamVersion.size() == 79 && kDiskVersion.size() == 79);
+constexpr std::size_t kVersionLineSize = 79;
+using VersionLine = std::array<char, kVersionLineSize>;
+static_assert(format::kVersion.size() < kVersionLineSize / 2);
+
+// " Ver.<version><edition mark> " centred in a row of "=", the odd "=" on the right.
+constexpr VersionLine version_line(std::string_view edition_mark) {
+    const std::string_view pieces[] = {" Ver.", format::kVersion, edition_mark, " "};
+    std::size_t label = 0;
+    for (std::string_view piece : pieces)
+        label += piece.size();
+    VersionLine line{};
+    line.fill('=');
+    auto at = line.begin() + static_cast<std::ptrdiff_t>((kVersionLineSize - label) / 2);
+    for (std::string_view piece : pieces)
+        at = std::copy(piece.begin(), piece.end(), at);
+    return line;
+}
+
+constexpr VersionLine kRamVersion = version_line("  RAM");
+constexpr VersionLine kDiskVersion = version_line("");
+
+std::string_view view_of(const VersionLine& line) {
+    return {line.data(), line.size()};
+}
 
 }  // namespace
 
+HelpLines help_lines(display::Edition edition) {
+    HelpLines lines{};
+    std::copy(kKeyLines.begin(), kKeyLines.end(), lines.begin());
+    lines.back() = {kVersionRow,
+                    view_of(edition == display::Edition::kRam ? kRamVersion : kDiskVersion)};
+    return lines;
+}
+
 void HelpScreen::show() {
     graphics_.clear_screen();
-    for (const HelpLine& line : kHelpLines)
+    for (const HelpLine& line : help_lines(edition_))
         drawer_.draw(line.text, line.row);
-    drawer_.draw(edition_ == display::Edition::kRam ? kRamVersion : kDiskVersion, kVersionRow);
-    keyboard_.dos_read_char();
-    keyboard_.dos_flush();
+    display::wait_for_key(keyboard_);
     graphics_.clear_screen();
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
 #include "machine/scan_codes.hpp"
@@ -125,9 +126,7 @@ void MainLoop::show_message(std::string_view message) {
 }
 
 std::uint8_t MainLoop::read_answer() {
-    const std::uint8_t c = p_.keyboard.dos_read_char();
-    p_.keyboard.dos_flush();
-    return c;
+    return display::wait_for_key(p_.keyboard);
 }
 
 MainLoop::Outcome MainLoop::dispatch(machine::Key key) {

@@ -37,10 +37,6 @@ struct Program::Parts : EditorParts {
         machine.console().write(after);
         return kExitNormal;
     }
-    void return_display() {
-        machine.graphics().clear_screen();
-        machine.graphics().select_video_mode(machine::Graphics::kDefaultMode);
-    }
 };
 
 Program::Program(machine::Machine& machine, display::Edition edition)
@@ -104,13 +100,13 @@ std::optional<int> Program::Parts::open_text(std::string_view name, std::string_
     }
     const machine::DosHandle probe = machine.files().open(name, machine::OpenAccess::kRead);
     if (probe == machine::kNoHandle) {
-        return_display();
+        screen.return_to_startup_mode();
         return name_exit("\nIllegal filename [", name, "]\n\n");
     }
     machine.files().close(probe);
     // A name too long to be saved under is refused rather than cut.
     if (!file.set_names(name, display_name)) {
-        return_display();
+        screen.return_to_startup_mode();
         return name_exit("\nInvalid filename [", name, "]\n");
     }
     if (const StepResult failed = file.load()) return failed->status;
@@ -119,8 +115,7 @@ std::optional<int> Program::Parts::open_text(std::string_view name, std::string_
 
 int Program::Parts::end_normally() {
     font.close();
-    machine.graphics().clear_screen();
-    machine.graphics().select_video_mode(machine::Graphics::kDefaultMode);
+    screen.return_to_startup_mode();
     machine.bios().subfunction5(kBeforeWait);
     machine.bios().cga_compatibility_switch();
     return kExitNormal;

@@ -1,5 +1,6 @@
 // Clearing a screen row, whole or from the cursor: exactly the band from the left edge (or the
-// cursor) to column 638 of that row's 16 scan lines, and nothing else.
+// cursor) to column 638 of that row's 16 scan lines, and nothing else; and the return to the
+// start-up mode, which clears the whole screen.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,13 @@ TEST_F(ScreenClearTest, ClearLeavesTheDrawingColourAtForeground) {
     graphics.move_to(2, 1);
     graphics.line_to(2, 1);
     EXPECT_TRUE(bench.video().pixel(2, 1));
+}
+
+TEST_F(ScreenClearTest, ReturnToStartupModeClearsTheScreenAndLeavesGraphicsMode) {
+    ASSERT_EQ(bench.machine.graphics().video_mode(), machine::Graphics::kHighResolutionMode);
+    bench.screen.return_to_startup_mode();
+    EXPECT_EQ(bench.machine.graphics().video_mode(), machine::Graphics::kStartupMode);
+    EXPECT_TRUE(std::ranges::all_of(bench.video().bytes(), [](std::uint8_t b) { return b == 0; }));
 }
 
 }  // namespace

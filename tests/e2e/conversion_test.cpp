@@ -37,41 +37,27 @@ class ConversionTest : public ::testing::Test {
     TempDir work_;
 };
 
+// One case for each rule of the candidate choice, through the executable; the rules case by
+// case are the unit tables of tests/input/conversion_test.cpp, the learning's of
+// tests/input/learning_test.cpp.
 TEST_F(ConversionTest, SpaceStepsThroughTheCandidatesAndOnToShorterStems) {
-    const std::vector<std::pair<std::string, std::string>> steps = {
-        {"kanji ", "漢字＿"},         {"kanji  ", "感じ＿"},         {"kanji   ", "幹事＿"},
-        {"kanji    ", "缶じ＿"},      {"kanji     ", "巻じ＿"},      {"kanji      ", "蚊んじ＿"},
-        {"kanji       ", "課んじ＿"}, {"kanji        ", "かんじ＿"}, {"kanji         ", "漢字＿"},
-    };
-    for (const auto& [keys, line] : steps) {
-        SCOPED_TRACE(keys);
-        EXPECT_EQ(shown(keys), line);
-    }
+    EXPECT_EQ(shown("kanji    "), "缶じ＿");
 }
 
-TEST_F(ConversionTest, UpGoesBackAndTheNextSpaceRestartsTheList) {
+TEST_F(ConversionTest, UpGoesBackToTheCandidateBefore) {
     EXPECT_EQ(shown("kanji   {Up}"), "感じ＿");
-    EXPECT_EQ(shown("kanji   {Up} "), "漢字＿");
-    EXPECT_EQ(shown("kanji {Up}"), "漢字＿");
 }
 
 TEST_F(ConversionTest, LeftAndRightChangeTheStem) {
     EXPECT_EQ(shown("kanji {Left}"), "缶じ＿");
-    EXPECT_EQ(shown("kanji {Left}{Left}"), "蚊んじ＿");
-    EXPECT_EQ(shown("kanji {Left}{Left}{Left}"), "蚊んじ＿");
-    EXPECT_EQ(shown("kanji {Left}{Right}"), "漢字＿");
-    EXPECT_EQ(shown("kanji {Right}"), "漢字＿");
 }
 
 TEST_F(ConversionTest, AnOkuriganaKeyComesBeforeThePlainKey) {
     // かいた: かいた itself first, then かいt, かい, かi: 会田 is found before 書いた.
-    EXPECT_EQ(shown("kaita "), "会田＿");
     EXPECT_EQ(shown("kaita  "), "書いた＿");
 }
 
-TEST_F(ConversionTest, KanaWithoutAnEntryAreShownAndInsertedUnchanged) {
-    EXPECT_EQ(shown("nuru "), "ぬる＿");
-    EXPECT_EQ(shown("nuru  "), "ぬる＿");
+TEST_F(ConversionTest, KanaWithoutAnEntryAreInsertedUnchanged) {
     run("nuru {Enter}{F2}y");
     EXPECT_EQ(utf8(work_.read("memo.txt")), "ぬる");
 }
@@ -101,18 +87,6 @@ TEST_F(ConversionTest, WithLearningOffTheOrderChangesOnlyForThisRun) {
     EXPECT_EQ(shown("{F4}kanji   {Enter}kanji "), "幹事＿");
     EXPECT_EQ(c_.read("dic/jisyo.dic"), before);
     EXPECT_EQ(shown("kanji "), "漢字＿");
-}
-
-TEST_F(ConversionTest, ACandidateIsMovedAsItselfNotAsTheEndOfAnother) {
-    // 字 stands after 文字 in no line here; put both in one line to see which moves.
-    write_dictionary(c_, "", {"じ /文字/字/"});
-    run("ji  {Enter}");
-    EXPECT_NE(dictionary().find("じ /字/文字/\n"), std::string::npos);
-}
-
-TEST_F(ConversionTest, APrintableKeyInsertsAndBeginsANewPreEdit) {
-    run("kanji  ka{Enter}{F2}y");
-    EXPECT_EQ(utf8(work_.read("memo.txt")), "感じか");
 }
 
 TEST_F(ConversionTest, TheBuildsDictionaryConvertsCommonWords) {

@@ -94,6 +94,10 @@ const Scenario kKanji = {
         {"kanji{Space}{Tab}{Enter}", "", "かんじ"},
         // Pending romaji is no part of the conversion.
         {"kanjik{Space}", "漢字＿", ""},
+        {"nihon{Space}{Enter}", "", "にほ"},
+        // A letter that passed through stays behind a shorter stem that has an entry.
+        {"kanjix{Space}", "漢字x＿", ""},
+        {"kanjix{Space}{Enter}", "", "漢字x"},
         // A kana part without any entry shows itself.
         {"tako{Space}", "たこ＿", ""},
         {"tako{Space}{Space}", "たこ＿", ""},

@@ -66,15 +66,21 @@ TEST_F(DictionaryLoad, EndsWithItsMessageAndStatus255) {
     }
 }
 
-// No memory for the window: the dictionary file is closed again before the end.
-TEST_F(DictionaryLoad, ClosesTheDictionaryWhenTheWindowCannotBeHad) {
+// No memory for the window: the load ends having closed what it opened, so that every one of
+// DOS's file handles is still free for the program.
+TEST_F(DictionaryLoad, LeavesNoFileOpenWhenTheWindowCannotBeHad) {
     machine::MachineSettings settings;
     settings.memory_bytes = kWindowSize - 1;
     LoadedDictionary d(drive, settings);
     ASSERT_TRUE(d.load().has_value());
-    // The index and the dictionary: both opened, both closed.
-    EXPECT_EQ(d.machine.files().calls_made(machine::DosCall::kOpen), 2);
-    EXPECT_EQ(d.machine.files().calls_made(machine::DosCall::kClose), 2);
+    EXPECT_EQ(d.machine.console().written(), kCannotAllocate);
+    std::size_t opened = 0;
+    while (opened <= machine::DosFiles::kMaxOpenFiles &&
+           d.machine.files().open(test::kDictionaryPath, machine::OpenAccess::kRead) !=
+               machine::kNoHandle)
+        ++opened;
+    EXPECT_EQ(opened, machine::DosFiles::kMaxOpenFiles);
+    EXPECT_EQ(d.machine.files().last_error(), machine::DosError::kTooManyOpenFiles);
 }
 
 // Names that do not open: c:\dic\jisyo.idx and c:\dic\jisyo.dic are tried, each on its own.

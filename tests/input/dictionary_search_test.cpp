@@ -1,6 +1,6 @@
 // The dictionary search on pairs built for the test: every line found by its own key, in small
-// groups scanned line by line and in large ones bisected, next to lines of any length, and the
-// window read once per group.
+// groups scanned line by line and in large ones bisected, next to lines of any length, and one
+// group's searches answered from its window.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 
 #include "input/dictionary_test_base.hpp"
 #include "input/kana_text.hpp"
-#include "machine/dos_files.hpp"
 
 namespace jot::input {
 namespace {
@@ -108,22 +107,39 @@ TEST_F(DictionarySearch, FindsTheFirstOfLinesWithOneKey) {
     expect_every_key_found(load(files), files);
 }
 
-TEST_F(DictionarySearch, ReadsTheWindowOncePerGroup) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 40; ++i) {
-        lines.push_back(line(kana("か") + hiragana(i), 40, i));
-        lines.push_back(line(kana("さ") + hiragana(i), 40, i));
-    }
-    LoadedDictionary& d = load(test::dictionary_bytes(lines));
-    const long reads_before = d.machine.files().calls_made(machine::DosCall::kRead);
-    EXPECT_GE(d.search(kana("か") + hiragana(3)), 0);
-    EXPECT_GE(d.search(kana("か") + hiragana(30)), 0);
-    EXPECT_EQ(d.search(kana("か") + hiragana(60)), -1);
-    EXPECT_EQ(d.dictionary.window_loads(), 1);
-    EXPECT_EQ(d.machine.files().calls_made(machine::DosCall::kRead), reads_before + 1);
-    EXPECT_GE(d.search(kana("さ") + hiragana(3)), 0);
-    EXPECT_GE(d.search(kana("か") + hiragana(3)), 0);
-    EXPECT_EQ(d.dictionary.window_loads(), 3);
+// The window holds one group: a second search in the group finds its line in the window even
+// after another program changed the file behind it, and a search in another group reads the
+// file as it is now (so does the first group's next search, after that).
+TEST_F(DictionarySearch, SearchesOfOneGroupUseItsWindow) {
+    // The later file has other keys for its lines, in the same places: every group and line
+    // starts where it did, and none of the first file's keys is left in it.
+    const auto lines_keyed_from = [](int first) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 40; ++i) {
+            lines.push_back(line(kana("か") + hiragana(first + i), 40, i));
+            lines.push_back(line(kana("さ") + hiragana(first + i), 40, i));
+        }
+        return test::dictionary_bytes(lines);
+    };
+    const test::DictionaryBytes first = lines_keyed_from(0);
+    const test::DictionaryBytes later = lines_keyed_from(41);
+    ASSERT_EQ(later.index, first.index);
+    ASSERT_EQ(later.dictionary.size(), first.dictionary.size());
+    const std::string ka3 = kana("か") + hiragana(3);
+    const std::string ka30 = kana("か") + hiragana(30);
+    const std::string ka44 = kana("か") + hiragana(44);
+    const std::string sa3 = kana("さ") + hiragana(3);
+    const std::string sa44 = kana("さ") + hiragana(44);
+
+    LoadedDictionary& d = load(first);
+    EXPECT_EQ(d.search(ka3), test::linear_search(first.dictionary, ka3));
+    test::write_dictionary_bytes(drive, later);  // in place: the open handle reads it
+    EXPECT_EQ(d.search(ka30), test::linear_search(first.dictionary, ka30));
+    EXPECT_EQ(d.search(ka44), -1);
+    EXPECT_EQ(d.search(sa3), -1);
+    EXPECT_EQ(d.search(sa44), test::linear_search(later.dictionary, sa44));
+    EXPECT_EQ(d.search(ka3), -1);
+    EXPECT_EQ(d.search(ka44), test::linear_search(later.dictionary, ka44));
 }
 
 // Lines of several hundred bytes among short ones, wherever they stand: probes that land in

@@ -11,6 +11,7 @@
 
 #include "input/dictionary.hpp"
 #include "machine/machine.hpp"
+#include "shared/discard_console.hpp"
 #include "support/dictionary_files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -32,9 +33,7 @@ struct LoadedDictionary {
     StepResult load() { return dictionary.load(test::kIndexPath, test::kDictionaryPath); }
     std::int32_t search(std::string_view key) { return dictionary.search(bytes_of(key)); }
 
-    struct Discard : machine::ConsoleSink {
-        void write(std::string_view) override {}
-    } discard;
+    shared::DiscardConsole discard;
     machine::Machine machine;
     Dictionary dictionary;
 };

@@ -53,9 +53,17 @@ const PreEditCase kCases[] = {
     {"kana", "", "かな＿", true},
     {"kana{Enter}", "かな", "", false},
     {"kanak{Enter}", "かな", "", false},
+    {"kanji{Enter}", "かんじ", "", false},
+    {"shinbun{Enter}", "しんぶ", "", false},
+    {"kitte{Enter}", "きって", "", false},
+    {"nna{Enter}", "んあ", "", false},
+    {"n,{Enter}", "ん、", "", false},
+    {"-{Enter}", "ー", "", false},
     // Letters that passed through become full-width on Enter, while the kana part is short.
     {"q{Enter}", "ｑ", "", false},
     {"xa{Enter}", "ｘあ", "", false},
+    {"ca{Enter}", "ｃａ", "", false},
+    {"NK{Enter}", "ＮＫ", "", false},
     {repeat("q", 18) + "{Enter}", repeat("q", 18), "", false},
     // Katakana toggle, and the letter that then inserts and begins anew; U does not.
     {"kana{F7}", "", "カナ＿", true},
@@ -70,9 +78,11 @@ const PreEditCase kCases[] = {
     // A number or symbol first: the next letter inserts it, a second digit joins it.
     {"1", "", "１＿", true},
     {"1k", "１", "k＿", true},
+    {"12", "", "１２＿", true},
     {"12k", "", "１２k＿", true},
     {"12ka{Enter}", "１２か", "", false},
     {"-k", "ー", "k＿", true},
+    {"-ka{Enter}", "ーか", "", false},
     // The keys themselves, half-width or full-width.
     {"kana{F8}", "kana", "", false},
     {"kana{F9}", "ｋａｎａ", "", false},
@@ -90,16 +100,19 @@ const PreEditCase kCases[] = {
     {"kaki{BS}{F8}", "ka", "", false},
     {"kyaku{BS}{BS}{F8}", "", "", false},
     {"kan{BS}{Enter}", "か", "", false},
+    {"kak{BS}", "", "か＿", true},
     {"k{BS}", "", "", false},
     // Backspace can leave pending romaji without raw keys: the key forms are then refused.
     {"ky{BS}{F8}", "", "k＿", true},
     {"ky{BS}{F7}", "", "k＿", true},
     {"ky{BS}{F9}a{Enter}", "か", "", false},
     {"ka{BS}", "", "", false},
+    {"ka{BS}x", "", "x＿", true},
     // Esc abandons it.
     {"kana{Esc}", "", "", false},
     // Keys of no meaning wait while something is there.
     {"ka{Down}{F1}{Enter}", "か", "", false},
+    {"k{Space}", "", "k＿", true},
     {"k{Space}a{Enter}", "か", "", false},
     // Nineteen kana are 38 bytes: the next key, whatever it is, discards everything.
     {repeat("a", 18) + "{Enter}", repeat("あ", 18), "", false},
@@ -122,6 +135,12 @@ TEST_F(PreEditTest, InsertsAtTheCursorAndMovesItOn) {
     EXPECT_EQ(editor.model.cursor.offset, kana("かな").size());
     editor.type("x{Enter}");
     EXPECT_EQ(test::utf8(editor.text()), "かなｘ");
+}
+
+// ゔ has no code in CP932: what goes into the text is the code the romaji table gives it.
+TEST_F(PreEditTest, InsertsVuAsTheCodeBehindTheLastHiragana) {
+    editor.type("vu{Enter}");
+    EXPECT_EQ(editor.text(), std::string(kVuSjis));
 }
 
 // A byte from the keyboard that is no ASCII passes through the romaji step into the kana part.

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -250,112 +252,100 @@ TEST_F(GraphicsTest, ClearScreenMakesEveryPixelColourZero) {
         ASSERT_EQ(b, 0);
 }
 
-TEST_F(GraphicsTest, LineToIncludesBothEnds) {
-    graphics.set_colour(1);
-    graphics.move_to(10, 5);
-    graphics.line_to(20, 5);
-    for (int x = 10; x <= 20; ++x)
-        EXPECT_TRUE(video.pixel(x, 5)) << x;
-    EXPECT_FALSE(video.pixel(9, 5));
-    EXPECT_FALSE(video.pixel(21, 5));
-    EXPECT_EQ(pixels_on(), 11);
+// Lines from the current point, both ends included, in the drawing colour: each case draws its
+// strokes (a move, then lines on from point to point) on a screen all clear, or all set for
+// colour 0, and exactly the expected pixels change.
+struct Point {
+    std::int16_t x, y;
+};
+
+// The pixels of a horizontal, vertical or 45-degree run, both ends included.
+std::vector<Point> run(Point from, Point to) {
+    std::vector<Point> points;
+    const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+    const int dx = (to.x > from.x) - (to.x < from.x);
+    const int dy = (to.y > from.y) - (to.y < from.y);
+    for (int i = 0; i <= steps; ++i)
+        points.push_back({static_cast<std::int16_t>(from.x + i * dx),
+                          static_cast<std::int16_t>(from.y + i * dy)});
+    return points;
 }
 
-TEST_F(GraphicsTest, LineDrawnBackwardsIsTheSame) {
-    graphics.set_colour(1);
-    graphics.move_to(20, 7);
-    graphics.line_to(10, 7);
-    for (int x = 10; x <= 20; ++x)
-        EXPECT_TRUE(video.pixel(x, 7)) << x;
-    EXPECT_EQ(pixels_on(), 11);
+std::vector<Point> joined(std::initializer_list<std::vector<Point>> runs) {
+    std::vector<Point> out;
+    for (const auto& r : runs)
+        out.insert(out.end(), r.begin(), r.end());
+    return out;
 }
 
-TEST_F(GraphicsTest, VerticalLineIsTheCursorBar) {
-    // The cursor bar at cursor x = 0 on screen row 0.
-    graphics.set_colour(7);
-    graphics.move_to(7, 4);
-    graphics.line_to(7, 19);
-    for (int y = 4; y <= 19; ++y)
-        EXPECT_TRUE(video.pixel(7, y)) << y;
-    EXPECT_EQ(pixels_on(), 16);
-    for (int y = 4; y <= 19; ++y) {
-        EXPECT_EQ(video.bytes()[VideoMemory::line_offset(y)], 0x01) << y;
+struct LineCase {
+    std::string name;
+    std::int16_t colour;
+    std::vector<std::vector<Point>> strokes;
+    std::vector<Point> changed;
+};
+
+std::vector<LineCase> line_cases() {
+    return {
+        {"BothEndsIncluded", 1, {{{10, 5}, {20, 5}}}, run({10, 5}, {20, 5})},
+        {"DrawnBackwardsIsTheSame", 1, {{{20, 7}, {10, 7}}}, run({10, 7}, {20, 7})},
+        // The cursor bar at cursor x = 0 on screen row 0: bit 0 of byte 0 on 16 scan lines.
+        {"VerticalIsTheCursorBar", 7, {{{7, 4}, {7, 19}}}, run({7, 4}, {7, 19})},
+        {"CursorBarErasedInColourZero", 0, {{{7, 4}, {7, 19}}}, run({7, 4}, {7, 19})},
+        {"OfOnePoint", 1, {{{100, 100}, {100, 100}}}, {{100, 100}}},
+        {"Diagonal", 1, {{{0, 0}, {3, 3}}}, run({0, 0}, {3, 3})},
+        // Each line starts where the one before it ended.
+        {"MovesTheCurrentPoint",
+         1,
+         {{{30, 30}, {35, 30}, {35, 34}}},
+         joined({run({30, 30}, {35, 30}), run({35, 31}, {35, 34})})},
+        // Any colour above 1 draws colour 1.
+        {"ColourTwoDrawsColourOne", 2, {{{0, 50}, {7, 50}}}, run({0, 50}, {7, 50})},
+        {"ColourFifteenDrawsColourOne", 15, {{{0, 50}, {7, 50}}}, run({0, 50}, {7, 50})},
+        {"ColourZeroErases", 0, {{{8, 60}, {15, 60}}}, run({8, 60}, {15, 60})},
+        // Off the screen: clipped to it, and nothing written outside the shown bytes.
+        {"ClippedToTheScreen", 1, {{{-50, 100}, {700, 100}}}, run({0, 100}, {639, 100})},
+        {"WhollyOffTheScreen",
+         1,
+         {{{-1, -5}, {-1, 300}},
+          {{0, -3}, {639, -3}},
+          {{0, 200}, {639, 260}},
+          {{640, 0}, {700, 199}}},
+         {}},
+    };
+}
+
+class LineToTest : public GraphicsTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineToTest, ChangesExactlyTheLinesPixels) {
+    const LineCase& c = GetParam();
+    const bool erasing = c.colour == 0;
+    // Every shown byte of both banks; the bytes that are not shown stay 0.
+    for (const std::size_t bank : {0x0000, 0x2000})
+        std::fill_n(video.bytes().begin() + bank, 8000, erasing ? 0xFF : 0x00);
+    graphics.set_colour(c.colour);
+    for (const auto& stroke : c.strokes) {
+        graphics.move_to(stroke.front().x, stroke.front().y);
+        for (std::size_t i = 1; i < stroke.size(); ++i)
+            graphics.line_to(stroke[i].x, stroke[i].y);
     }
-    graphics.set_colour(0);
-    graphics.move_to(7, 4);
-    graphics.line_to(7, 19);
-    EXPECT_EQ(pixels_on(), 0);
-}
-
-TEST_F(GraphicsTest, LineOfOnePoint) {
-    graphics.set_colour(1);
-    graphics.move_to(100, 100);
-    graphics.line_to(100, 100);
-    EXPECT_TRUE(video.pixel(100, 100));
-    EXPECT_EQ(pixels_on(), 1);
-}
-
-TEST_F(GraphicsTest, DiagonalLine) {
-    graphics.set_colour(1);
-    graphics.move_to(0, 0);
-    graphics.line_to(3, 3);
-    for (int i = 0; i <= 3; ++i)
-        EXPECT_TRUE(video.pixel(i, i)) << i;
-    EXPECT_EQ(pixels_on(), 4);
-}
-
-TEST_F(GraphicsTest, LineToMovesTheCurrentPoint) {
-    graphics.set_colour(1);
-    graphics.move_to(30, 30);
-    graphics.line_to(35, 30);
-    graphics.line_to(35, 34);
-    for (int x = 30; x <= 35; ++x)
-        EXPECT_TRUE(video.pixel(x, 30)) << x;
-    for (int y = 30; y <= 34; ++y)
-        EXPECT_TRUE(video.pixel(35, y)) << y;
-    EXPECT_EQ(pixels_on(), 10);
-}
-
-TEST_F(GraphicsTest, ColourValuesAboveOneDrawColourOne) {
-    for (std::int16_t colour : {1, 2, 7, 15}) {
-        graphics.clear_screen();
-        graphics.set_colour(colour);
-        graphics.move_to(0, 50);
-        graphics.line_to(7, 50);
-        EXPECT_EQ(video.bytes()[VideoMemory::line_offset(50)], 0xFF) << colour;
+    std::vector<bool> changed(640 * 200, false);
+    for (const Point& p : c.changed)
+        changed[static_cast<std::size_t>(p.y * 640 + p.x)] = true;
+    int mismatches = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool want = erasing != changed[static_cast<std::size_t>(y * 640 + x)];
+            if (video.pixel(x, y) != want && ++mismatches <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << video.pixel(x, y);
+        }
     }
-}
-
-TEST_F(GraphicsTest, ColourZeroErases) {
-    for (auto& b : video.bytes())
-        b = 0xFF;
-    graphics.set_colour(0);
-    graphics.move_to(8, 60);
-    graphics.line_to(15, 60);
-    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(60) + 1], 0x00);
-    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(60)], 0xFF);
-    EXPECT_EQ(video.bytes()[VideoMemory::line_offset(60) + 2], 0xFF);
-}
-
-TEST_F(GraphicsTest, LinesOffTheScreenNeverWriteOutsideVideoMemory) {
-    graphics.set_colour(1);
-    graphics.move_to(-50, 100);
-    graphics.line_to(700, 100);
-    for (int x = 0; x < 640; ++x)
-        ASSERT_TRUE(video.pixel(x, 100)) << x;
-    EXPECT_EQ(pixels_on(), 640);
-    graphics.clear_screen();
-    graphics.move_to(-1, -5);
-    graphics.line_to(-1, 300);
-    graphics.move_to(0, -3);
-    graphics.line_to(639, -3);
-    graphics.move_to(0, 200);
-    graphics.line_to(639, 260);
-    graphics.move_to(640, 0);
-    graphics.line_to(700, 199);
-    EXPECT_EQ(pixels_on(), 0);
+    EXPECT_EQ(mismatches, 0);
     EXPECT_TRUE(only_shown_bytes_touched());
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineToTest, ::testing::ValuesIn(line_cases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(GraphicsTest, FilledRectangleIncludesItsEdges) {
     // A screen-row clear's rectangle: x 8..638, y 4 + 16r .. 19 + 16r; here drawn in colour 1.

@@ -30,6 +30,7 @@
 #include "format/exit_status.hpp"
 #include "format/font14.hpp"
 #include "machine/machine.hpp"
+#include "shared/discard_console.hpp"
 #include "support/temp_dir.hpp"
 #include "text/text_model.hpp"
 
@@ -95,10 +96,7 @@ struct DisplayBenchSettings {
 class DisplayBench {
     // Keeps the fatal messages of loading tests off the test's own output; the console still
     // records them for the tests to read.
-    struct QuietConsole : machine::ConsoleSink {
-        void write(std::string_view) override {}
-    };
-    QuietConsole quiet_console_;
+    shared::DiscardConsole quiet_console_;
 
   public:
     explicit DisplayBench(const DisplayBenchSettings& settings = {});

@@ -20,7 +20,7 @@ constexpr char kDrive = 'C';
 }  // namespace
 
 Editor::Editor(const TempDir& drive, const machine::MachineSettings& settings)
-    : OwnMachine{machine::Machine(settings)},
+    : shared::OwnMachine{machine::Machine(settings)},
       EditorParts(own_machine, display::Edition::kDisk, {}) {
     if (!drive.exists(kFontFile)) {
         const auto& bytes = distinct_font14();

@@ -11,18 +11,15 @@
 
 #include "format/exit_status.hpp"
 #include "machine/machine.hpp"
+#include "shared/discard_console.hpp"
+#include "shared/own_machine.hpp"
 #include "shell/editor_parts.hpp"
 #include "support/dictionary_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::test {
 
-// The machine comes first: the parts are built over it.
-struct OwnMachine {
-    machine::Machine own_machine;
-};
-
-class Editor : private OwnMachine, public shell::EditorParts {
+class Editor : private shared::OwnMachine, public shell::EditorParts {
   public:
     // Maps the directory as drive C: and writes font\font.14 there when it has none.
     explicit Editor(const TempDir& drive, const machine::MachineSettings& settings = {});
@@ -46,13 +43,7 @@ class Editor : private OwnMachine, public shell::EditorParts {
     std::string message_line();
 
   private:
-    // The console keeps what is written (Console::written()); nothing reaches the test's output.
-    class Discard : public machine::ConsoleSink {
-      public:
-        void write(std::string_view) override {}
-    };
-
-    Discard discard_;
+    shared::DiscardConsole discard_;
     bool preedit_open_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "shift_jis.hpp"
+#include "shared/shift_jis.hpp"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace jot::bench {
+namespace jot::shared {
 namespace {
 
 std::string convert(std::string_view in, const char* to, const char* from) {
@@ -42,4 +42,4 @@ std::string sjis_to_utf8(std::string_view sjis) {
     return convert(sjis, "UTF-8", "CP932");
 }
 
-}  // namespace jot::bench
+}  // namespace jot::shared

@@ -1,0 +1,16 @@
+#pragma once
+// A console sink that drops what it is given. The machine's console still keeps everything
+// written (Console::written()) for a test to read; only the host's output stays clean.
+
+#include <string_view>
+
+#include "machine/console.hpp"
+
+namespace jot::shared {
+
+class DiscardConsole : public machine::ConsoleSink {
+  public:
+    void write(std::string_view) override {}
+};
+
+}  // namespace jot::shared
