@@ -102,26 +102,21 @@ std::optional<Options> parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        auto value = [&](std::string_view name) -> std::optional<std::string> {
-            if (arg.substr(0, name.size()) != name) return std::nullopt;
-            return std::string(arg.substr(name.size()));
+        // --NAME=VALUE: the value into target, when the argument is that option.
+        auto take = [&](std::string_view name, std::string& target) {
+            if (arg.substr(0, name.size()) != name) return false;
+            target = std::string(arg.substr(name.size()));
+            return true;
         };
-        if (auto v = value("--jot=")) {
-            options.jot = *v;
-        } else if (auto v = value("--nano=")) {
-            options.nano = *v;
-        } else if (auto v = value("--vim=")) {
-            options.vim = *v;
-        } else if (auto v = value("--key-echo=")) {
-            options.key_echo = *v;
-        } else if (auto v = value("--keys=")) {
-            options.keys = std::stoul(*v);
-        } else if (auto v = value("--rounds=")) {
-            options.rounds = std::max(1, std::stoi(*v));
-        } else if (auto v = value("--only=")) {
-            options.only = *v;
-        } else if (auto v = value("--keep=")) {
-            options.keep = *v;
+        std::string number;
+        if (take("--jot=", options.jot) || take("--nano=", options.nano) ||
+            take("--vim=", options.vim) || take("--key-echo=", options.key_echo) ||
+            take("--only=", options.only) || take("--keep=", options.keep))
+            continue;
+        if (take("--keys=", number)) {
+            options.keys = std::stoul(number);
+        } else if (take("--rounds=", number)) {
+            options.rounds = std::max(1, std::stoi(number));
         } else {
             std::cerr << "unknown argument " << arg << "\n";
             return std::nullopt;

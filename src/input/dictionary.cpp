@@ -140,9 +140,10 @@ std::int32_t Dictionary::search(std::span<const std::uint8_t> key) {
         ++r;
     if (r == record_count_) return -1;
     std::int32_t lo = index_[r].offset;
-    std::int32_t hi = r + 1 < record_count_ ? index_[r + 1].offset
-                                            : static_cast<std::int32_t>(std::min<std::int64_t>(
-                                                  std::int64_t{lo} + kWindowSize, INT32_MAX));
+    std::int32_t hi = r + 1 < record_count_
+                          ? index_[r + 1].offset
+                          : static_cast<std::int32_t>(std::min<std::int64_t>(
+                                std::int64_t{lo} + std::int64_t{kWindowSize}, INT32_MAX));
     load_window(lo, hi);
     lo = window_start_;
     hi = held_end_;

@@ -60,8 +60,8 @@ TEST_P(FontLoadTest, PrefersTheFontPathOverDriveC) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, FontLoadTest,
-                         ::testing::Values(Edition::kDisk, Edition::kRam), [](const auto& info) {
-                             return info.param == Edition::kDisk ? "jot" : "jotram";
+                         ::testing::Values(Edition::kDisk, Edition::kRam), [](const auto& test) {
+                             return test.param == Edition::kDisk ? "jot" : "jotram";
                          });
 
 TEST(FontMemoryTest, MemoryFontComesFromTheMachinesMemory) {

@@ -51,7 +51,8 @@ TEST_F(GlyphDrawingTest, StoresAllSixteenByFourteenPixelsAndNothingElse) {
         for (const auto& [jis, record] :
              {std::pair{kHiraganaA, kHiraganaARecord}, std::pair{kKatakanaA, kKatakanaARecord}}) {
             bench.font.draw_glyph(jis, p.x, p.y);
-            const test::GlyphRecord expected = test::coded_glyph_record(record);
+            const test::GlyphRecord expected =
+                test::coded_glyph_record(static_cast<std::size_t>(record));
             const auto mismatch = test::first_pixel_mismatch(bench.video(), [&](int x, int y) {
                 const bool in_block =
                     x >= p.x && x < p.x + kGlyphWidth && y >= p.y && y < p.y + kGlyphLines;
@@ -66,7 +67,8 @@ TEST_F(GlyphDrawingTest, StoresAllSixteenByFourteenPixelsAndNothingElse) {
 TEST_F(GlyphDrawingTest, CodeWithoutAGlyphDrawsAndFetchesNothing) {
     std::ranges::fill(bench.video().bytes(), 0xA5);
     const long reads = bench.font.file_reads();
-    for (const std::uint16_t jis : {0x2420, 0x247F, 0x2020, 0x0000, 0xF080})
+    for (const std::uint16_t jis :
+         std::initializer_list<std::uint16_t>{0x2420, 0x247F, 0x2020, 0x0000, 0xF080})
         bench.font.draw_glyph(jis, 8, format::row_top(0));
     EXPECT_TRUE(
         std::ranges::all_of(bench.video().bytes(), [](std::uint8_t b) { return b == 0xA5; }));

@@ -48,7 +48,8 @@ TEST(GlyphIndexTest, KnownCodes) {
 
 std::uint16_t next_code(std::uint16_t jis) {
     if ((jis & 0xFF) < format::kLastCell) return static_cast<std::uint16_t>(jis + 1);
-    return static_cast<std::uint16_t>(((jis >> 8) + 1) << 8 | format::kFirstCell);
+    return static_cast<std::uint16_t>((static_cast<unsigned>(jis >> 8) + 1) << 8 |
+                                      format::kFirstCell);
 }
 
 // font.14 holds the records of the characters JIS X 0208 assigns in code order, one after

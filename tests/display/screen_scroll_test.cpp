@@ -75,7 +75,8 @@ TEST_F(ScreenScrollTest, MovesTextRowsByOneAndLeavesTheFreedRow) {
 }
 
 TEST_F(ScreenScrollTest, OtherDirectionsChangeNothing) {
-    for (const std::int16_t direction : {-1, 2, 3, 255, INT16_MAX, INT16_MIN}) {
+    for (const std::int16_t direction :
+         std::initializer_list<std::int16_t>{-1, 2, 3, 255, INT16_MAX, INT16_MIN}) {
         bench.screen.scroll_text_area(direction);
         const auto bytes = bench.video().bytes();
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), before.begin()))

@@ -807,8 +807,8 @@ TEST_P(HostBoundaryTest, Holds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HostBoundary, HostBoundaryTest, ::testing::ValuesIn(host_cases()),
-                         [](const ::testing::TestParamInfo<HostCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<HostCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 }  // namespace

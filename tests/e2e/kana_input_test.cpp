@@ -77,7 +77,7 @@ TEST_P(KanaInputTest, ShowsThePreEditLineAndSavesTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, KanaInputTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace jot::test

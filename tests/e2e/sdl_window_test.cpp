@@ -261,7 +261,8 @@ std::optional<Shot> read_ppm(const std::string& path) {
         return std::nullopt;
     in.get();  // the one white-space character before the pixels
     shot.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (shot.rgb.size() != 3 * static_cast<std::size_t>(shot.width) * shot.height)
+    if (shot.rgb.size() !=
+        3 * static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height))
         return std::nullopt;
     return shot;
 }

@@ -195,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                          kTenRows + kFull, 10, 10, kNarrowPerRow},
         VanishingRowCase{"LineDeleteBelowTheTopScreenRow", kTenRows + kFull + "a\r\n", 10, 12, 0,
                          true, kTenRows + kFull, 10, 10, kNarrowPerRow}),
-    [](const ::testing::TestParamInfo<VanishingRowCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<VanishingRowCase>& test) {
+        return std::string(test.param.name);
     });
 
 // Line delete lays the rows out again from the top row on. When it takes the top row and the

@@ -274,8 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CapacityCase{"OneFreeByteRefusesTwoBytes", 15999, test::sjis("あ"), false},
                       CapacityCase{"TwoFreeBytesTakeTwoBytes", 15998, test::sjis("あ"), true},
                       CapacityCase{"FullTextTakesAnEmptyString", 16000, "", true}),
-    [](const ::testing::TestParamInfo<CapacityCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<CapacityCase>& test) {
+        return std::string(test.param.name);
     });
 
 struct ContinuationInsert {

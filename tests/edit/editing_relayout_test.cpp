@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                          b.typing.handle(kBackspace);
                      },
                      kFarRowStart + kLineBytes - 2, kFarRowStart + kLineBytes - 2}),
-    [](const ::testing::TestParamInfo<RelayoutCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<RelayoutCase>& test) {
+        return std::string(test.param.name);
     });
 
 }  // namespace

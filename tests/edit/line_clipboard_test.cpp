@@ -163,7 +163,7 @@ TEST_P(LineDeleteTest, TakesTheRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LineDeleteTest, ::testing::ValuesIn(kLineDeleteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Line copy, then line insert elsewhere: the copy goes in front of the row the cursor is on,
 // and the cursor stays at that row's start, now one row lower.

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                  24},
         MoveCase{"TextStart", kLongShortLong, 2, 7, &Movement::text_start, 0, 0, 0},
         MoveCase{"TextEndOnTextEndingInLineEnd", "abc\r\n", 0, 1, &Movement::text_end, 1, 0, 0}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MoveCase>& test) { return std::string(test.param.name); });
 
 // Down from column 50 to a short row brings the column onto its line end, and the reduced
 // column is all that is kept for the next row.

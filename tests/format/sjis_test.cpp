@@ -32,7 +32,8 @@ TEST(JisTest, JisToShiftJis) {
 }
 
 TEST(JisTest, LeadBytesFromF0hAreLeftUnchanged) {
-    for (const std::uint16_t sjis : {0xF040, 0xF09F, 0xF5A0, 0xFC7E, 0xFCFC})
+    for (const std::uint16_t sjis :
+         std::initializer_list<std::uint16_t>{0xF040, 0xF09F, 0xF5A0, 0xFC7E, 0xFCFC})
         EXPECT_EQ(sjis_to_jis(sjis), sjis) << std::hex << sjis;
 }
 
@@ -70,7 +71,8 @@ TEST(JisTest, EveryShiftJisCharacterSurvivesTheRoundTrip) {
 
 TEST(JisTest, TrailBytesOutsideTheCharacterRangesGiveNoCell) {
     // Such codes must find no glyph: their cell byte lies outside 21h-7Eh.
-    for (const std::uint16_t sjis : {0x8200, 0x820D, 0x823F, 0x82FD, 0x82FF}) {
+    for (const std::uint16_t sjis :
+         std::initializer_list<std::uint16_t>{0x8200, 0x820D, 0x823F, 0x82FD, 0x82FF}) {
         const unsigned cell = sjis_to_jis(sjis) & 0xFF;
         EXPECT_TRUE(cell < kFirstCell || cell > kLastCell) << std::hex << sjis;
     }

@@ -101,7 +101,8 @@ TEST_F(DictionarySearch, FindsTheFirstOfLinesWithOneKey) {
     for (int i = 0; i < kHiraganaCount; ++i) {
         const int copies = i % 5 == 0 ? 4 : 1;
         for (int c = 0; c < copies; ++c)
-            lines.push_back(line(kana("か") + hiragana(i), 10 + 7 * c, c));
+            lines.push_back(
+                line(kana("か") + hiragana(i), static_cast<std::size_t>(10 + 7 * c), c));
     }
     const test::DictionaryBytes files = test::dictionary_bytes(lines);
     expect_every_key_found(load(files), files);

@@ -308,7 +308,7 @@ TEST_F(DosFilesTest, AttributesOfFilesAndDirectories) {
 }
 
 TEST_F(DosFilesTest, AFileWithoutOwnerWritePermissionIsReadOnly) {
-    for (const mode_t mode : {0444, 0400, 0474, 0000, 0577}) {
+    for (const mode_t mode : std::initializer_list<mode_t>{0444, 0400, 0474, 0000, 0577}) {
         c.write("RO.TXT", "x");
         chmod("RO.TXT", mode);
         const auto attributes = files.get_attributes("C:\\RO.TXT");
@@ -316,7 +316,7 @@ TEST_F(DosFilesTest, AFileWithoutOwnerWritePermissionIsReadOnly) {
         EXPECT_EQ(*attributes & kAttributeReadOnly, kAttributeReadOnly) << std::oct << mode;
         chmod("RO.TXT", 0644);
     }
-    for (const mode_t mode : {0644, 0200, 0600}) {
+    for (const mode_t mode : std::initializer_list<mode_t>{0644, 0200, 0600}) {
         chmod("RO.TXT", mode);
         EXPECT_EQ(*files.get_attributes("C:\\RO.TXT") & kAttributeReadOnly, 0) << std::oct << mode;
     }

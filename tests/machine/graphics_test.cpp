@@ -37,7 +37,9 @@ TEST(VideoMemory, SixteenKilobytesInTwoBanks) {
     EXPECT_EQ(VideoMemory::line_offset(198), 99u * 80u);
     EXPECT_EQ(VideoMemory::line_offset(199), 0x2000u + 99u * 80u);
     for (int y = 0; y < 200; ++y) {
-        EXPECT_EQ(VideoMemory::line_offset(y), (y % 2) * 0x2000u + (y / 2) * 80u) << y;
+        EXPECT_EQ(VideoMemory::line_offset(y),
+                  static_cast<unsigned>(y % 2) * 0x2000u + static_cast<unsigned>(y / 2) * 80u)
+            << y;
     }
 }
 
@@ -67,7 +69,7 @@ TEST(VideoMemory, PixelsReadBackWhatTheBytesHold) {
     video.bytes()[VideoMemory::line_offset(101) + 10] = 0xA5;  // 1010 0101 at x = 80..87
     const std::array<bool, 8> expected = {true, false, true, false, false, true, false, true};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(video.pixel(80 + i, 101), expected[i]) << i;
+        EXPECT_EQ(video.pixel(80 + i, 101), expected[static_cast<std::size_t>(i)]) << i;
 }
 
 TEST(VideoMemory, PixelsOffTheScreenAreIgnored) {
@@ -321,7 +323,7 @@ TEST_P(LineToTest, ChangesExactlyTheLinesPixels) {
     const LineCase& c = GetParam();
     const bool erasing = c.colour == 0;
     // Every shown byte of both banks; the bytes that are not shown stay 0.
-    for (const std::size_t bank : {0x0000, 0x2000})
+    for (const std::ptrdiff_t bank : std::initializer_list<std::ptrdiff_t>{0x0000, 0x2000})
         std::fill_n(video.bytes().begin() + bank, 8000, erasing ? 0xFF : 0x00);
     graphics.set_colour(c.colour);
     for (const auto& stroke : c.strokes) {
@@ -345,7 +347,7 @@ TEST_P(LineToTest, ChangesExactlyTheLinesPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineToTest, ::testing::ValuesIn(line_cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(GraphicsTest, FilledRectangleIncludesItsEdges) {
     // A screen-row clear's rectangle: x 8..638, y 4 + 16r .. 19 + 16r; here drawn in colour 1.

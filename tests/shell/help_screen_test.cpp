@@ -97,7 +97,7 @@ TEST_P(HelpScreenTest, EachLineIsDrawnOnItsRowUntilAKeyThenTheScreenIsCleared) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, HelpScreenTest, ::testing::ValuesIn(kEditions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace jot::shell

@@ -87,7 +87,7 @@ TEST_P(ProgramRescueTest, AModifiedTextIsKeptUnderARescueNameAndTheFileLeftAlone
 }
 
 INSTANTIATE_TEST_SUITE_P(Rescues, ProgramRescueTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProgramRescueBeforeStartTest, AProgramThatNeverRanKeepsNothing) {
     harness::ScratchDrive drive;

@@ -113,9 +113,9 @@ TEST_P(KeyTest, KeyInsertsOrDoesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Typing, KeyTest, ::testing::ValuesIn(mode_key_cases()),
-                         [](const ::testing::TestParamInfo<ModeKeyCase>& info) {
-                             return std::string(info.param.kana ? "Kana" : "Direct") +
-                                    std::string(info.param.key.name);
+                         [](const ::testing::TestParamInfo<ModeKeyCase>& test) {
+                             return std::string(test.param.kana ? "Kana" : "Direct") +
+                                    std::string(test.param.key.name);
                          });
 
 TEST(Typing, BackspaceAtTheStartOfTheTextDoesNothing) {
@@ -145,8 +145,8 @@ TEST(Typing, BackspaceDeletesATwoByteCharacterWhole) {
 TEST(Typing, KeysTypedInTurn) {
     EditingBench bench;
     bench.load("");
-    for (const std::uint8_t key : std::string_view("ab\tc\rd\bxy"))
-        bench.typing.handle(key);
+    for (const char key : std::string_view("ab\tc\rd\bxy"))
+        bench.typing.handle(static_cast<std::uint8_t>(key));
     EXPECT_EQ(bench.text(), "ab\tc\r\nxy");
     EXPECT_EQ(bench.model.cursor.row, 1);
     EXPECT_EQ(bench.model.cursor.column, 2);

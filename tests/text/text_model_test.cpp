@@ -154,8 +154,8 @@ TEST_P(RowLayoutCase, RowLayoutOfEachRowStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextModel, RowLayoutCase, ::testing::ValuesIn(layout_cases()),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<LayoutCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 using TextModelTest = TextModelFixture;

@@ -51,7 +51,8 @@ class MkfontGenerated : public ::testing::Test {
 
 TEST_F(MkfontGenerated, Font14HasTheCharactersAndKeepsColumn15Free) {
     // あ, ア, 亜, 弌 (first level-2 kanji), 熙 (the last), ─
-    for (std::uint16_t jis : {0x2422, 0x2522, 0x3021, 0x5021, 0x7426, 0x2821})
+    for (std::uint16_t jis :
+         std::initializer_list<std::uint16_t>{0x2422, 0x2522, 0x3021, 0x5021, 0x7426, 0x2821})
         EXPECT_FALSE(blank(record(jis))) << std::hex << jis;
     EXPECT_TRUE(blank(record(0x2121))) << "the ideographic space";
     std::size_t drawn = 0;
@@ -73,7 +74,7 @@ TEST_F(MkfontGenerated, RomFontHasLineEndAsciiAndKatakana) {
         EXPECT_FALSE(blank(rom_glyph(code))) << code;
     for (unsigned code = 0x01; code <= 0x1F; ++code)
         EXPECT_FALSE(blank(rom_glyph(code))) << code;
-    for (unsigned code : {0x00, 0x20, 0x7F, 0x80, 0xA0, 0xE0, 0xFF})
+    for (unsigned code : std::initializer_list<unsigned>{0x00, 0x20, 0x7F, 0x80, 0xA0, 0xE0, 0xFF})
         EXPECT_TRUE(blank(rom_glyph(code))) << code;
     // The line-end mark is a filled triangle pointing left: every line a solid run ending in
     // the same column, one line (the point's) reaching furthest left.

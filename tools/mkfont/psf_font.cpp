@@ -100,7 +100,8 @@ std::variant<PsfFont, std::string> parse_psf1(std::span<const std::uint8_t> b) {
     const std::size_t glyph_bytes = font.glyph_count * static_cast<std::size_t>(font.height);
     if (font.height == 0) return std::string("PSF glyphs of height 0");
     if (b.size() < kPsf1HeaderSize + glyph_bytes) return std::string("truncated PSF glyphs");
-    font.glyphs.assign(b.begin() + kPsf1HeaderSize, b.begin() + kPsf1HeaderSize + glyph_bytes);
+    font.glyphs.assign(b.begin() + static_cast<std::ptrdiff_t>(kPsf1HeaderSize),
+                       b.begin() + static_cast<std::ptrdiff_t>(kPsf1HeaderSize + glyph_bytes));
     font.has_unicode_table = (b[2] & kPsf1ModeTable) != 0;
     if (font.has_unicode_table) read_psf1_table(b.subspan(kPsf1HeaderSize + glyph_bytes), font);
     return font;
@@ -126,7 +127,8 @@ std::variant<PsfFont, std::string> parse_psf2(std::span<const std::uint8_t> b) {
     if (header_size < kPsf2HeaderSize || header_size > b.size() ||
         b.size() - header_size < glyph_bytes)
         return std::string("truncated PSF2 glyphs");
-    font.glyphs.assign(b.begin() + header_size, b.begin() + header_size + glyph_bytes);
+    font.glyphs.assign(b.begin() + static_cast<std::ptrdiff_t>(header_size),
+                       b.begin() + static_cast<std::ptrdiff_t>(header_size + glyph_bytes));
     font.has_unicode_table = (flags & kPsf2HasTable) != 0;
     if (font.has_unicode_table) read_psf2_table(b.subspan(header_size + glyph_bytes), font);
     return font;

@@ -219,8 +219,8 @@ std::optional<CheckFault> Checker::check_candidates(const DicLine& parts,
                                  " is empty: \"//\" at offset " + std::to_string(offset_of(c) - 1));
         }
         if (const std::optional<BadByte> bad = candidate_bad_byte(c)) {
-            const std::string byte = byte_text(byte_at(c, bad->at)) + " at offset " +
-                                     std::to_string(offset_of(c) + bad->at);
+            const std::string byte = byte_text(static_cast<unsigned char>(c[bad->at])) +
+                                     " at offset " + std::to_string(offset_of(c) + bad->at);
             return dic_fault(bad->kind, offset,
                              candidate_text(number, c) +
                                  (bad->kind == Fault::kCandidateControlByte

@@ -166,7 +166,7 @@ bool is_okuri_key(std::string_view key) {
     // two-byte character (ア is 8341h).
     std::size_t i = 0;
     while (i + 1 < key.size()) {
-        i += is_lead_byte(static_cast<unsigned char>(key[i])) ? 2 : 1;
+        i += is_lead_byte(static_cast<unsigned char>(key[i])) ? 2u : 1u;
     }
     return i == key.size() - 1 && i >= 2 && key[i] >= 'a' && key[i] <= 'z';
 }

@@ -14,8 +14,8 @@ constexpr std::uint8_t kCsiIntroducer = '[';     // ESC [: control sequence
 constexpr std::uint8_t kSs3Introducer = 'O';     // ESC O: single shift 3 (application keys)
 constexpr std::uint8_t kLinuxFunctionKey = '[';  // ESC [ [ A..E: F1-F5 of the Linux console
 constexpr std::uint8_t kDelete = 0x7F;
-constexpr std::uint8_t kCtrlBit = 0x40;  // a control byte is its character with this bit clear
-constexpr std::uint8_t kCaseBit = 0x20;  // lower case letters have it, upper case ones not
+constexpr unsigned kCtrlBit = 0x40;  // a control byte is its character with this bit clear
+constexpr unsigned kCaseBit = 0x20;  // lower case letters have it, upper case ones not
 
 // The parts of a control sequence (ECMA-48 5.4): parameter, intermediate and final bytes.
 constexpr bool is_parameter(std::uint8_t b) {
@@ -31,7 +31,7 @@ constexpr bool is_printable(unsigned c) {
     return c >= 0x20 && c <= 0x7E;
 }
 constexpr bool is_letter(unsigned c) {
-    return format::is_ascii_letter(c);
+    return c <= 0xFF && format::is_ascii_letter(static_cast<std::uint8_t>(c));
 }
 
 // bytes, key name

@@ -104,7 +104,7 @@ std::unique_ptr<TerminalSignals> TerminalSignals::install(std::string& why_not) 
         ok = ok && take_over(s, note_signal, SA_RESTART);
     ok = ok && take_over(SIGWINCH, note_signal, SA_RESTART);
     for (const int s : kCrashSignals)
-        ok = ok && take_over(s, restore_and_die, SA_RESETHAND | SA_NODEFER);
+        ok = ok && take_over(s, restore_and_die, static_cast<int>(SA_RESETHAND | SA_NODEFER));
     if (!ok) {
         why_not = std::string("cannot install the signal handlers: ") + std::strerror(errno);
         return nullptr;  // the destructor puts back those that were installed
