@@ -67,12 +67,24 @@ DosError last_host_error() {
     return dos_error_from_errno(errno);
 }
 
+// Takes the blocks of size bytes for a file without changing its size.
+int reserve_blocks(int fd, std::int64_t size) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no blocks to take ahead: it grows as the bytes are written.
+    static_cast<void>(fd);
+    static_cast<void>(size);
+    errno = ENOSYS;
+    return -1;
+#else
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+#endif
+}
+
 // Copies every byte of in over out from its start, then cuts out to that length.
 DosError copy_over(int in, int out, std::int64_t size) {
     // The blocks are taken before a byte is overwritten: a text that grows fails on a full
     // disk here, with the old text still whole.
-    if (size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
+    if (size > 0 && reserve_blocks(out, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
         return last_host_error();
     std::array<std::uint8_t, 8192> buffer;
     std::int64_t done = 0;
@@ -109,6 +121,22 @@ DosError write_in_place(const std::string& source, const std::string& target) {
     if (!out.close()) return last_host_error();
     ::unlink(source.c_str());
     return DosError::kNone;
+}
+
+// A rename that never replaces a file of the target's name.
+int rename_without_replace(const std::string& source, const std::string& target) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither this rename nor hard links (the fallback below). It
+    // belongs to this one program, so no other can take the name between the look and the rename.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(source.c_str(), target.c_str());
+#else
+    return ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+#endif
 }
 
 }  // namespace
@@ -149,7 +177,7 @@ bool writable_directory(const std::string& host) {
 }
 
 DosError rename_to_new_name(const std::string& source, const std::string& target) {
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    if (rename_without_replace(source, target) == 0) {
         sync_directory(parent_of(target));
         return DosError::kNone;
     }
