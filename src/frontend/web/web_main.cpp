@@ -127,6 +127,10 @@ int run_session(std::string& error) {
     if (!c_drive) return kStartFailed;
     const auto text = choose_text(error);
     if (!text) return kStartFailed;
+    // The drive's first copy, a text just opened and the record of it are stored now; what the
+    // program writes is stored as it commits it (emscripten stores a file system on fsync) and
+    // whenever the front end sees the drives change.
+    jot_page_store();
 
     auto machine = std::make_unique<machine::Machine>();
     if (!machine->rom_font().load(kRomFont)) {

@@ -6,7 +6,6 @@
 
 class JotPage {
   constructor() {
-    this.loadStart = performance.now();
     this.firstScreenMs = null;
     this.canvas = document.getElementById('screen');
     this.context = this.canvas.getContext('2d', { alpha: false });
@@ -100,7 +99,7 @@ class JotPage {
     const data = new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length);
     this.context.putImageData(new ImageData(data, width, height), 0, 0);
     if (this.firstScreenMs === null) {
-      this.firstScreenMs = performance.now() - this.loadStart;
+      this.firstScreenMs = performance.now();
       document.getElementById('status').textContent =
         'First screen after ' + Math.round(this.firstScreenMs) + ' ms.';
       this.layout();
