@@ -11,7 +11,7 @@
 
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, existsSync, readdirSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -95,8 +95,9 @@ async function startChromium() {
 // The native editor's screen for the same keys, through its headless front end: a run in a
 // directory of its own, holding drive C: and the text as the page holds them at the start of a
 // session: fresh copies of the data and the sample, or what an earlier run left.
+// A text given is written into the directory before the run, and the run opens it.
 let runs = 0;
-function replay(from, keys) {
+function replay(from, keys, text = { name: 'SAMPLE.TXT' }) {
   const dir = path.join(work, `run-${++runs}`);
   if (from) {
     cpSync(from, dir, { recursive: true });
@@ -105,9 +106,10 @@ function replay(from, keys) {
     cpSync(path.join(dataDir, 'dic'), path.join(dir, 'c', 'dic'), { recursive: true });
     cpSync(sampleFile, path.join(dir, 'SAMPLE.TXT'));
   }
+  if (text.bytes) writeFileSync(path.join(dir, text.name), text.bytes);
   const vram = path.join(work, `run-${runs}.vram`);
   const run = spawnSync(nativeJot, ['--frontend=headless', '--data=c', `--keys=${keys}`,
-                                    `--vram=${vram}`, 'SAMPLE.TXT'],
+                                    `--vram=${vram}`, text.name],
                         { cwd: dir, encoding: 'utf8', timeout: GUARD_MS });
   // 3: the keys ran out with the editor still running, as the page's goes on running.
   assert.ok(run.status === 3 || run.status === 0,
@@ -292,7 +294,7 @@ async function main() {
 
   step('a reload keeps the text and the learned order');
   await page.reload();
-  await loaded(page);
+  console.log(`  first screen after ${Math.round(await loaded(page))} ms on a reload`);
   assertSameScreen(await canvasPixels(page), replay(session1.dir, '').screen,
                    'the saved text reopened');
   await type(page, ['k', 'a', 'n', 'j', 'i', 'Space']);
@@ -316,6 +318,58 @@ async function main() {
   await idle(page);
   assert.equal(await page.evaluate(() => document.getElementById('ended').hidden), true);
   assertSameScreen(await canvasPixels(page), replay(session2.dir, '').screen, 'started again');
+
+  step('a text opened from the disk: a changed text is asked about first, then it opens');
+  await type(page, ['Tab']);
+  const notesFile = path.join(work, 'my notes.txt');
+  const notes = Buffer.from([0x83, 0x81, 0x83, 0x82, 0x0d, 0x0a]);  // メモ, CR LF
+  writeFileSync(notesFile, notes);
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: GUARD_MS }),
+                                       page.click('#open')]);
+  await chooser.accept([notesFile]);
+  await page.waitForFunction(() => !document.getElementById('pending').hidden,
+                             { timeout: GUARD_MS });
+  await idle(page);
+  assertSameScreen(await canvasPixels(page), replay(session2.dir, '{Tab}{F3}').screen,
+                   'the question whether to save the changed text');
+  await type(page, ['n']);
+  assert.equal(await page.evaluate(() => document.getElementById('file-name').textContent),
+               'my notes.txt (MYNOTES.TXT)');
+  assert.equal(await page.evaluate(() => document.getElementById('pending').hidden), true);
+  const mynotes = { name: 'MYNOTES.TXT', bytes: notes };
+  assertSameScreen(await canvasPixels(page), replay(session2.dir, '', mynotes).screen,
+                   'the opened text');
+
+  step('the opened text is saved back under its own name, and kept between visits');
+  await type(page, ['k', 'a', 'n', 'j', 'i', 'Space', 'Enter', 'F2', 'y']);
+  const notesSaved = await downloads.next();
+  assert.equal(notesSaved.name, 'my notes.txt');
+  assert.ok(notesSaved.bytes.equals(Buffer.concat([second, notes])),
+            'the opened text was not saved with the learned candidate before it');
+  const session4 = replay(session2.dir, 'kanji{Space}{Enter}{F2}y', mynotes);
+  await page.reload();
+  await loaded(page);
+  assert.equal(await page.evaluate(() => document.getElementById('file-name').textContent),
+               'my notes.txt (MYNOTES.TXT)');
+  assertSameScreen(await canvasPixels(page),
+                   replay(session4.dir, '', { name: 'MYNOTES.TXT' }).screen,
+                   'the opened text after a reload');
+
+  step('a text dropped on the page opens at once when nothing is changed');
+  const dropped = 'abc\r\n';
+  await page.evaluate((bytes) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], 'DROP.TXT'));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                                                   cancelable: true }));
+  }, dropped);
+  await page.waitForFunction(
+    () => document.getElementById('file-name').textContent === 'DROP.TXT', { timeout: GUARD_MS });
+  await idle(page);
+  assertSameScreen(await canvasPixels(page),
+                   replay(session4.dir, '', { name: 'DROP.TXT', bytes: Buffer.from(dropped) })
+                     .screen,
+                   'the dropped text');
 
   assert.equal(downloads.pending(), 0, 'a download came that no save asked for');
   assert.deepEqual(problems, [], 'the page raised errors');
