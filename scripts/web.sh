@@ -45,7 +45,7 @@ for f in "${data_files[@]}"; do
   [ -f "$data/$f" ] || { echo "web.sh: the native build made no $data/$f" >&2; exit 1; }
 done
 
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   "-DJOT_WEB_DATA_DIR=$(cd "$data" && pwd)" > build-web.configure.log 2>&1 ||
   { cat build-web.configure.log >&2; exit 1; }
 rm -f build-web.configure.log

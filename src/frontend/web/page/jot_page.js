@@ -205,7 +205,7 @@ class JotPage {
     const ratio = window.devicePixelRatio || 1;
     const top = area.getBoundingClientRect().top;
     const width = Math.floor(area.clientWidth * ratio);
-    const height = Math.floor(Math.max(0, window.innerHeight - top - 48) * ratio);
+    const height = Math.floor(Math.max(0, window.innerHeight - top - 64) * ratio);
     const rect = Module._jot_fit_picture(width, height, this.settings.tall ? 1 : 0) >> 2;
     const fitWidth = Module.HEAP32[rect + 2];
     const fitHeight = Module.HEAP32[rect + 3];
