@@ -39,6 +39,15 @@ const GUARD_MS = 60000;
 const work = mkdtempSync(path.join(os.tmpdir(), 'jot-web-test-'));
 const cleanups = [() => rmSync(work, { recursive: true, force: true })];
 
+// A promise that fails instead of hanging.
+function guarded(promise, what) {
+  let timer;
+  const guard = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} did not happen`)), GUARD_MS);
+  });
+  return Promise.race([promise, guard]).finally(() => clearTimeout(timer));
+}
+
 function step(what) {
   console.log(`- ${what}`);
 }
@@ -370,6 +379,23 @@ async function main() {
                    replay(session4.dir, '', { name: 'DROP.TXT', bytes: Buffer.from(dropped) })
                      .screen,
                    'the dropped text');
+
+  step('leaving the page with a changed text asks first');
+  await type(page, ['Tab']);
+  const asked = new Promise((resolve) => page.once('dialog', resolve));
+  await page.evaluate(() => {
+    window.stillHere = true;
+    setTimeout(() => location.reload(), 0);
+  });
+  const dialog = await guarded(asked, 'the question before leaving');
+  assert.equal(dialog.type(), 'beforeunload');
+  await dialog.dismiss();
+  await idle(page);
+  assert.equal(await page.evaluate(() => window.stillHere), true, 'the page was left');
+  assertSameScreen(await canvasPixels(page),
+                   replay(session4.dir, '{Tab}', { name: 'DROP.TXT', bytes: Buffer.from(dropped) })
+                     .screen,
+                   'the changed text still there');
 
   assert.equal(downloads.pending(), 0, 'a download came that no save asked for');
   assert.deepEqual(problems, [], 'the page raised errors');

@@ -26,6 +26,7 @@
 #include "frontend/web/web_front_end.hpp"
 #include "machine/machine.hpp"
 #include "shell/program.hpp"
+#include "text/text_model.hpp"
 
 // The page's side of PageLink, in page/jot_page.js.
 EM_JS(void, jot_page_show, (const std::uint8_t* rgba, int width, int height),
@@ -74,6 +75,7 @@ struct OpenRequest {
 struct Page {
     BrowserPage link;
     WebFrontEnd* front_end = nullptr;  // the running session's
+    const shell::Program* program = nullptr;
     PictureSettings picture;
     std::optional<OpenRequest> open;
     bool start_again = false;
@@ -149,8 +151,10 @@ int run_session(std::string& error) {
     jot_page_started(text->dos_name.c_str(), text->download_name.c_str());
 
     auto program = std::make_unique<shell::Program>(*machine, display::Edition::kDisk);
+    page().program = program.get();
     const std::vector<std::string> args{kProgramPath, text->dos_name};
     const int status = program->run(args);
+    page().program = nullptr;
     // The last save (F3, then y) has no key wait after it.
     front_end.check_disk();
     front_end.present();
@@ -184,6 +188,11 @@ EMSCRIPTEN_KEEPALIVE void jot_open_text(const char* file_name, const char* bytes
     page().open =
         jot::frontend::OpenRequest{file_name, std::string(bytes, static_cast<std::size_t>(length))};
     if (page().front_end != nullptr) page().front_end->request_end();
+}
+
+// Whether the running editor holds changes not saved, for the page to ask before it is left.
+EMSCRIPTEN_KEEPALIVE int jot_text_modified() {
+    return page().program != nullptr && page().program->inspect().model.modified ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void jot_cancel_open() {

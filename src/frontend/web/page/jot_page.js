@@ -34,6 +34,13 @@ class JotPage {
     this.canvas.addEventListener('keydown', (event) => this.keyDown(event));
     this.canvas.addEventListener('mousedown', () => this.canvas.focus());
     window.addEventListener('resize', () => this.layout());
+    // Leaving the page loses what the editor has not saved; the browser asks first.
+    window.addEventListener('beforeunload', (event) => {
+      if (this.ready && Module._jot_text_modified()) {
+        event.preventDefault();
+        event.returnValue = '';
+      }
+    });
 
     const palette = document.getElementById('palette');
     const tall = document.getElementById('tall');
