@@ -48,14 +48,26 @@ DosError last_host_error() {
     return dos_error_from_errno(errno);
 }
 
+// Takes the blocks of size bytes for a file without changing its size.
+int allocate_blocks(int fd, std::int64_t size) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no blocks to take ahead: it grows as the bytes are written.
+    static_cast<void>(fd);
+    static_cast<void>(size);
+    errno = ENOSYS;
+    return -1;
+#else
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+#endif
+}
+
 // Takes the disk blocks a file needs to grow to `size` before any byte of it is overwritten,
 // so that a text that grows fails on a full disk here, with the old text still whole. Where
 // the filesystem cannot reserve blocks, zeros written past the old end take them, and are cut
 // off again when that fails.
 DosError reserve_blocks(int out, std::int64_t old_size, std::int64_t size) {
     if (size <= old_size) return DosError::kNone;
-    if (::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
-        return DosError::kNone;
+    if (allocate_blocks(out, size) == 0) return DosError::kNone;
     if (errno != EOPNOTSUPP && errno != ENOSYS) return last_host_error();
     const std::array<std::uint8_t, 8192> zeros{};
     for (std::int64_t at = old_size; at < size;) {
@@ -114,6 +126,22 @@ DosError write_in_place(const std::string& source, const std::string& target) {
     return DosError::kNone;
 }
 
+// A rename that never replaces a file of the target's name.
+int rename_without_replace(const std::string& source, const std::string& target) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither this rename nor hard links (the fallback below). It
+    // belongs to this one program, so no other can take the name between the look and the rename.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(source.c_str(), target.c_str());
+#else
+    return ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+#endif
+}
+
 }  // namespace
 
 std::string parent_of(const std::string& host) {
@@ -152,7 +180,7 @@ bool writable_directory(const std::string& host) {
 }
 
 DosError rename_to_new_name(const std::string& source, const std::string& target) {
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    if (rename_without_replace(source, target) == 0) {
         sync_directory(parent_of(target));
         return DosError::kNone;
     }

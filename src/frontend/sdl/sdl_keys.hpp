@@ -1,5 +1,6 @@
 #pragma once
-// SDL keyboard events as the palmtop's keys. Scan codes come from the key's physical position;
+// SDL keyboard events as the palmtop's keys, through the front ends' key table (SDL's scancodes
+// are the USB HID usages it knows positions by). Scan codes come from the key's physical position;
 // the character of a printable key comes from the host's layout through SDL's text input, which
 // follows the key-down it belongs to. Keys that type no text (function keys, cursor keys, Enter,
 // Tab, Ctrl+letter) are translated from the key-down alone, exactly as the machine's key table
@@ -12,19 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/common/key_table.hpp"
 #include "machine/key.hpp"
 
 namespace jot::frontend {
 
 // The PC set-1 scan code of the key at a physical position; 0 for positions without one.
 std::uint8_t pc_scan_code(SDL_Scancode scancode);
-
-// A host text input as one-byte characters: printable ASCII and half-width katakana
-// (U+FF61-U+FF9F as A1h-DFh). Nothing when any part of the text is something else (other UTF-8
-// text, an input method's kana or kanji, malformed bytes): such text must not reach the program
-// as stray one-byte codes. The first character gets first_scan when that is not 0; the others,
-// and every character without it, get the US-layout scan code of their key (0 for katakana).
-std::vector<machine::Key> keys_for_text(std::string_view utf8, std::uint8_t first_scan);
 
 // Pairs key-downs with the text input that follows them.
 class KeyTranslator {

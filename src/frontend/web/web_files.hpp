@@ -1,0 +1,56 @@
+#pragma once
+// The page's files. Drive C: (font, dictionary, learning) and drive D: (the text being edited)
+// live under one directory that the page keeps in the browser's storage, beside a record of
+// which text is open and under what name the user's own file came; the data the page ships
+// (the installed data of a native build, and the sample text) is read from its own directory.
+// Free of the browser, so that tests can check it natively.
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jot::frontend {
+
+struct PageText {
+    std::string dos_name;       // its name on drive D:, a DOS name
+    std::string download_name;  // the user's name of the file, for saving it back
+};
+
+// A DOS name (at most 8 characters, a dot and 3 more, in capitals) made from any file name:
+// letters and digits are kept, the rest dropped, each part cut to its length; a name left
+// without letters or digits before its extension is TEXT.
+std::string dos_name_for(std::string_view file_name);
+
+// The record of the open text: its DOS name, then the download name, a line each.
+std::optional<PageText> read_page_text(const std::string& record);
+bool write_page_text(const std::string& record, const PageText& text);
+
+// What tells one state of a file from the next: its inode, size and time of last change, to
+// the nanosecond the host keeps.
+struct FileStamp {
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t changed_ns = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+std::optional<FileStamp> stamp_of(const std::string& path);
+
+// Every regular file below a directory with its stamp, in path order: differs from an earlier
+// one when any file was written, made, renamed or removed.
+struct TreeEntry {
+    std::string path;
+    FileStamp stamp;
+    friend bool operator==(const TreeEntry&, const TreeEntry&) = default;
+};
+std::vector<TreeEntry> tree_stamp(const std::string& directory);
+
+// Reads a whole file; nothing when it cannot be read.
+std::optional<std::string> read_whole(const std::string& path);
+// Writes a whole file under a temporary name, then renames it over the path.
+bool write_whole(const std::string& path, std::string_view bytes);
+
+}  // namespace jot::frontend

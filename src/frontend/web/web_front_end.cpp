@@ -1,0 +1,103 @@
+#include "frontend/web/web_front_end.hpp"
+
+#include <utility>
+
+namespace jot::frontend {
+namespace {
+
+using machine::Key;
+using machine::VideoMemory;
+
+constexpr int kBytesPerPixel = 4;
+constexpr std::uint8_t kOpaqueAlpha = 0xFF;
+
+}  // namespace
+
+int picture_lines(bool tall) {
+    return picture_unit_height(tall);
+}
+
+void picture_rgba(const VideoMemory& video, const PictureSettings& settings,
+                  std::vector<Argb>& colours, std::vector<std::uint8_t>& rgba) {
+    colours.resize(kPicturePixels);
+    expand_video(video, settings.cga_palette ? kCgaPalette : kLcdPalette,
+                 std::span<Argb, kPicturePixels>(colours.data(), kPicturePixels));
+    const int lines = picture_lines(settings.tall);
+    const int repeat = lines / VideoMemory::kHeight;
+    rgba.resize(static_cast<std::size_t>(lines) * VideoMemory::kWidth * kBytesPerPixel);
+    std::size_t next = 0;
+    for (int y = 0; y < lines; ++y) {
+        const std::size_t line = static_cast<std::size_t>(y / repeat) * VideoMemory::kWidth;
+        for (int x = 0; x < VideoMemory::kWidth; ++x) {
+            const Argb c = colours[line + static_cast<std::size_t>(x)];
+            rgba[next++] = red(c);
+            rgba[next++] = green(c);
+            rgba[next++] = blue(c);
+            rgba[next++] = kOpaqueAlpha;
+        }
+    }
+}
+
+WebFrontEnd::WebFrontEnd(const VideoMemory& video, PageLink& page, PictureSettings settings,
+                         std::string text, std::string download_name, std::string stored)
+    : video_(video),
+      page_(page),
+      settings_(settings),
+      text_(std::move(text)),
+      download_name_(std::move(download_name)),
+      stored_(std::move(stored)),
+      text_stamp_(stamp_of(text_)),
+      stored_stamp_(tree_stamp(stored_)) {}
+
+// The screen is shown, and the disk looked at, each time the program has done what the last
+// key asked and waits for the next: never in the middle of drawing or saving.
+std::optional<Key> WebFrontEnd::wait_key() {
+    check_disk();
+    present();
+    while (keys_.empty() && !end_requested_)
+        page_.wait();
+    if (keys_.empty()) {
+        end_requested_ = false;
+        return machine::key_by_name("F3");
+    }
+    return poll_key();
+}
+
+// Only keys: a request to end is not typed ahead, and a keyboard flush must not discard it.
+std::optional<Key> WebFrontEnd::poll_key() {
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+bool WebFrontEnd::key_down(const DomKeyDown& event) {
+    const std::vector<Key> keys = keys_for_key_down(event);
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    return page_keeps_key(event, !keys.empty());
+}
+
+void WebFrontEnd::set_picture(PictureSettings settings) {
+    settings_ = settings;
+    present();
+}
+
+void WebFrontEnd::present() {
+    picture_rgba(video_, settings_, colours_, rgba_);
+    page_.show(rgba_, VideoMemory::kWidth, picture_lines(settings_.tall));
+}
+
+void WebFrontEnd::check_disk() {
+    // A save replaces the file (a new inode) or writes it (a new time): either way a new stamp,
+    // also when the text is the same as before, since the user asked for it.
+    const auto text_stamp = stamp_of(text_);
+    if (text_stamp && text_stamp != text_stamp_) {
+        if (const auto bytes = read_whole(text_)) page_.saved(download_name_, *bytes);
+    }
+    text_stamp_ = text_stamp;
+    auto stored_stamp = tree_stamp(stored_);
+    if (stored_stamp != stored_stamp_) page_.store();
+    stored_stamp_ = std::move(stored_stamp);
+}
+
+}  // namespace jot::frontend

@@ -1,0 +1,85 @@
+#pragma once
+// The page's front end: video memory shown on the page's canvas, keys from its keyboard events,
+// the text saved back to the user as a download. The page itself is reached through PageLink,
+// so that the front end runs (and is tested) natively as well as in the browser.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/common/front_end.hpp"
+#include "frontend/sdl/sdl_picture.hpp"
+#include "frontend/web/web_files.hpp"
+#include "frontend/web/web_keys.hpp"
+#include "machine/video_memory.hpp"
+
+namespace jot::frontend {
+
+// What the front end asks of the page.
+class PageLink {
+  public:
+    virtual ~PageLink() = default;
+    // Puts the picture on the canvas: width x height pixels, 4 bytes each (red, green, blue,
+    // alpha), top line first.
+    virtual void show(std::span<const std::uint8_t> rgba, int width, int height) = 0;
+    // Returns once the page has had an event for the front end (a key, a request to open
+    // another text); meanwhile the page runs its own event loop and the editor uses nothing.
+    virtual void wait() = 0;
+    // The program saved the text: its bytes go to the user as a download of that name.
+    virtual void saved(const std::string& download_name, std::string_view bytes) = 0;
+    // Something on the drives changed: the page keeps them in the browser's storage.
+    virtual void store() = 0;
+};
+
+struct PictureSettings {
+    bool cga_palette = false;  // white on black instead of the LCD's colours
+    bool tall = true;          // every scan line twice, the shape of the palmtop's screen
+};
+
+// The picture of video memory as the canvas takes it.
+int picture_lines(bool tall);
+void picture_rgba(const machine::VideoMemory& video, const PictureSettings& settings,
+                  std::vector<Argb>& colours, std::vector<std::uint8_t>& rgba);
+
+class WebFrontEnd final : public FrontEnd {
+  public:
+    // text is the host path of the file being edited; stored the directory that the page keeps.
+    WebFrontEnd(const machine::VideoMemory& video, PageLink& page, PictureSettings settings,
+                std::string text, std::string download_name, std::string stored);
+
+    std::optional<machine::Key> wait_key() override;
+    std::optional<machine::Key> poll_key() override;
+    KeysEnded keys_ended() const override { return KeysEnded::kNotEnded; }
+
+    // A key-down on the page; whether the page keeps it from the browser.
+    bool key_down(const DomKeyDown& event);
+    // Another text is to be opened: the editor is asked to end (as with F3) once the keys
+    // typed before are read. The user may still answer its question with Esc and go on.
+    void request_end() { end_requested_ = true; }
+    void set_picture(PictureSettings settings);
+    // Shows the screen as it is now.
+    void present();
+    // Looks at the disk after the program did something: a saved text is handed to the user,
+    // and changed drives are stored.
+    void check_disk();
+
+  private:
+    const machine::VideoMemory& video_;
+    PageLink& page_;
+    PictureSettings settings_;
+    const std::string text_;
+    const std::string download_name_;
+    const std::string stored_;
+    std::optional<FileStamp> text_stamp_;
+    std::vector<TreeEntry> stored_stamp_;
+    std::vector<Argb> colours_;
+    std::vector<std::uint8_t> rgba_;
+    std::deque<machine::Key> keys_;
+    bool end_requested_ = false;
+};
+
+}  // namespace jot::frontend

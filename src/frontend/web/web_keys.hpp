@@ -1,0 +1,34 @@
+#pragma once
+// The page's keyboard events as the palmtop's keys, through the front ends' key table. A browser
+// says with each key-down both where the key is (KeyboardEvent.code) and what it types or does
+// on the user's layout (KeyboardEvent.key), so one event gives the whole key: the character from
+// the layout, the scan code from the position.
+
+#include <string_view>
+#include <vector>
+
+#include "machine/key.hpp"
+
+namespace jot::frontend {
+
+struct DomKeyDown {
+    std::string_view key;   // KeyboardEvent.key: "a", "A", "Enter", "F1", "ArrowLeft", ...
+    std::string_view code;  // KeyboardEvent.code: "KeyA", "Digit1", "Numpad7", ...
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool meta = false;
+    bool composing = false;  // part of an input method's composition
+};
+
+// The keys a key-down types: none for modifiers, for keys the machine lacks (F11, media keys),
+// for an input method's composition and for the host's own shortcuts (with the Meta key); one
+// for a named key or Ctrl+letter; one for a printable character.
+std::vector<machine::Key> keys_for_key_down(const DomKeyDown& event);
+
+// Whether the page keeps the browser from acting on a key-down that reached the editor's screen:
+// always when it typed a key (F1 to F10 and Tab among them, which the browser would take for
+// help, reload or moving the focus), and for every other Ctrl combination.
+bool page_keeps_key(const DomKeyDown& event, bool typed);
+
+}  // namespace jot::frontend

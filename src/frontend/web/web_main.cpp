@@ -1,0 +1,237 @@
+// jot in the browser: the machine and the program compiled to WebAssembly, shown by the page
+// (page/index.html, page/jot_page.js). The program's key reads block; under Asyncify a wait
+// for a key unwinds to the browser's event loop and resumes when the page has an event, so an
+// idle page runs nothing at all.
+//
+// The page mounts its stored directory (the browser's IndexedDB) before main runs, and keeps it
+// in step when told to. Each run of the program is a session: a fresh machine over the same
+// drives, the text the page has open, and at its end either the next text the user opened or
+// the page's notice that the editor ended, with a button to start again.
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/edition.hpp"
+#include "frontend/common/user_drive.hpp"
+#include "frontend/sdl/sdl_picture.hpp"
+#include "frontend/web/web_files.hpp"
+#include "frontend/web/web_front_end.hpp"
+#include "machine/machine.hpp"
+#include "shell/program.hpp"
+#include "text/text_model.hpp"
+
+// The page's side of PageLink, in page/jot_page.js.
+EM_JS(void, jot_page_show, (const std::uint8_t* rgba, int width, int height),
+      { Module.jotPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_ASYNC_JS(void, jot_page_wait, (), { await Module.jotPage.nextEvent(); });
+EM_JS(void, jot_page_saved, (const char* name, const char* bytes, int length),
+      { Module.jotPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
+EM_JS(void, jot_page_store, (), { Module.jotStore(); });
+EM_JS(void, jot_page_started, (const char* dos_name, const char* download_name),
+      { Module.jotPage.started(UTF8ToString(dos_name), UTF8ToString(download_name)); });
+EM_JS(void, jot_page_ended, (int status, const char* why),
+      { Module.jotPage.ended(status, UTF8ToString(why)); });
+
+namespace jot::frontend {
+namespace {
+
+// Where the page mounts its stored directory, and what lies in it and in the shipped data.
+constexpr const char* kStoredRoot = "/persist";
+constexpr const char* kShippedData = "/data";
+constexpr const char* kRomFont = "/data/font/rom8x8.fnt";
+constexpr const char* kSampleText = "/data/SAMPLE.TXT";
+constexpr const char* kSampleName = "SAMPLE.TXT";
+constexpr const char* kTextDrive = "/persist/jot/d";
+constexpr const char* kTextRecord = "/persist/jot/text";
+constexpr const char* kProgramPath = "C:\\JOT.EXE";
+constexpr int kStartFailed = 2;  // as the native entry's machine errors
+
+class BrowserPage final : public PageLink {
+  public:
+    void show(std::span<const std::uint8_t> rgba, int width, int height) override {
+        jot_page_show(rgba.data(), width, height);
+    }
+    void wait() override { jot_page_wait(); }
+    void saved(const std::string& download_name, std::string_view bytes) override {
+        jot_page_saved(download_name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    }
+    void store() override { jot_page_store(); }
+};
+
+struct OpenRequest {
+    std::string file_name;
+    std::string bytes;
+};
+
+// What the page's calls reach between and during sessions.
+struct Page {
+    BrowserPage link;
+    WebFrontEnd* front_end = nullptr;  // the running session's
+    const shell::Program* program = nullptr;
+    PictureSettings picture;
+    std::optional<OpenRequest> open;
+    bool start_again = false;
+};
+
+Page& page() {
+    static Page p;
+    return p;
+}
+
+std::string text_path(const std::string& dos_name) {
+    return std::string(kTextDrive) + "/" + dos_name;
+}
+
+// The text this session edits: one the user just opened, else the one open last time, else a
+// fresh copy of the sample.
+std::optional<PageText> choose_text(std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(kTextDrive, ec);
+    const std::optional<PageText> last = read_page_text(kTextRecord);
+    if (auto& open = page().open) {
+        const PageText text{dos_name_for(open->file_name), open->file_name};
+        const bool written = write_whole(text_path(text.dos_name), open->bytes) &&
+                             write_page_text(kTextRecord, text);
+        page().open.reset();
+        if (!written) {
+            error = "cannot keep " + text.download_name + " in the browser's storage";
+            return std::nullopt;
+        }
+        // Only the open text is kept: the one before went back to the user when it was saved.
+        if (last && last->dos_name != text.dos_name)
+            std::filesystem::remove(text_path(last->dos_name), ec);
+        return text;
+    }
+    if (last && std::filesystem::exists(text_path(last->dos_name), ec)) return last;
+    const PageText sample{kSampleName, kSampleName};
+    const auto bytes = read_whole(kSampleText);
+    if (!bytes || !write_whole(text_path(sample.dos_name), *bytes) ||
+        !write_page_text(kTextRecord, sample)) {
+        error = "cannot copy the sample text into the browser's storage";
+        return std::nullopt;
+    }
+    return sample;
+}
+
+int run_session(std::string& error) {
+    std::vector<std::string> notes;
+    const auto c_drive = prepare_user_drive(kShippedData, error, notes);
+    for (const std::string& note : notes)
+        std::cerr << "jot: " << note << "\n";
+    if (!c_drive) return kStartFailed;
+    const auto text = choose_text(error);
+    if (!text) return kStartFailed;
+    // The drive's first copy, a text just opened and the record of it are stored now; what the
+    // program writes is stored as it commits it (emscripten stores a file system on fsync) and
+    // whenever the front end sees the drives change.
+    jot_page_store();
+
+    auto machine = std::make_unique<machine::Machine>();
+    if (!machine->rom_font().load(kRomFont)) {
+        error = std::string("cannot read the ROM font ") + kRomFont;
+        return kStartFailed;
+    }
+    machine::DosFiles& files = machine->files();
+    files.map_drive('C', *c_drive);
+    files.map_drive('D', kTextDrive);
+    files.set_current_drive('D');
+
+    WebFrontEnd front_end(machine->video(), page().link, page().picture, text_path(text->dos_name),
+                          text->download_name, kStoredRoot);
+    machine->keyboard().attach(&front_end);
+    page().front_end = &front_end;
+    jot_page_started(text->dos_name.c_str(), text->download_name.c_str());
+
+    auto program = std::make_unique<shell::Program>(*machine, display::Edition::kDisk);
+    page().program = program.get();
+    const std::vector<std::string> args{kProgramPath, text->dos_name};
+    const int status = program->run(args);
+    page().program = nullptr;
+    // The last save (F3, then y) has no key wait after it.
+    front_end.check_disk();
+    front_end.present();
+    page().front_end = nullptr;
+    return status;
+}
+
+}  // namespace
+}  // namespace jot::frontend
+
+using jot::frontend::page;
+
+// Calls from the page. Each runs while the program waits for a key (or between sessions), and
+// wakes the wait by resolving the page's promise afterwards.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int jot_key_down(const char* key, const char* code, int flags) {
+    enum : int { kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8, kComposing = 16 };
+    if (page().front_end == nullptr) return 0;
+    const jot::frontend::DomKeyDown event{key,
+                                          code,
+                                          (flags & kShift) != 0,
+                                          (flags & kCtrl) != 0,
+                                          (flags & kAlt) != 0,
+                                          (flags & kMeta) != 0,
+                                          (flags & kComposing) != 0};
+    return page().front_end->key_down(event) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void jot_open_text(const char* file_name, const char* bytes, int length) {
+    page().open =
+        jot::frontend::OpenRequest{file_name, std::string(bytes, static_cast<std::size_t>(length))};
+    if (page().front_end != nullptr) page().front_end->request_end();
+}
+
+// Whether the running editor holds changes not saved, for the page to ask before it is left.
+EMSCRIPTEN_KEEPALIVE int jot_text_modified() {
+    return page().program != nullptr && page().program->inspect().model.modified ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void jot_cancel_open() {
+    page().open.reset();
+}
+
+EMSCRIPTEN_KEEPALIVE void jot_start_again() {
+    page().start_again = true;
+}
+
+EMSCRIPTEN_KEEPALIVE void jot_set_picture(int cga_palette, int tall) {
+    page().picture = {cga_palette != 0, tall != 0};
+    if (page().front_end != nullptr) page().front_end->set_picture(page().picture);
+}
+
+// The picture's place in an area of width x height device pixels, as the window fits it:
+// x, y, width, height.
+EMSCRIPTEN_KEEPALIVE const int* jot_fit_picture(int width, int height, int tall) {
+    static int rect[4];
+    const jot::frontend::PictureRect r = jot::frontend::fit_picture(width, height, tall != 0);
+    rect[0] = r.x;
+    rect[1] = r.y;
+    rect[2] = r.width;
+    rect[3] = r.height;
+    return rect;
+}
+
+}  // extern "C"
+
+int main() {
+    // The user drive is made below the stored directory.
+    ::setenv("XDG_DATA_HOME", jot::frontend::kStoredRoot, 1);
+    for (;;) {
+        std::string error;
+        const int status = jot::frontend::run_session(error);
+        if (page().open) continue;
+        jot_page_ended(status, error.c_str());
+        page().start_again = false;
+        while (!page().start_again && !page().open)
+            jot_page_wait();
+    }
+}

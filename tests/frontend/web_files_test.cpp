@@ -1,0 +1,96 @@
+// The page's files: DOS names for the user's files, the record of the open text, and the stamps
+// that tell the front end a save happened.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "frontend/web/web_files.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::frontend {
+namespace {
+
+TEST(WebFiles, AnyFileNameGetsADosName) {
+    EXPECT_EQ(dos_name_for("MEMO.TXT"), "MEMO.TXT");
+    EXPECT_EQ(dos_name_for("memo.txt"), "MEMO.TXT");
+    EXPECT_EQ(dos_name_for("my notes.text"), "MYNOTES.TEX");
+    EXPECT_EQ(dos_name_for("report.final.txt"), "REPORTFI.TXT");
+    EXPECT_EQ(dos_name_for("README"), "README");
+    EXPECT_EQ(dos_name_for("a-b_c.md"), "ABC.MD");
+    EXPECT_EQ(dos_name_for("\xE6\x97\xA5\xE8\xA8\x98.txt"), "TEXT.TXT");  // 日記.txt
+    EXPECT_EQ(dos_name_for(".profile"), "TEXT.PRO");
+    EXPECT_EQ(dos_name_for(""), "TEXT");
+    EXPECT_EQ(dos_name_for("dir/sub\\Note.Txt"), "NOTE.TXT");
+    EXPECT_EQ(dos_name_for("x."), "X");
+}
+
+TEST(WebFiles, TheRecordOfTheOpenTextSurvivesARead) {
+    test::TempDir dir;
+    const std::string record = dir.file("text");
+    EXPECT_FALSE(read_page_text(record));
+    ASSERT_TRUE(write_page_text(record, {"MYNOTES.TXT", "my notes.txt"}));
+    const auto text = read_page_text(record);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->dos_name, "MYNOTES.TXT");
+    EXPECT_EQ(text->download_name, "my notes.txt");
+    EXPECT_FALSE(dir.exists("text.new"));
+}
+
+TEST(WebFiles, ARecordWithoutADosNameIsNone) {
+    test::TempDir dir;
+    dir.write("bad", "../etc/passwd\nx\n");
+    EXPECT_FALSE(read_page_text(dir.file("bad")));
+    dir.write("short", "MEMO.TXT\n");
+    EXPECT_FALSE(read_page_text(dir.file("short")));
+    dir.write("no-name", "MEMO.TXT\n\n");
+    const auto text = read_page_text(dir.file("no-name"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->download_name, "MEMO.TXT");
+}
+
+TEST(WebFiles, ALineEndInANameStaysOutOfTheRecord) {
+    test::TempDir dir;
+    ASSERT_TRUE(write_page_text(dir.file("text"), {"A.TXT", "two\nlines.txt"}));
+    const auto text = read_page_text(dir.file("text"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->download_name, "two_lines.txt");
+}
+
+TEST(WebFiles, AFileReplacedByTheSameBytesHasANewStamp) {
+    test::TempDir dir;
+    dir.write("MEMO.TXT", "abc");
+    const auto before = stamp_of(dir.file("MEMO.TXT"));
+    ASSERT_TRUE(before);
+    EXPECT_EQ(stamp_of(dir.file("MEMO.TXT")), before);
+    // As the program saves: a new file, renamed over the old one.
+    ASSERT_TRUE(write_whole(dir.file("MEMO.TXT"), "abc"));
+    const auto after = stamp_of(dir.file("MEMO.TXT"));
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(read_whole(dir.file("MEMO.TXT")), "abc");
+    EXPECT_FALSE(stamp_of(dir.file("NONE.TXT")));
+    EXPECT_FALSE(read_whole(dir.file("NONE.TXT")));
+}
+
+TEST(WebFiles, TheTreeStampListsEveryFileAndChangesWithThem) {
+    test::TempDir dir;
+    dir.write("c/dic/jisyo.dic", "x");
+    dir.write("d/MEMO.TXT", "m");
+    const auto first = tree_stamp(dir.path());
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].path, dir.file("c/dic/jisyo.dic"));
+    EXPECT_EQ(first[1].path, dir.file("d/MEMO.TXT"));
+    EXPECT_EQ(tree_stamp(dir.path()), first);
+    dir.write("d/NEW.TXT", "n");
+    EXPECT_NE(tree_stamp(dir.path()), first);
+    std::remove(dir.file("d/NEW.TXT").c_str());
+    EXPECT_EQ(tree_stamp(dir.path()), first);
+    dir.write("c/dic/jisyo.dic", "yy");
+    EXPECT_NE(tree_stamp(dir.path()), first);
+    EXPECT_TRUE(tree_stamp(dir.file("none")).empty());
+}
+
+}  // namespace
+}  // namespace jot::frontend

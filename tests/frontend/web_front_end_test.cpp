@@ -1,0 +1,202 @@
+// The page's front end over a page that types scripted key-downs: the picture it shows, the keys
+// it delivers, the end it asks for when another text is opened, and a whole session of the
+// program in which a save reaches the user as a download and learning is stored.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/edition.hpp"
+#include "frontend/web/web_front_end.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/machine.hpp"
+#include "shell/program.hpp"
+#include "support/c_drive.hpp"
+#include "support/sjis.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::frontend {
+namespace {
+
+using machine::Key;
+using machine::VideoMemory;
+
+// Each wait types the next key-down; a wait with none left ends the keys, as a headless script
+// that ran out does.
+class ScriptedPage final : public PageLink {
+  public:
+    explicit ScriptedPage(std::vector<DomKeyDown> keys) : keys_(std::move(keys)) {}
+
+    void show(std::span<const std::uint8_t> rgba, int width, int height) override {
+        shown.assign(rgba.begin(), rgba.end());
+        shown_width = width;
+        shown_height = height;
+        ++shows;
+    }
+    void wait() override {
+        ++waits;
+        shows_at_wait.push_back(shows);
+        if (next_ == keys_.size() || front_end == nullptr) throw machine::NoMoreKeys();
+        front_end->key_down(keys_[next_++]);
+    }
+    void saved(const std::string& name, std::string_view bytes) override {
+        saves.emplace_back(name, std::string(bytes));
+    }
+    void store() override { ++stores; }
+
+    WebFrontEnd* front_end = nullptr;
+    std::vector<std::uint8_t> shown;
+    int shown_width = 0;
+    int shown_height = 0;
+    int shows = 0;
+    int waits = 0;
+    std::vector<int> shows_at_wait;
+    std::vector<std::pair<std::string, std::string>> saves;
+    int stores = 0;
+
+  private:
+    std::vector<DomKeyDown> keys_;
+    std::size_t next_ = 0;
+};
+
+DomKeyDown key(const char* k, const char* code) {
+    return {k, code};
+}
+
+std::vector<DomKeyDown> typed(const char* letters) {
+    static const char* const kCodes[26] = {"KeyA", "KeyB", "KeyC", "KeyD", "KeyE", "KeyF", "KeyG",
+                                           "KeyH", "KeyI", "KeyJ", "KeyK", "KeyL", "KeyM", "KeyN",
+                                           "KeyO", "KeyP", "KeyQ", "KeyR", "KeyS", "KeyT", "KeyU",
+                                           "KeyV", "KeyW", "KeyX", "KeyY", "KeyZ"};
+    static const char* const kLetters[26] = {"a", "b", "c", "d", "e", "f", "g", "h", "i",
+                                             "j", "k", "l", "m", "n", "o", "p", "q", "r",
+                                             "s", "t", "u", "v", "w", "x", "y", "z"};
+    std::vector<DomKeyDown> keys;
+    for (const char* c = letters; *c != 0; ++c)
+        keys.push_back(key(kLetters[*c - 'a'], kCodes[*c - 'a']));
+    return keys;
+}
+
+std::array<std::uint8_t, 4> rgba_at(const std::vector<std::uint8_t>& picture, int x, int y) {
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * VideoMemory::kWidth + static_cast<std::size_t>(x)) * 4;
+    return {picture[i], picture[i + 1], picture[i + 2], picture[i + 3]};
+}
+
+std::array<std::uint8_t, 4> rgba_of(Argb c) {
+    return {red(c), green(c), blue(c), 0xFF};
+}
+
+TEST(WebFrontEnd, ThePictureIsVideoMemoryInThePaletteEveryLineTwiceWhenTall) {
+    VideoMemory video;
+    video.set_pixel(0, 0, true);
+    video.set_pixel(639, 199, true);
+    video.set_pixel(17, 101, true);
+    std::vector<Argb> colours;
+    std::vector<std::uint8_t> rgba;
+    picture_rgba(video, {.cga_palette = false, .tall = true}, colours, rgba);
+    ASSERT_EQ(rgba.size(), 640u * 400u * 4u);
+    const auto ink = rgba_of(kLcdPalette.ink);
+    const auto paper = rgba_of(kLcdPalette.paper);
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const auto want = video.pixel(x, y / 2) ? ink : paper;
+            ASSERT_EQ(rgba_at(rgba, x, y), want) << x << "," << y;
+        }
+    }
+    picture_rgba(video, {.cga_palette = true, .tall = false}, colours, rgba);
+    ASSERT_EQ(rgba.size(), 640u * 200u * 4u);
+    EXPECT_EQ(rgba_at(rgba, 17, 101), rgba_of(kCgaPalette.ink));
+    EXPECT_EQ(rgba_at(rgba, 17, 100), rgba_of(kCgaPalette.paper));
+    EXPECT_EQ(rgba_at(rgba, 639, 199), rgba_of(kCgaPalette.ink));
+}
+
+TEST(WebFrontEnd, EachWaitShowsTheScreenFirstAndKeysComeInOrder) {
+    test::TempDir dir;
+    VideoMemory video;
+    ScriptedPage page(
+        {key("x", "KeyX"), key("F1", "F1"), key("Shift", "ShiftLeft"), key("Enter", "Enter")});
+    WebFrontEnd front_end(video, page, {}, dir.file("MEMO.TXT"), "memo.txt", dir.path());
+    page.front_end = &front_end;
+    EXPECT_EQ(front_end.wait_key(), (Key{'x', 0x2D}));
+    EXPECT_EQ(front_end.wait_key(), (Key{0, 0x3B}));
+    EXPECT_EQ(front_end.poll_key(), std::nullopt);
+    // Shift types nothing: the wait goes on to the next key-down.
+    EXPECT_EQ(front_end.wait_key(), (Key{0x0D, 0x1C}));
+    EXPECT_EQ(page.waits, 4);
+    EXPECT_EQ(page.shows_at_wait, (std::vector<int>{1, 2, 3, 3}));
+    EXPECT_EQ(page.shown_width, 640);
+    EXPECT_EQ(page.shown_height, 400);
+    EXPECT_THROW(front_end.wait_key(), machine::NoMoreKeys);
+    EXPECT_TRUE(page.saves.empty());
+}
+
+TEST(WebFrontEnd, KeysTypedAheadWaitInTheBufferForAPoll) {
+    test::TempDir dir;
+    VideoMemory video;
+    ScriptedPage page({});
+    WebFrontEnd front_end(video, page, {}, dir.file("MEMO.TXT"), "memo.txt", dir.path());
+    EXPECT_TRUE(front_end.key_down(key("a", "KeyA")));
+    EXPECT_TRUE(front_end.key_down(key("b", "KeyB")));
+    EXPECT_FALSE(front_end.key_down(key("Shift", "ShiftLeft")));
+    EXPECT_EQ(front_end.poll_key(), (Key{'a', 0x1E}));
+    EXPECT_EQ(front_end.wait_key(), (Key{'b', 0x30}));
+    EXPECT_EQ(page.waits, 0);
+}
+
+TEST(WebFrontEnd, AnotherTextToOpenEndsTheEditorAsF3AfterTheKeysTypedBefore) {
+    test::TempDir dir;
+    VideoMemory video;
+    ScriptedPage page({key("n", "KeyN")});
+    WebFrontEnd front_end(video, page, {}, dir.file("MEMO.TXT"), "memo.txt", dir.path());
+    page.front_end = &front_end;
+    front_end.key_down(key("y", "KeyY"));
+    front_end.request_end();
+    EXPECT_EQ(front_end.poll_key(), (Key{'y', 0x15}));
+    EXPECT_EQ(front_end.poll_key(), std::nullopt);  // a flush does not take the request
+    EXPECT_EQ(front_end.wait_key(), machine::key_by_name("F3"));
+    // Once only: the user may answer the editor's question with Esc and go on.
+    EXPECT_EQ(front_end.wait_key(), (Key{'n', 0x31}));
+}
+
+TEST(WebFrontEnd, ASaveReachesTheUserAndLearningIsStored) {
+    test::TempDir dir;
+    test::make_c_drive(dir, {.lines = {"かんじ /感じ/漢字/"}}, "jot/c");
+    dir.write("jot/d/MEMO.TXT", test::sjis("メモ\r\n"));
+    const std::string dictionary_before = dir.read("jot/c/dic/jisyo.dic");
+
+    auto machine = std::make_unique<machine::Machine>();
+    ASSERT_TRUE(machine->rom_font().load(test::build_data("font/rom8x8.fnt")));
+    machine->files().map_drive('C', dir.file("jot/c"));
+    machine->files().map_drive('D', dir.file("jot/d"));
+    machine->files().set_current_drive('D');
+    // かんじ, Space twice for the second candidate, Enter, then save and end.
+    std::vector<DomKeyDown> keys = typed("kanji");
+    for (const DomKeyDown& k : {key(" ", "Space"), key(" ", "Space"), key("Enter", "Enter"),
+                                key("F2", "F2"), key("y", "KeyY"), key("F3", "F3")})
+        keys.push_back(k);
+    ScriptedPage page(keys);
+    WebFrontEnd front_end(machine->video(), page, {}, dir.file("jot/d/MEMO.TXT"), "memo.txt",
+                          dir.path());
+    page.front_end = &front_end;
+    machine->keyboard().attach(&front_end);
+    shell::Program program(*machine, display::Edition::kDisk);
+    const std::vector<std::string> args{"C:\\JOT.EXE", "MEMO.TXT"};
+    int status = -1;
+    ASSERT_NO_THROW(status = program.run(args)) << "the session asked for more keys";
+    front_end.check_disk();
+    EXPECT_EQ(status, 0);
+
+    ASSERT_EQ(page.saves.size(), 1u);
+    EXPECT_EQ(page.saves[0].first, "memo.txt");
+    EXPECT_EQ(page.saves[0].second, test::sjis("漢字メモ\r\n"));
+    EXPECT_EQ(dir.read("jot/d/MEMO.TXT"), page.saves[0].second);
+    EXPECT_NE(dir.read("jot/c/dic/jisyo.dic"), dictionary_before);
+    EXPECT_GE(page.stores, 1);
+}
+
+}  // namespace
+}  // namespace jot::frontend

@@ -1,0 +1,421 @@
+// jot in a real browser: Debian's chromium, headless, driven through the DevTools protocol.
+// The page is loaded as a user would load it; romaji are typed and converted, a candidate
+// chosen, the text saved (the download must be the Shift-JIS text), the page reloaded (the
+// learned order and the text must have survived), the editor ended and started again. After
+// each step the canvas, read back as a bitmap, must be pixel for pixel the headless front end's
+// screen for the same keys.
+//
+//   node page_test.mjs   with JOT_CHROMIUM, JOT_NATIVE (the native jot), JOT_DATA (its data
+//                        directory), JOT_SITE (build-web/site) and JOT_SAMPLE (the page's
+//                        sample text) in the environment
+
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const env = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set`);
+  return value;
+};
+const chromiumPath = env('JOT_CHROMIUM');
+const nativeJot = env('JOT_NATIVE');
+const dataDir = env('JOT_DATA');
+const siteDir = env('JOT_SITE');
+const sampleFile = env('JOT_SAMPLE');
+
+const WIDTH = 640;
+const LINES = 200;
+// The window's LCD palette (src/frontend/sdl/sdl_picture.hpp): ink on paper.
+const INK = [0x2a, 0x33, 0x2c];
+const PAPER = [0xb4, 0xc0, 0xa4];
+// Hang guards only: no step is expected to take long.
+const GUARD_MS = 60000;
+
+const work = mkdtempSync(path.join(os.tmpdir(), 'jot-web-test-'));
+const cleanups = [() => rmSync(work, { recursive: true, force: true })];
+
+// A promise that fails instead of hanging.
+function guarded(promise, what) {
+  let timer;
+  const guard = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} did not happen`)), GUARD_MS);
+  });
+  return Promise.race([promise, guard]).finally(() => clearTimeout(timer));
+}
+
+function step(what) {
+  console.log(`- ${what}`);
+}
+
+// The page's files, served as a plain static server would.
+function serve(root) {
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
+                  '.css': 'text/css', '.wasm': 'application/wasm' };
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, 'http://localhost').pathname;
+    const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(root) || !existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      cleanups.push(() => server.close());
+      resolve(`http://127.0.0.1:${server.address().port}/`);
+    });
+  });
+}
+
+// Chromium with its own fresh profile, as the page's storage must start empty.
+async function startChromium() {
+  const profile = path.join(work, 'profile');
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank'];
+  // Chromium's sandbox refuses to run as root; a user keeps it.
+  if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+  const chromium = spawn(chromiumPath, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  cleanups.push(() => chromium.kill());
+  const endpoint = await new Promise((resolve, reject) => {
+    let seen = '';
+    const guard = setTimeout(() => reject(new Error(`chromium did not start:\n${seen}`)), GUARD_MS);
+    chromium.stderr.on('data', (chunk) => {
+      seen += chunk;
+      const match = seen.match(/DevTools listening on (ws:\/\/\S+)/);
+      if (match) {
+        clearTimeout(guard);
+        resolve(match[1]);
+      }
+    });
+    chromium.on('exit', (code) => reject(new Error(`chromium ended (${code}):\n${seen}`)));
+  });
+  return puppeteer.connect({ browserWSEndpoint: endpoint, defaultViewport: null });
+}
+
+// The native editor's screen for the same keys, through its headless front end: a run in a
+// directory of its own, holding drive C: and the text as the page holds them at the start of a
+// session: fresh copies of the data and the sample, or what an earlier run left.
+// A text given is written into the directory before the run, and the run opens it.
+let runs = 0;
+function replay(from, keys, text = { name: 'SAMPLE.TXT' }) {
+  const dir = path.join(work, `run-${++runs}`);
+  if (from) {
+    cpSync(from, dir, { recursive: true });
+  } else {
+    cpSync(path.join(dataDir, 'font'), path.join(dir, 'c', 'font'), { recursive: true });
+    cpSync(path.join(dataDir, 'dic'), path.join(dir, 'c', 'dic'), { recursive: true });
+    cpSync(sampleFile, path.join(dir, 'SAMPLE.TXT'));
+  }
+  if (text.bytes) writeFileSync(path.join(dir, text.name), text.bytes);
+  const vram = path.join(work, `run-${runs}.vram`);
+  const run = spawnSync(nativeJot, ['--frontend=headless', '--data=c', `--keys=${keys}`,
+                                    `--vram=${vram}`, text.name],
+                        { cwd: dir, encoding: 'utf8', timeout: GUARD_MS });
+  // 3: the keys ran out with the editor still running, as the page's goes on running.
+  assert.ok(run.status === 3 || run.status === 0,
+            `headless jot ended with ${run.status}: ${run.stderr}`);
+  const screen = readFileSync(vram);
+  assert.equal(screen.length, 16384);
+  return { dir, screen };
+}
+
+async function canvasPixels(page) {
+  const picture = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, rgba: btoa(text) };
+  });
+  return { width: picture.width, height: picture.height, rgba: Buffer.from(picture.rgba, 'base64') };
+}
+
+// Every canvas pixel against video memory: scan line y / 2 (tall), ink for a set bit.
+function assertSameScreen(picture, vram, what) {
+  assert.equal(picture.width, WIDTH, `${what}: canvas width`);
+  assert.equal(picture.height, 2 * LINES, `${what}: canvas height (tall)`);
+  let differing = 0;
+  let first = null;
+  for (let y = 0; y < picture.height; ++y) {
+    const line = y >> 1;
+    const offset = (line % 2) * 0x2000 + (line >> 1) * 80;
+    for (let x = 0; x < WIDTH; ++x) {
+      const on = (vram[offset + (x >> 3)] & (0x80 >> (x & 7))) !== 0;
+      const want = on ? INK : PAPER;
+      const i = (y * WIDTH + x) * 4;
+      const got = picture.rgba.subarray(i, i + 4);
+      if (got[0] !== want[0] || got[1] !== want[1] || got[2] !== want[2] || got[3] !== 255) {
+        if (first === null) first = `(${x}, ${y}) is ${[...got]}, not ${want}`;
+        ++differing;
+      }
+    }
+  }
+  assert.equal(differing, 0, `${what}: ${differing} pixels differ from the headless screen; first ${first}`);
+}
+
+// The page is idle once the editor waits for a key and the drives are stored.
+async function idle(page) {
+  await page.evaluate(() => window.jot.idle());
+}
+
+async function type(page, keys) {
+  for (const key of keys) {
+    if (key.length === 1) await page.keyboard.type(key);
+    else await page.keyboard.press(key);
+  }
+  await idle(page);
+}
+
+async function loaded(page) {
+  await page.waitForFunction(() => window.jot && window.jot.firstScreenMs !== null,
+                             { timeout: GUARD_MS });
+  await idle(page);
+  return page.evaluate(() => window.jot.firstScreenMs);
+}
+
+// The candidates of a reading in the shipped dictionary, as Shift-JIS bytes: lines are
+// "READING /CANDIDATE/CANDIDATE/"; neither LF nor "/" is ever a Shift-JIS trail byte.
+function candidates(reading) {
+  const dictionary = readFileSync(path.join(dataDir, 'dic', 'jisyo.dic'));
+  const decoder = new TextDecoder('shift_jis');
+  let start = 0;
+  while (start < dictionary.length) {
+    let end = dictionary.indexOf(0x0a, start);
+    if (end < 0) end = dictionary.length;
+    const line = dictionary.subarray(start, end);
+    if (decoder.decode(line).startsWith(`${reading} /`)) {
+      const parts = [];
+      let from = line.indexOf(0x2f) + 1;
+      for (let slash = line.indexOf(0x2f, from); slash > 0; slash = line.indexOf(0x2f, from)) {
+        parts.push(Buffer.from(line.subarray(from, slash)));
+        from = slash + 1;
+      }
+      return parts;
+    }
+    start = end + 1;
+  }
+  throw new Error(`the dictionary has no line for ${reading}`);
+}
+
+// Downloads land in the test's directory, each under its own id, and are announced.
+async function watchDownloads(browser) {
+  const downloads = path.join(work, 'downloads');
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior',
+                     { behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true });
+  const names = new Map();
+  const done = [];
+  let waiter = null;
+  session.on('Browser.downloadWillBegin', (e) => names.set(e.guid, e.suggestedFilename));
+  session.on('Browser.downloadProgress', (e) => {
+    if (e.state !== 'completed') return;
+    done.push({ name: names.get(e.guid), bytes: readFileSync(path.join(downloads, e.guid)) });
+    if (waiter) waiter();
+  });
+  return {
+    async next() {
+      const guard = Date.now() + GUARD_MS;
+      while (done.length === 0) {
+        if (Date.now() > guard) throw new Error('no download came');
+        await new Promise((resolve) => {
+          waiter = resolve;
+          setTimeout(resolve, 1000);
+        });
+      }
+      return done.shift();
+    },
+    pending: () => done.length,
+  };
+}
+
+async function main() {
+  const url = await serve(path.resolve(siteDir));
+  const browser = await startChromium();
+  cleanups.unshift(() => browser.disconnect());
+  const downloads = await watchDownloads(browser);
+  const page = (await browser.pages())[0] || (await browser.newPage());
+  await page.setViewport({ width: 1800, height: 1000, deviceScaleFactor: 1 });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+
+  const sample = readFileSync(sampleFile);
+  const [first, second] = candidates('かんじ');
+  assert.ok(second, 'かんじ has a second candidate to choose');
+
+  step('a fresh page opens the sample on the first screen');
+  await page.goto(url);
+  const firstScreenMs = await loaded(page);
+  console.log(`  first screen after ${Math.round(firstScreenMs)} ms (from navigation)`);
+  assertSameScreen(await canvasPixels(page), replay(null, '').screen, 'the first screen');
+  assert.equal(await page.evaluate(() => document.getElementById('file-name').textContent),
+               'SAMPLE.TXT');
+
+  step('the canvas is shown at a whole scale of the tall picture');
+  const shown = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { width: r.width, height: r.height };
+  });
+  assert.ok(shown.width >= WIDTH && shown.width % WIDTH === 0, `canvas shown ${shown.width} wide`);
+  assert.equal(shown.height, (shown.width / WIDTH) * 2 * LINES);
+
+  step('keys the browser would take stay with the editor');
+  await page.evaluate(() => {
+    window.keptKeys = [];
+    window.addEventListener('keydown', (e) => window.keptKeys.push([e.key, e.defaultPrevented]));
+  });
+  await type(page, ['Tab', 'Backspace', 'F1', 'Escape']);
+  assert.deepEqual(await page.evaluate(() => window.keptKeys),
+                   [['Tab', true], ['Backspace', true], ['F1', true], ['Escape', true]]);
+  const opening = '{Tab}{BS}{F1}{Esc}';
+  assertSameScreen(await canvasPixels(page), replay(null, opening).screen,
+                   'after Tab, Backspace and the help screen');
+
+  step('romaji become kana, Space converts them, a second Space shows the next candidate');
+  await type(page, ['k', 'a', 'n', 'j', 'i', 'Space']);
+  assertSameScreen(await canvasPixels(page), replay(null, `${opening}kanji{Space}`).screen,
+                   'the first candidate');
+  await type(page, ['Space', 'Enter']);
+  const inserted = `${opening}kanji{Space}{Space}{Enter}`;
+  assertSameScreen(await canvasPixels(page), replay(null, inserted).screen,
+                   'the second candidate inserted');
+
+  step('F2 saves: the text comes back as a download of Shift-JIS bytes');
+  await type(page, ['F2', 'y']);
+  const saved = await downloads.next();
+  assert.equal(saved.name, 'SAMPLE.TXT');
+  // Tab and Backspace took each other back; the chosen candidate stands before the sample.
+  assert.ok(saved.bytes.equals(Buffer.concat([second, sample])),
+            `the download holds ${saved.bytes.length} bytes, not the chosen candidate and the sample`);
+  const session1 = replay(null, `${inserted}{F2}y`);
+  assert.ok(readFileSync(path.join(session1.dir, 'SAMPLE.TXT')).equals(saved.bytes),
+            'the headless editor saved another text');
+  assertSameScreen(await canvasPixels(page), session1.screen, 'after the save');
+
+  step('a reload keeps the text and the learned order');
+  await page.reload();
+  console.log(`  first screen after ${Math.round(await loaded(page))} ms on a reload`);
+  assertSameScreen(await canvasPixels(page), replay(session1.dir, '').screen,
+                   'the saved text reopened');
+  await type(page, ['k', 'a', 'n', 'j', 'i', 'Space']);
+  const learned = replay(session1.dir, 'kanji{Space}').screen;
+  assertSameScreen(await canvasPixels(page), learned, 'the learned candidate offered first');
+  // Learning did change what comes first: a dictionary that learned nothing offers another.
+  assert.ok(!learned.equals(replay(null, 'kanji{Space}').screen),
+            'the learned dictionary offers the same first candidate as the shipped one');
+  await type(page, ['Enter', 'F2', 'y']);
+  const again = await downloads.next();
+  assert.ok(again.bytes.equals(Buffer.concat([second, second, sample])),
+            'the candidate offered first after the reload is not the one chosen before');
+  assert.ok(!first.equals(second));
+  const session2 = replay(session1.dir, 'kanji{Space}{Enter}{F2}y');
+  assertSameScreen(await canvasPixels(page), session2.screen, 'after the second save');
+
+  step('F3 ends the editor: the page says so and starts it again');
+  await type(page, ['F3']);
+  assert.equal(await page.evaluate(() => document.getElementById('ended').hidden), false);
+  await page.click('#start-again');
+  await idle(page);
+  assert.equal(await page.evaluate(() => document.getElementById('ended').hidden), true);
+  assertSameScreen(await canvasPixels(page), replay(session2.dir, '').screen, 'started again');
+
+  step('a text opened from the disk: a changed text is asked about first, then it opens');
+  await type(page, ['Tab']);
+  const notesFile = path.join(work, 'my notes.txt');
+  const notes = Buffer.from([0x83, 0x81, 0x83, 0x82, 0x0d, 0x0a]);  // メモ, CR LF
+  writeFileSync(notesFile, notes);
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: GUARD_MS }),
+                                       page.click('#open')]);
+  await chooser.accept([notesFile]);
+  await page.waitForFunction(() => !document.getElementById('pending').hidden,
+                             { timeout: GUARD_MS });
+  await idle(page);
+  assertSameScreen(await canvasPixels(page), replay(session2.dir, '{Tab}{F3}').screen,
+                   'the question whether to save the changed text');
+  await type(page, ['n']);
+  assert.equal(await page.evaluate(() => document.getElementById('file-name').textContent),
+               'my notes.txt (MYNOTES.TXT)');
+  assert.equal(await page.evaluate(() => document.getElementById('pending').hidden), true);
+  const mynotes = { name: 'MYNOTES.TXT', bytes: notes };
+  assertSameScreen(await canvasPixels(page), replay(session2.dir, '', mynotes).screen,
+                   'the opened text');
+
+  step('the opened text is saved back under its own name, and kept between visits');
+  await type(page, ['k', 'a', 'n', 'j', 'i', 'Space', 'Enter', 'F2', 'y']);
+  const notesSaved = await downloads.next();
+  assert.equal(notesSaved.name, 'my notes.txt');
+  assert.ok(notesSaved.bytes.equals(Buffer.concat([second, notes])),
+            'the opened text was not saved with the learned candidate before it');
+  const session4 = replay(session2.dir, 'kanji{Space}{Enter}{F2}y', mynotes);
+  await page.reload();
+  await loaded(page);
+  assert.equal(await page.evaluate(() => document.getElementById('file-name').textContent),
+               'my notes.txt (MYNOTES.TXT)');
+  assertSameScreen(await canvasPixels(page),
+                   replay(session4.dir, '', { name: 'MYNOTES.TXT' }).screen,
+                   'the opened text after a reload');
+
+  step('a text dropped on the page opens at once when nothing is changed');
+  const dropped = 'abc\r\n';
+  await page.evaluate((bytes) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], 'DROP.TXT'));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                                                   cancelable: true }));
+  }, dropped);
+  await page.waitForFunction(
+    () => document.getElementById('file-name').textContent === 'DROP.TXT', { timeout: GUARD_MS });
+  await idle(page);
+  assertSameScreen(await canvasPixels(page),
+                   replay(session4.dir, '', { name: 'DROP.TXT', bytes: Buffer.from(dropped) })
+                     .screen,
+                   'the dropped text');
+
+  step('leaving the page with a changed text asks first');
+  await type(page, ['Tab']);
+  const asked = new Promise((resolve) => page.once('dialog', resolve));
+  await page.evaluate(() => {
+    window.stillHere = true;
+    setTimeout(() => location.reload(), 0);
+  });
+  const dialog = await guarded(asked, 'the question before leaving');
+  assert.equal(dialog.type(), 'beforeunload');
+  await dialog.dismiss();
+  await idle(page);
+  assert.equal(await page.evaluate(() => window.stillHere), true, 'the page was left');
+  assertSameScreen(await canvasPixels(page),
+                   replay(session4.dir, '{Tab}', { name: 'DROP.TXT', bytes: Buffer.from(dropped) })
+                     .screen,
+                   'the changed text still there');
+
+  assert.equal(downloads.pending(), 0, 'a download came that no save asked for');
+  assert.deepEqual(problems, [], 'the page raised errors');
+}
+
+let failed = false;
+try {
+  await main();
+  console.log('1 passed, 0 failed');
+} catch (error) {
+  failed = true;
+  console.error(error);
+  console.log('0 passed, 1 failed');
+} finally {
+  for (const cleanup of cleanups) {
+    try {
+      await cleanup();
+    } catch (e) {
+      // Cleaning up after a failure must not hide it.
+    }
+  }
+}
+process.exit(failed ? 1 : 0);
