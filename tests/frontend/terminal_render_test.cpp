@@ -12,15 +12,17 @@
 #include <utility>
 #include <vector>
 
+#include "format/screen_layout.hpp"
+#include "format/utf8.hpp"
 #include "frontend/terminal/terminal_render.hpp"
 
 namespace jot::frontend {
 namespace {
 
 constexpr int kEmulatedRows = 24;
-constexpr int kTextLeft = 8;
-constexpr int kCellWidth = 8;
-constexpr int kRowHeight = 16;
+constexpr int kTextLeft = format::kTextLeft;
+constexpr int kCellWidth = format::kNarrowWidth;
+constexpr int kRowHeight = format::kRowHeight;
 
 struct Utf8Char {
     std::string text;
@@ -30,13 +32,9 @@ struct Utf8Char {
 std::vector<Utf8Char> split_utf8(std::string_view s) {
     std::vector<Utf8Char> out;
     for (std::size_t i = 0; i < s.size();) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code = n == 1 ? lead : lead & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back({std::string(s.substr(i, n)), code});
-        i += n;
+        const format::Utf8Char c = format::decode_utf8(s.substr(i));
+        out.push_back({std::string(s.substr(i, c.length)), c.code});
+        i += c.length;
     }
     return out;
 }

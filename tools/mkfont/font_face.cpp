@@ -33,7 +33,9 @@ bool bitmap_pixel(const FT_Bitmap& bitmap, unsigned x, unsigned y) {
     const unsigned char* line = bitmap.buffer + row * stride;
     switch (bitmap.pixel_mode) {
         case FT_PIXEL_MODE_MONO:
-            return (line[x / kByteBits] >> (kByteBits - 1 - x % kByteBits)) & 1u;
+            return ((static_cast<unsigned>(line[x / kByteBits]) >>
+                     static_cast<unsigned>(kByteBits - 1 - x % kByteBits)) &
+                    1u) != 0;
         case FT_PIXEL_MODE_GRAY:
             return line[x] >= kGreyThreshold;
         default:
