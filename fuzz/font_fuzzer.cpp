@@ -54,8 +54,8 @@ GlyphRecord expected_record(std::span<const std::uint8_t> font, std::int16_t ind
 bool block_shows(const VideoMemory& video, int x, int y, const GlyphRecord& record) {
     const auto bytes = video.bytes();
     for (std::size_t k = 0; k < format::kGlyphLines; ++k) {
-        const std::size_t at = VideoMemory::line_offset(y + static_cast<int>(k)) +
-                               static_cast<std::size_t>(x / 8);
+        const std::size_t at =
+            VideoMemory::line_offset(y + static_cast<int>(k)) + static_cast<std::size_t>(x / 8);
         if (bytes[at] != record[2 * k] || bytes[at + 1] != record[2 * k + 1]) return false;
     }
     return true;
