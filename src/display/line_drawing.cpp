@@ -40,8 +40,9 @@ void LineDrawer::draw_narrow(std::uint8_t c, std::int16_t x, std::int16_t y) {
 
 void LineDrawer::draw_bytes(std::span<const std::uint8_t> s, std::int16_t r, DrawMode mode,
                             std::size_t pair_limit) {
-    const auto mode_factor = static_cast<std::int16_t>(mode);
-    if (mode == DrawMode::kFromCursor && r == cursor_screen_row()) {
+    // Only on the cursor's own screen row does the mode hold back what lies left of the cursor.
+    const bool from_cursor = mode == DrawMode::kFromCursor && r == cursor_screen_row();
+    if (from_cursor) {
         screen_.clear_row_from_cursor(r);
     } else {
         screen_.clear_row(r);
@@ -52,7 +53,7 @@ void LineDrawer::draw_bytes(std::span<const std::uint8_t> s, std::int16_t r, Dra
     auto fits = [&](int width) { return x + width <= format::kScreenWidth; };
     for (std::size_t i = 0; i < s.size(); ++i) {
         const std::uint8_t c = s[i];
-        const bool drawn = mode_factor * model_.cursor.x < x || r != cursor_screen_row();
+        const bool drawn = !from_cursor || model_.cursor.x < x;
         if (c == text::kCR) {
             if (drawn && fits(format::kNarrowWidth))
                 draw_narrow(kLineEndSymbol, static_cast<std::int16_t>(x), y);

@@ -56,7 +56,7 @@ void Movement::cursor_up() {
     if (c.row != 0) {
         --c.row;
         if (c.row < model_.top_row) {
-            screen_.scroll_text_area(static_cast<std::int16_t>(display::Screen::Scroll::kDown));
+            screen_.scroll_text_area(display::Screen::Scroll::kDown);
             --model_.top_row;
             drawer_.draw_row(model_.top_row, 0, DrawMode::kWholeRow);
         }
@@ -71,7 +71,7 @@ void Movement::cursor_down() {
     if (c.row < model_.row_count() - 1) {
         ++c.row;
         if (c.row >= model_.top_row + format::kTextRows) {
-            screen_.scroll_text_area(static_cast<std::int16_t>(display::Screen::Scroll::kUp));
+            screen_.scroll_text_area(display::Screen::Scroll::kUp);
             ++model_.top_row;
             drawer_.draw_row(static_cast<std::int16_t>(model_.top_row + kBottomScreenRow),
                              kBottomScreenRow, DrawMode::kWholeRow);
