@@ -14,37 +14,23 @@ namespace {
 // ★作成限界です★(Press a key)
 constexpr std::string_view kCapacityMessage =
     "\x81\x9A\x8D\xEC\x90\xAC\x8C\xC0\x8A\x45\x82\xC5\x82\xB7\x81\x9A(Press a key)";
-constexpr std::int16_t kLookAhead = format::kTextRows + 1;
 }  // namespace
 
 void Editing::insert(std::string_view s) {
     insert(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
 }
 
-// Lays the rows out again from the cursor row until a row starts where its old start, moved by
-// the shift, puts it: from there on the text is unchanged. Rows changed on the screen are
-// redrawn from the cursor, unless the cursor stands at a row's start (the caller redraws then).
-Editing::Relayout Editing::relayout_from_cursor(int shift) {
-    std::int16_t r = model_.cursor.row;
-    std::uint16_t e = model_.row_start(r);
-    while (e < model_.length()) {
-        if (model_.row_start(r) + shift == e) return {r, false};
-        const text::RowMeasure row = model_.row_layout(e);
-        model_.store_row(r, e, row.positions);
-        if (r < model_.top_row + format::kTextRows && model_.cursor.column != 0) {
-            drawer_.draw_range(e, row.next, static_cast<std::int16_t>(r - model_.top_row),
-                               DrawMode::kFromCursor);
-        }
-        e = row.next;
-        ++r;
-        if (r > text::kRowLimit) return {r, false};
+// The shown rows the change laid out again are redrawn from the cursor on, unless the cursor
+// stands at a row's start: the caller redraws them whole then.
+void Editing::redraw_changed_rows(const text::Relayout& relaid) {
+    const text::Cursor& c = model_.cursor;
+    if (c.column == 0) return;
+    const auto shown_end = std::min<std::int16_t>(
+        relaid.next_row, static_cast<std::int16_t>(model_.top_row + format::kTextRows));
+    for (std::int16_t row = c.row; row < shown_end; ++row) {
+        drawer_.draw_row(row, static_cast<std::int16_t>(row - model_.top_row),
+                         DrawMode::kFromCursor);
     }
-    return {r, true};
-}
-
-void Editing::finish_relayout() {
-    model_.set_layout_mark(model_.top_row > 0 ? static_cast<std::int16_t>(model_.top_row - 1) : 0);
-    model_.extend_layout(static_cast<std::int16_t>(model_.top_row + kLookAhead));
 }
 
 void Editing::insert(std::span<const std::uint8_t> s) {
@@ -59,27 +45,23 @@ void Editing::insert(std::span<const std::uint8_t> s) {
     }
     text::Cursor& c = model_.cursor;
     // At the start of a row that continues a row broken by the width, the inserted text can
-    // fit on that row: it takes some of it, and the cursor row then starts further on.
-    const std::uint16_t row_start_before = model_.row_start(c.row);
+    // fit on that row: it takes some of it, and the cursor moves on from that row's old end.
     const std::uint8_t above_positions_before =
         c.row > 0 ? model_.row_positions(static_cast<std::int16_t>(c.row - 1)) : 0;
     screen_.hide_cursor_bar();
-    model_.open_gap(c.offset, s);
-    model_.modified = true;
-    relayout_from_cursor(static_cast<int>(n));
-    finish_relayout();
-    const bool row_above_took_some = c.row > 0 && model_.row_start(c.row) != row_start_before;
+    const text::Relayout relaid = model_.insert_at_cursor(s);
+    redraw_changed_rows(relaid);
     if (c.column == 0) {
         if (c.row == model_.top_row) {
             model_.top_row =
                 std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
             movement_.view_redraw(Redraw::kAll);
         } else {
-            movement_.view_redraw(row_above_took_some ? Redraw::kFromRowAbove
-                                                      : Redraw::kFromCursor);
+            movement_.view_redraw(relaid.row_above_took_some ? Redraw::kFromRowAbove
+                                                             : Redraw::kFromCursor);
         }
     }
-    if (row_above_took_some) {
+    if (relaid.row_above_took_some) {
         // The insertion point is the end of the row above: the cursor moves on from there.
         --c.row;
         c.column = above_positions_before;
@@ -106,10 +88,8 @@ void Editing::delete_positions(std::int16_t k) {
     }
     if (c.offset + j > model_.length() - text::kEndMarkSize) return;
     screen_.hide_cursor_bar();
-    model_.close_gap(c.offset, j);
-    model_.modified = true;
-    const Relayout relaid = relayout_from_cursor(-static_cast<int>(j));
-    finish_relayout();
+    const text::Relayout relaid = model_.delete_at_cursor(j);
+    redraw_changed_rows(relaid);
     if (c.row >= model_.row_count()) {
         keep_cursor_in_text();
     } else {
@@ -163,11 +143,9 @@ void Editing::take_line(bool copy_only) {
     clipboard_[taken] = 0;
     clipboard_length_ = taken;
     if (copy_only || a == b) return;
+    // The view redraw lays the rows out again, from the row above the view's top: when that
+    // row was broken by the width, what follows it now may fit on it.
     model_.close_gap(b, static_cast<std::uint16_t>(a - b));
-    // From the row above the top row, as after any deletion: when that row was broken by the
-    // width, what follows it now may fit on it.
-    model_.set_layout_mark(model_.top_row > 0 ? static_cast<std::int16_t>(model_.top_row - 1) : 0);
-    model_.modified = true;
     movement_.view_redraw(Redraw::kFromCursor);
     if (model_.cursor.row >= model_.row_count()) keep_cursor_in_text();
 }

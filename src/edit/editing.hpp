@@ -1,7 +1,7 @@
 #pragma once
 // All changes of the text: insertion of a string at the cursor and deletion of positions at the
-// cursor, each re-laying and redrawing only what changed; the line clipboard and its three line
-// commands; the capacity limit with its message.
+// cursor, each redrawing only the rows the model laid out again; the line clipboard and its
+// three line commands; the capacity limit with its message.
 
 #include <array>
 #include <cstdint>
@@ -43,12 +43,7 @@ class Editing {
     }
 
   private:
-    struct Relayout {
-        std::int16_t next_row = 0;  // the row after the last one laid out again
-        bool reached_end = false;   // the layout ran to the end of the text
-    };
-    Relayout relayout_from_cursor(int shift);
-    void finish_relayout();
+    void redraw_changed_rows(const text::Relayout& relaid);
     void keep_cursor_in_text();
     void show_capacity_message();
     void take_line(bool copy_only);

@@ -13,6 +13,12 @@ using format::kTextLeft;
 using format::kTextRight;
 using format::kWideWidth;
 
+namespace {
+// A change brings the layout up to date this far below the view's top row: the row below the
+// last shown one must be current before it is drawn.
+constexpr std::int16_t kLookAhead = format::kTextRows + 1;
+}  // namespace
+
 std::int16_t position_count(std::span<const std::uint8_t> s) {
     std::int16_t count = 0;
     std::size_t i = 0;
@@ -47,6 +53,7 @@ void TextModel::close_gap(std::uint16_t offset, std::uint16_t count) {
 }
 
 void TextModel::note_change(std::uint16_t at, std::uint16_t moved_from, int shift) {
+    modified = true;
     if (layout_current_) {
         change_ = Change{true, at, moved_from, shift, layout_mark_, 0, -1};
         untouched_before_ = at;
@@ -56,6 +63,53 @@ void TextModel::note_change(std::uint16_t at, std::uint16_t moved_from, int shif
         untouched_before_ = std::min(untouched_before_, at);
     }
     layout_current_ = false;
+    layout_mark_ = std::min(layout_mark_, first_row_a_change_can_alter(at));
+}
+
+// A change can alter the row above its own: when that row was broken by the width, what
+// follows it now may fit on it. Changes are made in the view, so the layout goes back to the
+// row above the view's top row; a change above the view takes it back to the row above the
+// change's.
+std::int16_t TextModel::first_row_a_change_can_alter(std::uint16_t at) const {
+    std::int16_t row = top_row;
+    while (row > 0 && row_start(row) > at)
+        --row;
+    return row > 0 ? static_cast<std::int16_t>(row - 1) : 0;
+}
+
+Relayout TextModel::insert_at_cursor(std::span<const std::uint8_t> bytes) {
+    const std::uint16_t cursor_row_start = row_start(cursor.row);
+    open_gap(cursor.offset, bytes);
+    return relayout_after_change(static_cast<int>(bytes.size()), cursor_row_start);
+}
+
+Relayout TextModel::delete_at_cursor(std::uint16_t count) {
+    const std::uint16_t cursor_row_start = row_start(cursor.row);
+    close_gap(cursor.offset, count);
+    return relayout_after_change(-static_cast<int>(count), cursor_row_start);
+}
+
+Relayout TextModel::relayout_after_change(int shift, std::uint16_t cursor_row_start_before) {
+    Relayout relaid = relayout_changed_rows(shift);
+    extend_layout(static_cast<std::int16_t>(top_row + kLookAhead));
+    relaid.row_above_took_some = cursor.row > 0 && row_start(cursor.row) != cursor_row_start_before;
+    return relaid;
+}
+
+// Lays the rows out again from the cursor row until a row starts where its old start, moved by
+// the shift, puts it: from there on the text is unchanged.
+Relayout TextModel::relayout_changed_rows(int shift) {
+    std::int16_t r = cursor.row;
+    std::uint16_t e = row_start(r);
+    while (e < length_) {
+        if (row_start(r) + shift == e) return {r, false};
+        const RowMeasure row = row_layout(e);
+        store_row(r, e, row.positions);
+        e = row.next;
+        ++r;
+        if (r > kRowLimit) return {r, false};
+    }
+    return {r, true};
 }
 
 // The row the layout extension would lay out at row i from offset a, when the last change
@@ -117,7 +171,6 @@ void TextModel::set_row(std::int16_t row, std::uint16_t start, std::uint8_t posi
 
 void TextModel::store_row(std::int16_t row, std::uint16_t start, std::uint8_t positions) {
     set_row(row, start, positions);
-    // Rows stored from outside (the re-layout after a change) hold the new text's layout.
     if (change_.reusable) {
         if (change_.stored_last < change_.stored_first) change_.stored_first = row;
         change_.stored_first = std::min(change_.stored_first, row);

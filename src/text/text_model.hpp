@@ -1,7 +1,8 @@
 #pragma once
 // The document: the text buffer with its end mark, the rows it is laid out in, the view and the
 // cursor, and the modified flag. Every other part of the editor reads and changes the text
-// through this model.
+// through this model, and the model alone writes the rows: a change takes the layout back to
+// where it can have altered it, and a change at the cursor lays the altered rows out again.
 
 #include <array>
 #include <cstdint>
@@ -37,6 +38,15 @@ struct RowMeasure {
     std::uint8_t positions = 0;  // positions in the measured row
 };
 
+// What laying the rows out again after a change at the cursor found, for the redraw.
+struct Relayout {
+    std::int16_t next_row = 0;  // the row after the last one laid out again from the cursor row
+    bool reached_end = false;   // those rows ran to the end of the text
+    // The cursor row starts further on than before: the row above it, broken by the width with
+    // room left over, took what now stands at the change.
+    bool row_above_took_some = false;
+};
+
 // Positions in a zero-terminated byte string: a two-byte character and CR LF count one each.
 std::int16_t position_count(std::span<const std::uint8_t> s);
 
@@ -62,7 +72,16 @@ class TextModel {
         return is_lead_byte(buffer_[offset]) && offset + 1 < length_ - kEndMarkSize;
     }
 
-    // Block moves of the text behind offset; the caller has checked the capacity.
+    // An insertion (the caller has checked the capacity) or a deletion at the cursor: the rows
+    // are laid out again from the cursor row until one has merely moved, and then as far as
+    // the view needs. The cursor keeps its row and column, and its derived fields their old
+    // values, which the redraw of the changed rows goes by.
+    Relayout insert_at_cursor(std::span<const std::uint8_t> bytes);
+    Relayout delete_at_cursor(std::uint16_t count);
+
+    // Block moves of the text behind offset (the caller has checked the capacity). The text is
+    // modified, and the layout is taken back to where the change can have altered it: the
+    // next extension lays the rows out again from there.
     void open_gap(std::uint16_t offset, std::span<const std::uint8_t> bytes);
     void close_gap(std::uint16_t offset, std::uint16_t count);
 
@@ -73,11 +92,11 @@ class TextModel {
 
     std::uint16_t row_start(std::int16_t row) const { return row_starts_[index(row)]; }
     std::uint8_t row_positions(std::int16_t row) const { return row_positions_[index(row)]; }
-    void store_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
     std::int16_t row_count() const { return row_count_; }
     void reset_row_count() { row_count_ = 0; }
+    // How far the layout reaches: the rows before the mark are laid out for the text as it is,
+    // the mark's row starts where it should, and after an extension it is laid out too.
     std::int16_t layout_mark() const { return layout_mark_; }
-    void set_layout_mark(std::int16_t row) { layout_mark_ = row; }
 
     std::int16_t place_cursor();
     std::int16_t set_cursor(std::int16_t column, std::int16_t row);
@@ -107,6 +126,11 @@ class TextModel {
         std::int16_t stored_last = -1;
     };
     void note_change(std::uint16_t at, std::uint16_t moved_from, int shift);
+    std::int16_t first_row_a_change_can_alter(std::uint16_t at) const;
+    Relayout relayout_after_change(int shift, std::uint16_t cursor_row_start_before);
+    Relayout relayout_changed_rows(int shift);
+    // A row laid out again after a change: it holds the new text's layout.
+    void store_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
     // store_row without noting the row as stored since the change: the extension's own rows.
     void set_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
     bool stored_since_change(std::int16_t row) const {
