@@ -91,7 +91,10 @@ Relayout TextModel::delete_at_cursor(std::uint16_t count) {
 
 Relayout TextModel::relayout_after_change(int shift, std::uint16_t cursor_row_start_before) {
     Relayout relaid = relayout_changed_rows(shift);
+    // From the row above the view, where the change took the layout back to. Only this
+    // extension takes the walked rows as they are: a later one may find some rewritten.
     extend_layout(static_cast<std::int16_t>(top_row + kLookAhead));
+    walked_ = Walked{};
     relaid.row_above_took_some = cursor.row > 0 && row_start(cursor.row) != cursor_row_start_before;
     return relaid;
 }
@@ -101,11 +104,14 @@ Relayout TextModel::relayout_after_change(int shift, std::uint16_t cursor_row_st
 Relayout TextModel::relayout_changed_rows(int shift) {
     std::int16_t r = cursor.row;
     std::uint16_t e = row_start(r);
+    walked_ = Walked{r, static_cast<std::int16_t>(r - 1), e};
     while (e < length_) {
         if (row_start(r) + shift == e) return {r, false};
         const RowMeasure row = row_layout(e);
         store_row(r, e, row.positions);
         e = row.next;
+        walked_.last = r;
+        walked_.end = e;
         ++r;
         if (r > kRowLimit) return {r, false};
     }
@@ -115,12 +121,13 @@ Relayout TextModel::relayout_changed_rows(int shift) {
 // The row the layout extension would lay out at row i from offset a, when the last change
 // cannot have altered it: a row wholly before the change (the character that broke it
 // included) as it was stored, or a row wholly after it as it was stored, moved by the shift.
-// Both must have been laid out for the text before the change and not stored since.
+// Both must have been laid out for the text before the change and not stored since; of the rows
+// stored since, those the walk over the altered rows has just laid out are kept as it did.
 std::optional<RowMeasure> TextModel::kept_row(std::int16_t i, std::uint16_t a) const {
     const auto next_row = static_cast<std::int16_t>(i + 1);
-    if (!change_.reusable || next_row > change_.laid_out || stored_since_change(i) ||
-        stored_since_change(next_row))
-        return std::nullopt;
+    if (!change_.reusable || next_row > change_.laid_out) return std::nullopt;
+    if (stored_since_change(i)) return walked_row(i, a);
+    if (stored_since_change(next_row)) return std::nullopt;
     const std::uint16_t start = row_start(i);
     const std::uint16_t next = row_start(next_row);
     if (start == a && next < change_.at) return RowMeasure{next, row_positions(i)};
@@ -131,6 +138,16 @@ std::optional<RowMeasure> TextModel::kept_row(std::int16_t i, std::uint16_t a) c
     if (start >= change_.moved_from && moved_start == a && moved_next < length_)
         return RowMeasure{static_cast<std::uint16_t>(moved_next), row_positions(i)};
     return std::nullopt;
+}
+
+// A row the walk has just laid out, as it laid it out: rows it laid out from another start than
+// the extension reaches them at, and every row once the extension after the walk is done, are
+// laid out again.
+std::optional<RowMeasure> TextModel::walked_row(std::int16_t i, std::uint16_t a) const {
+    if (i < walked_.first || i > walked_.last || row_start(i) != a) return std::nullopt;
+    const auto next_row = static_cast<std::int16_t>(i + 1);
+    const std::uint16_t next = i < walked_.last ? row_start(next_row) : walked_.end;
+    return RowMeasure{next, row_positions(i)};
 }
 
 RowMeasure TextModel::row_layout(std::uint16_t start) const {

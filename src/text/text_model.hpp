@@ -114,7 +114,8 @@ class TextModel {
     // What the last change of the text (a gap opened or closed) left valid in the row tables,
     // so that a layout extension keeps the rows the change cannot have altered, instead of
     // laying out again every row it passes: after a typed character the extension runs over
-    // the whole view, of which only the row or two the re-layout has already redone changed.
+    // the whole view, of which only the row or two the walk over the altered rows has already
+    // redone changed.
     // Rows are kept only when the tables were all laid out for the text before the change.
     struct Change {
         bool reusable = false;
@@ -137,10 +138,22 @@ class TextModel {
         return row >= change_.stored_first && row <= change_.stored_last;
     }
     std::optional<RowMeasure> kept_row(std::int16_t i, std::uint16_t a) const;
+    std::optional<RowMeasure> walked_row(std::int16_t i, std::uint16_t a) const;
+
+    // The rows the walk after a change laid out, first..last, and where the last of them ends:
+    // the extension that follows the walk takes them as they are rather than laying them out a
+    // second time. Row positions are stored as the row layout gives them, the extension adding
+    // the last row's extra position itself.
+    struct Walked {
+        std::int16_t first = 0;
+        std::int16_t last = -1;
+        std::uint16_t end = 0;
+    };
 
     std::span<std::uint8_t> buffer_;
     std::uint16_t length_ = kEndMarkSize;
     Change change_;
+    Walked walked_;
     // Rows 0..layout_mark_ are laid out for the text as it is; when not, the bytes before
     // untouched_before_ are still those they were laid out for.
     bool layout_current_ = false;
