@@ -125,6 +125,7 @@ class TypeLetterFullRedraw : public RigOperation {
         rig_.model.open_gap(c.offset, kLetter);
         relay_and_redraw();
         ++c.column;
+        rig_.model.place_cursor();
         rig_.screen.show_cursor_bar();
     }
     void undo() override {
@@ -134,6 +135,7 @@ class TypeLetterFullRedraw : public RigOperation {
         rig_.model.place_cursor();
         rig_.model.close_gap(c.offset, 1);
         relay_and_redraw();
+        rig_.model.place_cursor();
         rig_.screen.show_cursor_bar();
     }
 

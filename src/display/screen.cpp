@@ -66,7 +66,6 @@ void Screen::show_cursor_bar() {
     }
     bar_shown_ = true;
     bar_count_ = 1;
-    model_.place_cursor();
     draw_bar(kBarColour);
 }
 

@@ -23,6 +23,9 @@ class Screen {
     // neither does nothing. The row that comes free keeps its old pixels.
     void scroll_text_area(Scroll direction);
 
+    // The bar is drawn, and erased, at the cursor's x and y as the model last placed them: an
+    // operation hides the bar before it moves the cursor, and places the cursor before it
+    // shows the bar again.
     void show_cursor_bar();
     void hide_cursor_bar();
     std::int16_t cursor_bar_count() const { return bar_count_; }

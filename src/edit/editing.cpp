@@ -71,6 +71,7 @@ void Editing::insert(std::span<const std::uint8_t> s) {
         c.column = static_cast<std::int16_t>(c.column - model_.row_positions(c.row));
         movement_.cursor_down();
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
@@ -92,6 +93,7 @@ void Editing::delete_positions(std::int16_t k) {
     redraw_changed_rows(relaid);
     if (c.row >= model_.row_count()) {
         keep_cursor_in_text();
+        movement_.view_redraw(Redraw::kAll);
     } else {
         if (c.column == 0) {
             if (c.row == model_.top_row) {
@@ -108,18 +110,18 @@ void Editing::delete_positions(std::int16_t k) {
             screen_.clear_row(static_cast<std::int16_t>(freed));
         }
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
 // A deletion can take away the rows below the cursor and leave the cursor row behind the last
 // row, where whatever is typed next would land behind the end mark. The cursor goes to the end
-// of the text instead, and the view follows it when that row lies above it.
+// of the text instead, and the view follows it when that row lies above it; the caller redraws
+// the view.
 void Editing::keep_cursor_in_text() {
-    text::Cursor& c = model_.cursor;
-    c.row = static_cast<std::int16_t>(model_.row_count() - 1);
-    c.column = model_.row_positions(c.row);
-    if (c.row < model_.top_row) model_.top_row = c.row;
-    movement_.view_redraw(Redraw::kAll);
+    const auto last_row = static_cast<std::int16_t>(model_.row_count() - 1);
+    if (last_row < model_.top_row) model_.top_row = last_row;
+    model_.set_cursor(model_.row_positions(last_row), last_row);
 }
 
 void Editing::show_capacity_message() {
@@ -147,7 +149,16 @@ void Editing::take_line(bool copy_only) {
     // row was broken by the width, what follows it now may fit on it.
     model_.close_gap(b, static_cast<std::uint16_t>(a - b));
     movement_.view_redraw(Redraw::kFromCursor);
-    if (model_.cursor.row >= model_.row_count()) keep_cursor_in_text();
+    // The cursor is placed once the rows are laid out again. The bar the redraw has shown
+    // stands where this puts it: at the start of the same screen row.
+    model_.place_cursor();
+    if (model_.cursor.row >= model_.row_count()) {
+        // The bar goes where it stood, and comes back at the end of the text.
+        screen_.hide_cursor_bar();
+        keep_cursor_in_text();
+        movement_.view_redraw(Redraw::kAll);
+        screen_.show_cursor_bar();
+    }
 }
 
 void Editing::line_insert() {

@@ -61,6 +61,7 @@ void Movement::cursor_up() {
             drawer_.draw_row(model_.top_row, 0, DrawMode::kWholeRow);
         }
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
@@ -77,6 +78,7 @@ void Movement::cursor_down() {
                              kBottomScreenRow, DrawMode::kWholeRow);
         }
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
@@ -90,6 +92,7 @@ void Movement::page_up() {
         c.row = std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row + d));
         view_redraw(Redraw::kAll);
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
@@ -106,18 +109,20 @@ void Movement::page_down() {
                          static_cast<std::int16_t>(model_.row_count() - 1));
         view_redraw(Redraw::kAll);
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
 void Movement::row_start() {
     screen_.hide_cursor_bar();
-    model_.cursor.column = 0;
+    model_.set_cursor(0, model_.cursor.row);
     screen_.show_cursor_bar();
 }
 
 void Movement::row_end() {
     screen_.hide_cursor_bar();
-    model_.cursor.column = model_.row_positions(model_.cursor.row);
+    const std::int16_t row = model_.cursor.row;
+    model_.set_cursor(model_.row_positions(row), row);
     screen_.show_cursor_bar();
 }
 
@@ -127,6 +132,7 @@ void Movement::text_start() {
     model_.cursor.column = 0;
     model_.top_row = 0;
     view_redraw(Redraw::kAll);
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
@@ -138,7 +144,7 @@ void Movement::text_end() {
     c.row = static_cast<std::int16_t>(model_.row_count() - 1);
     model_.top_row = std::max<std::int16_t>(0, static_cast<std::int16_t>(c.row - kBottomScreenRow));
     view_redraw(Redraw::kAll);
-    c.column = model_.row_positions(c.row);
+    model_.set_cursor(model_.row_positions(c.row), c.row);
     screen_.show_cursor_bar();
 }
 

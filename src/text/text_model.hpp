@@ -98,6 +98,8 @@ class TextModel {
     // the mark's row starts where it should, and after an extension it is laid out too.
     std::int16_t layout_mark() const { return layout_mark_; }
 
+    // The cursor's offset, x and y from its row and column, the column brought back into its
+    // row; gives x. Whatever moves the cursor places it before the bar is shown again.
     std::int16_t place_cursor();
     std::int16_t set_cursor(std::int16_t column, std::int16_t row);
     std::uint16_t position_offset() const;
