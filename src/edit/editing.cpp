@@ -23,11 +23,11 @@ void Editing::insert(std::string_view s) {
 // The shown rows the change laid out again are redrawn from the cursor on, unless the cursor
 // stands at a row's start: the caller redraws them whole then.
 void Editing::redraw_changed_rows(const text::Relayout& relaid) {
-    const text::Cursor& c = model_.cursor;
-    if (c.column == 0) return;
+    const text::Cursor& cursor = model_.cursor;
+    if (cursor.column == 0) return;
     const auto shown_end = std::min<std::int16_t>(
         relaid.next_row, static_cast<std::int16_t>(model_.top_row + format::kTextRows));
-    for (std::int16_t row = c.row; row < shown_end; ++row) {
+    for (std::int16_t row = cursor.row; row < shown_end; ++row) {
         drawer_.draw_row(row, static_cast<std::int16_t>(row - model_.top_row),
                          DrawMode::kFromCursor);
     }
@@ -38,21 +38,21 @@ void Editing::insert(std::span<const std::uint8_t> s) {
     // it, so only those bytes may go in (a row copied from a text holding a zero byte goes in
     // up to that byte).
     s = s.first(static_cast<std::size_t>(std::find(s.begin(), s.end(), 0) - s.begin()));
-    const auto n = static_cast<std::uint32_t>(s.size());
-    if (model_.length() + n - text::kEndMarkSize > text::kTextCapacity) {
+    const auto size = static_cast<std::uint32_t>(s.size());
+    if (model_.length() + size - text::kEndMarkSize > text::kTextCapacity) {
         show_capacity_message();
         return;
     }
-    text::Cursor& c = model_.cursor;
+    text::Cursor& cursor = model_.cursor;
     // At the start of a row that continues a row broken by the width, the inserted text can
     // fit on that row: it takes some of it, and the cursor moves on from that row's old end.
     const std::uint8_t above_positions_before =
-        c.row > 0 ? model_.row_positions(static_cast<std::int16_t>(c.row - 1)) : 0;
+        cursor.row > 0 ? model_.row_positions(static_cast<std::int16_t>(cursor.row - 1)) : 0;
     screen_.hide_cursor_bar();
     const text::Relayout relaid = model_.insert_at_cursor(s);
     redraw_changed_rows(relaid);
-    if (c.column == 0) {
-        if (c.row == model_.top_row) {
+    if (cursor.column == 0) {
+        if (cursor.row == model_.top_row) {
             model_.top_row =
                 std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
             movement_.view_redraw(Redraw::kAll);
@@ -63,40 +63,41 @@ void Editing::insert(std::span<const std::uint8_t> s) {
     }
     if (relaid.row_above_took_some) {
         // The insertion point is the end of the row above: the cursor moves on from there.
-        --c.row;
-        c.column = above_positions_before;
+        --cursor.row;
+        cursor.column = above_positions_before;
     }
-    c.column = static_cast<std::int16_t>(c.column + text::position_count(s));
-    if (c.column >= model_.row_positions(c.row)) {
-        c.column = static_cast<std::int16_t>(c.column - model_.row_positions(c.row));
+    cursor.column = static_cast<std::int16_t>(cursor.column + text::position_count(s));
+    if (cursor.column >= model_.row_positions(cursor.row)) {
+        cursor.column = static_cast<std::int16_t>(cursor.column - model_.row_positions(cursor.row));
         movement_.cursor_down();
     }
     model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
-void Editing::delete_positions(std::int16_t k) {
-    text::Cursor& c = model_.cursor;
-    std::uint16_t j = 0;
+void Editing::delete_positions(std::int16_t count) {
+    text::Cursor& cursor = model_.cursor;
+    std::uint16_t bytes = 0;
     bool tab_deleted = false;
-    for (std::int16_t p = 0; p < k && c.offset + j < model_.length(); ++p) {
-        const std::uint16_t o = static_cast<std::uint16_t>(c.offset + j);
-        const std::uint8_t b = model_.byte_at(o);
-        if (b == text::kTab) tab_deleted = true;
-        const bool crlf =
-            b == text::kCR && o + 1 < model_.length() && model_.byte_at(o + 1) == text::kLF;
-        j = static_cast<std::uint16_t>(j + (model_.two_byte_at(o) || crlf ? 2 : 1));
+    for (std::int16_t position = 0; position < count && cursor.offset + bytes < model_.length();
+         ++position) {
+        const std::uint16_t offset = static_cast<std::uint16_t>(cursor.offset + bytes);
+        const std::uint8_t byte = model_.byte_at(offset);
+        if (byte == text::kTab) tab_deleted = true;
+        const bool crlf = byte == text::kCR && offset + 1 < model_.length() &&
+                          model_.byte_at(offset + 1) == text::kLF;
+        bytes = static_cast<std::uint16_t>(bytes + (model_.two_byte_at(offset) || crlf ? 2 : 1));
     }
-    if (c.offset + j > model_.length() - text::kEndMarkSize) return;
+    if (cursor.offset + bytes > model_.length() - text::kEndMarkSize) return;
     screen_.hide_cursor_bar();
-    const text::Relayout relaid = model_.delete_at_cursor(j);
+    const text::Relayout relaid = model_.delete_at_cursor(bytes);
     redraw_changed_rows(relaid);
-    if (c.row >= model_.row_count()) {
+    if (cursor.row >= model_.row_count()) {
         keep_cursor_in_text();
         movement_.view_redraw(Redraw::kAll);
     } else {
-        if (c.column == 0) {
-            if (c.row == model_.top_row) {
+        if (cursor.column == 0) {
+            if (cursor.row == model_.top_row) {
                 model_.top_row =
                     std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
                 movement_.view_redraw(Redraw::kAll);
@@ -134,20 +135,21 @@ void Editing::show_capacity_message() {
 void Editing::take_line(bool copy_only) {
     movement_.row_end();
     movement_.cursor_right();
-    const std::uint16_t a = model_.position_offset();
+    // The row's bytes: from its first position to the next row's first.
+    const std::uint16_t end = model_.position_offset();
     movement_.cursor_left();
     movement_.row_start();
-    const std::uint16_t b = model_.position_offset();
+    const std::uint16_t start = model_.position_offset();
     // A row holds at most 79 bytes; the bound only guards the clipboard.
-    const auto taken = static_cast<std::uint16_t>(std::min<int>(a - b, kClipboardSize - 1));
-    const auto row = model_.bytes(b, static_cast<std::uint16_t>(b + taken));
+    const auto taken = static_cast<std::uint16_t>(std::min<int>(end - start, kClipboardSize - 1));
+    const auto row = model_.bytes(start, static_cast<std::uint16_t>(start + taken));
     std::copy(row.begin(), row.end(), clipboard_.begin());
     clipboard_[taken] = 0;
     clipboard_length_ = taken;
-    if (copy_only || a == b) return;
+    if (copy_only || end == start) return;
     // The view redraw lays the rows out again, from the row above the view's top: when that
     // row was broken by the width, what follows it now may fit on it.
-    model_.close_gap(b, static_cast<std::uint16_t>(a - b));
+    model_.close_gap(start, static_cast<std::uint16_t>(end - start));
     movement_.view_redraw(Redraw::kFromCursor);
     // The cursor is placed once the rows are laid out again. The bar the redraw has shown
     // stands where this puts it: at the start of the same screen row.

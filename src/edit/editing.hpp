@@ -31,8 +31,8 @@ class Editing {
     // Inserts the bytes at the cursor, or shows the capacity message when they do not fit.
     void insert(std::span<const std::uint8_t> s);
     void insert(std::string_view s);
-    // Deletes k positions at the cursor; refused when it would reach into the end mark.
-    void delete_positions(std::int16_t k);
+    // Deletes count positions at the cursor; refused when it would reach into the end mark.
+    void delete_positions(std::int16_t count);
 
     void line_copy() { take_line(true); }
     void line_delete() { take_line(false); }

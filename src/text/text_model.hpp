@@ -87,7 +87,7 @@ class TextModel {
 
     RowMeasure row_layout(std::uint16_t start) const;
     void extend_layout(std::int16_t last);
-    void setup_text(std::uint16_t n);
+    void setup_text(std::uint16_t text_size);
     void empty_text() { setup_text(0); }
 
     std::uint16_t row_start(std::int16_t row) const { return row_starts_[index(row)]; }
@@ -131,7 +131,7 @@ class TextModel {
     void note_change(std::uint16_t at, std::uint16_t moved_from, int shift);
     std::int16_t first_row_a_change_can_alter(std::uint16_t at) const;
     Relayout relayout_after_change(int shift, std::uint16_t cursor_row_start_before);
-    Relayout relayout_changed_rows(int shift);
+    Relayout walk_altered_rows(int shift);
     // A row laid out again after a change: it holds the new text's layout.
     void store_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
     // store_row without noting the row as stored since the change: the extension's own rows.
@@ -139,8 +139,8 @@ class TextModel {
     bool stored_since_change(std::int16_t row) const {
         return row >= change_.stored_first && row <= change_.stored_last;
     }
-    std::optional<RowMeasure> kept_row(std::int16_t i, std::uint16_t a) const;
-    std::optional<RowMeasure> walked_row(std::int16_t i, std::uint16_t a) const;
+    std::optional<RowMeasure> kept_row(std::int16_t row, std::uint16_t from) const;
+    std::optional<RowMeasure> walked_row(std::int16_t row, std::uint16_t from) const;
 
     // The rows the walk after a change laid out, first..last, and where the last of them ends:
     // the extension that follows the walk takes them as they are rather than laying them out a
