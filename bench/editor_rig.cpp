@@ -92,6 +92,7 @@ void EditorRig::show_at(std::int16_t top_row, std::int16_t row, std::int16_t col
     model.cursor.row = row;
     model.cursor.column = column;
     movement.view_redraw(edit::Redraw::kAll);
+    model.place_cursor();
     screen.show_cursor_bar();
 }
 

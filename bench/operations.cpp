@@ -126,6 +126,7 @@ class TypeLetterFullRedraw : public RigOperation {
         rig_.model.open_gap(c.offset, kLetter);
         relay_and_redraw();
         ++c.column;
+        rig_.model.place_cursor();
         rig_.screen.show_cursor_bar();
     }
     void undo() override {
@@ -135,6 +136,7 @@ class TypeLetterFullRedraw : public RigOperation {
         rig_.model.place_cursor();
         rig_.model.close_gap(c.offset, 1);
         relay_and_redraw();
+        rig_.model.place_cursor();
         rig_.screen.show_cursor_bar();
     }
 

@@ -24,18 +24,19 @@ class LineDrawer {
     LineDrawer(Screen& screen, Font& font, text::TextModel& model)
         : screen_(screen), font_(font), model_(model) {}
 
-    // Draws the bytes on screen row r; a CR ends the drawing with the line-end symbol.
-    void draw(std::span<const std::uint8_t> s, std::int16_t r, DrawMode mode = DrawMode::kWholeRow);
-    void draw(std::string_view s, std::int16_t r, DrawMode mode = DrawMode::kWholeRow);
-    // Draws row `row` of the text on screen row r.
-    void draw_row(std::int16_t row, std::int16_t r, DrawMode mode);
-    // Draws the text's bytes from one offset to another on screen row r.
-    void draw_range(std::uint16_t from, std::uint16_t to, std::int16_t r, DrawMode mode);
+    // Draws the bytes on a screen row; a CR ends the drawing with the line-end symbol.
+    void draw(std::span<const std::uint8_t> bytes, std::int16_t screen_row,
+              DrawMode mode = DrawMode::kWholeRow);
+    void draw(std::string_view text, std::int16_t screen_row, DrawMode mode = DrawMode::kWholeRow);
+    // Draws row `row` of the text on a screen row.
+    void draw_row(std::int16_t row, std::int16_t screen_row, DrawMode mode);
+    // Draws the text's bytes from one offset to another on a screen row.
+    void draw_range(std::uint16_t from, std::uint16_t to, std::int16_t screen_row, DrawMode mode);
     // One one-byte character, its place starting at (x, y) of a screen row.
-    void draw_narrow(std::uint8_t c, std::int16_t x, std::int16_t y);
+    void draw_narrow(std::uint8_t character, std::int16_t x, std::int16_t y);
 
   private:
-    void draw_bytes(std::span<const std::uint8_t> s, std::int16_t r, DrawMode mode,
+    void draw_bytes(std::span<const std::uint8_t> bytes, std::int16_t screen_row, DrawMode mode,
                     std::size_t pair_limit);
     std::int16_t cursor_screen_row() const {
         return static_cast<std::int16_t>(model_.cursor.row - model_.top_row);

@@ -43,14 +43,14 @@ void Screen::clear_row_from_cursor(std::int16_t r) {
     clear_band(static_cast<std::int16_t>(format::kTextLeft + model_.cursor.x), r);
 }
 
-void Screen::scroll_text_area(std::int16_t direction) {
+void Screen::scroll_text_area(Scroll direction) {
     auto bytes = video_.bytes();
     for (std::size_t bank : {std::size_t{0}, machine::VideoMemory::kBankOffset}) {
         auto upper = bytes.begin() + static_cast<std::ptrdiff_t>(bank + kUpperBlock);
         auto lower = bytes.begin() + static_cast<std::ptrdiff_t>(bank + kLowerBlock);
-        if (direction == static_cast<std::int16_t>(Scroll::kDown)) {
+        if (direction == Scroll::kDown) {
             std::copy_backward(upper, upper + kScrollBytes, lower + kScrollBytes);
-        } else if (direction == static_cast<std::int16_t>(Scroll::kUp)) {
+        } else if (direction == Scroll::kUp) {
             std::copy(lower, lower + kScrollBytes, upper);
         }
     }
@@ -71,7 +71,6 @@ void Screen::show_cursor_bar() {
     }
     bar_shown_ = true;
     bar_count_ = 1;
-    model_.place_cursor();
     draw_bar(kBarColour);
 }
 

@@ -19,10 +19,13 @@ class Screen {
 
     void clear_row(std::int16_t r);
     void clear_row_from_cursor(std::int16_t r);
-    // 0 moves screen rows 0-9 down to 1-10, 1 moves rows 1-10 up to 0-9; other values do
-    // nothing. The row that comes free keeps its old pixels.
-    void scroll_text_area(std::int16_t direction);
+    // kDown moves screen rows 0-9 down to 1-10, kUp moves rows 1-10 up to 0-9; a value that is
+    // neither does nothing. The row that comes free keeps its old pixels.
+    void scroll_text_area(Scroll direction);
 
+    // The bar is drawn, and erased, at the cursor's x and y as the model last placed them: an
+    // operation hides the bar before it moves the cursor, and places the cursor before it
+    // shows the bar again.
     void show_cursor_bar();
     void hide_cursor_bar();
     std::int16_t cursor_bar_count() const { return bar_count_; }

@@ -15,37 +15,23 @@ namespace {
 // ★作成限界です★(Press a key)
 constexpr std::string_view kCapacityMessage =
     "\x81\x9A\x8D\xEC\x90\xAC\x8C\xC0\x8A\x45\x82\xC5\x82\xB7\x81\x9A(Press a key)";
-constexpr std::int16_t kLookAhead = format::kTextRows + 1;
 }  // namespace
 
 void Editing::insert(std::string_view s) {
     insert(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
 }
 
-// Lays the rows out again from the cursor row until a row starts where its old start, moved by
-// the shift, puts it: from there on the text is unchanged. Rows changed on the screen are
-// redrawn from the cursor, unless the cursor stands at a row's start (the caller redraws then).
-Editing::Relayout Editing::relayout_from_cursor(int shift) {
-    std::int16_t r = model_.cursor.row;
-    std::uint16_t e = model_.row_start(r);
-    while (e < model_.length()) {
-        if (model_.row_start(r) + shift == e) return {r, false};
-        const text::RowMeasure row = model_.row_layout(e);
-        model_.store_row(r, e, row.positions);
-        if (r < model_.top_row + format::kTextRows && model_.cursor.column != 0) {
-            drawer_.draw_range(e, row.next, static_cast<std::int16_t>(r - model_.top_row),
-                               DrawMode::kFromCursor);
-        }
-        e = row.next;
-        ++r;
-        if (r > text::kRowLimit) return {r, false};
+// The shown rows the change laid out again are redrawn from the cursor on, unless the cursor
+// stands at a row's start: the caller redraws them whole then.
+void Editing::redraw_changed_rows(const text::Relayout& relaid) {
+    const text::Cursor& cursor = model_.cursor;
+    if (cursor.column == 0) return;
+    const auto shown_end = std::min<std::int16_t>(
+        relaid.next_row, static_cast<std::int16_t>(model_.top_row + format::kTextRows));
+    for (std::int16_t row = cursor.row; row < shown_end; ++row) {
+        drawer_.draw_row(row, static_cast<std::int16_t>(row - model_.top_row),
+                         DrawMode::kFromCursor);
     }
-    return {r, true};
-}
-
-void Editing::finish_relayout() {
-    model_.set_layout_mark(model_.top_row > 0 ? static_cast<std::int16_t>(model_.top_row - 1) : 0);
-    model_.extend_layout(static_cast<std::int16_t>(model_.top_row + kLookAhead));
 }
 
 void Editing::insert(std::span<const std::uint8_t> s) {
@@ -53,69 +39,66 @@ void Editing::insert(std::span<const std::uint8_t> s) {
     // it, so only those bytes may go in (a row copied from a text holding a zero byte goes in
     // up to that byte).
     s = s.first(static_cast<std::size_t>(std::find(s.begin(), s.end(), 0) - s.begin()));
-    const auto n = static_cast<std::uint32_t>(s.size());
-    if (model_.length() + n - text::kEndMarkSize > text::kTextCapacity) {
+    const auto size = static_cast<std::uint32_t>(s.size());
+    if (model_.length() + size - text::kEndMarkSize > text::kTextCapacity) {
         show_capacity_message();
         return;
     }
-    text::Cursor& c = model_.cursor;
+    text::Cursor& cursor = model_.cursor;
     // At the start of a row that continues a row broken by the width, the inserted text can
-    // fit on that row: it takes some of it, and the cursor row then starts further on.
-    const std::uint16_t row_start_before = model_.row_start(c.row);
+    // fit on that row: it takes some of it, and the cursor moves on from that row's old end.
     const std::uint8_t above_positions_before =
-        c.row > 0 ? model_.row_positions(static_cast<std::int16_t>(c.row - 1)) : 0;
+        cursor.row > 0 ? model_.row_positions(static_cast<std::int16_t>(cursor.row - 1)) : 0;
     screen_.hide_cursor_bar();
-    model_.open_gap(c.offset, s);
-    model_.modified = true;
-    relayout_from_cursor(static_cast<int>(n));
-    finish_relayout();
-    const bool row_above_took_some = c.row > 0 && model_.row_start(c.row) != row_start_before;
-    if (c.column == 0) {
-        if (c.row == model_.top_row) {
+    const text::Relayout relaid = model_.insert_at_cursor(s);
+    redraw_changed_rows(relaid);
+    if (cursor.column == 0) {
+        if (cursor.row == model_.top_row) {
             model_.top_row =
                 std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
             movement_.view_redraw(Redraw::kAll);
         } else {
-            movement_.view_redraw(row_above_took_some ? Redraw::kFromRowAbove
-                                                      : Redraw::kFromCursor);
+            movement_.view_redraw(relaid.row_above_took_some ? Redraw::kFromRowAbove
+                                                             : Redraw::kFromCursor);
         }
     }
-    if (row_above_took_some) {
+    if (relaid.row_above_took_some) {
         // The insertion point is the end of the row above: the cursor moves on from there.
-        --c.row;
-        c.column = above_positions_before;
+        --cursor.row;
+        cursor.column = above_positions_before;
     }
-    c.column = static_cast<std::int16_t>(c.column + text::position_count(s));
-    if (c.column >= model_.row_positions(c.row)) {
-        c.column = static_cast<std::int16_t>(c.column - model_.row_positions(c.row));
+    cursor.column = static_cast<std::int16_t>(cursor.column + text::position_count(s));
+    if (cursor.column >= model_.row_positions(cursor.row)) {
+        cursor.column = static_cast<std::int16_t>(cursor.column - model_.row_positions(cursor.row));
         movement_.cursor_down();
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
-void Editing::delete_positions(std::int16_t k) {
-    text::Cursor& c = model_.cursor;
-    std::uint16_t j = 0;
+void Editing::delete_positions(std::int16_t count) {
+    text::Cursor& cursor = model_.cursor;
+    std::uint16_t bytes = 0;
     bool tab_deleted = false;
-    for (std::int16_t p = 0; p < k && c.offset + j < model_.length(); ++p) {
-        const std::uint16_t o = static_cast<std::uint16_t>(c.offset + j);
-        const std::uint8_t b = model_.byte_at(o);
-        if (b == format::kTab) tab_deleted = true;
-        const bool crlf =
-            b == format::kCR && o + 1 < model_.length() && model_.byte_at(o + 1) == format::kLF;
-        j = static_cast<std::uint16_t>(j + (model_.two_byte_at(o) || crlf ? 2 : 1));
+    for (std::int16_t position = 0; position < count && cursor.offset + bytes < model_.length();
+         ++position) {
+        const std::uint16_t offset = static_cast<std::uint16_t>(cursor.offset + bytes);
+        const std::uint8_t byte = model_.byte_at(offset);
+        if (byte == format::kTab) tab_deleted = true;
+        const bool crlf = byte == format::kCR && offset + 1 < model_.length() &&
+                          model_.byte_at(offset + 1) == format::kLF;
+        bytes = static_cast<std::uint16_t>(bytes + (model_.two_byte_at(offset) || crlf ? 2 : 1));
     }
-    if (c.offset + j > model_.length() - text::kEndMarkSize) return;
+    if (cursor.offset + bytes > model_.length() - text::kEndMarkSize) return;
     screen_.hide_cursor_bar();
-    model_.close_gap(c.offset, j);
-    model_.modified = true;
-    const Relayout relaid = relayout_from_cursor(-static_cast<int>(j));
-    finish_relayout();
-    if (c.row >= model_.row_count()) {
+    const text::Relayout relaid = model_.delete_at_cursor(bytes);
+    redraw_changed_rows(relaid);
+    if (cursor.row >= model_.row_count()) {
         keep_cursor_in_text();
+        movement_.view_redraw(Redraw::kAll);
     } else {
-        if (c.column == 0) {
-            if (c.row == model_.top_row) {
+        if (cursor.column == 0) {
+            if (cursor.row == model_.top_row) {
                 model_.top_row =
                     std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
                 movement_.view_redraw(Redraw::kAll);
@@ -129,18 +112,18 @@ void Editing::delete_positions(std::int16_t k) {
             screen_.clear_row(static_cast<std::int16_t>(freed));
         }
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
 // A deletion can take away the rows below the cursor and leave the cursor row behind the last
 // row, where whatever is typed next would land behind the end mark. The cursor goes to the end
-// of the text instead, and the view follows it when that row lies above it.
+// of the text instead, and the view follows it when that row lies above it; the caller redraws
+// the view.
 void Editing::keep_cursor_in_text() {
-    text::Cursor& c = model_.cursor;
-    c.row = static_cast<std::int16_t>(model_.row_count() - 1);
-    c.column = model_.row_positions(c.row);
-    if (c.row < model_.top_row) model_.top_row = c.row;
-    movement_.view_redraw(Redraw::kAll);
+    const auto last_row = static_cast<std::int16_t>(model_.row_count() - 1);
+    if (last_row < model_.top_row) model_.top_row = last_row;
+    model_.set_cursor(model_.row_positions(last_row), last_row);
 }
 
 void Editing::show_capacity_message() {
@@ -150,24 +133,32 @@ void Editing::show_capacity_message() {
 void Editing::take_line(bool copy_only) {
     movement_.row_end();
     movement_.cursor_right();
-    const std::uint16_t a = model_.position_offset();
+    // The row's bytes: from its first position to the next row's first.
+    const std::uint16_t end = model_.position_offset();
     movement_.cursor_left();
     movement_.row_start();
-    const std::uint16_t b = model_.position_offset();
+    const std::uint16_t start = model_.position_offset();
     // A row holds at most 79 bytes; the bound only guards the clipboard.
-    const auto taken = static_cast<std::uint16_t>(std::min<int>(a - b, kClipboardSize - 1));
-    const auto row = model_.bytes(b, static_cast<std::uint16_t>(b + taken));
+    const auto taken = static_cast<std::uint16_t>(std::min<int>(end - start, kClipboardSize - 1));
+    const auto row = model_.bytes(start, static_cast<std::uint16_t>(start + taken));
     std::copy(row.begin(), row.end(), clipboard_.begin());
     clipboard_[taken] = 0;
     clipboard_length_ = taken;
-    if (copy_only || a == b) return;
-    model_.close_gap(b, static_cast<std::uint16_t>(a - b));
-    // From the row above the top row, as after any deletion: when that row was broken by the
-    // width, what follows it now may fit on it.
-    model_.set_layout_mark(model_.top_row > 0 ? static_cast<std::int16_t>(model_.top_row - 1) : 0);
-    model_.modified = true;
+    if (copy_only || end == start) return;
+    // The view redraw lays the rows out again, from the row above the view's top: when that
+    // row was broken by the width, what follows it now may fit on it.
+    model_.close_gap(start, static_cast<std::uint16_t>(end - start));
     movement_.view_redraw(Redraw::kFromCursor);
-    if (model_.cursor.row >= model_.row_count()) keep_cursor_in_text();
+    // The cursor is placed once the rows are laid out again. The bar the redraw has shown
+    // stands where this puts it: at the start of the same screen row.
+    model_.place_cursor();
+    if (model_.cursor.row >= model_.row_count()) {
+        // The bar goes where it stood, and comes back at the end of the text.
+        screen_.hide_cursor_bar();
+        keep_cursor_in_text();
+        movement_.view_redraw(Redraw::kAll);
+        screen_.show_cursor_bar();
+    }
 }
 
 void Editing::line_insert() {

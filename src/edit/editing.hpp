@@ -1,7 +1,7 @@
 #pragma once
 // All changes of the text: insertion of a string at the cursor and deletion of positions at the
-// cursor, each re-laying and redrawing only what changed; the line clipboard and its three line
-// commands; the capacity limit with its message.
+// cursor, each redrawing only the rows the model laid out again; the line clipboard and its
+// three line commands; the capacity limit with its message.
 
 #include <array>
 #include <cstdint>
@@ -31,8 +31,8 @@ class Editing {
     // Inserts the bytes at the cursor, or shows the capacity message when they do not fit.
     void insert(std::span<const std::uint8_t> s);
     void insert(std::string_view s);
-    // Deletes k positions at the cursor; refused when it would reach into the end mark.
-    void delete_positions(std::int16_t k);
+    // Deletes count positions at the cursor; refused when it would reach into the end mark.
+    void delete_positions(std::int16_t count);
 
     void line_copy() { take_line(true); }
     void line_delete() { take_line(false); }
@@ -43,12 +43,7 @@ class Editing {
     }
 
   private:
-    struct Relayout {
-        std::int16_t next_row = 0;  // the row after the last one laid out again
-        bool reached_end = false;   // the layout ran to the end of the text
-    };
-    Relayout relayout_from_cursor(int shift);
-    void finish_relayout();
+    void redraw_changed_rows(const text::Relayout& relaid);
     void keep_cursor_in_text();
     void show_capacity_message();
     void take_line(bool copy_only);

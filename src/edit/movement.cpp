@@ -17,23 +17,23 @@ constexpr std::int16_t kPageDownLookAhead = 3 * format::kTextRows;
 }  // namespace
 
 void Movement::step_right() {
-    text::Cursor& c = model_.cursor;
-    model_.extend_layout(static_cast<std::int16_t>(c.row + 1));
-    ++c.column;
-    if (c.column >= model_.row_positions(c.row)) {
-        c.column = 0;
+    text::Cursor& cursor = model_.cursor;
+    model_.extend_layout(static_cast<std::int16_t>(cursor.row + 1));
+    ++cursor.column;
+    if (cursor.column >= model_.row_positions(cursor.row)) {
+        cursor.column = 0;
         cursor_down();
     }
     model_.place_cursor();
 }
 
 void Movement::step_left() {
-    text::Cursor& c = model_.cursor;
-    if (c.offset == 0) return;
-    --c.column;
-    if (c.column < 0) {
+    text::Cursor& cursor = model_.cursor;
+    if (cursor.offset == 0) return;
+    --cursor.column;
+    if (cursor.column < 0) {
         cursor_up();
-        c.column = static_cast<std::int16_t>(model_.row_positions(c.row) - 1);
+        cursor.column = static_cast<std::int16_t>(model_.row_positions(cursor.row) - 1);
     }
     model_.place_cursor();
 }
@@ -51,73 +51,79 @@ void Movement::cursor_left() {
 }
 
 void Movement::cursor_up() {
-    text::Cursor& c = model_.cursor;
+    text::Cursor& cursor = model_.cursor;
     screen_.hide_cursor_bar();
-    if (c.row != 0) {
-        --c.row;
-        if (c.row < model_.top_row) {
-            screen_.scroll_text_area(static_cast<std::int16_t>(display::Screen::Scroll::kDown));
+    if (cursor.row != 0) {
+        --cursor.row;
+        if (cursor.row < model_.top_row) {
+            screen_.scroll_text_area(display::Screen::Scroll::kDown);
             --model_.top_row;
             drawer_.draw_row(model_.top_row, 0, DrawMode::kWholeRow);
         }
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
 void Movement::cursor_down() {
-    text::Cursor& c = model_.cursor;
+    text::Cursor& cursor = model_.cursor;
     model_.extend_layout(static_cast<std::int16_t>(model_.top_row + kLookAhead));
     screen_.hide_cursor_bar();
-    if (c.row < model_.row_count() - 1) {
-        ++c.row;
-        if (c.row >= model_.top_row + format::kTextRows) {
-            screen_.scroll_text_area(static_cast<std::int16_t>(display::Screen::Scroll::kUp));
+    if (cursor.row < model_.row_count() - 1) {
+        ++cursor.row;
+        if (cursor.row >= model_.top_row + format::kTextRows) {
+            screen_.scroll_text_area(display::Screen::Scroll::kUp);
             ++model_.top_row;
             drawer_.draw_row(static_cast<std::int16_t>(model_.top_row + kBottomScreenRow),
                              kBottomScreenRow, DrawMode::kWholeRow);
         }
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
 void Movement::page_up() {
-    text::Cursor& c = model_.cursor;
-    const auto d = static_cast<std::int16_t>(c.row - model_.top_row);
+    text::Cursor& cursor = model_.cursor;
+    const auto screen_row = static_cast<std::int16_t>(cursor.row - model_.top_row);
     screen_.hide_cursor_bar();
     if (model_.top_row > 0) {
         model_.top_row = std::max<std::int16_t>(
             0, static_cast<std::int16_t>(model_.top_row - format::kTextRows));
-        c.row = std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row + d));
+        cursor.row =
+            std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row + screen_row));
         view_redraw(Redraw::kAll);
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
 void Movement::page_down() {
-    text::Cursor& c = model_.cursor;
-    const auto d = static_cast<std::int16_t>(c.row - model_.top_row);
+    text::Cursor& cursor = model_.cursor;
+    const auto screen_row = static_cast<std::int16_t>(cursor.row - model_.top_row);
     model_.extend_layout(static_cast<std::int16_t>(model_.top_row + kPageDownLookAhead));
     screen_.hide_cursor_bar();
     const auto last_top = static_cast<std::int16_t>(model_.row_count() - format::kTextRows);
     if (model_.top_row < last_top) {
         model_.top_row =
             std::min(static_cast<std::int16_t>(model_.top_row + format::kTextRows), last_top);
-        c.row = std::min(static_cast<std::int16_t>(model_.top_row + d),
-                         static_cast<std::int16_t>(model_.row_count() - 1));
+        cursor.row = std::min(static_cast<std::int16_t>(model_.top_row + screen_row),
+                              static_cast<std::int16_t>(model_.row_count() - 1));
         view_redraw(Redraw::kAll);
     }
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
 void Movement::row_start() {
     screen_.hide_cursor_bar();
-    model_.cursor.column = 0;
+    model_.set_cursor(0, model_.cursor.row);
     screen_.show_cursor_bar();
 }
 
 void Movement::row_end() {
     screen_.hide_cursor_bar();
-    model_.cursor.column = model_.row_positions(model_.cursor.row);
+    const std::int16_t row = model_.cursor.row;
+    model_.set_cursor(model_.row_positions(row), row);
     screen_.show_cursor_bar();
 }
 
@@ -127,18 +133,20 @@ void Movement::text_start() {
     model_.cursor.column = 0;
     model_.top_row = 0;
     view_redraw(Redraw::kAll);
+    model_.place_cursor();
     screen_.show_cursor_bar();
 }
 
 void Movement::text_end() {
-    text::Cursor& c = model_.cursor;
+    text::Cursor& cursor = model_.cursor;
     screen_.hide_cursor_bar();
     model_.extend_layout(text::kRowLimit);
-    c.column = 0;
-    c.row = static_cast<std::int16_t>(model_.row_count() - 1);
-    model_.top_row = std::max<std::int16_t>(0, static_cast<std::int16_t>(c.row - kBottomScreenRow));
+    cursor.column = 0;
+    cursor.row = static_cast<std::int16_t>(model_.row_count() - 1);
+    model_.top_row =
+        std::max<std::int16_t>(0, static_cast<std::int16_t>(cursor.row - kBottomScreenRow));
     view_redraw(Redraw::kAll);
-    c.column = model_.row_positions(c.row);
+    model_.set_cursor(model_.row_positions(cursor.row), cursor.row);
     screen_.show_cursor_bar();
 }
 
@@ -147,16 +155,18 @@ void Movement::view_redraw(Redraw mode) {
     auto last = static_cast<std::int16_t>(top + format::kTextRows);
     model_.extend_layout(static_cast<std::int16_t>(last + 1));
     last = std::min(last, model_.row_count());
-    const std::int16_t row = model_.cursor.row;
+    const std::int16_t cursor_row = model_.cursor.row;
     screen_.hide_cursor_bar();
-    for (std::int16_t i = top; i < last; ++i) {
-        const bool wanted = mode == Redraw::kAll || (mode == Redraw::kFromCursor && i >= row) ||
-                            (mode == Redraw::kFromRowAbove && i >= row - 1);
-        if (wanted) drawer_.draw_row(i, static_cast<std::int16_t>(i - top), DrawMode::kWholeRow);
+    for (std::int16_t row = top; row < last; ++row) {
+        const bool wanted = mode == Redraw::kAll ||
+                            (mode == Redraw::kFromCursor && row >= cursor_row) ||
+                            (mode == Redraw::kFromRowAbove && row >= cursor_row - 1);
+        if (wanted)
+            drawer_.draw_row(row, static_cast<std::int16_t>(row - top), DrawMode::kWholeRow);
     }
-    for (auto s = static_cast<std::int16_t>(std::max<int>(0, last - top)); s < format::kTextRows;
-         ++s) {
-        screen_.clear_row(s);
+    for (auto screen_row = static_cast<std::int16_t>(std::max<int>(0, last - top));
+         screen_row < format::kTextRows; ++screen_row) {
+        screen_.clear_row(screen_row);
     }
     screen_.show_cursor_bar();
 }

@@ -21,7 +21,8 @@ class Movement {
     Movement(text::TextModel& model, display::Screen& screen, display::LineDrawer& drawer)
         : model_(model), screen_(screen), drawer_(drawer) {}
 
-    // Key operations: each hides the cursor bar first and shows it when done.
+    // Key operations: each hides the cursor bar first, and places the cursor and shows the bar
+    // when done.
     void cursor_left();
     void cursor_right();
     void cursor_up();
@@ -37,6 +38,8 @@ class Movement {
     void step_left();
     void step_right();
 
+    // Redraws the shown rows; the bar it shows stands where the cursor was last placed, so a
+    // caller that moves the cursor places it first.
     void view_redraw(Redraw mode);
 
   private:

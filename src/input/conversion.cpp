@@ -24,22 +24,22 @@ std::size_t entry_length(const LineBuffer& entry) {
 
 // Where the next "/" at or after `from` stands in the entry, or the entry's length.
 std::size_t find_slash(const LineBuffer& entry, std::size_t from) {
-    const std::size_t n = entry_length(entry);
-    for (std::size_t i = from; i < n; ++i) {
-        if (entry[i] == kSlash) return i;
+    const std::size_t length = entry_length(entry);
+    for (std::size_t at = from; at < length; ++at) {
+        if (entry[at] == kSlash) return at;
     }
-    return n;
+    return length;
 }
 
 // The longest whole-character prefix of s that fits in `room` bytes.
 std::size_t whole_characters(std::span<const std::uint8_t> s, std::size_t room) {
-    std::size_t n = 0;
-    while (n < s.size()) {
-        const std::size_t width = format::is_lead_byte(s[n]) && n + 1 < s.size() ? 2 : 1;
-        if (n + width > room) break;
-        n += width;
+    std::size_t length = 0;
+    while (length < s.size()) {
+        const std::size_t width = format::is_lead_byte(s[length]) && length + 1 < s.size() ? 2 : 1;
+        if (length + width > room) break;
+        length += width;
     }
-    return n;
+    return length;
 }
 
 }  // namespace
@@ -84,10 +84,11 @@ bool Conversion::step(Step mode) {
     }
     if (mode == Step::kPrevious) {
         if (cursor_ >= 2 && entry_[cursor_ - 2] == kBlank) return take_candidate();
-        std::size_t j = cursor_ >= 2 ? cursor_ - 2 : 0;
-        while (j > 0 && entry_[j] != kSlash)
-            --j;
-        cursor_ = j + 1;
+        // Back over the current candidate's slash to the one in front of the candidate before.
+        std::size_t slash = cursor_ >= 2 ? cursor_ - 2 : 0;
+        while (slash > 0 && entry_[slash] != kSlash)
+            --slash;
+        cursor_ = slash + 1;
         return take_candidate();
     }
     cursor_ = find_slash(entry_, cursor_) + 1;
@@ -134,11 +135,12 @@ void Conversion::show_result(bool found) {
         const auto rest = kana.subspan(static_cast<std::size_t>(romaji_->stem_end(stem_)));
         // A candidate too long to be shown with the rest of the kana is cut at a character.
         const std::size_t room = kShownSize - 1 - std::min(rest.size(), kShownSize - 1);
-        const std::size_t n =
+        const std::size_t shown_candidate =
             whole_characters(std::span(candidate_.data(), candidate_length_), room);
-        std::copy_n(candidate_.begin(), n, shown_.begin());
-        std::copy(rest.begin(), rest.end(), shown_.begin() + static_cast<std::ptrdiff_t>(n));
-        shown_length_ = n + rest.size();
+        std::copy_n(candidate_.begin(), shown_candidate, shown_.begin());
+        std::copy(rest.begin(), rest.end(),
+                  shown_.begin() + static_cast<std::ptrdiff_t>(shown_candidate));
+        shown_length_ = shown_candidate + rest.size();
     } else {
         shown_length_ = std::min(kana.size(), kShownSize - 1);
         std::copy_n(kana.begin(), shown_length_, shown_.begin());
@@ -167,8 +169,8 @@ void Conversion::previous_candidate() {
     show_result(true);
 }
 
-void Conversion::change_stem(std::int16_t k) {
-    stem_ = k;
+void Conversion::change_stem(std::int16_t stem) {
+    stem_ = stem;
     okurigana_ = stem_ < stems_;
     restart_ = true;
     show_result(search_down());

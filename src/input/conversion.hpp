@@ -46,7 +46,7 @@ class Conversion {
     void show_result(bool found);
     void next_candidate();
     void previous_candidate();
-    void change_stem(std::int16_t k);
+    void change_stem(std::int16_t stem);
     void build_key();
     void learn();
 
@@ -57,8 +57,8 @@ class Conversion {
     const Modes& modes_;
     const Romaji* romaji_ = nullptr;
 
-    std::int16_t stems_ = 0;  // n: the chunk count
-    std::int16_t stem_ = 0;   // k
+    std::int16_t stems_ = 0;  // chunks in the kana part: the longest stem
+    std::int16_t stem_ = 0;   // the stem looked up, in chunks from the kana part's start
     bool okurigana_ = false;
     bool restart_ = false;
     bool has_candidate_ = false;

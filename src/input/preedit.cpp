@@ -30,13 +30,13 @@ constexpr std::string_view kAutoCommitStarters = "0123456789*+/-`\\,.[{";
 constexpr std::uint16_t kHiraganaRow = 0x24;
 constexpr std::uint16_t kKatakanaRow = 0x25;
 
-bool contains(std::string_view set, std::uint8_t c) {
-    return set.find(static_cast<char>(c)) != std::string_view::npos;
+bool contains(std::string_view set, std::uint8_t code) {
+    return set.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
-bool is_consonant_letter(std::uint8_t c) {
-    const std::uint8_t u = format::ascii_upper(c);
-    return format::is_ascii_upper(u) && !contains("AEIOU", u);
+bool is_consonant_letter(std::uint8_t code) {
+    const std::uint8_t upper = format::ascii_upper(code);
+    return format::is_ascii_upper(upper) && !contains("AEIOU", upper);
 }
 
 }  // namespace
@@ -70,23 +70,23 @@ void PreEdit::run(std::uint8_t first) {
 }
 
 PreEdit::Next PreEdit::handle(machine::Key key) {
-    const std::uint8_t c = key.ch;
+    const std::uint8_t code = key.ch;
     if (text_length_ >= kPreEditLimit) {
         empty();
         line_.clear();
         return Next::kEnd;
     }
-    if (c == kTab || (c == 0 && key.scan == kF7)) return katakana();
-    if (c == 0 && (key.scan == kScanShiftTab || key.scan == kF9)) return insert_raw_keys(true);
-    if (c == 0 && key.scan == kF8) return insert_raw_keys(false);
-    if (c == kEsc) {
+    if (code == kTab || (code == 0 && key.scan == kF7)) return katakana();
+    if (code == 0 && (key.scan == kScanShiftTab || key.scan == kF9)) return insert_raw_keys(true);
+    if (code == 0 && key.scan == kF8) return insert_raw_keys(false);
+    if (code == kEsc) {
         line_.clear();
         return Next::kEnd;
     }
-    if (c == kBackspace) return backspace();
-    if (c > kBlank) return character(c);
-    if (c == kBlank) return space();
-    if (c == kEnter) return enter();
+    if (code == kBackspace) return backspace();
+    if (code > kBlank) return character(code);
+    if (code == kBlank) return space();
+    if (code == kEnter) return enter();
     return other_key();
 }
 
@@ -101,19 +101,19 @@ PreEdit::Next PreEdit::katakana() {
 // Hiragana and katakana trade places through their JIS rows 24h and 25h.
 void PreEdit::toggle_katakana() {
     auto kana = romaji_.kana_buffer();
-    const auto n = static_cast<std::size_t>(romaji_.kana().size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!format::is_lead_byte(kana[i]) || i + 1 >= n) continue;
+    const auto length = static_cast<std::size_t>(romaji_.kana().size());
+    for (std::size_t at = 0; at < length; ++at) {
+        if (!format::is_lead_byte(kana[at]) || at + 1 >= length) continue;
         const auto jis =
-            format::sjis_to_jis(static_cast<std::uint16_t>(kana[i] << 8 | kana[i + 1]));
+            format::sjis_to_jis(static_cast<std::uint16_t>(kana[at] << 8 | kana[at + 1]));
         const std::uint16_t row = jis >> 8;
         if (row == kHiraganaRow || row == kKatakanaRow) {
             const std::uint16_t sjis =
                 format::jis_to_sjis(static_cast<std::uint16_t>(jis ^ 0x0100));
-            kana[i] = static_cast<std::uint8_t>(sjis >> 8);
-            kana[i + 1] = static_cast<std::uint8_t>(sjis & 0xFF);
+            kana[at] = static_cast<std::uint8_t>(sjis >> 8);
+            kana[at + 1] = static_cast<std::uint8_t>(sjis & 0xFF);
         }
-        ++i;
+        ++at;
     }
 }
 
@@ -121,10 +121,10 @@ PreEdit::Next PreEdit::insert_raw_keys(bool full_width) {
     if (raw_length_ == 0) return Next::kContinue;
     const std::span<const std::uint8_t> raw(raw_.data(), raw_length_);
     std::array<std::uint8_t, 2 * kFullWidthLimit> wide{};
-    const std::size_t n = full_width ? fullwidth_convert(raw, wide) : 0;
+    const std::size_t wide_length = full_width ? fullwidth_convert(raw, wide) : 0;
     // Too many keys for the full-width form: they go in as they were typed.
-    if (n > 0) {
-        insert(std::span<const std::uint8_t>(wide.data(), n));
+    if (wide_length > 0) {
+        insert(std::span<const std::uint8_t>(wide.data(), wide_length));
     } else {
         insert(raw);
     }
@@ -148,9 +148,9 @@ PreEdit::Next PreEdit::backspace() {
     return text_length_ == 0 ? Next::kEnd : Next::kContinue;
 }
 
-PreEdit::Next PreEdit::character(std::uint8_t c) {
-    const std::uint8_t u = format::ascii_upper(c);
-    if (!contains(kAutoCommitLetters, u)) auto_commit_ = false;
+PreEdit::Next PreEdit::character(std::uint8_t code) {
+    const std::uint8_t upper = format::ascii_upper(code);
+    if (!contains(kAutoCommitLetters, upper)) auto_commit_ = false;
     if (auto_commit_) {
         insert(std::span(text_.data(), text_length_));
         line_.clear();
@@ -159,32 +159,33 @@ PreEdit::Next PreEdit::character(std::uint8_t c) {
     }
     // Keys beyond the room for raw keys are not recorded; the kana still take them.
     if (raw_length_ < kRawKeysSize - 1) {
-        raw_[raw_length_++] = c;
+        raw_[raw_length_++] = code;
         raw_[raw_length_] = 0;
     }
-    if (raw_length_ == 1 && contains(kAutoCommitStarters, c)) auto_commit_ = true;
-    romaji_.step(c);
+    if (raw_length_ == 1 && contains(kAutoCommitStarters, code)) auto_commit_ = true;
+    romaji_.step(code);
     compose_and_show();
     return Next::kContinue;
 }
 
 PreEdit::Next PreEdit::space() {
     if (romaji_.kana().empty()) return Next::kContinue;
-    const std::uint8_t r = conversion_.run(romaji_);
-    if (r > kBlank) {
+    // The conversion gives the code of the key that ended it.
+    const std::uint8_t ended_by = conversion_.run(romaji_);
+    if (ended_by > kBlank) {
         empty();
         auto_commit_ = false;
-        return character(r);
+        return character(ended_by);
     }
-    if (r == kEsc) {
+    if (ended_by == kEsc) {
         line_.show(romaji_.kana());
         return Next::kContinue;
     }
-    if (r == kBackspace) {
+    if (ended_by == kBackspace) {
         line_.show(romaji_.kana());
         return backspace();
     }
-    if (r == kEnter) {
+    if (ended_by == kEnter) {
         line_.clear();
         return Next::kEnd;
     }
@@ -196,9 +197,9 @@ PreEdit::Next PreEdit::enter() {
     const auto kana = romaji_.kana();
     std::array<std::uint8_t, 2 * kFullWidthLimit> wide{};
     // Only a short kana part takes the full-width form (of its passed-through letters).
-    const std::size_t n = fullwidth_convert(kana, wide);
-    if (n > 0) {
-        insert(std::span<const std::uint8_t>(wide.data(), n));
+    const std::size_t wide_length = fullwidth_convert(kana, wide);
+    if (wide_length > 0) {
+        insert(std::span<const std::uint8_t>(wide.data(), wide_length));
     } else {
         insert(kana);
     }

@@ -35,7 +35,7 @@ class PreEdit {
     Next katakana();
     Next insert_raw_keys(bool full_width);
     Next backspace();
-    Next character(std::uint8_t c);
+    Next character(std::uint8_t code);
     Next space();
     Next enter();
     Next other_key() const;

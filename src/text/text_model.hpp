@@ -1,7 +1,8 @@
 #pragma once
 // The document: the text buffer with its end mark, the rows it is laid out in, the view and the
 // cursor, and the modified flag. Every other part of the editor reads and changes the text
-// through this model.
+// through this model, and the model alone writes the rows: a change takes the layout back to
+// where it can have altered it, and a change at the cursor lays the altered rows out again.
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,15 @@ struct RowMeasure {
     std::uint8_t positions = 0;  // positions in the measured row
 };
 
+// What laying the rows out again after a change at the cursor found, for the redraw.
+struct Relayout {
+    std::int16_t next_row = 0;  // the row after the last one laid out again from the cursor row
+    bool reached_end = false;   // those rows ran to the end of the text
+    // The cursor row starts further on than before: the row above it, broken by the width with
+    // room left over, took what now stands at the change.
+    bool row_above_took_some = false;
+};
+
 // Positions in a zero-terminated byte string: a two-byte character and CR LF count one each.
 std::int16_t position_count(std::span<const std::uint8_t> s);
 
@@ -56,23 +66,34 @@ class TextModel {
         return format::is_lead_byte(buffer_[offset]) && offset + 1 < length_ - kEndMarkSize;
     }
 
-    // Block moves of the text behind offset; the caller has checked the capacity.
+    // An insertion (the caller has checked the capacity) or a deletion at the cursor: the rows
+    // are laid out again from the cursor row until one has merely moved, and then as far as
+    // the view needs. The cursor keeps its row and column, and its derived fields their old
+    // values, which the redraw of the changed rows goes by.
+    Relayout insert_at_cursor(std::span<const std::uint8_t> bytes);
+    Relayout delete_at_cursor(std::uint16_t count);
+
+    // Block moves of the text behind offset (the caller has checked the capacity). The text is
+    // modified, and the layout is taken back to where the change can have altered it: the
+    // next extension lays the rows out again from there.
     void open_gap(std::uint16_t offset, std::span<const std::uint8_t> bytes);
     void close_gap(std::uint16_t offset, std::uint16_t count);
 
     RowMeasure row_layout(std::uint16_t start) const;
     void extend_layout(std::int16_t last);
-    void setup_text(std::uint16_t n);
+    void setup_text(std::uint16_t text_size);
     void empty_text() { setup_text(0); }
 
     std::uint16_t row_start(std::int16_t row) const { return row_starts_[index(row)]; }
     std::uint8_t row_positions(std::int16_t row) const { return row_positions_[index(row)]; }
-    void store_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
     std::int16_t row_count() const { return row_count_; }
     void reset_row_count() { row_count_ = 0; }
+    // How far the layout reaches: the rows before the mark are laid out for the text as it is,
+    // the mark's row starts where it should, and after an extension it is laid out too.
     std::int16_t layout_mark() const { return layout_mark_; }
-    void set_layout_mark(std::int16_t row) { layout_mark_ = row; }
 
+    // The cursor's offset, x and y from its row and column, the column brought back into its
+    // row; gives x. Whatever moves the cursor places it before the bar is shown again.
     std::int16_t place_cursor();
     std::int16_t set_cursor(std::int16_t column, std::int16_t row);
     std::uint16_t position_offset() const;
@@ -89,7 +110,8 @@ class TextModel {
     // What the last change of the text (a gap opened or closed) left valid in the row tables,
     // so that a layout extension keeps the rows the change cannot have altered, instead of
     // laying out again every row it passes: after a typed character the extension runs over
-    // the whole view, of which only the row or two the re-layout has already redone changed.
+    // the whole view, of which only the row or two the walk over the altered rows has already
+    // redone changed.
     // Rows are kept only when the tables were all laid out for the text before the change.
     struct Change {
         bool reusable = false;
@@ -101,16 +123,33 @@ class TextModel {
         std::int16_t stored_last = -1;
     };
     void note_change(std::uint16_t at, std::uint16_t moved_from, int shift);
+    std::int16_t first_row_a_change_can_alter(std::uint16_t at) const;
+    Relayout relayout_after_change(int shift, std::uint16_t cursor_row_start_before);
+    Relayout walk_altered_rows(int shift);
+    // A row laid out again after a change: it holds the new text's layout.
+    void store_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
     // store_row without noting the row as stored since the change: the extension's own rows.
     void set_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
     bool stored_since_change(std::int16_t row) const {
         return row >= change_.stored_first && row <= change_.stored_last;
     }
-    std::optional<RowMeasure> kept_row(std::int16_t i, std::uint16_t a) const;
+    std::optional<RowMeasure> kept_row(std::int16_t row, std::uint16_t from) const;
+    std::optional<RowMeasure> walked_row(std::int16_t row, std::uint16_t from) const;
+
+    // The rows the walk after a change laid out, first..last, and where the last of them ends:
+    // the extension that follows the walk takes them as they are rather than laying them out a
+    // second time. Row positions are stored as the row layout gives them, the extension adding
+    // the last row's extra position itself.
+    struct Walked {
+        std::int16_t first = 0;
+        std::int16_t last = -1;
+        std::uint16_t end = 0;
+    };
 
     std::span<std::uint8_t> buffer_;
     std::uint16_t length_ = kEndMarkSize;
     Change change_;
+    Walked walked_;
     // Rows 0..layout_mark_ are laid out for the text as it is; when not, the bytes before
     // untouched_before_ are still those they were laid out for.
     bool layout_current_ = false;

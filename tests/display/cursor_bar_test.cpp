@@ -1,5 +1,6 @@
-// The cursor bar: where it stands, what erasing it leaves, and the hide/show nesting that has
-// it drawn once at the end of the outermost operation.
+// The cursor bar: where it stands (where the model last placed the cursor), what erasing it
+// leaves, and the hide/show nesting that has it drawn once at the end of the outermost
+// operation.
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,13 @@ class CursorBarTest : public ::testing::Test {
         EXPECT_FALSE(mismatch) << "pixel (" << mismatch->first << ", " << mismatch->second << ")";
     }
 
+    // A movement's first step: the row and column change, the cursor is not placed yet.
     void move_cursor(std::int16_t column, std::int16_t row) {
         bench.model.cursor.column = column;
         bench.model.cursor.row = row;
+    }
+    void place_cursor(std::int16_t column, std::int16_t row) {
+        bench.model.set_cursor(column, row);
     }
 
     DisplayBench bench;
@@ -67,7 +72,7 @@ TEST_F(CursorBarTest, ShowDrawsTheBarLeftOfTheCursorsCell) {
     };
     for (const Case& c : cases) {
         std::ranges::fill(bench.video().bytes(), 0);
-        move_cursor(c.column, c.row);
+        place_cursor(c.column, c.row);
         bench.screen.show_cursor_bar();
         SCOPED_TRACE(testing::Message() << "column " << c.column << " row " << c.row);
         expect_bars({c.bar});
@@ -91,7 +96,7 @@ TEST_F(CursorBarTest, NestedHideAndShowDrawOnceAtTheOutermostShow) {
     bench.screen.hide_cursor_bar();
     expect_bars({});
     EXPECT_EQ(bench.screen.cursor_bar_count(), 0);
-    move_cursor(2, 0);
+    place_cursor(2, 0);
     bench.screen.hide_cursor_bar();
     expect_bars({});
     EXPECT_EQ(bench.screen.cursor_bar_count(), -1);
@@ -111,9 +116,17 @@ TEST_F(CursorBarTest, HideErasesWhereTheBarWasDrawnWithoutPlacingTheCursor) {
     expect_bars({});
 }
 
+TEST_F(CursorBarTest, ShowDrawsWhereTheCursorWasLastPlaced) {
+    move_cursor(2, 0);
+    bench.screen.show_cursor_bar();
+    expect_bars({{7, 4}});
+    EXPECT_EQ(bench.model.cursor.x, 0);
+    EXPECT_EQ(bench.model.cursor.column, 2);
+}
+
 TEST_F(CursorBarTest, TwoShowsWithoutAHideLeaveBothBars) {
     bench.screen.show_cursor_bar();
-    move_cursor(1, 1);
+    place_cursor(1, 1);
     bench.screen.show_cursor_bar();
     expect_bars({{7, 4}, {23, 20}});
     // One hide erases only the last bar.

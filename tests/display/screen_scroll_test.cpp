@@ -55,7 +55,7 @@ TEST_F(ScreenScrollTest, MovesTextRowsByOneAndLeavesTheFreedRow) {
     for (const Case& c : cases) {
         auto bytes = bench.video().bytes();
         std::copy(before.begin(), before.end(), bytes.begin());
-        bench.screen.scroll_text_area(static_cast<std::int16_t>(c.direction));
+        bench.screen.scroll_text_area(c.direction);
         for (int y = 0; y < VideoMemory::kHeight; ++y) {
             const bool moved = y >= c.first_moved_line && y <= c.last_moved_line;
             const int source = moved ? y + c.source_shift : y;
@@ -77,7 +77,7 @@ TEST_F(ScreenScrollTest, MovesTextRowsByOneAndLeavesTheFreedRow) {
 TEST_F(ScreenScrollTest, OtherDirectionsChangeNothing) {
     for (const std::int16_t direction :
          std::initializer_list<std::int16_t>{-1, 2, 3, 255, INT16_MAX, INT16_MIN}) {
-        bench.screen.scroll_text_area(direction);
+        bench.screen.scroll_text_area(static_cast<Screen::Scroll>(direction));
         const auto bytes = bench.video().bytes();
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), before.begin()))
             << "direction " << direction;

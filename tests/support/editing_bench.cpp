@@ -116,6 +116,7 @@ void EditingBench::show_at(std::int16_t top_row, std::int16_t row, std::int16_t 
     model.cursor.row = row;
     model.cursor.column = column;
     movement.view_redraw(edit::Redraw::kAll);
+    model.place_cursor();
     display.screen.show_cursor_bar();
 }
 

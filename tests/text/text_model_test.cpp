@@ -11,6 +11,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/sjis.hpp"
@@ -31,6 +32,10 @@ std::string narrow(int n) {
 }
 std::string wide(int n) {
     return repeated(kWide, n);
+}
+
+std::span<const std::uint8_t> bytes_of(std::string_view s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
 TEST(LeadByte, RangesAre81To9FAndE0ToFC) {
@@ -341,49 +346,56 @@ TEST_F(TextModelTest, LongLastRowAtTheRowLimit) {
 TEST_F(TextModelTest, ExtensionLaysOutOnlyUpToTheRowAskedFor) {
     set_text("a\r\nb\r\nc\r\nd\r\ne");
     ASSERT_EQ(model.row_count(), 5);
-    // An edit changes row 1 and moves the layout mark back; a stale count stays behind it.
-    block[3] = 'B';
-    model.store_row(3, 999, 77);
-    model.set_layout_mark(0);
+    // An edit in row 1 moves the layout mark back; the rows behind it keep their old entries.
+    model.open_gap(4, bytes_of("BB"));
+    EXPECT_EQ(model.layout_mark(), 0);
     model.extend_layout(2);
     EXPECT_EQ(model.layout_mark(), 2);
     EXPECT_EQ(model.row_count(), 3);
     EXPECT_EQ(model.row_start(1), 3);
-    EXPECT_EQ(model.row_start(2), 6);
+    EXPECT_EQ(model.row_positions(1), 4);
+    EXPECT_EQ(model.row_start(2), 8);
     EXPECT_EQ(model.row_positions(2), 2);
-    EXPECT_EQ(model.row_start(3), 999);  // behind the mark: not recomputed yet
-    EXPECT_EQ(model.row_positions(3), 77);
+    EXPECT_EQ(model.row_start(3), 9);  // behind the mark: not moved by the edit yet
+    EXPECT_EQ(model.row_positions(3), 2);
     model.extend_layout(100);
     EXPECT_EQ(model.row_count(), 5);
     EXPECT_EQ(model.layout_mark(), 4);
-    EXPECT_EQ(model.row_start(3), 9);
+    EXPECT_EQ(model.row_start(3), 11);
     EXPECT_EQ(model.row_positions(3), 2);
     EXPECT_EQ(model.row_positions(4), 3);  // e, the end mark and the extra 1
 }
 
 TEST_F(TextModelTest, ExtensionDoesNothingWhenTheMarkIsFarEnough) {
     set_text("a\r\nb\r\nc");
-    model.store_row(1, 42, 9);
-    model.set_layout_mark(2);
+    ASSERT_EQ(model.layout_mark(), 2);
+    // Bytes written behind the model's back (as a load writes them before the setup): a layout
+    // would now put b on row 0.
+    block[1] = 'x';
     model.extend_layout(1);
     model.extend_layout(2);
-    EXPECT_EQ(model.row_start(1), 42);
-    EXPECT_EQ(model.row_positions(1), 9);
+    EXPECT_EQ(model.row_positions(0), 2);
+    EXPECT_EQ(model.row_start(1), 3);
+    EXPECT_EQ(model.row_positions(1), 2);
     EXPECT_EQ(model.row_count(), 3);
 }
 
 TEST_F(TextModelTest, ExtensionStartsAtTheRowOfTheMark) {
     set_text(narrow(10) + "\r\n" + narrow(10));
-    // A lone CR appears in row 0. Extending from row 1 keeps row 0 as it was recorded.
+    ASSERT_EQ(model.layout_mark(), 1);
+    // A lone CR appears in row 0 behind the model's back. Extending from row 1 keeps row 0 as
+    // it was recorded.
     block[5] = format::kCR;
-    model.set_layout_mark(1);
     model.extend_layout(5);
     EXPECT_EQ(model.row_count(), 2);
     EXPECT_EQ(model.row_positions(0), 11);
     EXPECT_EQ(model.row_start(1), 12);
     EXPECT_EQ(model.row_positions(1), 12);  // 10 characters, the end mark and the extra 1
-    // Extending from row 0 finds the new row.
-    model.set_layout_mark(0);
+    // The same CR taken out and put in again through the model moves the mark back to row 0;
+    // extending from there finds the new row.
+    model.close_gap(5, 1);
+    model.open_gap(5, bytes_of("\r"));
+    EXPECT_EQ(model.layout_mark(), 0);
     model.extend_layout(5);
     EXPECT_EQ(model.row_count(), 3);
     EXPECT_EQ(model.row_positions(0), 6);
@@ -398,28 +410,161 @@ TEST_F(TextModelTest, OnlyTheLastRowOfTheTextHasTheExtraOne) {
     EXPECT_EQ(model.row_positions(0), 4);  // a b c and the line end
     EXPECT_EQ(model.row_positions(1), 3);  // d e and the line end
     EXPECT_EQ(model.row_positions(2), 3);  // f, the end mark and the extra 1
-    // A layout that stops before the end of the text adds nothing to its last row.
-    model.store_row(1, 5, 0);
-    model.set_layout_mark(0);
+    // A layout that stops before the end of the text adds nothing to its last row: with e
+    // taken out, row 1 is laid out again as d and the line end.
+    model.close_gap(6, 1);
     model.extend_layout(1);
     EXPECT_EQ(model.row_count(), 2);
-    EXPECT_EQ(model.row_positions(1), 3);
+    EXPECT_EQ(model.row_positions(1), 2);
 }
 
 TEST_F(TextModelTest, ExtensionToTheMarkItselfDoesNothing) {
     set_text("abc\r\nde");
     model.reset_row_count();
-    model.set_layout_mark(0);
-    model.extend_layout(0);
+    model.extend_layout(model.layout_mark());
     EXPECT_EQ(model.row_count(), 0);
 }
 
 TEST_F(TextModelTest, RowTablesHold1026Entries) {
-    model.store_row(1025, 1234, 56);
-    EXPECT_EQ(model.row_start(1025), 1234);
-    EXPECT_EQ(model.row_positions(1025), 56);
-    model.store_row(0, 0, 3);
-    EXPECT_EQ(model.row_positions(0), 3);
+    // Row 1024 ends inside a long last line: entry 1025, behind it, holds an offset of its own.
+    set_text(repeated("\r\n", 1024) + narrow(100));
+    EXPECT_EQ(model.row_start(1024), 2048);
+    EXPECT_EQ(model.row_start(1025), 2048 + 77);
+    EXPECT_EQ(model.row_positions(1025), 0);
+    EXPECT_EQ(model.row_positions(0), 1);
+    // Rows outside the tables read their nearest entry.
+    EXPECT_EQ(model.row_start(2000), 2048 + 77);
+    EXPECT_EQ(model.row_start(-1), 0);
+    EXPECT_EQ(model.row_positions(-1), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes: the text marked modified, the layout taken back, the rows laid out again.
+
+// A fresh layout of the model's text agrees with its row tables up to the layout mark.
+::testing::AssertionResult laid_out_afresh(const TextModel& model) {
+    std::array<std::uint8_t, kTextBufferSize> buffer{};
+    const auto text = model.text();
+    std::copy(text.begin(), text.end(), buffer.begin());
+    TextModel fresh;
+    fresh.attach_buffer(buffer);
+    fresh.setup_text(static_cast<std::uint16_t>(text.size()));
+    for (std::int16_t r = 0; r <= model.layout_mark(); ++r) {
+        if (model.row_start(r) != fresh.row_start(r) ||
+            model.row_positions(r) != fresh.row_positions(r))
+            return ::testing::AssertionFailure()
+                   << "row " << r << ": " << model.row_start(r) << ", "
+                   << int{model.row_positions(r)} << "; afresh " << fresh.row_start(r) << ", "
+                   << int{fresh.row_positions(r)};
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(TextModelTest, GapsMarkTheTextModified) {
+    set_text("abc");
+    EXPECT_FALSE(model.modified);
+    model.open_gap(1, bytes_of("x"));
+    EXPECT_TRUE(model.modified);
+    model.modified = false;
+    model.close_gap(1, 1);
+    EXPECT_TRUE(model.modified);
+}
+
+TEST_F(TextModelTest, AChangeInTheViewTakesTheLayoutBackToTheRowAboveIt) {
+    set_text(repeated("line\r\n", 40));
+    model.top_row = 20;
+    model.open_gap(model.row_start(25), bytes_of("x"));
+    EXPECT_EQ(model.layout_mark(), 19);
+    model.extend_layout(35);
+    EXPECT_TRUE(laid_out_afresh(model));
+    // A change above the view takes it back to the row above the change's own.
+    model.close_gap(static_cast<std::uint16_t>(model.row_start(5) + 2), 1);
+    EXPECT_EQ(model.layout_mark(), 4);
+    model.extend_layout(35);
+    EXPECT_TRUE(laid_out_afresh(model));
+    // In the view's top row at the top of the text, row 0 is where it goes back to.
+    model.top_row = 0;
+    model.open_gap(2, bytes_of("y"));
+    EXPECT_EQ(model.layout_mark(), 0);
+}
+
+TEST_F(TextModelTest, InsertAtCursorStopsAtTheFirstRowThatMerelyMoved) {
+    set_text("abc\r\ndef\r\nghi");
+    model.set_cursor(1, 0);
+    const Relayout relaid = model.insert_at_cursor(bytes_of("X"));
+    EXPECT_EQ(buffer_text(), "aXbc\r\ndef\r\nghi\r\n");
+    EXPECT_TRUE(model.modified);
+    EXPECT_EQ(relaid.next_row, 1);
+    EXPECT_FALSE(relaid.reached_end);
+    EXPECT_FALSE(relaid.row_above_took_some);
+    EXPECT_EQ(model.row_start(1), 6);
+    EXPECT_EQ(model.row_count(), 3);
+    EXPECT_TRUE(laid_out_afresh(model));
+    // The cursor keeps its row and column, and its offset and x the old ones.
+    EXPECT_EQ(model.cursor.row, 0);
+    EXPECT_EQ(model.cursor.column, 1);
+    EXPECT_EQ(model.cursor.offset, 1);
+    EXPECT_EQ(model.cursor.x, 8);
+}
+
+TEST_F(TextModelTest, InsertAtCursorOfALineEndRunsToTheEndOfTheText) {
+    set_text("abc\r\ndef\r\nghi");
+    model.set_cursor(1, 0);
+    const Relayout relaid = model.insert_at_cursor(bytes_of("\r\n"));
+    EXPECT_EQ(relaid.next_row, 4);
+    EXPECT_TRUE(relaid.reached_end);
+    EXPECT_EQ(model.row_count(), 4);
+    EXPECT_EQ(model.row_start(4), model.length());
+    EXPECT_TRUE(laid_out_afresh(model));
+}
+
+TEST_F(TextModelTest, DeleteAtCursorOfALineEndJoinsTheRows) {
+    set_text("abc\r\ndef\r\nghi");
+    model.set_cursor(3, 0);
+    const Relayout relaid = model.delete_at_cursor(2);
+    EXPECT_EQ(buffer_text(), "abcdef\r\nghi\r\n");
+    EXPECT_EQ(relaid.next_row, 2);
+    EXPECT_TRUE(relaid.reached_end);
+    EXPECT_EQ(model.row_count(), 2);
+    EXPECT_TRUE(laid_out_afresh(model));
+}
+
+TEST_F(TextModelTest, DeleteAtCursorInsideARowStopsAtTheNextRow) {
+    set_text(narrow(100) + "\r\nend");
+    model.set_cursor(5, 1);
+    const Relayout relaid = model.delete_at_cursor(1);
+    EXPECT_EQ(relaid.next_row, 2);
+    EXPECT_FALSE(relaid.reached_end);
+    EXPECT_EQ(model.row_start(2), 101);
+    EXPECT_TRUE(laid_out_afresh(model));
+}
+
+TEST_F(TextModelTest, InsertAtCursorTellsWhenTheRowAboveTookSome) {
+    // 76 one-byte characters, then a tab that needs room for a two-byte character behind it:
+    // the tab begins row 1, and row 0 has room for one more one-byte character.
+    set_text(narrow(76) + "\tafter\r\nnext");
+    ASSERT_EQ(model.row_start(1), 76);
+    model.set_cursor(0, 1);
+    const Relayout relaid = model.insert_at_cursor(bytes_of("z"));
+    EXPECT_TRUE(relaid.row_above_took_some);
+    EXPECT_EQ(model.row_start(1), 77);
+    EXPECT_EQ(model.row_positions(0), 77);
+    EXPECT_TRUE(laid_out_afresh(model));
+    EXPECT_EQ(model.cursor.row, 1);
+    EXPECT_EQ(model.cursor.column, 0);
+}
+
+TEST_F(TextModelTest, ChangesAtTheCursorBringTheViewsRowsUpToDate) {
+    set_text(repeated("line\r\n", 60));
+    model.top_row = 30;
+    model.set_cursor(2, 32);
+    model.insert_at_cursor(bytes_of("\r\n"));
+    // The view's eleven rows and the one below them, from the row above the view.
+    EXPECT_EQ(model.layout_mark(), 30 + 12);
+    EXPECT_TRUE(laid_out_afresh(model));
+    model.delete_at_cursor(2);
+    EXPECT_EQ(model.layout_mark(), 30 + 12);
+    EXPECT_TRUE(laid_out_afresh(model));
 }
 
 // ---------------------------------------------------------------------------------------------
