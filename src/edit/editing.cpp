@@ -52,16 +52,9 @@ void Editing::insert(std::span<const std::uint8_t> s) {
     screen_.hide_cursor_bar();
     const text::Relayout relaid = model_.insert_at_cursor(s);
     redraw_changed_rows(relaid);
-    if (cursor.column == 0) {
-        if (cursor.row == model_.top_row) {
-            model_.top_row =
-                std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
-            movement_.view_redraw(Redraw::kAll);
-        } else {
-            movement_.view_redraw(relaid.row_above_took_some ? Redraw::kFromRowAbove
-                                                             : Redraw::kFromCursor);
-        }
-    }
+    if (cursor.column == 0)
+        redraw_from_row_start(relaid.row_above_took_some ? Redraw::kFromRowAbove
+                                                         : Redraw::kFromCursor);
     if (relaid.row_above_took_some) {
         // The insertion point is the end of the row above: the cursor moves on from there.
         --cursor.row;
@@ -97,15 +90,8 @@ void Editing::delete_positions(std::int16_t count) {
         keep_cursor_in_text();
         movement_.view_redraw(Redraw::kAll);
     } else {
-        if (cursor.column == 0) {
-            if (cursor.row == model_.top_row) {
-                model_.top_row =
-                    std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
-                movement_.view_redraw(Redraw::kAll);
-            } else {
-                movement_.view_redraw(tab_deleted ? Redraw::kFromRowAbove : Redraw::kFromCursor);
-            }
-        }
+        if (cursor.column == 0)
+            redraw_from_row_start(tab_deleted ? Redraw::kFromRowAbove : Redraw::kFromCursor);
         // The text now ends one row higher: the row that showed its last row goes blank.
         const int freed = relaid.next_row - model_.top_row;
         if (relaid.reached_end && freed >= 0 && freed < format::kTextRows) {
@@ -114,6 +100,18 @@ void Editing::delete_positions(std::int16_t count) {
     }
     model_.place_cursor();
     screen_.show_cursor_bar();
+}
+
+// A change at a row's start can reach the row above it. On the top screen row the view goes back
+// a row (not above the text's start) and is drawn whole; lower down, it is drawn as the change
+// needs.
+void Editing::redraw_from_row_start(Redraw below_the_top) {
+    if (model_.cursor.row == model_.top_row) {
+        model_.top_row = std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
+        movement_.view_redraw(Redraw::kAll);
+    } else {
+        movement_.view_redraw(below_the_top);
+    }
 }
 
 // A deletion can take away the rows below the cursor and leave the cursor row behind the last
