@@ -129,7 +129,8 @@ void StartGate::open() {
 RunningProcess start_process(const std::string& executable, const std::vector<std::string>& args,
                              const std::string& cwd, const ProcessOptions& options) {
     RunningProcess running;
-    const std::string path = std::string(JOT_BINARY_DIR) + "/" + executable;
+    const std::string path =
+        executable.starts_with('/') ? executable : std::string(JOT_BINARY_DIR) + "/" + executable;
     running.out_file = temp_name("out");
     running.err_file = temp_name("err");
     running.hang_guard_seconds = options.hang_guard_seconds;

@@ -66,12 +66,13 @@ RunningProcess start_process(const std::string& executable, const std::vector<st
 // Waits for the child (killing it when the hang guard runs out) and collects its output.
 ProcessResult finish_process(RunningProcess& running);
 
-// Runs build/<executable> with the arguments in the directory cwd.
+// Runs build/<executable>, or the executable at an absolute path, with the arguments in the
+// directory cwd.
 ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
                           const std::string& cwd, const ProcessOptions& options = {});
 
 struct Session {
-    std::string executable = "jot";
+    std::string executable = "jot";    // as for run_process
     std::string data_dir;              // drive C:; see c_drive.hpp
     std::string keys;                  // the key script
     std::vector<std::string> options;  // further machine options

@@ -130,6 +130,41 @@ TEST(MkjisyoCliTest, CheckAgainstPassesALearnedCopyAndNamesWhatADamagedOneLost) 
         << damaged.err;
 }
 
+TEST(MkjisyoCliTest, MergeWritesTheNewPairInTheUsersOrder) {
+    TempDir dir;
+    write_pair(dir, "user", sjis("あ /亜/\nあい /哀/愛/藍/\n"));
+    write_pair(dir, "new", sjis("あい /愛/藍/哀/挨/\nあお /青/\n"));
+    const CliRun merged =
+        run({"--merge", dir.file("user"), "--into", dir.file("new"), "-o", dir.file("out")});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(dir.read("out/jisyo.dic"), sjis("あい /哀/愛/藍/挨/\nあお /青/\n"));
+    EXPECT_EQ(dir.read("out/jisyo.idx"), dir.read("new/jisyo.idx"));
+    EXPECT_NE(merged.out.find(": 1 of 2 lines in the user's order; left out 1 keys and 0 "
+                              "candidates the new pair lacks\n"),
+              std::string::npos)
+        << merged.out;
+    EXPECT_NE(merged.out.find("wrote " + dir.file("out/jisyo.idx")), std::string::npos);
+    const CliRun checked = run({"--check", dir.file("out"), "--against", dir.file("new")});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+}
+
+// A copy that fails the check is damage, not learning: nothing of it is carried over.
+TEST(MkjisyoCliTest, MergeRefusesAPairThatFailsTheCheck) {
+    TempDir dir;
+    write_pair(dir, "good", sjis("あい /愛/藍/\n"));
+    write_pair(dir, "cut", sjis("あい /愛/藍/\nあお /青"));
+    for (const auto& [user, fresh] : {std::pair{"cut", "good"}, std::pair{"good", "cut"}}) {
+        const CliRun merged =
+            run({"--merge", dir.file(user), "--into", dir.file(fresh), "-o", dir.file("out")});
+        EXPECT_EQ(merged.status, 1);
+        EXPECT_NE(merged.err.find("mkjisyo: " + dir.file("cut") +
+                                  ": jisyo.dic offset 13, line 2: the group ends inside this line"),
+                  std::string::npos)
+            << merged.err;
+    }
+    EXPECT_FALSE(dir.exists("out/jisyo.dic"));
+}
+
 struct UsageCase {
     std::vector<std::string> args;
     int status;
@@ -152,6 +187,16 @@ TEST(MkjisyoCliTest, RejectsBadCommandLines) {
         {{"--against", dir.path(), "SKK-JISYO.S"}, 2, "--against goes with --check DIR"},
         {{"--check", dir.file("nowhere"), "--against", dir.path()}, 1, "cannot read"},
         {{"--help"}, 0, "mkjisyo --check DIR [--against REFDIR]"},
+        {{"--help"}, 0, "mkjisyo --merge USERDIR --into NEWDIR [-o DIR]"},
+        {{"--merge"}, 2, "--merge needs a directory"},
+        {{"--merge", dir.path(), "--into"}, 2, "--into needs a directory"},
+        {{"--merge", dir.path()}, 2, "--merge USERDIR and --into NEWDIR go together"},
+        {{"--into", dir.path()}, 2, "--merge USERDIR and --into NEWDIR go together"},
+        {{"--merge", dir.path(), "--into", dir.path(), "SKK-JISYO.S"}, 2, "give either"},
+        {{"--merge", dir.path(), "--into", dir.path(), "--check", dir.path()}, 2, "give either"},
+        {{"-o", dir.file("out"), "--merge", dir.file("nowhere"), "--into", dir.path()},
+         1,
+         "cannot read"},
     };
     for (const UsageCase& c : cases) {
         const CliRun r = run(c.args);

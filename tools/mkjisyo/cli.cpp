@@ -9,6 +9,7 @@
 #include "mkjisyo/group_fill.hpp"
 #include "mkjisyo/jisyo_check.hpp"
 #include "mkjisyo/jisyo_compare.hpp"
+#include "mkjisyo/jisyo_merge.hpp"
 #include "mkjisyo/jisyo_writer.hpp"
 #include "mkjisyo/skk_reader.hpp"
 
@@ -22,6 +23,7 @@ constexpr int kUsageError = 2;
 constexpr std::string_view kUsage =
     "usage: mkjisyo [-o DIR] SOURCE...\n"
     "       mkjisyo --check DIR [--against REFDIR]\n"
+    "       mkjisyo --merge USERDIR --into NEWDIR [-o DIR]\n"
     "\n"
     "Builds DIR/jisyo.idx and DIR/jisyo.dic (DIR defaults to .) from SKK dictionaries in\n"
     "EUC-JP, or in UTF-8 when the first line says coding: utf-8 or the name ends in .utf8.\n"
@@ -36,25 +38,41 @@ constexpr std::string_view kUsage =
     "               with --check: DIR must also be REFDIR's pair with at most the candidates\n"
     "               of a line reordered, as learning does: the same jisyo.idx, and every\n"
     "               line at the same offset with the same key, length and candidates\n"
+    "  --merge USERDIR --into NEWDIR\n"
+    "               write to DIR the pair of NEWDIR with the order learned in USERDIR: each\n"
+    "               line's candidates that USERDIR's lines of its key hold come first, in\n"
+    "               USERDIR's order, then the others in NEWDIR's order. Keys and candidates\n"
+    "               that only USERDIR has are left out, so every line keeps its length and\n"
+    "               the result passes --check DIR --against NEWDIR. Both pairs must pass\n"
+    "               the check\n"
     "  --help       show this text\n";
 
 struct Options {
     std::filesystem::path output = ".";
     std::optional<std::filesystem::path> check;
     std::optional<std::filesystem::path> against;
+    std::optional<std::filesystem::path> merge;
+    std::optional<std::filesystem::path> into;
     std::vector<std::filesystem::path> sources;
     bool help = false;
 };
 
-// Whether the options ask for one thing: a build, or a check with or without a reference;
-// writes what is wrong to err otherwise.
+// Whether the options ask for one thing: a build, a check with or without a reference, or a
+// merge; writes what is wrong to err otherwise.
 bool consistent(const Options& options, std::ostream& err) {
     if (options.against && !options.check) {
         err << "mkjisyo: --against goes with --check DIR\n";
         return false;
     }
-    if (options.check.has_value() == !options.sources.empty()) {
-        err << "mkjisyo: give either SOURCE files or --check DIR\n";
+    if (options.merge.has_value() != options.into.has_value()) {
+        err << "mkjisyo: --merge USERDIR and --into NEWDIR go together\n";
+        return false;
+    }
+    const int modes =
+        (options.check ? 1 : 0) + (options.merge ? 1 : 0) + (options.sources.empty() ? 0 : 1);
+    if (modes != 1) {
+        err << "mkjisyo: give either SOURCE files or --check DIR, or --merge USERDIR --into "
+               "NEWDIR\n";
         return false;
     }
     return true;
@@ -65,7 +83,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takes_value = arg == "-o" || arg == "--check" || arg == "--against";
+        const bool takes_value = arg == "-o" || arg == "--check" || arg == "--against" ||
+                                 arg == "--merge" || arg == "--into";
         if (takes_value && i + 1 >= args.size()) {
             err << "mkjisyo: " << arg << " needs a directory\n";
             return std::nullopt;
@@ -78,6 +97,10 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
             options.check = args[++i];
         } else if (arg == "--against") {
             options.against = args[++i];
+        } else if (arg == "--merge") {
+            options.merge = args[++i];
+        } else if (arg == "--into") {
+            options.into = args[++i];
         } else if (arg.size() > 1 && arg.front() == '-') {
             err << "mkjisyo: unknown option " << arg << '\n';
             return std::nullopt;
@@ -94,6 +117,25 @@ void print_summary(const CheckSummary& s, std::ostream& out) {
         << s.largest_group << " bytes (" << code_text(s.largest_code) << ")\n";
 }
 
+void print_fault(const std::string& name, const CheckFault& fault, std::ostream& err) {
+    err << "mkjisyo: " << name << ": " << fault.where << ": " << fault.what << '\n';
+}
+
+// Writes the pair to dir unless its check found a fault, which is mkjisyo's own error.
+int write_checked(const std::filesystem::path& dir, const JisyoFiles& files,
+                  const CheckResult& result, std::ostream& out, std::ostream& err) {
+    if (result.fault) {
+        err << "mkjisyo: internal error, the pair breaks a rule: " << result.fault->where << ": "
+            << result.fault->what << '\n';
+        return kFailed;
+    }
+    write_jisyo(dir, files);
+    out << "wrote " << (dir / "jisyo.idx").string() << " and " << (dir / "jisyo.dic").string()
+        << ": ";
+    print_summary(result.summary, out);
+    return kDone;
+}
+
 int check(const Options& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path& dir = *options.check;
     const CheckResult result =
@@ -101,8 +143,7 @@ int check(const Options& options, std::ostream& out, std::ostream& err) {
     const std::string name =
         dir.string() + (options.against ? " against " + options.against->string() : "");
     if (result.fault) {
-        err << "mkjisyo: " << name << ": " << result.fault->where << ": " << result.fault->what
-            << '\n';
+        print_fault(name, *result.fault, err);
         return kFailed;
     }
     out << name << ": ok, ";
@@ -123,19 +164,37 @@ int build(const Options& options, std::ostream& out, std::ostream& err) {
     }
     const JisyoFiles files = lay_out(fill_groups(std::move(sources), drops));
     // Never leave a pair behind that the editor could not search.
-    const CheckResult result = check_jisyo(files.idx, files.dic);
-    if (result.fault) {
-        err << "mkjisyo: internal error, the pair breaks a rule: " << result.fault->where << ": "
-            << result.fault->what << '\n';
+    if (write_checked(options.output, files, check_jisyo(files.idx, files.dic), out, err) != kDone)
         return kFailed;
-    }
-    write_jisyo(options.output, files);
-    out << "wrote " << (options.output / "jisyo.idx").string() << " and "
-        << (options.output / "jisyo.dic").string() << ": ";
-    print_summary(result.summary, out);
     out << "dropped:\n";
     drops.print(out);
     return kDone;
+}
+
+// The pair in dir, which must pass the check; nothing after writing its first fault to err.
+std::optional<JisyoFiles> read_sound_pair(const std::filesystem::path& dir, std::ostream& err) {
+    JisyoFiles files{read_file(dir / "jisyo.idx"), read_file(dir / "jisyo.dic")};
+    const CheckResult result = check_jisyo(files.idx, files.dic);
+    if (!result.fault) return files;
+    print_fault(dir.string(), *result.fault, err);
+    return std::nullopt;
+}
+
+int merge(const Options& options, std::ostream& out, std::ostream& err) {
+    const std::optional<JisyoFiles> user = read_sound_pair(*options.merge, err);
+    const std::optional<JisyoFiles> fresh =
+        user ? read_sound_pair(*options.into, err) : std::nullopt;
+    if (!fresh) return kFailed;
+    const MergedJisyo merged = merge_jisyo(user->dic, fresh->idx, fresh->dic);
+    const MergeSummary& s = merged.summary;
+    out << "merged " << options.merge->string() << " into " << options.into->string() << ": "
+        << s.reordered << " of " << s.lines << " lines in the user's order; left out "
+        << s.dropped_keys << " keys and " << s.dropped_candidates
+        << " candidates the new pair lacks\n";
+    // Never leave a pair behind that is more than the new one with its lines reordered.
+    return write_checked(
+        options.output, merged.files,
+        check_jisyo_against(merged.files.idx, merged.files.dic, fresh->idx, fresh->dic), out, err);
 }
 
 }  // namespace
@@ -151,7 +210,9 @@ int run_mkjisyo(const std::vector<std::string>& args, std::ostream& out, std::os
         return kDone;
     }
     try {
-        return options->check ? check(*options, out, err) : build(*options, out, err);
+        if (options->check) return check(*options, out, err);
+        if (options->merge) return merge(*options, out, err);
+        return build(*options, out, err);
     } catch (const std::exception& e) {
         err << "mkjisyo: " << e.what() << '\n';
         return kFailed;

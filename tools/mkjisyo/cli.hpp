@@ -1,5 +1,6 @@
 #pragma once
-// The command line of mkjisyo: build a dictionary pair from SKK sources, or check one.
+// The command line of mkjisyo: build a dictionary pair from SKK sources, check one, or carry
+// the order a user learned in one into a newer one.
 
 #include <ostream>
 #include <string>

@@ -1,17 +1,11 @@
 #include "frontend/common/user_drive.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
-#include "machine/host_files.hpp"
-#include "machine/host_io.hpp"
+#include "frontend/common/dictionary_upgrade.hpp"
+#include "frontend/common/drive_files.hpp"
+#include "frontend/common/drive_stamp.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -19,70 +13,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The data files drive C: holds, as paths below the drive's root.
-constexpr auto kDriveFiles =
-    std::to_array<const char*>({"font/font.14", "dic/jisyo.idx", "dic/jisyo.dic"});
-// A copy that is not whole is kept aside under its name and this, or this and a number.
-constexpr const char* kDamagedSuffix = ".damaged";
-constexpr int kDamagedNames = 100;
-
-std::string host_error(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
-
-// The whole of in, from its start, written over out.
-bool copy_bytes(int in, int out) {
-    std::array<std::uint8_t, 65536> buffer;
-    for (std::int64_t done = 0;;) {
-        const std::int64_t got = machine::read_at(in, buffer, done);
-        if (got < 0) return false;
-        if (got == 0) return true;
-        const auto chunk =
-            std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(got));
-        if (machine::write_at(out, chunk, done) != got) return false;
-        done += got;
-    }
-}
-
-// The installed file copied under its name in the user's drive: whole, on disk, and only then
-// under that name, so that a full disk or an interruption never leaves a part of it there.
-// The name is taken only while it is free: another jot starting at the same moment may have
-// made its copy first, and may be learning into it already.
-bool copy_whole(const fs::path& source, const fs::path& target, std::string& error) {
-    machine::HostDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
-        error = host_error("cannot read " + source.string());
-        return false;
-    }
-    std::string temporary = target.string() + ".XXXXXX";
-    machine::HostDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (out.get() < 0) {
-        error = host_error("cannot write in " + target.parent_path().string());
-        return false;
-    }
-    // The copy is the user's own, writable whatever the installed file's mode.
-    const bool copied = copy_bytes(in.get(), out.get()) && ::fchmod(out.get(), 0644) == 0 &&
-                        ::fsync(out.get()) == 0;
-    const machine::DosError renamed = copied && out.close()
-                                          ? machine::rename_to_new_name(temporary, target.string())
-                                          : machine::DosError::kWriteFault;
-    if (renamed == machine::DosError::kNone) return true;
-    ::unlink(temporary.c_str());
-    if (renamed == machine::DosError::kFileExists) return true;
-    error = host_error("cannot copy " + source.string() + " to " + target.string());
-    return false;
-}
-
-// The first free name of target.damaged, target.damaged.1, ...
-std::optional<fs::path> damaged_name(const fs::path& target) {
-    std::error_code ec;
-    for (int n = 0; n < kDamagedNames; ++n) {
-        const std::string suffix =
-            n == 0 ? kDamagedSuffix : std::string(kDamagedSuffix) + "." + std::to_string(n);
-        const fs::path aside = target.string() + suffix;
-        if (!fs::exists(fs::symlink_status(aside, ec))) return aside;
-    }
-    return std::nullopt;
-}
+constexpr const char* kFontFile = "font/font.14";
+constexpr const char* kIndexFile = "dic/jisyo.idx";
+constexpr const char* kDictionaryFile = "dic/jisyo.dic";
+// Beside the drive's directory, out of the DOS program's sight: what its copies were made from,
+// and the lock under which one jot at a time fills the drive or brings it up to date.
+constexpr const char* kStampSuffix = ".stamp";
+constexpr const char* kLockSuffix = ".lock";
 
 // Learning reorders lines in place and never changes a file's size: a copy of another size
 // was cut short (a full disk at its first copy, say) and would find nothing.
@@ -96,15 +33,143 @@ bool replace_if_not_whole(const fs::path& source, const fs::path& target, std::s
     }
     const auto held = fs::file_size(target, ec);
     if (!ec && held == installed) return true;
-    const auto aside = damaged_name(target);
-    if (!aside || ::rename(target.c_str(), aside->c_str()) != 0) {
-        error = host_error("cannot move aside the damaged " + target.string());
-        return false;
+    return replace_damaged(
+        source, target,
+        "held " + std::to_string(held) + " of " + std::to_string(installed) + " bytes", error,
+        notes);
+}
+
+// One start's work on the drive: each file's copy checked against the installed file and the
+// stamp, and the stamp the drive gets when all is done.
+class DrivePreparation {
+  public:
+    DrivePreparation(const std::string& installed, const std::string& drive, std::string& error,
+                     std::vector<std::string>& notes)
+        : installed_(installed),
+          drive_(drive),
+          recorded_(read_drive_stamp(drive_.string() + kStampSuffix)),
+          error_(error),
+          notes_(notes) {}
+
+    bool run();
+
+  private:
+    fs::path source(const char* name) const { return installed_ / name; }
+    fs::path target(const char* name) const { return drive_ / name; }
+    const InstalledVersion* recorded(const char* name) const;
+    std::optional<InstalledVersion> version(const char* name);
+    bool newer(const char* name, const InstalledVersion& now) const;
+    void keep_record(const char* name);
+    bool prepare_font();
+    bool prepare_dictionary();
+    bool first_copy_of_dictionary();
+
+    fs::path installed_;
+    fs::path drive_;
+    std::optional<DriveStamp> recorded_;
+    DriveStamp stamp_;  // the installed versions the drive's copies follow once prepared
+    std::string& error_;
+    std::vector<std::string>& notes_;
+};
+
+const InstalledVersion* DrivePreparation::recorded(const char* name) const {
+    if (!recorded_) return nullptr;
+    const auto it = recorded_->find(name);
+    return it == recorded_->end() ? nullptr : &it->second;
+}
+
+std::optional<InstalledVersion> DrivePreparation::version(const char* name) {
+    auto now = installed_version(source(name), recorded(name));
+    if (!now) error_ = host_error("cannot read " + source(name).string());
+    return now;
+}
+
+// Whether the installed file is not the one the copy came from. A copy made by a jot that kept
+// no record is judged by its size alone, as it always was: another size is damage or an
+// older installation, which the dictionary's check tells apart.
+bool DrivePreparation::newer(const char* name, const InstalledVersion& now) const {
+    if (const InstalledVersion* was = recorded(name)) return !same_content(*was, now);
+    std::error_code ec;
+    return fs::file_size(target(name), ec) != now.size || ec;
+}
+
+// The record stays as it was, so that the next start tries again.
+void DrivePreparation::keep_record(const char* name) {
+    if (const InstalledVersion* was = recorded(name)) {
+        stamp_[name] = *was;
+    } else {
+        stamp_.erase(name);
     }
-    if (!copy_whole(source, target, error)) return false;
-    notes.push_back(target.string() + " held " + std::to_string(held) + " of " +
-                    std::to_string(installed) + " bytes; it is kept as " + aside->string() +
-                    " and a whole copy made");
+}
+
+// Nothing of the user's is in the font: a newer one simply replaces the copy.
+bool DrivePreparation::prepare_font() {
+    const auto now = version(kFontFile);
+    if (!now) return false;
+    std::error_code ec;
+    const fs::path copy = target(kFontFile);
+    bool ready = false;
+    if (!fs::exists(copy, ec)) {
+        fs::create_directories(copy.parent_path(), ec);
+        ready = copy_whole(source(kFontFile), copy, Placement::kNewName, error_);
+    } else if (recorded(kFontFile) && newer(kFontFile, *now)) {
+        ready = copy_whole(source(kFontFile), copy, Placement::kReplace, error_);
+    } else {
+        ready = replace_if_not_whole(source(kFontFile), copy, error_, notes_);
+    }
+    if (ready) stamp_[kFontFile] = *now;
+    return ready;
+}
+
+bool DrivePreparation::first_copy_of_dictionary() {
+    std::error_code ec;
+    fs::create_directories(target(kDictionaryFile).parent_path(), ec);
+    // An index without its jisyo.dic holds nothing of the user's, and may be another
+    // installation's.
+    const Placement index =
+        fs::exists(target(kIndexFile), ec) ? Placement::kReplace : Placement::kNewName;
+    return copy_whole(source(kIndexFile), target(kIndexFile), index, error_) &&
+           copy_whole(source(kDictionaryFile), target(kDictionaryFile), Placement::kNewName,
+                      error_);
+}
+
+// jisyo.idx and jisyo.dic change together: a newer installed pair is merged with the user's
+// as one.
+bool DrivePreparation::prepare_dictionary() {
+    const auto index = version(kIndexFile);
+    const auto dictionary = index ? version(kDictionaryFile) : std::nullopt;
+    if (!dictionary) return false;
+    std::error_code ec;
+    if (!fs::exists(target(kDictionaryFile), ec)) {
+        if (!first_copy_of_dictionary()) return false;
+    } else if (!fs::exists(target(kIndexFile), ec) &&  // an index lost alone is copied again
+               !copy_whole(source(kIndexFile), target(kIndexFile), Placement::kNewName, error_)) {
+        return false;
+    } else if (!newer(kIndexFile, *index) && !newer(kDictionaryFile, *dictionary)) {
+        if (!replace_if_not_whole(source(kIndexFile), target(kIndexFile), error_, notes_) ||
+            !replace_if_not_whole(source(kDictionaryFile), target(kDictionaryFile), error_,
+                                  notes_)) {
+            return false;
+        }
+    } else {
+        const UpgradeOutcome outcome =
+            upgrade_dictionary({source(kIndexFile), source(kDictionaryFile)},
+                               {target(kIndexFile), target(kDictionaryFile)}, notes_, error_);
+        if (outcome == UpgradeOutcome::kFailed) return false;
+        if (outcome == UpgradeOutcome::kPostponed) {
+            keep_record(kIndexFile);
+            keep_record(kDictionaryFile);
+            return true;
+        }
+    }
+    stamp_[kIndexFile] = *index;
+    stamp_[kDictionaryFile] = *dictionary;
+    return true;
+}
+
+bool DrivePreparation::run() {
+    if (!prepare_font() || !prepare_dictionary()) return false;
+    if (stamp_ != recorded_) write_drive_stamp(drive_.string() + kStampSuffix, stamp_);
     return true;
 }
 
@@ -126,16 +191,9 @@ std::optional<std::string> prepare_user_drive(const std::string& data_root, std:
         return std::nullopt;
     }
     std::error_code ec;
-    for (const char* name : kDriveFiles) {
-        const fs::path target = fs::path(*drive) / name;
-        const fs::path source = fs::path(data_root) / name;
-        if (fs::exists(target, ec)) {
-            if (!replace_if_not_whole(source, target, error, notes)) return std::nullopt;
-            continue;
-        }
-        fs::create_directories(target.parent_path(), ec);
-        if (!copy_whole(source, target, error)) return std::nullopt;
-    }
+    fs::create_directories(*drive, ec);
+    const DriveLock lock(*drive + kLockSuffix);
+    if (!DrivePreparation(data_root, *drive, error, notes).run()) return std::nullopt;
     return *drive;
 }
 

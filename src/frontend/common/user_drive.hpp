@@ -10,10 +10,15 @@
 namespace jot::frontend {
 
 // The directory, created and filled with whatever of font\font.14, dic\jisyo.idx and
-// dic\jisyo.dic it lacks, each copied whole before it takes its name. A copy whose size is
-// not the installed file's is moved aside and copied again, with a line in `notes` for the
-// user; a copy of the right size is the user's own and never overwritten. Nothing, with the
-// reason in `error`, when that cannot be done.
+// dic\jisyo.dic it lacks, each copied whole before it takes its name. A stamp beside the
+// directory (DIR.stamp) records which installed files the copies came from. When an installed
+// file is newer the copy follows it: the font is copied anew, and the dictionary pair merged,
+// the order the user learned carried into the new pair and the old pair kept aside (see
+// dictionary_upgrade.hpp). Otherwise a copy whose size is not the installed file's is moved
+// aside and copied again; a copy of the right size is the user's own and never overwritten.
+// Whatever the user should know of this is a line in `notes`. One jot at a time prepares the
+// drive, under a lock beside it (DIR.lock). Nothing, with the reason in `error`, when the drive
+// cannot be made ready.
 std::optional<std::string> prepare_user_drive(const std::string& data_root, std::string& error,
                                               std::vector<std::string>& notes);
 

@@ -1,0 +1,185 @@
+#include "frontend/common/dictionary_upgrade.hpp"
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "frontend/common/drive_files.hpp"
+#include "mkjisyo/jisyo_check.hpp"
+#include "mkjisyo/jisyo_merge.hpp"
+
+namespace jot::frontend {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOldSuffix = ".old";
+constexpr mode_t kPermissionBits = 07777;
+
+struct Pair {
+    std::string idx;
+    std::string dic;
+};
+
+std::optional<Pair> read_pair(const DictionaryFiles& files, std::string& error) {
+    // Under a shared lock: an editor started before the upgrade may be learning into it.
+    auto idx = read_whole(files.idx);
+    auto dic = read_whole(files.dic, true);
+    if (!idx || !dic) {
+        error = host_error("cannot read " + (idx ? files.dic : files.idx).string());
+        return std::nullopt;
+    }
+    return Pair{std::move(*idx), std::move(*dic)};
+}
+
+std::optional<mkjisyo::CheckFault> fault_of(std::string_view idx, std::string_view dic) {
+    return mkjisyo::check_jisyo(idx, dic).fault;
+}
+
+std::string fault_text(const mkjisyo::CheckFault& fault) {
+    return fault.where + ": " + fault.what;
+}
+
+// What the note says of a damaged copy: how much of it there is when that tells the damage.
+std::string damage_text(std::size_t held, std::size_t installed, const mkjisyo::CheckFault& fault) {
+    if (held != installed) {
+        return "held " + std::to_string(held) + " of " + std::to_string(installed) + " bytes";
+    }
+    return "fails the dictionary check (" + fault_text(fault) + ")";
+}
+
+// The bytes under a name of their own, which must still be free.
+bool write_new(const fs::path& target, std::string_view bytes, std::string& error) {
+    std::optional<StagedFile> staged = StagedFile::of_bytes(target, bytes, kCopyMode, error);
+    if (!staged) return false;
+    if (staged->place(Placement::kNewName) == machine::DosError::kNone) return true;
+    error = host_error("cannot keep " + target.string());
+    return false;
+}
+
+mode_t mode_of(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_mode & kPermissionBits : kCopyMode;
+}
+
+std::string merged_note(const DictionaryFiles& user, const mkjisyo::MergeSummary& s,
+                        const std::string& suffix) {
+    return user.dic.string() + " now follows the newer installed dictionary, in the order of " +
+           "your copy (" + std::to_string(s.reordered) + " of " + std::to_string(s.lines) +
+           " lines in your order; " + std::to_string(s.dropped_keys) + " keys and " +
+           std::to_string(s.dropped_candidates) +
+           " candidates it no longer has left out); the old pair is kept as " + user.dic.string() +
+           suffix + " and " + user.idx.string() + suffix;
+}
+
+class Upgrade {
+  public:
+    Upgrade(const DictionaryFiles& installed, const DictionaryFiles& user,
+            std::vector<std::string>& notes, std::string& error)
+        : installed_(installed), user_(user), notes_(notes), error_(error) {}
+    UpgradeOutcome run();
+
+  private:
+    UpgradeOutcome postpone(const std::string& why);
+    UpgradeOutcome replace_damaged_pair(const mkjisyo::CheckFault& fault);
+    UpgradeOutcome merge();
+    std::optional<std::string> keep_old_pair();
+
+    const DictionaryFiles& installed_;
+    const DictionaryFiles& user_;
+    std::vector<std::string>& notes_;
+    std::string& error_;
+    Pair fresh_;
+    Pair old_;
+};
+
+UpgradeOutcome Upgrade::postpone(const std::string& why) {
+    notes_.push_back("the installed dictionary " + installed_.dic.parent_path().string() +
+                     " is newer, but " + user_.dic.string() + " could not follow it (" + why +
+                     "); it is used as it is");
+    error_.clear();
+    return UpgradeOutcome::kPostponed;
+}
+
+UpgradeOutcome Upgrade::run() {
+    const std::optional<Pair> fresh = read_pair(installed_, error_);
+    if (!fresh) return UpgradeOutcome::kFailed;
+    fresh_ = *fresh;
+    if (const auto fault = fault_of(fresh_.idx, fresh_.dic)) {
+        return postpone("the installed pair fails the dictionary check, " + fault_text(*fault));
+    }
+    const std::optional<Pair> old = read_pair(user_, error_);
+    if (!old) return UpgradeOutcome::kFailed;
+    old_ = *old;
+    // A jisyo.dic sound with the new index is one whose upgrade was cut short after it took
+    // its name and before the new jisyo.idx took its own.
+    const auto fault = fault_of(old_.idx, old_.dic);
+    if (fault && fault_of(fresh_.idx, old_.dic)) return replace_damaged_pair(*fault);
+    return merge();
+}
+
+// Nothing of a damaged copy is carried over; its index holds nothing of the user's at all.
+UpgradeOutcome Upgrade::replace_damaged_pair(const mkjisyo::CheckFault& fault) {
+    const std::string why = damage_text(old_.dic.size(), fresh_.dic.size(), fault);
+    const bool replaced = replace_damaged(installed_.dic, user_.dic, why, error_, notes_) &&
+                          copy_whole(installed_.idx, user_.idx, Placement::kReplace, error_);
+    return replaced ? UpgradeOutcome::kDone : UpgradeOutcome::kFailed;
+}
+
+// Copies of the pair merged from, under the first free .old names; the pair itself stays in
+// place until the new one replaces it, so that the drive has a jisyo.dic at every moment.
+std::optional<std::string> Upgrade::keep_old_pair() {
+    const auto suffix = free_suffix({user_.idx, user_.dic}, kOldSuffix);
+    if (!suffix) {
+        error_ = "no free name to keep " + user_.dic.string() + kOldSuffix;
+        return std::nullopt;
+    }
+    const fs::path idx = user_.idx.string() + *suffix;
+    if (!write_new(idx, old_.idx, error_)) return std::nullopt;
+    if (!write_new(user_.dic.string() + *suffix, old_.dic, error_)) {
+        std::error_code ec;
+        fs::remove(idx, ec);  // half a pair kept aside is no help to anyone
+        return std::nullopt;
+    }
+    return suffix;
+}
+
+UpgradeOutcome Upgrade::merge() {
+    const mkjisyo::MergedJisyo merged = mkjisyo::merge_jisyo(old_.dic, fresh_.idx, fresh_.dic);
+    if (merged.files.dic == old_.dic) {
+        // The same bytes installed again, or lines whose order the user's covers: nothing to
+        // keep aside, only the index may have to follow.
+        if (old_.idx == fresh_.idx) return UpgradeOutcome::kDone;
+        return write_whole(user_.idx, fresh_.idx, kCopyMode, error_) ? UpgradeOutcome::kDone
+                                                                     : UpgradeOutcome::kFailed;
+    }
+    if (const auto fault = fault_of(merged.files.idx, merged.files.dic)) {
+        return postpone("the merged pair fails the dictionary check, " + fault_text(*fault));
+    }
+    // Both written whole before either takes its name: a full disk leaves the old pair as it was.
+    std::optional<StagedFile> dic =
+        StagedFile::of_bytes(user_.dic, merged.files.dic, mode_of(user_.dic), error_);
+    std::optional<StagedFile> idx =
+        dic ? StagedFile::of_bytes(user_.idx, merged.files.idx, kCopyMode, error_) : std::nullopt;
+    const std::optional<std::string> suffix = idx ? keep_old_pair() : std::nullopt;
+    if (!suffix) return postpone(error_);
+    // jisyo.dic first: see run() for a start that finds only it in place.
+    if (dic->place(Placement::kReplace) != machine::DosError::kNone) {
+        return postpone(host_error("cannot replace " + user_.dic.string()));
+    }
+    if (idx->place(Placement::kReplace) != machine::DosError::kNone) {
+        error_ = host_error("cannot replace " + user_.idx.string());
+        return UpgradeOutcome::kFailed;
+    }
+    notes_.push_back(merged_note(user_, merged.summary, *suffix));
+    return UpgradeOutcome::kDone;
+}
+
+}  // namespace
+
+UpgradeOutcome upgrade_dictionary(const DictionaryFiles& installed, const DictionaryFiles& user,
+                                  std::vector<std::string>& notes, std::string& error) {
+    return Upgrade(installed, user, notes, error).run();
+}
+
+}  // namespace jot::frontend

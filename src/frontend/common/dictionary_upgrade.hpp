@@ -1,0 +1,32 @@
+#pragma once
+// Brings the user's dictionary pair on drive C: up to a newer installed one, keeping what the
+// user learned: the order of each line, carried over by mkjisyo's merge. The merge is linked in
+// rather than run as a program: the drive must be ready before jot starts, and a second
+// executable would have to be found beside jot under whatever name it was installed.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace jot::frontend {
+
+struct DictionaryFiles {
+    std::filesystem::path idx;
+    std::filesystem::path dic;
+};
+
+enum class UpgradeOutcome {
+    kDone,       // the user's pair now follows the installed one, which is to be recorded
+    kPostponed,  // the user's pair is as it was and usable; the next start tries again
+    kFailed,     // the drive holds no pair jot can use; the error says why
+};
+
+// The user's pair is merged into the installed one; the old pair is kept aside as jisyo.idx.old
+// and jisyo.dic.old (or .old.1 ...). A user's pair that fails the check is damaged, not learned:
+// its jisyo.dic is kept aside as jisyo.dic.damaged and the installed pair copied. Each of these
+// adds a line to `notes`; so does a postponed upgrade. An installed pair that changed nothing of
+// what the user sees is taken silently.
+UpgradeOutcome upgrade_dictionary(const DictionaryFiles& installed, const DictionaryFiles& user,
+                                  std::vector<std::string>& notes, std::string& error);
+
+}  // namespace jot::frontend

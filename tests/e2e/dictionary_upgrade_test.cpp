@@ -1,0 +1,295 @@
+// Upgrades of the installed data through the real executable. jot is copied into an installed
+// tree of the test's own (bin/jot beside share/jot, where an installed jot finds its data) and
+// runs without --data, so that drive C: is the user's own under XDG_DATA_HOME, filled from that
+// tree. A first run learns; then a row changes the installed data as a new package would, and
+// the next run must find the user's drive brought up to date, or left alone, as the row says.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "mkjisyo/jisyo_check.hpp"
+#include "mkjisyo/jisyo_compare.hpp"
+#include "support/c_drive.hpp"
+#include "support/host_setup.hpp"
+#include "support/jot_process.hpp"
+#include "support/sjis.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Names = std::vector<std::string>;
+
+const std::vector<std::string> kFirstRelease = {"かんじ /漢字/感じ/幹事/", "もじ /文字/"};
+// 監事 and へんかん are new, 幹事 stays, and もじ's line gains a candidate.
+const std::vector<std::string> kSecondRelease = {"かんじ /漢字/監事/感じ/幹事/", "もじ /文字/文治/",
+                                                 "へんかん /変換/"};
+// Chooses 感じ, the second candidate: learning moves it to the front.
+const std::string kLearnKanji = "kanji  {Enter}";
+const std::string kLearnedLine = "かんじ /感じ/漢字/幹事/\n";
+const std::string kMergedLine = "かんじ /感じ/漢字/幹事/監事/\n";
+const std::string kMergeNote = " now follows the newer installed dictionary";
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::size_t lines_in(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The installed tree, the user's data home and a working directory, under one directory.
+class Installation {
+  public:
+    Installation() {
+        fs::create_directories(top_.file("prefix/bin"));
+        fs::create_directories(top_.file("work"));
+        fs::copy_file(std::string(JOT_BINARY_DIR) + "/jot", jot());
+        for (const char* name : {"font/font.14", "font/rom8x8.fnt"})
+            top_.write(std::string("prefix/share/jot/") + name, read_file(build_data(name)));
+        install(kFirstRelease);
+    }
+
+    std::string jot() const { return top_.file("prefix/bin/jot"); }
+    std::string installed(const std::string& name) const {
+        return top_.file("prefix/share/jot/" + name);
+    }
+    std::string drive(const std::string& name = "") const {
+        return top_.file("xdg/jot/c") + (name.empty() ? "" : "/" + name);
+    }
+    std::string stamp() const { return top_.file("xdg/jot/c.stamp"); }
+
+    // A release's dictionary, its files dated as a package's are: each release later than the
+    // one before.
+    void install(const std::vector<std::string>& lines) {
+        write_dictionary(top_, "prefix/share/jot", lines);
+        date_release("dic/jisyo.idx");
+        date_release("dic/jisyo.dic");
+    }
+    void install_file(const std::string& name, const std::string& bytes) {
+        top_.write("prefix/share/jot/" + name, bytes);
+        date_release(name);
+    }
+
+    ProcessOptions options() const {
+        ProcessOptions options;
+        options.environment = {{"XDG_DATA_HOME", top_.file("xdg")}};
+        return options;
+    }
+    Session session(const std::string& keys) const {
+        Session s;
+        s.executable = jot();
+        s.keys = keys;
+        s.program_args = {"memo.txt"};
+        return s;
+    }
+    SessionResult run(const std::string& keys) {
+        return run_session(session(keys), top_.file("work"), options());
+    }
+    std::string work() const { return top_.file("work"); }
+
+  private:
+    void date_release(const std::string& name) {
+        ++release_;
+        fs::last_write_time(installed(name),
+                            fs::file_time_type::clock::now() + std::chrono::hours(release_));
+    }
+
+    TempDir top_;
+    int release_ = 0;
+};
+
+::testing::AssertionResult follows_installed(const Installation& i) {
+    const mkjisyo::CheckResult result =
+        mkjisyo::check_jisyo_dir_against(i.drive("dic"), fs::path(i.installed("dic")));
+    if (!result.fault) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << result.fault->where << ": " << result.fault->what;
+}
+
+struct UpgradeCase {
+    const char* name;
+    std::function<void(Installation&)> change;  // between the learning run and the next
+    std::string keys;
+    std::function<void(Installation&, const SessionResult&)> check;
+};
+
+std::ostream& operator<<(std::ostream& os, const UpgradeCase& c) {
+    return os << c.name;
+}
+
+std::vector<UpgradeCase> upgrade_cases() {
+    return {
+        {"ANewerDictionaryKeepsTheLearnedOrderAndSaysSoOnce",
+         [](Installation& i) { i.install(kSecondRelease); }, "kanji ",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), "感じ＿");
+             EXPECT_TRUE(r.err.starts_with("jot: " + i.drive("dic/jisyo.dic") + kMergeNote))
+                 << r.err;
+             EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+             EXPECT_NE(r.err.find("the old pair is kept as " + i.drive("dic/jisyo.dic.old") +
+                                  " and " + i.drive("dic/jisyo.idx.old")),
+                       std::string::npos)
+                 << r.err;
+             EXPECT_EQ(names_in(i.drive("dic")),
+                       (Names{"jisyo.dic", "jisyo.dic.old", "jisyo.idx", "jisyo.idx.old"}));
+             EXPECT_NE(utf8(read_file(i.drive("dic/jisyo.dic.old"))).find(kLearnedLine),
+                       std::string::npos);
+             EXPECT_NE(utf8(read_file(i.drive("dic/jisyo.dic"))).find(kMergedLine),
+                       std::string::npos);
+             EXPECT_TRUE(follows_installed(i));
+             // The run after: the new candidate and the new key are offered, and nothing said.
+             const SessionResult after = i.run("henkann {Enter}kanji    ");
+             EXPECT_EQ(after.err, "");
+             EXPECT_EQ(screen_row(after.screen_text, 0), "変換↵");
+             EXPECT_EQ(screen_row(after.screen_text, 11), "監事＿");
+         }},
+        {"ACopyMadeBeforeTheDriveKeptAStampIsMergedByItsSize",
+         [](Installation& i) {
+             fs::remove(i.stamp());
+             i.install(kSecondRelease);
+         },
+         "kanji ",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), "感じ＿");
+             EXPECT_NE(r.err.find(kMergeNote), std::string::npos) << r.err;
+             EXPECT_TRUE(follows_installed(i));
+             EXPECT_EQ(i.run("").err, "");
+         }},
+        {"ADamagedCopyIsReplacedNotMerged",
+         [](Installation& i) {
+             fs::resize_file(i.drive("dic/jisyo.dic"), 20);
+             i.install(kSecondRelease);
+         },
+         "kanji ",
+         [](Installation& i, const SessionResult& r) {
+             const std::string dic = i.drive("dic/jisyo.dic");
+             const std::string installed = read_file(i.installed("dic/jisyo.dic"));
+             EXPECT_EQ(r.err, "jot: " + dic + " held 20 of " + std::to_string(installed.size()) +
+                                  " bytes; it is kept as " + dic +
+                                  ".damaged and a whole copy made\n");
+             EXPECT_EQ(screen_row(r.screen_text, 11), "漢字＿");
+             EXPECT_EQ(read_file(dic), installed);
+             EXPECT_EQ(read_file(i.drive("dic/jisyo.idx")),
+                       read_file(i.installed("dic/jisyo.idx")));
+             EXPECT_EQ(names_in(i.drive("dic")),
+                       (Names{"jisyo.dic", "jisyo.dic.damaged", "jisyo.idx"}));
+         }},
+        {"EachUpgradeKeepsItsOldPairUnderAFreeName",
+         [](Installation& i) {
+             i.install(kSecondRelease);
+             EXPECT_NE(i.run("").err.find(kMergeNote), std::string::npos);
+             i.install({"かんじ /漢字/監事/感じ/", "へんかん /変換/"});
+         },
+         "kanji   ",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_NE(r.err.find("kept as " + i.drive("dic/jisyo.dic.old.1")), std::string::npos)
+                 << r.err;
+             EXPECT_EQ(names_in(i.drive("dic")),
+                       (Names{"jisyo.dic", "jisyo.dic.old", "jisyo.dic.old.1", "jisyo.idx",
+                              "jisyo.idx.old", "jisyo.idx.old.1"}));
+             EXPECT_NE(utf8(read_file(i.drive("dic/jisyo.dic.old.1"))).find(kMergedLine),
+                       std::string::npos);
+             EXPECT_EQ(screen_row(r.screen_text, 11), "監事＿");
+             EXPECT_TRUE(follows_installed(i));
+         }},
+        {"TheSameDictionaryInstalledAgainIsNoUpgrade",
+         [](Installation& i) { i.install(kFirstRelease); }, "kanji ",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(r.err, "");
+             EXPECT_EQ(screen_row(r.screen_text, 11), "感じ＿");
+             EXPECT_EQ(names_in(i.drive("dic")), (Names{"jisyo.dic", "jisyo.idx"}));
+         }},
+        {"ABrokenInstalledDictionaryLeavesTheCopyAsItIsAndIsTriedAgain",
+         [](Installation& i) {
+             i.install(kSecondRelease);
+             const std::string whole = read_file(i.installed("dic/jisyo.dic"));
+             i.install_file("dic/jisyo.dic", whole.substr(0, whole.size() - 1));
+         },
+         "kanji ",
+         [](Installation& i, const SessionResult& r) {
+             const std::string note = "jot: the installed dictionary " + i.installed("dic") +
+                                      " is newer, but " + i.drive("dic/jisyo.dic") +
+                                      " could not follow it (the installed pair fails the "
+                                      "dictionary check, ";
+             EXPECT_TRUE(r.err.starts_with(note)) << r.err;
+             EXPECT_TRUE(r.err.ends_with("); it is used as it is\n")) << r.err;
+             EXPECT_EQ(screen_row(r.screen_text, 11), "感じ＿");
+             EXPECT_EQ(names_in(i.drive("dic")), (Names{"jisyo.dic", "jisyo.idx"}));
+             EXPECT_TRUE(i.run("").err.starts_with(note));
+         }},
+        {"ANewerFontReplacesTheCopyAndLeavesTheDictionary",
+         [](Installation& i) {
+             std::string font = read_file(build_data("font/font.14"));
+             font.back() = static_cast<char>(~font.back());
+             i.install_file("font/font.14", font);
+         },
+         "kanji ",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(r.err, "");
+             EXPECT_EQ(read_file(i.drive("font/font.14")), read_file(i.installed("font/font.14")));
+             EXPECT_EQ(names_in(i.drive("font")), Names{"font.14"});
+             EXPECT_EQ(screen_row(r.screen_text, 11), "感じ＿");
+         }},
+    };
+}
+
+class DictionaryUpgradeTest : public ::testing::TestWithParam<UpgradeCase> {};
+
+TEST_P(DictionaryUpgradeTest, Holds) {
+    const UpgradeCase& c = GetParam();
+    Installation installation;
+    const SessionResult learned = installation.run(kLearnKanji);
+    ASSERT_EQ(learned.err, "");
+    ASSERT_NE(utf8(read_file(installation.drive("dic/jisyo.dic"))).find(kLearnedLine),
+              std::string::npos);
+    c.change(installation);
+    c.check(installation, installation.run(c.keys));
+}
+
+INSTANTIATE_TEST_SUITE_P(Upgrades, DictionaryUpgradeTest, ::testing::ValuesIn(upgrade_cases()),
+                         [](const ::testing::TestParamInfo<UpgradeCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+// Two jots started at one moment after an upgrade: one merges, the other waits for it and
+// finds the drive ready.
+TEST(DictionaryUpgradeTest, TwoJotsStartingAtOnceMergeOnce) {
+    Installation installation;
+    ASSERT_EQ(installation.run(kLearnKanji).err, "");
+    installation.install(kSecondRelease);
+    StartGate gate;
+    ProcessOptions options = installation.options();
+    options.gate = &gate;
+    std::vector<RunningSession> running;
+    for (int n = 0; n < 2; ++n)
+        running.push_back(
+            start_session(installation.session("kanji "), installation.work(), options));
+    gate.open();
+    std::string notes;
+    for (RunningSession& r : running) {
+        const SessionResult result = finish_session(r);
+        EXPECT_EQ(screen_row(result.screen_text, 11), "感じ＿");
+        notes += result.err;
+    }
+    EXPECT_EQ(lines_in(notes), 1u) << notes;
+    EXPECT_NE(notes.find(kMergeNote), std::string::npos) << notes;
+    EXPECT_EQ(names_in(installation.drive("dic")),
+              (Names{"jisyo.dic", "jisyo.dic.old", "jisyo.idx", "jisyo.idx.old"}));
+    EXPECT_TRUE(follows_installed(installation));
+}
+
+}  // namespace
+}  // namespace jot::test
