@@ -17,14 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The DOS form of an absolute host path on drive Z:.
-std::string on_z(const std::string& host) {
-    std::string dos = "Z:";
-    for (char c : host)
-        dos.push_back(c == '/' ? '\\' : c);
-    return dos;
-}
-
 class HostArgsTest : public ::testing::Test {
   protected:
     HostArgsTest() : before_(fs::current_path()) {
@@ -38,6 +30,15 @@ class HostArgsTest : public ::testing::Test {
         files_.set_current_drive(kWorkingDrive);
     }
     ~HostArgsTest() override { fs::current_path(before_); }
+
+    // The DOS form of a path below the test's root on drive Z:. The root is a temporary
+    // directory of a long name, seen through its alias (the aliases have tests of their own).
+    std::string on_z(const std::string& below_root) const {
+        std::string dos = files_.dos_path_of(root_).value_or("no DOS path for the root");
+        for (char c : below_root)
+            dos.push_back(c == '/' ? '\\' : c);
+        return dos;
+    }
 
     test::TempDir top_;
     std::string root_;
@@ -56,13 +57,13 @@ TEST_F(HostArgsTest, EachArgumentNamesTheFileTheHostWouldOpen) {
         {"sub/P.TXT", "D:\\sub\\P.TXT"},
         {"./sub/./P.TXT", "D:\\sub\\P.TXT"},
         {"sub/../P.TXT", "D:\\P.TXT"},
-        {"../P.TXT", on_z(root_ + "/P.TXT")},  // above the working directory
+        {"../P.TXT", on_z("/P.TXT")},  // above the working directory
         {root_ + "/work/sub/P.TXT", "D:\\sub\\P.TXT"},
-        {root_ + "/other/X.TXT", on_z(root_ + "/other/X.TXT")},
-        {"link/X.TXT", on_z(root_ + "/other/deep/X.TXT")},  // a linked directory
-        {"link/../X.TXT", on_z(root_ + "/other/X.TXT")},    // ".." of where the link leads
-        {"nodir/new.txt", "D:\\nodir\\new.txt"},            // a directory yet to be made
-        {"sub/", "D:\\sub\\"},                              // no file name at all
+        {root_ + "/other/X.TXT", on_z("/other/X.TXT")},
+        {"link/X.TXT", on_z("/other/deep/X.TXT")},  // a linked directory
+        {"link/../X.TXT", on_z("/other/X.TXT")},    // ".." of where the link leads
+        {"nodir/new.txt", "D:\\nodir\\new.txt"},    // a directory yet to be made
+        {"sub/", "D:\\sub\\"},                      // no file name at all
     };
     for (const Case& c : cases)
         EXPECT_EQ(dos_path_for_argument(c.arg, files_), c.dos) << c.arg;
