@@ -27,6 +27,9 @@ namespace {
 // Exit statuses of the machine itself, apart from the program's own.
 constexpr int kExitMachineError = 2;
 constexpr int kExitKeysRanOut = 3;
+// A file whose host name no DOS name can carry. The program's own refusal of a name ends
+// normally; this one tells a script that the file was not opened.
+constexpr int kExitUnusableName = 5;
 constexpr int kExitBySignal = 128;  // plus the signal; a lost terminal or window counts as SIGHUP
 
 int machine_error(const std::string& message) {
@@ -61,13 +64,25 @@ void map_drives(const Options& options, const std::string& c_drive, machine::Dos
         files.fail_call(call, nth);
 }
 
-std::vector<std::string> program_arguments(const Options& options, display::Edition edition,
-                                           const machine::DosFiles& files) {
+// The program's arguments as DOS paths; nothing when the file's host name has no DOS name.
+std::optional<std::vector<std::string>> program_arguments(const Options& options,
+                                                          display::Edition edition,
+                                                          machine::DosFiles& files) {
     const char* own_path = edition == display::Edition::kRam ? "C:\\JOTRAM.EXE" : "C:\\JOT.EXE";
     std::vector<std::string> args{options.program_path.value_or(own_path)};
-    for (const std::string& arg : options.program_args)
-        args.push_back(dos_path_for_argument(arg, files));
+    for (const std::string& arg : options.program_args) {
+        const auto dos = dos_path_for_argument(arg, files);
+        // Only the first argument names the file; the program ignores the others.
+        if (!dos && args.size() == 1) return std::nullopt;
+        args.push_back(dos.value_or(arg));
+    }
     return args;
+}
+
+// In the program's own words, before the screen is taken.
+int refuse_file_name(const std::string& arg) {
+    std::cout << "\nInvalid filename [" << arg << "]\n";
+    return kExitUnusableName;
 }
 
 bool write_bios_log(const std::string& path, const machine::BiosExtension& bios) {
@@ -146,6 +161,8 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     if (!machine->rom_font().load(paths.rom_font))
         return machine_error("cannot read the ROM font " + paths.rom_font);
     map_drives(options, paths.c_drive, machine->files());
+    const auto program_args = program_arguments(options, edition, machine->files());
+    if (!program_args) return refuse_file_name(options.program_args.front());
 
     std::optional<ScreenDecoder> screen_decoder;
     const std::unique_ptr<FrontEnd> front_end =
@@ -155,11 +172,10 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     machine->console().attach(front_end->console_sink());
 
     // Told before the screen is taken, so that it is still there when the screen is given back.
-    if (!options.program_args.empty()) {
+    if (program_args->size() > 1) {
         // The name as the program will see it, so that the rescues are looked for as it makes
         // them: on the DOS drives, in any letter case.
-        const std::string name =
-            dos_path_for_argument(options.program_args.front(), machine->files());
+        const std::string& name = (*program_args)[1];
         std::cerr << earlier_rescues_note(
             earlier_rescues(name, shell::display_name_of(name), machine->files()));
     }
@@ -167,7 +183,7 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     auto program = std::make_unique<shell::Program>(*machine, edition);
     int status = 0;
     try {
-        status = program->run(program_arguments(options, edition, machine->files()));
+        status = program->run(*program_args);
     } catch (const machine::NoMoreKeys&) {
         status = kExitKeysRanOut;
     }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "format/dos_name.hpp"
+
 namespace jot::machine {
 namespace {
 
@@ -57,22 +59,27 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The name of the entry of directory dir that matches name: the exact name if it exists, else
-// the first that differs only in letter case, else name itself (for a file yet to be created).
-std::string match_component(const std::string& dir, const std::string& name) {
+bool exists(const std::string& host) {
     struct stat st;
-    if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return name;
-    std::string found = name;
+    return ::lstat(host.c_str(), &st) == 0;
+}
+
+// The names in a host directory; none when it cannot be read.
+std::vector<std::string> entries_of(const std::string& directory) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(directory.c_str());
+    if (d == nullptr) return names;
     while (const dirent* entry = ::readdir(d)) {
-        if (same_ignoring_case(entry->d_name, name)) {
-            found = entry->d_name;
-            break;
-        }
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
     }
     ::closedir(d);
-    return found;
+    return names;
+}
+
+// A directory's path joined with the name of one of its entries.
+std::string joined(const std::string& directory, std::string_view name) {
+    return (directory == "/" ? "" : directory) + "/" + std::string(name);
 }
 
 // How much of host_path the directory holds: its length when host_path is the directory or
@@ -102,12 +109,35 @@ std::optional<std::string> DosDrives::host_path(std::string_view dos_path, DosEr
         error = DosError::kPathNotFound;
         return std::nullopt;
     }
-    std::string host = drive->second;
-    for (const std::string& component : parsed.components) {
-        const std::string base = host.empty() ? "/" : host;
-        host = (host == "/" ? "" : host) + "/" + match_component(base, component);
+    std::string host = drive->second.empty() ? std::string("/") : drive->second;
+    for (const std::string& component : parsed.components)
+        host = joined(host, match_component(host, component));
+    return host;
+}
+
+// The exact name if it is there, else an alias known already (without reading the directory),
+// else the first entry that differs only in letter case, else an alias of a long name that has
+// appeared since; a name that matches nothing stands for itself (a file yet to be created).
+std::string DosDrives::match_component(const std::string& directory,
+                                       const std::string& name) const {
+    if (exists(joined(directory, name))) return name;
+    if (auto long_name = aliases_.long_name_of(directory, name)) return *long_name;
+    const std::vector<std::string> entries = entries_of(directory);
+    for (const std::string& entry : entries) {
+        if (same_ignoring_case(entry, name)) return entry;
     }
-    return host.empty() ? std::string("/") : host;
+    aliases_.learn(directory, entries);
+    return aliases_.long_name_of(directory, name).value_or(name);
+}
+
+std::optional<std::string> DosDrives::dos_component(const std::string& directory,
+                                                    const std::string& name) const {
+    if (format::valid_dos_name(name)) return name;
+    if (auto alias = aliases_.alias_of(directory, name)) return alias;
+    aliases_.learn(directory, entries_of(directory));
+    if (auto alias = aliases_.alias_of(directory, name)) return alias;
+    if (exists(joined(directory, name))) return std::nullopt;
+    return name;
 }
 
 std::optional<std::string> DosDrives::dos_path_of(std::string_view host_path) const {
@@ -128,8 +158,19 @@ std::optional<std::string> DosDrives::dos_path_of(std::string_view host_path) co
     std::string_view rest = host_path.substr(best_length);
     while (rest.starts_with('/'))
         rest.remove_prefix(1);
-    for (char c : rest)
-        dos.push_back(c == '/' ? '\\' : c);
+    std::string directory = drives_.at(*best);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('/'), rest.size());
+        const std::string name(rest.substr(0, end));
+        if (!name.empty()) {
+            const auto shown = dos_component(directory, name);
+            if (!shown) return std::nullopt;
+            dos += *shown;
+            directory = joined(directory, name);
+        }
+        if (end < rest.size()) dos.push_back('\\');
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
     return dos;
 }
 

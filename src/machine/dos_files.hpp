@@ -73,11 +73,13 @@ class DosFiles {
     }
     void set_current_drive(char letter) { drives_.set_current_drive(letter); }
     char current_drive() const { return drives_.current_drive(); }
+    bool has_drive(char letter) const { return drives_.has_drive(letter); }
 
     // The host path a DOS path stands for, or nothing when its drive is not mapped or it
     // climbs above its drive's root.
     std::optional<std::string> host_path(std::string_view dos_path) const;
-    // The DOS path of an absolute host path, on the drive that holds it most closely.
+    // The DOS path of an absolute host path, on the drive that holds it most closely, long
+    // names as their aliases; nothing when no drive holds it or a name can have no alias.
     std::optional<std::string> dos_path_of(std::string_view host_path) const {
         return drives_.dos_path_of(host_path);
     }

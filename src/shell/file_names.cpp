@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
+#include "format/dos_name.hpp"
+
 namespace jot::shell {
 namespace {
 
-constexpr std::size_t kMaxNameLength = 12;
-constexpr std::size_t kMaxBaseLength = 8;
-constexpr std::size_t kMaxExtensionLength = 3;
 constexpr std::size_t kDriveLength = 2;
-constexpr std::string_view kForbidden = "/\\\"[]:;*<>|+=,?";
-
-bool valid_character(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0x21 && b <= 0x7E && kForbidden.find(c) == std::string_view::npos;
-}
 
 }  // namespace
 
@@ -24,14 +17,7 @@ std::string_view display_name_of(std::string_view name) {
 }
 
 bool valid_file_name(std::string_view name) {
-    if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') return false;
-    const auto dot = name.find('.');
-    const std::string_view base = name.substr(0, dot);
-    const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot + 1);
-    if (base.size() > kMaxBaseLength || extension.size() > kMaxExtensionLength) return false;
-    if (extension.find('.') != std::string_view::npos) return false;
-    return std::all_of(base.begin(), base.end(), valid_character) &&
-           std::all_of(extension.begin(), extension.end(), valid_character);
+    return format::valid_dos_name(name);
 }
 
 DataPath data_path(std::string_view program_path, std::string_view suffix) {

@@ -16,7 +16,6 @@
 namespace jot::test {
 namespace {
 
-constexpr int kKeysRanOut = 3;
 const std::string kSaveQuestion = "テキストを保存しますか？（y/n/Esc）";
 const std::string kExitQuestion = "修正テキストを保存しますか？（y/n/Esc）";
 

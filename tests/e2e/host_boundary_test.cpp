@@ -31,13 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kKeysRanOut = 3;
-constexpr int kHungUp = 129;  // 128 + SIGHUP
 constexpr int kMachineError = 2;
 const std::string kExitQuestion = "修正テキストを保存しますか？（y/n/Esc）";
 const std::string kOpenError = "【File Open Error !】(Press a key)";
 const std::string kWriteError = "【File Write Error !】(Press a key)";
-const std::string kKeptIn = "jot: the modified text was not saved; it was kept in ";
 
 void write_file(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());

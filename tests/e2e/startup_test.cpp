@@ -18,8 +18,6 @@
 namespace jot::test {
 namespace {
 
-constexpr int kKeysRanOut = 3;
-
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override { make_c_drive(c_, {.lines = {"かんじ /漢字/"}}); }

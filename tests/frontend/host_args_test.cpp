@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +18,6 @@ namespace jot::frontend {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The DOS form of an absolute host path on drive Z:.
-std::string on_z(const std::string& host) {
-    std::string dos = "Z:";
-    for (char c : host)
-        dos.push_back(c == '/' ? '\\' : c);
-    return dos;
-}
 
 class HostArgsTest : public ::testing::Test {
   protected:
@@ -38,6 +32,15 @@ class HostArgsTest : public ::testing::Test {
         files_.set_current_drive(kWorkingDrive);
     }
     ~HostArgsTest() override { fs::current_path(before_); }
+
+    // The DOS form of a path below the test's root on drive Z:. The root is a temporary
+    // directory of a long name, seen through its alias (the aliases have tests of their own).
+    std::string on_z(const std::string& below_root) const {
+        std::string dos = files_.dos_path_of(root_).value_or("no DOS path for the root");
+        for (char c : below_root)
+            dos.push_back(c == '/' ? '\\' : c);
+        return dos;
+    }
 
     test::TempDir top_;
     std::string root_;
@@ -56,13 +59,13 @@ TEST_F(HostArgsTest, EachArgumentNamesTheFileTheHostWouldOpen) {
         {"sub/P.TXT", "D:\\sub\\P.TXT"},
         {"./sub/./P.TXT", "D:\\sub\\P.TXT"},
         {"sub/../P.TXT", "D:\\P.TXT"},
-        {"../P.TXT", on_z(root_ + "/P.TXT")},  // above the working directory
+        {"../P.TXT", on_z("/P.TXT")},  // above the working directory
         {root_ + "/work/sub/P.TXT", "D:\\sub\\P.TXT"},
-        {root_ + "/other/X.TXT", on_z(root_ + "/other/X.TXT")},
-        {"link/X.TXT", on_z(root_ + "/other/deep/X.TXT")},  // a linked directory
-        {"link/../X.TXT", on_z(root_ + "/other/X.TXT")},    // ".." of where the link leads
-        {"nodir/new.txt", "D:\\nodir\\new.txt"},            // a directory yet to be made
-        {"sub/", "D:\\sub\\"},                              // no file name at all
+        {root_ + "/other/X.TXT", on_z("/other/X.TXT")},
+        {"link/X.TXT", on_z("/other/deep/X.TXT")},  // a linked directory
+        {"link/../X.TXT", on_z("/other/X.TXT")},    // ".." of where the link leads
+        {"nodir/new.txt", "D:\\nodir\\new.txt"},    // a directory yet to be made
+        {"sub/", "D:\\sub\\"},                      // no file name at all
     };
     for (const Case& c : cases)
         EXPECT_EQ(dos_path_for_argument(c.arg, files_), c.dos) << c.arg;
@@ -72,10 +75,72 @@ TEST_F(HostArgsTest, EachArgumentNamesTheFileTheHostWouldOpen) {
 TEST_F(HostArgsTest, TheDosPathLeadsBackToTheSameHostFile) {
     for (const std::string& arg :
          {std::string("../P.TXT"), std::string("link/../X.TXT"), std::string("sub/Q.TXT")}) {
-        const auto host = files_.host_path(dos_path_for_argument(arg, files_));
+        const auto dos = dos_path_for_argument(arg, files_);
+        ASSERT_TRUE(dos.has_value()) << arg;
+        const auto host = files_.host_path(*dos);
         ASSERT_TRUE(host.has_value()) << arg;
         EXPECT_EQ(fs::weakly_canonical(*host), fs::weakly_canonical(fs::absolute(arg))) << arg;
     }
+}
+
+// A host name that is no DOS name reaches the program as its alias, from a bare name too. A
+// bare name that names no host file, and a name that is not there, are the program's to judge;
+// a name that is there with a control character has no DOS form at all.
+TEST_F(HostArgsTest, LongHostNamesReachTheProgramAsTheirAliases) {
+    for (const char* name :
+         {"memo-2024.md", "memo-2025.md", "notes.ja.txt", "MEMO.TXT.save", "sub/long name.txt",
+          "long directory/X.TXT", "日本語.txt", "bad\x01.txt",
+          "ctl\x02"
+          "dir/X.TXT"}) {
+        top_.write("work/" + std::string(name), "x");
+    }
+    struct Case {
+        std::string arg;
+        std::optional<std::string> dos;
+    };
+    const std::vector<Case> cases = {
+        {"memo-2024.md", "D:\\MEMO-2~1.MD"},
+        {"memo-2025.md", "D:\\MEMO-2~2.MD"},  // the same start: the next number, by name
+        {"./memo-2024.md", "D:\\MEMO-2~1.MD"},
+        {"notes.ja.txt", "D:\\NOTESJ~1.TXT"},
+        {"MEMO.TXT.save", "D:\\MEMOTX~1.SAV"},  // an earlier rescue
+        {"sub/long name.txt", "D:\\sub\\LONGNA~1.TXT"},
+        {"long directory/X.TXT", "D:\\LONGDI~1\\X.TXT"},
+        {"日本語.txt", "D:\\___~1.TXT"},
+        {"missing-long.txt", "missing-long.txt"},
+        {"sub/missing-long.txt", "D:\\sub\\missing-long.txt"},
+        {"sub/gone\x01.txt", "D:\\sub\\gone\x01.txt"},
+        {"bad\x01.txt", std::nullopt},
+        {"ctl\x02"
+         "dir/X.TXT",
+         std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dos_path_for_argument(c.arg, files_), c.dos) << c.arg;
+}
+
+// A directory too deep for the program's save path of 79 characters, even with aliases, gets a
+// drive letter of its own, the highest one free, and its files are named on it.
+TEST_F(HostArgsTest, ADirectoryTooDeepForTheSavePathGetsADriveOfItsOwn) {
+    std::string deep;
+    for (int level = 0; level < 8; ++level)
+        deep += "LEVEL00" + std::to_string(level) + "/";
+    fs::create_directories(root_ + "/work/" + deep);
+    std::string fits = "D:\\" + deep + "ABCD";
+    std::replace(fits.begin(), fits.end(), '/', '\\');
+    ASSERT_EQ(fits.size(), 79u);
+    EXPECT_EQ(dos_path_for_argument(deep + "ABCD", files_), fits);
+    EXPECT_FALSE(files_.has_drive('Y'));
+    EXPECT_EQ(dos_path_for_argument(deep + "A.TXT", files_), "Y:\\A.TXT");  // 80 on D:
+    EXPECT_EQ(files_.host_path("Y:\\A.TXT"), root_ + "/work/" + deep + "A.TXT");
+    EXPECT_EQ(dos_path_for_argument(deep + "B.TXT", files_), "Y:\\B.TXT");
+    // With Y: mapped by the user, the next letter down.
+    machine::DosFiles others;
+    others.map_drive(kWorkingDrive, root_ + "/work");
+    others.map_drive('Y', root_ + "/other");
+    others.set_current_drive(kWorkingDrive);
+    EXPECT_EQ(dos_path_for_argument(deep + "A.TXT", others), "X:\\A.TXT");
+    EXPECT_EQ(dos_path_for_argument("../other/deep", others), "Y:\\deep");
 }
 
 }  // namespace

@@ -150,11 +150,12 @@ TEST_F(DosSafetyTest, TrueNameFollowsLinksToTheDriveThatHoldsTheFile) {
         const char* path;
         const char* true_name;
     };
+    // The long name "elsewhere" is given as its alias, as DOS hosts give true names.
     const Case cases[] = {
         {"C:\\DOC\\MEMO.TXT", "C:\\DOC\\MEMO.TXT"},
         {"c:\\doc\\memo.txt", "C:\\DOC\\MEMO.TXT"},      // the names as the host has them
-        {"C:\\LINK.TXT", "D:\\elsewhere\\REAL.TXT"},     // a link into another drive
-        {"C:\\CHAIN.TXT", "D:\\elsewhere\\REAL.TXT"},    // a link to a link
+        {"C:\\LINK.TXT", "D:\\ELSEWH~1\\REAL.TXT"},      // a link into another drive
+        {"C:\\CHAIN.TXT", "D:\\ELSEWH~1\\REAL.TXT"},     // a link to a link
         {"C:\\DOCLINK\\MEMO.TXT", "C:\\DOC\\MEMO.TXT"},  // a linked directory
         {"C:\\DOC\\NEW.TXT", "C:\\DOC\\NEW.TXT"},        // a file yet to be made
     };

@@ -14,6 +14,12 @@
 
 namespace jot::test {
 
+// The exit statuses a run ends with apart from the program's own, and what standard error says
+// of a text kept at a hang-up.
+inline constexpr int kKeysRanOut = 3;
+inline constexpr int kHungUp = 129;  // 128 + SIGHUP
+inline const std::string kKeptIn = "jot: the modified text was not saved; it was kept in ";
+
 struct ProcessResult {
     int status = -1;
     std::string out;    // standard output: the program's console messages

@@ -1,10 +1,13 @@
 #pragma once
-// Program arguments given as host paths. An argument with a "/" names a host file, and reaches
-// the program as the DOS path of that same file, on the drive that holds it: inside the working
-// directory on drive D:, anywhere else through drive Z:, which is the host's root. Relative
-// paths, "..", and directories that are symbolic links are resolved as the host would resolve
-// them when opening the file; the file's own name is kept, even when it is a link.
+// Program arguments given as host paths. An argument with a "/", or a bare name of a host file
+// that is no DOS name, names a host file, and reaches the program as the DOS path of that same
+// file, on the drive that holds it: inside the working directory on drive D:, anywhere else
+// through drive Z:, which is the host's root; long names as their aliases. Relative paths,
+// "..", and directories that are symbolic links are resolved as the host would resolve them
+// when opening the file; the file's own name is kept, even when it is a link. A directory too
+// deep for the program's save path gets a drive letter of its own, as DOS's SUBST gives one.
 
+#include <optional>
 #include <string>
 
 #include "machine/dos_files.hpp"
@@ -17,8 +20,9 @@ inline constexpr char kWorkingDrive = 'D';
 // The host path a command-line argument names: absolute, its directory resolved.
 std::string host_path_of_argument(const std::string& arg);
 
-// The argument as the program is to see it; an argument without a "/" (a bare name, or a
-// path already written the DOS way) is passed on as it is.
-std::string dos_path_for_argument(const std::string& arg, const machine::DosFiles& files);
+// The argument as the program is to see it; any other argument (a DOS name, a path written
+// the DOS way) is passed on as it is. Nothing when the host file's name, or one of its
+// directories', can have no DOS name (it has a control character).
+std::optional<std::string> dos_path_for_argument(const std::string& arg, machine::DosFiles& files);
 
 }  // namespace jot::frontend

@@ -1,0 +1,60 @@
+#pragma once
+// Short DOS names for host names that are not DOS names, made as DOS hosts make them for long
+// names: "memo-2024.md" is MEMO-2~1.MD, "notes.ja.txt" NOTESJ~1.TXT, "日本語.txt" ___~1.TXT.
+// An alias is unique in its directory and, once given, stands for its long name for the rest of
+// the run; long names first seen together are numbered in the order of their names. A host name
+// with a control character gets none: no DOS name could carry it.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace jot::machine {
+
+// What an alias is made of: the host name's base (its leading dots, blanks and other dots
+// dropped) and its last extension, upper case, characters DOS refuses and those beyond ASCII
+// each replaced by "_"; the base cut to its first 6 characters and the extension to 3.
+struct AliasStem {
+    std::string base;
+    std::string extension;
+};
+std::optional<AliasStem> alias_stem(std::string_view host_name);
+
+// The alias of a stem with its number ("MEMO-2~1.MD"), the base cut further for a number of
+// more digits; nothing when the number leaves no room for a character of the base.
+std::optional<std::string> numbered_alias(const AliasStem& stem, unsigned number);
+
+// The aliases of the long names in the host directories seen so far.
+class DosAliases {
+  public:
+    // Gives the long names among a directory's entries that have no alias yet theirs, in the
+    // order of the names, each the lowest number that no entry or alias of the directory has.
+    void learn(const std::string& directory, std::span<const std::string> entries);
+
+    // The alias of a learnt entry; nothing for a DOS name, a name with a control character, or
+    // one not learnt.
+    std::optional<std::string> alias_of(const std::string& directory, std::string_view name) const;
+
+    // The entry a DOS name stands for through an alias, in any letter case: the alias's long
+    // name; for a name that is no DOS name but an alias followed by "." and more (the rescue
+    // name MEMO-2~1.MD.save), the long name followed by the same (memo-2024.md.save).
+    std::optional<std::string> long_name_of(const std::string& directory,
+                                            std::string_view dos_name) const;
+
+  private:
+    struct Directory {
+        std::map<std::string, std::string, std::less<>> aliases;     // long name: alias
+        std::map<std::string, std::string, std::less<>> long_names;  // alias: long name
+        std::set<std::string, std::less<>> taken;  // the entries' DOS names and the aliases, upper
+        std::map<std::string, unsigned>
+            next_number;  // by stem: where the search for a free one starts
+    };
+    void give_alias(Directory& directory, const std::string& long_name);
+
+    std::map<std::string, Directory, std::less<>> directories_;
+};
+
+}  // namespace jot::machine
