@@ -11,6 +11,7 @@
 
 #include "frontend/common/data_root.hpp"
 #include "frontend/common/host_args.hpp"
+#include "frontend/common/host_text_setup.hpp"
 #include "frontend/common/image_output.hpp"
 #include "frontend/common/options.hpp"
 #include "frontend/common/rescue_notes.hpp"
@@ -27,6 +28,7 @@ namespace {
 // Exit statuses of the machine itself, apart from the program's own.
 constexpr int kExitMachineError = 2;
 constexpr int kExitKeysRanOut = 3;
+constexpr int kExitTextUnfit = 4;   // the text file holds what the program cannot be given
 constexpr int kExitBySignal = 128;  // plus the signal; a lost terminal or window counts as SIGHUP
 
 int machine_error(const std::string& message) {
@@ -146,6 +148,16 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     if (!machine->rom_font().load(paths.rom_font))
         return machine_error("cannot read the ROM font " + paths.rom_font);
     map_drives(options, paths.c_drive, machine->files());
+    // The name as the program will see it, on the DOS drives.
+    const std::string text_name =
+        options.program_args.empty()
+            ? std::string()
+            : dos_path_for_argument(options.program_args.front(), machine->files());
+    const std::string shown_name = options.program_args.empty() ? "" : options.program_args.front();
+    // Before the screen is taken: a file that cannot be opened is left before anything shows.
+    if (!text_name.empty() &&
+        !set_up_text_file(text_name, shown_name, options.encoding, machine->files(), std::cerr))
+        return kExitTextUnfit;
 
     std::optional<ScreenDecoder> screen_decoder;
     const std::unique_ptr<FrontEnd> front_end =
@@ -155,13 +167,11 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     machine->console().attach(front_end->console_sink());
 
     // Told before the screen is taken, so that it is still there when the screen is given back.
-    if (!options.program_args.empty()) {
-        // The name as the program will see it, so that the rescues are looked for as it makes
-        // them: on the DOS drives, in any letter case.
-        const std::string name =
-            dos_path_for_argument(options.program_args.front(), machine->files());
+    // The rescues are looked for as the program makes them: on the DOS drives, in any letter
+    // case.
+    if (!text_name.empty()) {
         std::cerr << earlier_rescues_note(
-            earlier_rescues(name, shell::display_name_of(name), machine->files()));
+            earlier_rescues(text_name, shell::display_name_of(text_name), machine->files()));
     }
 
     auto program = std::make_unique<shell::Program>(*machine, edition);
@@ -176,12 +186,13 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     std::string rescue_note;
     const KeysEnded ended = front_end->keys_ended();
     if (ended == KeysEnded::kHangUp || ended == KeysEnded::kClosed) {
+        if (machine::HostText* text = machine->files().text()) text->allow_programs_form();
         rescue_note = rescue_report(program->rescue_text(), machine->files());
         status = kExitBySignal + front_end->ending_signal().value_or(SIGHUP);
     }
     const int output_status = write_outputs(options, paths, *machine);
     front_end->finish();
-    std::cerr << rescue_note;
+    std::cerr << rescue_note << text_form_notes(machine->files(), shown_name);
     return output_status != 0 ? output_status : status;
 }
 
