@@ -24,8 +24,8 @@ struct TextPosition {
 
 TextProblem problem_at(ProblemKind kind, const TextPosition& at, Bytes bytes) {
     TextProblem problem{kind, at.line, at.column};
-    problem.byte_count = std::min(bytes.size(), problem.bytes.size());
-    std::copy_n(bytes.begin(), problem.byte_count, problem.bytes.begin());
+    problem.byte_count = bytes.size();
+    std::copy_n(bytes.begin(), std::min(bytes.size(), problem.bytes.size()), problem.bytes.begin());
     return problem;
 }
 
@@ -136,12 +136,19 @@ void decode_utf8_text(Bytes host, const NewTextForm& new_text, const Cp932Table&
     std::vector<std::uint8_t>& text = out.memory.text;
     FormCounts counts;
     TextPosition at;
+    std::size_t bad_bytes_end = 0;  // of the last run of bytes that are not UTF-8
     for (std::size_t i = 0; i < host.size();) {
         const format::Utf8Char c = format::decode_utf8(host.subspan(i));
         const bool line_end = c.status == format::Utf8Status::kValid && c.code == format::kLF;
         const auto use = two_form_use(c.code);
         if (c.status != format::Utf8Status::kValid) {
-            out.problems.add(problem_at(ProblemKind::kNotUtf8, at, host.subspan(i, c.length)));
+            // Bad bytes in a row are named as one run.
+            if (i > 0 && i == bad_bytes_end) {
+                out.problems.extend_last(host.subspan(i, c.length));
+            } else {
+                out.problems.add(problem_at(ProblemKind::kNotUtf8, at, host.subspan(i, c.length)));
+            }
+            bad_bytes_end = i + c.length;
         } else if (line_end && out.form.lf_line_ends) {
             text.insert(text.end(), {format::kCR, format::kLF});
         } else if (c.code < kFirstNonAscii) {
@@ -238,6 +245,15 @@ void encode_utf8_text(Bytes text, const TextForm& form, const FormMemory& last,
 void TextProblems::add(const TextProblem& problem) {
     if (first.size() < kKept) first.push_back(problem);
     ++count;
+}
+
+void TextProblems::extend_last(std::span<const std::uint8_t> bytes) {
+    if (first.size() != count || first.empty()) return;
+    TextProblem& last = first.back();
+    for (std::uint8_t b : bytes) {
+        if (last.byte_count < last.bytes.size()) last.bytes[last.byte_count] = b;
+        ++last.byte_count;
+    }
 }
 
 TextForm new_text_form(const NewTextForm& new_text) {

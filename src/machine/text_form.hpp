@@ -68,8 +68,8 @@ struct TextProblem {
     std::size_t line = 0;                 // from 1
     std::size_t column = 0;               // from 1, in characters
     char32_t character = 0;               // kNoShiftJisForm
-    std::array<std::uint8_t, 4> bytes{};  // kNotUtf8 and kNoUnicodeForm
-    std::size_t byte_count = 0;
+    std::array<std::uint8_t, 4> bytes{};  // kNotUtf8 and kNoUnicodeForm: the first of them
+    std::size_t byte_count = 0;           // all of them
 };
 // The first few problems of a text in text order, and how many there are in all.
 struct TextProblems {
@@ -79,6 +79,8 @@ struct TextProblems {
 
     bool empty() const { return count == 0; }
     void add(const TextProblem& problem);
+    // The last problem takes in the bytes after it.
+    void extend_last(std::span<const std::uint8_t> bytes);
 };
 
 // Under kAuto: UTF-8 for a file that starts with a byte order mark, or is valid UTF-8 and holds

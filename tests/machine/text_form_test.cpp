@@ -182,6 +182,18 @@ TEST_F(TextFormTest, TheFirstCharactersWithoutAShiftJisFormAreNamedByLineAndColu
     EXPECT_EQ(decoded.problems.first[4].bytes[0], 0xE3);
 }
 
+TEST_F(TextFormTest, BadBytesInARowAreOneProblem) {
+    const DecodedText decoded =
+        decode("a" + sjis("あい") + "b\xFF", kUtf8Jis, EncodingChoice::kUtf8);
+    ASSERT_EQ(decoded.problems.count, 2u);
+    const TextProblem& run = decoded.problems.first[0];
+    EXPECT_EQ(run.column, 2u);
+    EXPECT_EQ(run.byte_count, 4u);
+    EXPECT_EQ(run.bytes, (std::array<std::uint8_t, 4>{0x82, 0xA0, 0x82, 0xA2}));
+    EXPECT_EQ(decoded.problems.first[1].column, 7u);
+    EXPECT_EQ(decoded.problems.first[1].byte_count, 1u);
+}
+
 TEST_F(TextFormTest, OnlyTheFirstFewProblemsAreKeptButAllAreCounted) {
     const DecodedText decoded = decode("éééééééé");
     EXPECT_EQ(decoded.problems.count, 8u);

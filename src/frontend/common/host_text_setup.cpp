@@ -1,5 +1,6 @@
 #include "frontend/common/host_text_setup.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -44,15 +45,16 @@ std::string character_named(char32_t character) {
 
 std::string described(const machine::TextProblem& problem) {
     std::string text = std::to_string(problem.line) + ":" + std::to_string(problem.column) + " ";
-    const auto bytes = std::span(problem.bytes).first(problem.byte_count);
+    const auto bytes =
+        std::span(problem.bytes).first(std::min(problem.byte_count, problem.bytes.size()));
     switch (problem.kind) {
         case ProblemKind::kNoShiftJisForm:
             return text + character_named(problem.character);
         case ProblemKind::kNotUtf8:
-            text += bytes.size() == 1 ? "byte" : "bytes";
+            text += problem.byte_count == 1 ? "byte" : "bytes";
             for (std::uint8_t b : bytes)
                 text += " " + hex(b, 2);
-            return text;
+            return problem.byte_count > bytes.size() ? text + " ..." : text;
         case ProblemKind::kNoUnicodeForm:
             text += "Shift-JIS ";
             for (std::uint8_t b : bytes)
