@@ -102,8 +102,10 @@ bool set_up_text_file(const std::string& dos_name, std::string_view shown_name,
                       machine::EncodingChoice choice, machine::DosFiles& files, std::ostream& err) {
     auto table = machine::Cp932Table::load();
     if (!table) {
-        err << "jot: the host's iconv has no CP932: text files are read and written as Shift-JIS\n";
-        return choice != machine::EncodingChoice::kUtf8;
+        const bool utf8 = choice == machine::EncodingChoice::kUtf8;
+        err << "jot: the host's iconv has no CP932: "
+            << (utf8 ? "UTF-8 files cannot be read\n" : "files are read and written as they are\n");
+        return !utf8;
     }
     machine::TextFileSettings settings;
     settings.encoding = choice;
