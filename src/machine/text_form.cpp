@@ -130,18 +130,35 @@ class FormCounts {
     std::array<UnicodeForm, kTwoFormCodes> first_{};
 };
 
+// The Shift-JIS form of a character of the file, behind the text; false when it has none.
+bool append_shift_jis(char32_t character, const Cp932Table& table, FormCounts& counts,
+                      FormMemory& memory) {
+    std::vector<std::uint8_t>& text = memory.text;
+    if (character < kFirstNonAscii) {
+        text.push_back(static_cast<std::uint8_t>(character));
+    } else if (const auto use = two_form_use(character)) {
+        memory.forms.push_back({text.size(), use->form});
+        counts.count(*use);
+        append_code(text, format::kTwoFormCodes[use->index].sjis);
+    } else if (const auto code = table.code(character)) {
+        append_code(text, *code);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void decode_utf8_text(Bytes host, const NewTextForm& new_text, const Cp932Table& table,
                       DecodedText& out) {
     if (out.form.byte_order_mark) host = host.subspan(format::kUtf8ByteOrderMark.size());
-    std::vector<std::uint8_t>& text = out.memory.text;
     FormCounts counts;
     TextPosition at;
     std::size_t bad_bytes_end = 0;  // of the last run of bytes that are not UTF-8
     for (std::size_t i = 0; i < host.size();) {
         const format::Utf8Char c = format::decode_utf8(host.subspan(i));
-        const bool line_end = c.status == format::Utf8Status::kValid && c.code == format::kLF;
-        const auto use = two_form_use(c.code);
-        if (c.status != format::Utf8Status::kValid) {
+        const bool valid = c.status == format::Utf8Status::kValid;
+        const bool line_end = valid && c.code == format::kLF;
+        if (!valid) {
             // Bad bytes in a row are named as one run.
             if (i > 0 && i == bad_bytes_end) {
                 out.problems.extend_last(host.subspan(i, c.length));
@@ -150,16 +167,8 @@ void decode_utf8_text(Bytes host, const NewTextForm& new_text, const Cp932Table&
             }
             bad_bytes_end = i + c.length;
         } else if (line_end && out.form.lf_line_ends) {
-            text.insert(text.end(), {format::kCR, format::kLF});
-        } else if (c.code < kFirstNonAscii) {
-            text.push_back(static_cast<std::uint8_t>(c.code));
-        } else if (use) {
-            out.memory.forms.push_back({text.size(), use->form});
-            counts.count(*use);
-            append_code(text, format::kTwoFormCodes[use->index].sjis);
-        } else if (const auto code = table.code(c.code)) {
-            append_code(text, *code);
-        } else {
+            out.memory.text.insert(out.memory.text.end(), {format::kCR, format::kLF});
+        } else if (!append_shift_jis(c.code, table, counts, out.memory)) {
             TextProblem problem = problem_at(ProblemKind::kNoShiftJisForm, at, {});
             problem.character = c.code;
             out.problems.add(problem);
