@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +35,17 @@ const std::string kBom = "\xEF\xBB\xBF";
 const std::string kWriteError = "【File Write Error !】(Press a key)";
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 const Environment kUtf8Locale = {{"LANG", "C.UTF-8"}};
+
+void write_text(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Appends a line "ok" at the end of the text, in direct mode, and saves.
 const std::string kAppendOk = "{C-e}{F10}ok{Enter}{F2}y";
@@ -288,6 +301,21 @@ TEST_F(TextEncodingTest, AUtf8FileThroughLinksKeepsItsLinksAndIsWrittenInUtf8) {
     EXPECT_EQ(run(kAppendOk).status, kKeysRanOut);
     EXPECT_EQ(far.read("other.txt"), "あ\nok\nok\n");
     EXPECT_EQ(status_of(far.file("real.txt")).st_mode & 07777, 0640u);
+}
+
+TEST_F(TextEncodingTest, AUtf8SaveThatMeetsAFullDiskFailsAndKeepsTheFileWhole) {
+    if (!why_no_tmpfs().empty()) GTEST_SKIP() << why_no_tmpfs();
+    TempDir top;
+    fs::create_directory(top.file("disk"));
+    TmpfsMount disk(top.file("disk"), "64k");
+    ASSERT_TRUE(disk.mounted()) << disk.error();
+    write_text(disk.file("notes.txt"), "あ\n");
+    EXPECT_EQ(fill_disk(disk.file("FILLER")), 0u);
+    // What is written is converted at the commit, which meets the full disk.
+    const auto r = run("{C-e}{F10}more{F2}y", {}, {}, disk.file("notes.txt"));
+    EXPECT_EQ(screen_row(r.screen_text, 11), kWriteError);
+    EXPECT_EQ(read_text(disk.file("notes.txt")), "あ\n");
+    EXPECT_EQ(names_in(disk.path()), (std::vector<std::string>{"FILLER", "notes.txt"}));
 }
 
 TEST_F(TextEncodingTest, AnUnknownEncodingIsAMachineOptionError) {
