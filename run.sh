@@ -7,18 +7,18 @@ scripts/setup.sh -DJOT_BUILD_TESTS=OFF
 
 work=build/sample
 mkdir -p "$work"
-# The sample is kept in UTF-8 here; the editor edits Shift-JIS.
-[ -f "$work/SAMPLE.TXT" ] || iconv -f UTF-8 -t CP932 samples/sample.txt | sed 's/$/\r/' > "$work/SAMPLE.TXT"
+# The sample is UTF-8 with LF line ends, which jot opens and saves as they are.
+[ -f "$work/sample.txt" ] || cp samples/sample.txt "$work/sample.txt"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || { [ -t 0 ] && [ -t 1 ]; }; then
-  exec build/jot "$work/SAMPLE.TXT"
+  exec build/jot "$work/sample.txt"
 fi
 
 # The demonstration: go to the end of the text, type "nihongo no bunshou wo henshuu suru" in
 # romaji, convert it to kanji, save, and keep a picture of the screen.
 demo=build/demo
 rm -rf "$demo" && mkdir -p "$demo/c"
-cp "$work/SAMPLE.TXT" "$demo/DEMO.TXT"
+cp "$work/sample.txt" "$demo/DEMO.TXT"
 # A drive C: of its own, so that what the demonstration learns stays out of yours.
 cp -r build/data/font build/data/dic "$demo/c/"
 build/jot --frontend=headless --data="$demo/c" \
@@ -26,7 +26,7 @@ build/jot --frontend=headless --data="$demo/c" \
   --screen="$demo/screen.png" --screen-text="$demo/screen.txt" "$demo/DEMO.TXT" || status=$?
 if [ "${status:-0}" -ne 3 ]; then echo "demonstration failed (exit status ${status:-0})"; exit 1; fi
 echo "No display or terminal here, so jot ran a demonstration through its headless front end."
-echo "  saved text:  $demo/DEMO.TXT (Shift-JIS; iconv -f CP932 -t UTF-8 $demo/DEMO.TXT)"
+echo "  saved text:  $demo/DEMO.TXT (UTF-8, as the sample)"
 echo "  screen:      $demo/screen.png"
 [ -f "$demo/screen.txt" ] && cat "$demo/screen.txt"
 exit 0

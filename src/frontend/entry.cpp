@@ -11,6 +11,7 @@
 
 #include "frontend/common/data_root.hpp"
 #include "frontend/common/host_args.hpp"
+#include "frontend/common/host_text_setup.hpp"
 #include "frontend/common/image_output.hpp"
 #include "frontend/common/options.hpp"
 #include "frontend/common/rescue_notes.hpp"
@@ -30,6 +31,7 @@ constexpr int kExitKeysRanOut = 3;
 // A file whose host name no DOS name can carry. The program's own refusal of a name ends
 // normally; this one tells a script that the file was not opened.
 constexpr int kExitUnusableName = 5;
+constexpr int kExitTextUnfit = 4;   // the text file holds what the program cannot be given
 constexpr int kExitBySignal = 128;  // plus the signal; a lost terminal or window counts as SIGHUP
 
 int machine_error(const std::string& message) {
@@ -163,6 +165,13 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     map_drives(options, paths.c_drive, machine->files());
     const auto program_args = program_arguments(options, edition, machine->files());
     if (!program_args) return refuse_file_name(options.program_args.front());
+    // The name as the program will see it, on the DOS drives.
+    const std::string text_name = program_args->size() > 1 ? (*program_args)[1] : std::string();
+    const std::string shown_name = options.program_args.empty() ? "" : options.program_args.front();
+    // Before the screen is taken: a file that cannot be opened is left before anything shows.
+    if (!text_name.empty() &&
+        !set_up_text_file(text_name, shown_name, options.encoding, machine->files(), std::cerr))
+        return kExitTextUnfit;
 
     std::optional<ScreenDecoder> screen_decoder;
     const std::unique_ptr<FrontEnd> front_end =
@@ -172,12 +181,11 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     machine->console().attach(front_end->console_sink());
 
     // Told before the screen is taken, so that it is still there when the screen is given back.
-    if (program_args->size() > 1) {
-        // The name as the program will see it, so that the rescues are looked for as it makes
-        // them: on the DOS drives, in any letter case.
-        const std::string& name = (*program_args)[1];
+    // The rescues are looked for as the program makes them: on the DOS drives, in any letter
+    // case.
+    if (!text_name.empty()) {
         std::cerr << earlier_rescues_note(
-            earlier_rescues(name, shell::display_name_of(name), machine->files()));
+            earlier_rescues(text_name, shell::display_name_of(text_name), machine->files()));
     }
 
     auto program = std::make_unique<shell::Program>(*machine, edition);
@@ -192,12 +200,13 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     std::string rescue_note;
     const KeysEnded ended = front_end->keys_ended();
     if (ended == KeysEnded::kHangUp || ended == KeysEnded::kClosed) {
+        if (machine::HostText* text = machine->files().text()) text->allow_programs_form();
         rescue_note = rescue_report(program->rescue_text(), machine->files());
         status = kExitBySignal + front_end->ending_signal().value_or(SIGHUP);
     }
     const int output_status = write_outputs(options, paths, *machine);
     front_end->finish();
-    std::cerr << rescue_note;
+    std::cerr << rescue_note << text_form_notes(machine->files(), shown_name);
     return output_status != 0 ? output_status : status;
 }
 

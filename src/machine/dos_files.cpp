@@ -108,6 +108,7 @@ DosHandle DosFiles::adopt(int fd, bool read_only) {
             fds_[i] = fd;
             positions_[i] = 0;
             read_only_[i] = read_only;
+            held_[i].reset();
             cache_.forget(i);
             return static_cast<DosHandle>(kFirstFileHandle + static_cast<int>(i));
         }
@@ -151,7 +152,23 @@ DosHandle DosFiles::open(std::string_view path, OpenAccess access) {
                       : access == OpenAccess::kWrite ? O_WRONLY
                                                      : O_RDWR;
     const int fd = open_regular(*host, flags);
-    return fd < 0 ? kNoHandle : adopt(fd, access == OpenAccess::kRead);
+    if (fd < 0) return kNoHandle;
+    if (access == OpenAccess::kRead && text_ && text_->is_text(*host)) return open_text(fd);
+    return adopt(fd, access == OpenAccess::kRead);
+}
+
+// The text is read whole and handed over in the program's form, unless that is its own.
+DosHandle DosFiles::open_text(int fd) {
+    TextReading reading = text_->read_text(fd);
+    if (reading.error != DosError::kNone) {
+        ::close(fd);
+        last_error_ = reading.error;
+        return kNoHandle;
+    }
+    const DosHandle handle = adopt(fd, true);
+    if (handle != kNoHandle && !reading.as_it_is)
+        held_[slot_of(handle)] = HeldText{std::move(reading.text)};
+    return handle;
 }
 
 DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mode) {
@@ -165,7 +182,9 @@ DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mod
         last_error_ = dos_error_from_errno(errno);
         return kNoHandle;
     }
-    return adopt(fd);
+    const DosHandle handle = adopt(fd);
+    if (handle != kNoHandle && text_ && text_->converts()) held_[slot_of(handle)] = HeldText{};
+    return handle;
 }
 
 DosHandle DosFiles::create(std::string_view path) {
@@ -237,8 +256,10 @@ std::int32_t DosFiles::read(DosHandle handle, std::span<std::uint8_t> buffer) {
     if (fd < 0) return -1;
     const std::size_t slot = slot_of(handle);
     std::int64_t& position = positions_[slot];
-    const std::int64_t n =
-        read_only_[slot] ? cache_.read(fd, slot, position, buffer) : read_at(fd, buffer, position);
+    const std::int64_t n = held_[slot]
+                               ? static_cast<std::int64_t>(held_[slot]->read(position, buffer))
+                           : read_only_[slot] ? cache_.read(fd, slot, position, buffer)
+                                              : read_at(fd, buffer, position);
     if (n < 0) {
         last_error_ = DosError::kReadFault;
         return -1;
@@ -251,8 +272,19 @@ std::int32_t DosFiles::write(DosHandle handle, std::span<const std::uint8_t> byt
     const int fd = host_fd(handle);
     if (fd < 0) return -1;
     if (should_fail(DosCall::kWrite)) return 0;
+    const std::size_t slot = slot_of(handle);
+    std::int64_t& position = positions_[slot];
+    if (held_[slot]) {
+        if (read_only_[slot]) {
+            last_error_ = DosError::kAccessDenied;
+            return -1;
+        }
+        const std::size_t n = held_[slot]->write(position, bytes);
+        if (n < bytes.size()) last_error_ = DosError::kDiskFull;
+        position += static_cast<std::int64_t>(n);
+        return static_cast<std::int32_t>(n);
+    }
     cache_.forget_all();
-    std::int64_t& position = positions_[slot_of(handle)];
     // A host error with nothing written (a handle opened for reading) is a failed call; a
     // short write is not, as on DOS, but says why it was short.
     errno = 0;
@@ -275,6 +307,8 @@ std::int32_t DosFiles::seek(DosHandle handle, std::int32_t offset, SeekOrigin or
     std::int64_t base = 0;
     if (origin == SeekOrigin::kCurrent) {
         base = position;
+    } else if (origin == SeekOrigin::kEnd && held_[slot_of(handle)]) {
+        base = static_cast<std::int64_t>(held_[slot_of(handle)]->bytes.size());
     } else if (origin == SeekOrigin::kEnd) {
         struct stat st {};
         if (::fstat(fd, &st) != 0) return -1;
@@ -291,16 +325,36 @@ bool DosFiles::commit(DosHandle handle) {
     if (should_fail(DosCall::kCommit)) return false;
     const int fd = host_fd(handle);
     if (fd < 0) return false;
+    if (!write_held(slot_of(handle), fd)) return false;
     return ::fsync(fd) == 0 || fail(dos_error_from_errno(errno));
 }
 
 bool DosFiles::close(DosHandle handle) {
     const int fd = host_fd(handle);
     if (fd < 0) return false;
-    fds_[slot_of(handle)] = -1;
+    const std::size_t slot = slot_of(handle);
+    const bool written = write_held(slot, fd);
+    held_[slot].reset();
+    fds_[slot] = -1;
     const bool failed = should_fail(DosCall::kClose);
     if (::close(fd) != 0) return fail(dos_error_from_errno(errno));
-    return !failed;
+    return written && !failed;
+}
+
+// The whole text goes over the host file's bytes at once; a form that cannot hold it fails the
+// call, with nothing of it written.
+bool DosFiles::write_held(std::size_t slot, int fd) {
+    if (!held_[slot] || !held_[slot]->unwritten) return true;
+    const auto host = text_->host_form(held_[slot]->bytes);
+    if (!host) return fail(DosError::kWriteFault);
+    cache_.forget_all();
+    errno = 0;
+    if (write_at(fd, *host, 0) != static_cast<std::int64_t>(host->size()))
+        return fail(errno == 0 ? DosError::kDiskFull : dos_error_from_errno(errno));
+    if (::ftruncate(fd, static_cast<off_t>(host->size())) != 0)
+        return fail(dos_error_from_errno(errno));
+    held_[slot]->unwritten = false;
+    return true;
 }
 
 bool DosFiles::set_lock(DosHandle handle, std::int32_t offset, std::int32_t length, bool locked) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "machine/dos_drives.hpp"
 #include "machine/dos_error.hpp"
+#include "machine/host_text.hpp"
 #include "machine/read_cache.hpp"
 
 namespace jot::machine {
@@ -116,6 +118,12 @@ class DosFiles {
                 RenameTarget target = RenameTarget::kReplace);
     DosError last_error() const { return last_error_; }
 
+    // The text file and the form the host keeps it in (machine/host_text.hpp): it is read in
+    // the program's form, and the files the program creates are written in the text's.
+    void set_text(std::unique_ptr<HostText> text) { text_ = std::move(text); }
+    HostText* text() { return text_.get(); }
+    const HostText* text() const { return text_.get(); }
+
     // Makes the nth call (1 = the next) of the given kind fail; a failed write reports that
     // nothing was written, as on a full disk.
     void fail_call(DosCall call, int nth = 1);
@@ -131,6 +139,9 @@ class DosFiles {
     // The open host file, checked to be a regular file; -1 (and the error) otherwise.
     int open_regular(const std::string& host, int flags);
     DosHandle create_host(const std::string& host, int flags, unsigned mode);
+    DosHandle open_text(int fd);
+    // Writes what a converted handle holds to its host file, in the text's form.
+    bool write_held(std::size_t slot, int fd);
     bool set_lock(DosHandle handle, std::int32_t offset, std::int32_t length, bool locked);
 
     DosDrives drives_;
@@ -142,8 +153,10 @@ class DosFiles {
         fds.fill(-1);
         return fds;
     }();
-    std::array<std::int64_t, kMaxOpenFiles> positions_{};  // each handle's file pointer
-    std::array<bool, kMaxOpenFiles> read_only_{};          // opened for reading only: cached
+    std::array<std::int64_t, kMaxOpenFiles> positions_{};        // each handle's file pointer
+    std::array<bool, kMaxOpenFiles> read_only_{};                // opened for reading only: cached
+    std::array<std::optional<HeldText>, kMaxOpenFiles> held_{};  // converted: the program's form
+    std::unique_ptr<HostText> text_;
     ReadCache cache_;
     std::array<long, kDosCallKinds> counts_{};
     std::array<long, kDosCallKinds> fail_at_{};

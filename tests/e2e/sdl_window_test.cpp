@@ -332,9 +332,13 @@ class SdlWindowTest : public ::testing::Test {
         argv.insert(argv.end(), options.begin(), options.end());
         argv.insert(argv.end(), {"--", "memo.txt"});
         jot_ = spawn(argv,
+                     // The C locale, as the headless runs the window is compared with have it.
                      {{"DISPLAY", display_->name()},
                       {"SDL_VIDEODRIVER", "x11"},
-                      {"JOT_SDL_SHOT", shot_file()}},
+                      {"JOT_SDL_SHOT", shot_file()},
+                      {"LANG", "C"},
+                      {"LC_ALL", ""},
+                      {"LC_CTYPE", ""}},
                      work.path(), scratch_.file("jot.out"), scratch_.file("jot.err"));
         const ToolResult found = xdotool({"search", "--sync", "--name", "^jot$"});
         ASSERT_TRUE(found.ok) << "no window came up; jot said:\n" << scratch_.read("jot.err");

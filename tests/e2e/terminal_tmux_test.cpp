@@ -127,15 +127,16 @@ std::string trimmed(std::string s) {
 }
 
 // jot --frontend=terminal in a tmux session of its own, on a server of its own whose socket
-// goes with the test's directory.
+// goes with the test's directory. The terminal takes a UTF-8 locale; the texts stay Shift-JIS,
+// as the headless runs they are compared with write them under the C locale.
 class TmuxJot {
   public:
     TmuxJot(const std::string& cwd, const std::string& c_drive, const std::string& err_file)
         : socket_(socket_dir_.file("tmux")) {
-        const std::string command = "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
-                                    quoted(std::string(JOT_BINARY_DIR) + "/jot") +
-                                    " --frontend=terminal --data=" + quoted(c_drive) + " -- " +
-                                    std::string(kFile) + " 2>" + quoted(err_file);
+        const std::string command =
+            "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + quoted(std::string(JOT_BINARY_DIR) + "/jot") +
+            " --frontend=terminal --encoding=sjis --data=" + quoted(c_drive) + " -- " +
+            std::string(kFile) + " 2>" + quoted(err_file);
         started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(kPaneColumns),
                          "-y", std::to_string(kPaneRows), "-c", cwd, command})
                        .ok;

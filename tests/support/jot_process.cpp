@@ -58,6 +58,10 @@ void wait_at_gate(const StartGate& gate) {
     dup2(null, 0);
     dup2(out, 1);
     dup2(err, 2);
+    // The C locale unless the test names another: a new text's encoding follows the locale.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE"})
+        unsetenv(variable);
+    setenv("LANG", "C", 1);
     for (const auto& [name, value] : options.environment) {
         if (value) {
             setenv(name.c_str(), value->c_str(), 1);

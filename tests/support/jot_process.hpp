@@ -51,7 +51,8 @@ struct RunAs {
 };
 
 struct ProcessOptions {
-    // Set in the child before the program starts; no value unsets the variable.
+    // Set in the child before the program starts; no value unsets the variable. The locale is
+    // C (LANG=C, no LC_ALL or LC_CTYPE) unless these name another.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
     std::optional<RunAs> user;     // the program runs as this user (the tests run as root)
     int hang_guard_seconds = 120;  // generous: only a child that never ends meets it

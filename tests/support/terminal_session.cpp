@@ -61,7 +61,9 @@ TerminalSession::TerminalSession(const std::string& executable,
         setenv("LANG", "C.UTF-8", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("TERM", "xterm", 1);
-        std::vector<std::string> all{path, "--frontend=terminal"};
+        // The terminal takes a UTF-8 locale; the texts stay Shift-JIS, as under the C locale of
+        // the headless runs.
+        std::vector<std::string> all{path, "--frontend=terminal", "--encoding=sjis"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all)

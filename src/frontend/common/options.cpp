@@ -1,5 +1,6 @@
 #include "frontend/common/options.hpp"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -44,6 +45,27 @@ std::optional<std::string> take_failure(std::string_view value, Options& options
     if (!call) return "--fail-dos: unknown DOS call " + std::string(value.substr(0, colon));
     options.dos_failures.emplace_back(*call, nth);
     return std::nullopt;
+}
+
+struct EncodingName {
+    std::string_view name;
+    machine::EncodingChoice choice;
+};
+constexpr auto kEncodingNames = std::to_array<EncodingName>({
+    {"auto", machine::EncodingChoice::kAuto},
+    {"utf-8", machine::EncodingChoice::kUtf8},
+    {"sjis", machine::EncodingChoice::kShiftJis},
+});
+static_assert(kEncodingNames.size() == 3);
+
+std::optional<std::string> take_encoding(std::optional<std::string_view> value, Options& options) {
+    for (const EncodingName& encoding : kEncodingNames) {
+        if (value == encoding.name) {
+            options.encoding = encoding.choice;
+            return std::nullopt;
+        }
+    }
+    return "--encoding takes auto, utf-8 or sjis";
 }
 
 // One machine option "--name=value" or "--flag"; the fault's message, if any.
@@ -125,6 +147,7 @@ std::optional<std::string> take_option(std::string_view name, std::optional<std:
         options.memory_bytes = bytes;
         return std::nullopt;
     }
+    if (name == "encoding") return take_encoding(value, options);
     if (name == "fail-dos") {
         if (!value) return "--fail-dos needs a DOS call";
         return take_failure(*value, options);
@@ -179,6 +202,9 @@ const char* options_usage() {
            "  --cga-query=0|1         what the video compatibility query answers\n"
            "  --refuse-video          the graphics layer refuses mode 6\n"
            "  --memory=BYTES          memory left to the program\n"
+           "  --encoding=auto|utf-8|sjis\n"
+           "                          the text file's encoding; auto: UTF-8 when its bytes are,\n"
+           "                          else Shift-JIS, and a new file's as the locale's (auto)\n"
            "  --fail-dos=CALL[:N]     the Nth DOS call of a kind fails (open, create, read,\n"
            "                          write, seek, commit, close, remove, rename)\n";
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 
+#include "frontend/common/host_locale.hpp"
 #include "frontend/common/screen_tracker.hpp"
 #include "frontend/terminal/terminal_keys.hpp"
 #include "frontend/terminal/terminal_render.hpp"

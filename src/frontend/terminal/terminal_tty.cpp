@@ -1,14 +1,11 @@
 #include "frontend/terminal/terminal_tty.hpp"
 
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -70,22 +67,6 @@ std::optional<TerminalModes> terminal_modes(int out_fd, std::string& why_not) {
     modes.leave += kShowCursorPlain;
     modes.leave += normal_screen;
     return modes;
-}
-
-bool environment_locale_is_utf8(std::string& codeset) {
-    // A locale object of its own, so that the program's locale stays "C".
-    const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (locale == static_cast<locale_t>(nullptr)) {
-        codeset = "ASCII (the locale named is not installed)";
-        return false;
-    }
-    codeset = nl_langinfo_l(CODESET, locale);
-    freelocale(locale);
-    std::string plain;
-    for (const char c : codeset) {
-        if (c != '-') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return plain == "utf8";
 }
 
 std::unique_ptr<RawTerminal> RawTerminal::open(int in_fd, int out_fd, TerminalModes modes,

@@ -27,9 +27,6 @@ struct TerminalModes {
 // way, which the screen renderer relies on.
 std::optional<TerminalModes> terminal_modes(int out_fd, std::string& why_not);
 
-// Whether the locale the environment names uses UTF-8; its code set's name in codeset.
-bool environment_locale_is_utf8(std::string& codeset);
-
 struct TerminalSize {
     int columns = 0;
     int rows = 0;

@@ -1,0 +1,100 @@
+#include "machine/host_text.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "machine/host_files.hpp"
+#include "machine/host_io.hpp"
+
+namespace jot::machine {
+namespace {
+
+// The file's bytes, up to one past kLargestText; nothing when the host fails.
+std::optional<std::vector<std::uint8_t>> read_whole(int fd) {
+    std::vector<std::uint8_t> bytes(kLargestText + 1);
+    const std::int64_t n = read_at(fd, bytes, 0);
+    if (n < 0) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(n));
+    return bytes;
+}
+
+}  // namespace
+
+TextProblems HostText::load() {
+    if (settings_.host_path.empty()) return {};
+    // As the DOS open does: never waiting on a FIFO or a device.
+    HostDescriptor file(
+        ::open(settings_.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st;
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    read_text(file.get());
+    return decode_problems_;
+}
+
+TextReading HostText::read_text(int fd) {
+    TextReading reading;
+    decode_problems_ = {};
+    const auto host = read_whole(fd);
+    if (!host) {
+        reading.error = DosError::kReadFault;
+        return reading;
+    }
+    if (host->size() > kLargestText) {
+        form_ = TextForm{};
+        return reading;
+    }
+    DecodedText decoded = decode_text(*host, settings_.encoding, settings_.new_text, *table_);
+    if (!decoded.problems.empty()) {
+        decode_problems_ = std::move(decoded.problems);
+        reading.error = DosError::kAccessDenied;
+        return reading;
+    }
+    form_ = decoded.form;
+    memory_ = std::move(decoded.memory);
+    reading.as_it_is = form_.is_programs_own();
+    if (!reading.as_it_is) reading.text = memory_.text;
+    return reading;
+}
+
+bool HostText::is_text(const std::string& host) const {
+    return !settings_.host_path.empty() && final_target(host) == settings_.host_path;
+}
+
+std::optional<std::vector<std::uint8_t>> HostText::host_form(std::span<const std::uint8_t> text) {
+    EncodedText encoded = encode_text(text, form_, memory_, *table_);
+    if (encoded.problems.empty()) {
+        memory_ = std::move(encoded.memory);
+        failed_write_ = {};
+        kept_in_programs_form_ = {};
+        return std::move(encoded.bytes);
+    }
+    if (programs_form_allowed_) {
+        kept_in_programs_form_ = std::move(encoded.problems);
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    }
+    failed_write_ = std::move(encoded.problems);
+    return std::nullopt;
+}
+
+std::size_t HeldText::read(std::int64_t position, std::span<std::uint8_t> out) const {
+    const auto at = static_cast<std::size_t>(position);
+    if (at >= bytes.size()) return 0;
+    const std::size_t n = std::min(out.size(), bytes.size() - at);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
+    return n;
+}
+
+std::size_t HeldText::write(std::int64_t position, std::span<const std::uint8_t> in) {
+    const auto at = static_cast<std::size_t>(position);
+    if (at >= kLargestText) return 0;
+    const std::size_t n = std::min(in.size(), kLargestText - at);
+    if (at + n > bytes.size()) bytes.resize(at + n);
+    std::copy_n(in.begin(), n, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    unwritten = unwritten || n > 0;
+    return n;
+}
+
+}  // namespace jot::machine
