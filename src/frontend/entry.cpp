@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "format/version.hpp"
 #include "frontend/common/data_root.hpp"
 #include "frontend/common/host_args.hpp"
 #include "frontend/common/image_output.hpp"
@@ -28,6 +29,11 @@ namespace {
 constexpr int kExitMachineError = 2;
 constexpr int kExitKeysRanOut = 3;
 constexpr int kExitBySignal = 128;  // plus the signal; a lost terminal or window counts as SIGHUP
+
+// The command's name, which is also how scripts tell the editions apart in --version.
+const char* edition_command(display::Edition edition) {
+    return edition == display::Edition::kRam ? "jotram" : "jot";
+}
 
 int machine_error(const std::string& message) {
     std::cerr << "jot: " << message << "\n";
@@ -134,6 +140,10 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     const Options& options = std::get<Options>(parsed);
     if (options.help) {
         std::cout << options_usage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << edition_command(edition) << " " << format::kVersion << "\n";
         return 0;
     }
     const std::string installed = data_root();
