@@ -19,9 +19,8 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
-constexpr std::string_view kUsage =
-    "usage: mkjisyo [-o DIR] SOURCE...\n"
-    "       mkjisyo --check DIR [--against REFDIR]\n"
+// Follows the two lines that name the tool.
+constexpr std::string_view kUsageBody =
     "\n"
     "Builds DIR/jisyo.idx and DIR/jisyo.dic (DIR defaults to .) from SKK dictionaries in\n"
     "EUC-JP, or in UTF-8 when the first line says coding: utf-8 or the name ends in .utf8.\n"
@@ -38,6 +37,20 @@ constexpr std::string_view kUsage =
     "               line at the same offset with the same key, length and candidates\n"
     "  --help       show this text\n";
 
+std::string usage(std::string_view command) {
+    const std::string name(command);
+    return "usage: " + name + " [-o DIR] SOURCE...\n       " + name +
+           " --check DIR [--against REFDIR]\n" + std::string(kUsageBody);
+}
+
+// Where the report and the faults go; a fault begins with the tool's name.
+struct Streams {
+    std::string_view command;
+    std::ostream& out;
+    std::ostream& err;
+    std::ostream& fault() const { return err << command << ": "; }
+};
+
 struct Options {
     std::filesystem::path output = ".";
     std::optional<std::filesystem::path> check;
@@ -47,27 +60,27 @@ struct Options {
 };
 
 // Whether the options ask for one thing: a build, or a check with or without a reference;
-// writes what is wrong to err otherwise.
-bool consistent(const Options& options, std::ostream& err) {
+// writes what is wrong to the faults otherwise.
+bool consistent(const Options& options, const Streams& io) {
     if (options.against && !options.check) {
-        err << "mkjisyo: --against goes with --check DIR\n";
+        io.fault() << "--against goes with --check DIR\n";
         return false;
     }
     if (options.check.has_value() == !options.sources.empty()) {
-        err << "mkjisyo: give either SOURCE files or --check DIR\n";
+        io.fault() << "give either SOURCE files or --check DIR\n";
         return false;
     }
     return true;
 }
 
-// nullopt after writing what is wrong to err.
-std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err) {
+// nullopt after writing what is wrong to the faults.
+std::optional<Options> parse(const std::vector<std::string>& args, const Streams& io) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool takes_value = arg == "-o" || arg == "--check" || arg == "--against";
         if (takes_value && i + 1 >= args.size()) {
-            err << "mkjisyo: " << arg << " needs a directory\n";
+            io.fault() << arg << " needs a directory\n";
             return std::nullopt;
         }
         if (arg == "--help" || arg == "-h") {
@@ -79,13 +92,13 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         } else if (arg == "--against") {
             options.against = args[++i];
         } else if (arg.size() > 1 && arg.front() == '-') {
-            err << "mkjisyo: unknown option " << arg << '\n';
+            io.fault() << "unknown option " << arg << '\n';
             return std::nullopt;
         } else {
             options.sources.emplace_back(arg);
         }
     }
-    if (!options.help && !consistent(options, err)) return std::nullopt;
+    if (!options.help && !consistent(options, io)) return std::nullopt;
     return options;
 }
 
@@ -94,66 +107,67 @@ void print_summary(const CheckSummary& s, std::ostream& out) {
         << s.largest_group << " bytes (" << code_text(s.largest_code) << ")\n";
 }
 
-int check(const Options& options, std::ostream& out, std::ostream& err) {
+int check(const Options& options, const Streams& io) {
     const std::filesystem::path& dir = *options.check;
     const CheckResult result =
         options.against ? check_jisyo_dir_against(dir, *options.against) : check_jisyo_dir(dir);
     const std::string name =
         dir.string() + (options.against ? " against " + options.against->string() : "");
     if (result.fault) {
-        err << "mkjisyo: " << name << ": " << result.fault->where << ": " << result.fault->what
-            << '\n';
+        io.fault() << name << ": " << result.fault->where << ": " << result.fault->what << '\n';
         return kFailed;
     }
-    out << name << ": ok, ";
-    if (options.against) out << "same lines and candidates as the reference, ";
-    print_summary(result.summary, out);
+    io.out << name << ": ok, ";
+    if (options.against) io.out << "same lines and candidates as the reference, ";
+    print_summary(result.summary, io.out);
     return kDone;
 }
 
-int build(const Options& options, std::ostream& out, std::ostream& err) {
+int build(const Options& options, const Streams& io) {
     DropStats drops;
     std::vector<std::vector<SkkEntry>> sources;
     for (const std::filesystem::path& path : options.sources) {
         const std::string bytes = read_file(path);
         const Encoding encoding = detect_encoding(path.filename().string(), bytes);
         sources.push_back(read_skk(bytes, encoding, drops));
-        out << path.string() << ": " << sources.back().size() << " entries ("
-            << (encoding == Encoding::kUtf8 ? "UTF-8" : "EUC-JP") << ")\n";
+        io.out << path.string() << ": " << sources.back().size() << " entries ("
+               << (encoding == Encoding::kUtf8 ? "UTF-8" : "EUC-JP") << ")\n";
     }
     const JisyoFiles files = lay_out(fill_groups(std::move(sources), drops));
     // Never leave a pair behind that the editor could not search.
     const CheckResult result = check_jisyo(files.idx, files.dic);
     if (result.fault) {
-        err << "mkjisyo: internal error, the pair breaks a rule: " << result.fault->where << ": "
-            << result.fault->what << '\n';
+        io.fault() << "internal error, the pair breaks a rule: " << result.fault->where << ": "
+                   << result.fault->what << '\n';
         return kFailed;
     }
     write_jisyo(options.output, files);
-    out << "wrote " << (options.output / "jisyo.idx").string() << " and "
-        << (options.output / "jisyo.dic").string() << ": ";
-    print_summary(result.summary, out);
-    out << "dropped:\n";
-    drops.print(out);
+    io.out << "wrote " << (options.output / "jisyo.idx").string() << " and "
+           << (options.output / "jisyo.dic").string() << ": ";
+    print_summary(result.summary, io.out);
+    io.out << "dropped:\n";
+    drops.print(io.out);
     return kDone;
 }
 
 }  // namespace
 
-int run_mkjisyo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const std::optional<Options> options = parse(args, err);
+int run_mkjisyo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                std::string_view command) {
+    const Streams io{command, out, err};
+    const std::optional<Options> options = parse(args, io);
     if (!options) {
-        err << kUsage;
+        err << usage(command);
         return kUsageError;
     }
     if (options->help) {
-        out << kUsage;
+        out << usage(command);
         return kDone;
     }
     try {
-        return options->check ? check(*options, out, err) : build(*options, out, err);
+        return options->check ? check(*options, io) : build(*options, io);
     } catch (const std::exception& e) {
-        err << "mkjisyo: " << e.what() << '\n';
+        io.fault() << e.what() << '\n';
         return kFailed;
     }
 }
