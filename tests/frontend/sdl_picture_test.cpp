@@ -87,7 +87,7 @@ TEST(SdlPicture, TheWindowOpensAtTheLargestScaleTheUsableAreaTakesAndCentred) {
         const char* what;
         int scale;
         bool tall;
-        DisplayRect usable;
+        PictureRect usable;
         WindowPlacement placement;
     };
     const std::vector<Case> cases = {

@@ -135,7 +135,7 @@ bool SdlFrontEnd::open(std::string& why_not) {
         return false;
     }
     watch_ending_signals();
-    const DisplayRect at = placement().window;
+    const PictureRect at = placement().window;
     window_.reset(
         sdl().CreateWindow(kWindowTitle, at.x, at.y, at.width, at.height, SDL_WINDOW_RESIZABLE));
     if (!window_) {

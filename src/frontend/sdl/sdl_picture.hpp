@@ -49,6 +49,7 @@ inline constexpr std::size_t kPicturePixels =
 void expand_video(const machine::VideoMemory& video, const Palette& palette,
                   std::span<Argb, kPicturePixels> out);
 
+// A rectangle in pixels: where the picture sits in the window, or an area of the host's display.
 struct PictureRect {
     int x = 0;
     int y = 0;
@@ -67,18 +68,9 @@ constexpr int picture_unit_height(bool tall) {
 // keeping its shape; nothing when the output is empty.
 PictureRect fit_picture(int width, int height, bool tall);
 
-// A rectangle of the host's display, in its pixels.
-struct DisplayRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const DisplayRect&, const DisplayRect&) = default;
-};
-
 struct WindowPlacement {
     int scale = 1;
-    DisplayRect window;
+    PictureRect window;
     friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
@@ -86,6 +78,6 @@ struct WindowPlacement {
 // picture at the requested scale, or at the largest whole scale that fits when that one would
 // not, centred. Scale 1 at the least; a window larger than the area starts at its top left,
 // so that its title bar stays on the screen.
-WindowPlacement place_window(int requested_scale, bool tall, const DisplayRect& usable);
+WindowPlacement place_window(int requested_scale, bool tall, const PictureRect& usable);
 
 }  // namespace jot::frontend
