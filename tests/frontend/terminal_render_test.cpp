@@ -32,7 +32,8 @@ std::vector<Utf8Char> split_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto lead = static_cast<unsigned char>(s[i]);
         const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code = n == 1 ? lead : lead & (0x7F >> n);
+        // The lead byte's bits as unsigned: promoted, they would be an int.
+        char32_t code = n == 1 ? lead : char32_t{lead} & (0x7Fu >> n);
         for (std::size_t k = 1; k < n; ++k)
             code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back({std::string(s.substr(i, n)), code});

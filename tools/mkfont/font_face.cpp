@@ -32,8 +32,12 @@ bool bitmap_pixel(const FT_Bitmap& bitmap, unsigned x, unsigned y) {
     const std::ptrdiff_t row = bitmap.pitch >= 0 ? y : bitmap.rows - 1 - y;
     const unsigned char* line = bitmap.buffer + row * stride;
     switch (bitmap.pixel_mode) {
-        case FT_PIXEL_MODE_MONO:
-            return (line[x / kByteBits] >> (kByteBits - 1 - x % kByteBits)) & 1u;
+        case FT_PIXEL_MODE_MONO: {
+            // Unsigned before the shift: the promoted byte is an int, which the mask would
+            // convert back.
+            const unsigned byte = line[x / kByteBits];
+            return ((byte >> (kByteBits - 1 - x % kByteBits)) & 1u) != 0;
+        }
         case FT_PIXEL_MODE_GRAY:
             return line[x] >= kGreyThreshold;
         default:
