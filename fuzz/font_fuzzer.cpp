@@ -55,7 +55,8 @@ bool block_shows(const VideoMemory& video, int x, int y, const GlyphRecord& reco
     const auto bytes = video.bytes();
     for (int k = 0; k < 14; ++k) {
         const std::size_t at = VideoMemory::line_offset(y + k) + static_cast<std::size_t>(x / 8);
-        if (bytes[at] != record[2 * k] || bytes[at + 1] != record[2 * k + 1]) return false;
+        const auto line = static_cast<std::size_t>(2 * k);  // two bytes a glyph line
+        if (bytes[at] != record[line] || bytes[at + 1] != record[line + 1]) return false;
     }
     return true;
 }
