@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "format/version.hpp"
 #include "frontend/common/data_root.hpp"
 #include "frontend/common/host_args.hpp"
 #include "frontend/common/host_text_setup.hpp"
@@ -33,6 +34,11 @@ constexpr int kExitKeysRanOut = 3;
 constexpr int kExitUnusableName = 5;
 constexpr int kExitTextUnfit = 4;   // the text file holds what the program cannot be given
 constexpr int kExitBySignal = 128;  // plus the signal; a lost terminal or window counts as SIGHUP
+
+// The command's name, which is also how scripts tell the editions apart in --version.
+const char* edition_command(display::Edition edition) {
+    return edition == display::Edition::kRam ? "jotram" : "jot";
+}
 
 int machine_error(const std::string& message) {
     std::cerr << "jot: " << message << "\n";
@@ -151,6 +157,10 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     const Options& options = std::get<Options>(parsed);
     if (options.help) {
         std::cout << options_usage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << edition_command(edition) << " " << format::kVersion << "\n";
         return 0;
     }
     const std::string installed = data_root();

@@ -38,8 +38,10 @@ std::unique_ptr<FrontEnd> open_terminal(const machine::VideoMemory& video,
 
 std::unique_ptr<FrontEnd> open_window(const Options& options, const machine::VideoMemory& video,
                                       std::string& why_not) {
-    const SdlSettings settings{
-        .scale = options.scale, .tall = options.tall, .cga_palette = options.palette == "cga"};
+    const SdlSettings settings{.scale = options.scale,
+                               .tall = options.tall,
+                               .cga_palette = options.palette == "cga",
+                               .icon_file = window_icon_file()};
     return open_sdl_front_end(video, settings, why_not);
 }
 

@@ -1,7 +1,9 @@
 // The real window: jot --frontend=sdl on a virtual X server (Xvfb), typed into with xdotool.
 // What the window shows (read back through JOT_SDL_SHOT) must be the headless screen for the
 // same keys, pixel for pixel after scaling and in the palette; closing the window is F3; a
-// lost X server ends the run in order.
+// lost X server ends the run in order. The window opens centred at a scale the screen holds,
+// carries the icon installed beside the data, and goes to full screen and back on Alt+Enter
+// under a window manager, which is what grants full screen on X.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -14,18 +16,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "frontend/common/image_input.hpp"
 #include "frontend/sdl/sdl_picture.hpp"
 #include "support/c_drive.hpp"
 #include "support/jot_process.hpp"
@@ -52,6 +59,9 @@ constexpr milliseconds kRetryPause{50};
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 200;
 constexpr int kScreenLineBytes = kScreenWidth / 8;
+// The virtual screen: large enough for the tallest window the tests open, unless a test asks
+// for a smaller one.
+constexpr const char* kLargeScreen = "2400x1400";
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -142,10 +152,11 @@ ToolResult run_tool(const std::vector<std::string>& argv, const Environment& env
 // tests running side by side never meet.
 class VirtualDisplay {
   public:
-    VirtualDisplay() {
+    // size: "WIDTHxHEIGHT" in pixels.
+    explicit VirtualDisplay(const std::string& size) {
         int fds[2];
         if (pipe(fds) != 0) return;
-        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "2400x1400x24",
+        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size + "x24",
                       "-nolisten", "tcp", "-noreset"},
                      {}, "", "", log_.file("xvfb.log"), fds[1]);
         close(fds[1]);
@@ -187,35 +198,84 @@ class VirtualDisplay {
     std::string name_;
 };
 
-// Asks a window to close the way a window manager does, with WM_DELETE_WINDOW. Xlib is looked
-// up at run time so that the tests need not link it, and stays loaded.
-bool request_close(const std::string& display_name, unsigned long window) {
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (xlib == nullptr) return false;
-    const auto open_display =
-        reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(xlib, "XOpenDisplay"));
-    const auto intern_atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(xlib, "XInternAtom"));
-    const auto send_event = reinterpret_cast<decltype(&XSendEvent)>(dlsym(xlib, "XSendEvent"));
-    const auto sync = reinterpret_cast<decltype(&XSync)>(dlsym(xlib, "XSync"));
-    const auto close_display =
-        reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(xlib, "XCloseDisplay"));
-    bool sent = false;
-    if (open_display && intern_atom && send_event && sync && close_display) {
-        if (Display* display = open_display(display_name.c_str())) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] =
-                static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
-            event.xclient.data.l[1] = CurrentTime;
-            sent = send_event(display, window, False, NoEventMask, &event) != 0;
-            sync(display, False);
-            close_display(display);
-        }
+// Xlib, looked up at run time so that the tests need not link it; it stays loaded.
+struct Xlib {
+    decltype(&XOpenDisplay) open_display = nullptr;
+    decltype(&XCloseDisplay) close_display = nullptr;
+    decltype(&XInternAtom) intern_atom = nullptr;
+    decltype(&XSendEvent) send_event = nullptr;
+    decltype(&XSync) sync = nullptr;
+    decltype(&XGetWindowProperty) get_window_property = nullptr;
+    decltype(&XDefaultRootWindow) default_root_window = nullptr;
+    decltype(&XFree) free = nullptr;
+
+    // Nothing when libX11 or one of the functions is missing.
+    static const Xlib* load() {
+        static const std::optional<Xlib> loaded = []() -> std::optional<Xlib> {
+            void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+            if (library == nullptr) return std::nullopt;
+            Xlib x;
+            auto find = [&](const char* name, auto& function) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                    dlsym(library, name));
+                return function != nullptr;
+            };
+            if (!find("XOpenDisplay", x.open_display) || !find("XCloseDisplay", x.close_display) ||
+                !find("XInternAtom", x.intern_atom) || !find("XSendEvent", x.send_event) ||
+                !find("XSync", x.sync) || !find("XGetWindowProperty", x.get_window_property) ||
+                !find("XDefaultRootWindow", x.default_root_window) || !find("XFree", x.free))
+                return std::nullopt;
+            return x;
+        }();
+        return loaded ? &*loaded : nullptr;
     }
+};
+
+// Asks a window to close the way a window manager does, with WM_DELETE_WINDOW.
+bool request_close(const std::string& display_name, unsigned long window) {
+    const Xlib* x = Xlib::load();
+    if (x == nullptr) return false;
+    Display* display = x->open_display(display_name.c_str());
+    if (display == nullptr) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = x->intern_atom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(x->intern_atom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = x->send_event(display, window, False, NoEventMask, &event) != 0;
+    x->sync(display, False);
+    x->close_display(display);
     return sent;
+}
+
+// A 32-bit property of a window (the root window when window is 0), each value as Xlib hands
+// it, in a long; empty when the window has no such property.
+std::vector<unsigned long> window_property(const std::string& display_name, unsigned long window,
+                                           const char* name) {
+    constexpr long kWholeProperty = 1L << 24;  // in 32-bit units: more than any icon holds
+    const Xlib* x = Xlib::load();
+    if (x == nullptr) return {};
+    Display* display = x->open_display(display_name.c_str());
+    if (display == nullptr) return {};
+    if (window == 0) window = x->default_root_window(display);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    const int status = x->get_window_property(display, window, x->intern_atom(display, name, False),
+                                              0, kWholeProperty, False, AnyPropertyType, &type,
+                                              &format, &count, &after, &data);
+    if (status == Success && format == 32 && data != nullptr) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data != nullptr) x->free(data);
+    x->close_display(display);
+    return values;
 }
 
 // The 640 x 200 screen as the headless front end writes it (PBM: 1 a set pixel).
@@ -308,6 +368,9 @@ const Placement kAtScale2{1280, 400, 0, 0, 2, 2};
 
 class SdlWindowTest : public ::testing::Test {
   protected:
+    explicit SdlWindowTest(std::string screen_size = kLargeScreen)
+        : screen_size_(std::move(screen_size)) {}
+
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool"}) {
             if (!in_path(tool))
@@ -315,7 +378,7 @@ class SdlWindowTest : public ::testing::Test {
                              << "xdotool to run the window tests";
         }
         make_c_drive(c_, {.lines = {"かんじ /漢字/"}});
-        display_ = std::make_unique<VirtualDisplay>();
+        display_ = std::make_unique<VirtualDisplay>(screen_size_);
         ASSERT_TRUE(display_->up()) << "Xvfb did not start:\n" << display_->log();
     }
 
@@ -331,6 +394,8 @@ class SdlWindowTest : public ::testing::Test {
                                       "--data=" + c_.path()};
         argv.insert(argv.end(), options.begin(), options.end());
         argv.insert(argv.end(), {"--", "memo.txt"});
+        // A shot left by an earlier window must not pass for this one's.
+        std::filesystem::remove(shot_file());
         jot_ = spawn(argv,
                      // The C locale, as the headless runs the window is compared with have it.
                      {{"DISPLAY", display_->name()},
@@ -340,7 +405,7 @@ class SdlWindowTest : public ::testing::Test {
                       {"LC_ALL", ""},
                       {"LC_CTYPE", ""}},
                      work.path(), scratch_.file("jot.out"), scratch_.file("jot.err"));
-        const ToolResult found = xdotool({"search", "--sync", "--name", "^jot$"});
+        const ToolResult found = xdotool({"search", "--sync", "--onlyvisible", "--name", "^jot$"});
         ASSERT_TRUE(found.ok) << "no window came up; jot said:\n" << scratch_.read("jot.err");
         window_ = std::stoul(found.out);
         ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(window_)}).ok);
@@ -358,6 +423,35 @@ class SdlWindowTest : public ::testing::Test {
     }
 
     void close_window() { ASSERT_TRUE(request_close(display_->name(), window_)); }
+
+    // The window's size and place on the screen as the X server has them: "WxH+X+Y".
+    std::string geometry() {
+        const ToolResult r = xdotool({"getwindowgeometry", "--shell", std::to_string(window_)});
+        std::map<std::string, std::string> values;
+        std::istringstream lines(r.out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const auto equals = line.find('=');
+            if (equals != std::string::npos)
+                values[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        return values["WIDTH"] + "x" + values["HEIGHT"] + "+" + values["X"] + "+" + values["Y"];
+    }
+
+    // Waits until the window has the geometry ("WxH+X+Y", or "WxH" for the size alone); the
+    // last one seen.
+    std::string wait_for_geometry(const std::string& want) {
+        const bool size_only = want.find('+') == std::string::npos;
+        const auto deadline = std::chrono::steady_clock::now() + kPictureLimit;
+        std::string seen;
+        while (std::chrono::steady_clock::now() < deadline) {
+            seen = geometry();
+            if (size_only) seen = seen.substr(0, seen.find('+'));
+            if (seen == want) break;
+            std::this_thread::sleep_for(kRetryPause);
+        }
+        return seen;
+    }
 
     std::string shot_file() const { return scratch_.file("shot.ppm"); }
 
@@ -398,12 +492,74 @@ class SdlWindowTest : public ::testing::Test {
         return status;
     }
 
+    const std::string screen_size_;
     TempDir c_;
     TempDir work_;
     TempDir scratch_;
     std::unique_ptr<VirtualDisplay> display_;
     pid_t jot_ = -1;
     unsigned long window_ = 0;
+};
+
+// A screen too small for some of the scales a window may ask for.
+constexpr const char* kSmallScreen = "1600x900";
+const Placement kFullSmallScreen{1600, 900, 160, 250, 2, 2};
+
+class SdlWindowOnASmallScreen : public SdlWindowTest {
+  protected:
+    SdlWindowOnASmallScreen() : SdlWindowTest(kSmallScreen) {}
+};
+
+// openbox on the virtual display: full screen is granted by a window manager, which the other
+// tests do without so that the window stays where it asked to be.
+class WindowManager {
+  public:
+    explicit WindowManager(const VirtualDisplay& display) {
+        pid_ = spawn({"openbox", "--sm-disable"},
+                     {{"DISPLAY", display.name()},
+                      {"HOME", home_.path()},
+                      {"XDG_CONFIG_HOME", home_.file("config")}},
+                     "", "", home_.file("openbox.log"));
+        // A manager that has taken the screen says so on the root window.
+        const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!window_property(display.name(), 0, "_NET_SUPPORTING_WM_CHECK").empty()) {
+                up_ = true;
+                break;
+            }
+            std::this_thread::sleep_for(kRetryPause);
+        }
+    }
+    ~WindowManager() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        if (!wait_for_exit(pid_, kStartLimit)) end_process(pid_);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool up() const { return up_; }
+    std::string log() const { return home_.read("openbox.log"); }
+
+  private:
+    TempDir home_;
+    pid_t pid_ = -1;
+    bool up_ = false;
+};
+
+class SdlWindowUnderAWindowManager : public SdlWindowOnASmallScreen {
+  protected:
+    void SetUp() override {
+        SdlWindowOnASmallScreen::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!in_path("openbox"))
+            GTEST_SKIP() << "openbox is not installed: install the package openbox to run the "
+                         << "full-screen test";
+        window_manager_ = std::make_unique<WindowManager>(*display_);
+        ASSERT_TRUE(window_manager_->up()) << "openbox did not start:\n" << window_manager_->log();
+    }
+
+    std::unique_ptr<WindowManager> window_manager_;
 };
 
 int exit_status(const std::optional<int>& wait_status) {
@@ -483,6 +639,80 @@ TEST_F(SdlWindowTest, LosingTheXServerEndsTheRunInOrder) {
     EXPECT_NE(WEXITSTATUS(*status), 1);
     EXPECT_THAT(scratch_.read("jot.err"), Not(HasSubstr("X connection")));
     EXPECT_EQ(work_.read("memo.txt.save"), "q") << scratch_.read("jot.err");
+}
+
+TEST_F(SdlWindowTest, TheWindowCarriesTheIconInstalledBesideTheData) {
+    const std::string path = std::string(JOT_BINARY_DIR) + "/icons/hicolor/64x64/apps/jot.png";
+    const std::optional<frontend::ArgbImage> icon = frontend::read_png(path);
+    ASSERT_TRUE(icon) << "the build made no icon " << path;
+    // The icon is the palmtop's LCD: the window's own paper and ink are in it.
+    for (const Argb colour : {frontend::kLcdPalette.paper, frontend::kLcdPalette.ink}) {
+        EXPECT_NE(std::find(icon->pixels.begin(), icon->pixels.end(), colour), icon->pixels.end())
+            << std::hex << colour;
+    }
+    open_window();
+    // _NET_WM_ICON: the width, the height, then the pixels in ARGB.
+    std::vector<unsigned long> shown;
+    const auto deadline = std::chrono::steady_clock::now() + kPictureLimit;
+    while (shown.empty() && std::chrono::steady_clock::now() < deadline) {
+        shown = window_property(display_->name(), window_, "_NET_WM_ICON");
+        if (shown.empty()) std::this_thread::sleep_for(kRetryPause);
+    }
+    ASSERT_GE(shown.size(), 2u) << "the window has no icon";
+    EXPECT_EQ(shown[0], static_cast<unsigned long>(icon->width));
+    EXPECT_EQ(shown[1], static_cast<unsigned long>(icon->height));
+    const std::vector<Argb> pixels(shown.begin() + 2, shown.end());
+    EXPECT_TRUE(pixels == icon->pixels) << "the window's icon is not " << path;
+    close_window();
+    EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+}
+
+TEST_F(SdlWindowOnASmallScreen, AScaleTheScreenCannotHoldShrinksToOneItCanAndTheWindowIsCentred) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        Placement at;
+        std::string geometry;
+    };
+    const std::vector<Case> cases = {
+        {"--scale=5: the width holds 2",
+         {"--scale=5"},
+         {1280, 400, 0, 0, 2, 2},
+         "1280x400+160+250"},
+        {"--tall --scale=3: the height holds 2",
+         {"--tall", "--scale=3"},
+         {1280, 800, 0, 0, 2, 4},
+         "1280x800+160+50"},
+        {"--scale=1 fits as it is", {"--scale=1"}, {640, 200, 0, 0, 1, 1}, "640x200+480+350"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir work;
+        open_window_in(work, c.options);
+        EXPECT_EQ(wait_for_picture("", c.at), "");
+        EXPECT_EQ(wait_for_geometry(c.geometry), c.geometry);
+        close_window();
+        EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+    }
+}
+
+TEST_F(SdlWindowUnderAWindowManager, AltEnterGoesToFullScreenAndBackAndTypesNothing) {
+    open_window();
+    type({"F10"});
+    EXPECT_EQ(wait_for_picture("{F10}"), "");
+    type({"alt+Return"});
+    // The whole screen, with the picture at the largest whole scale that fits it, centred.
+    EXPECT_EQ(wait_for_geometry("1600x900+0+0"), "1600x900+0+0");
+    EXPECT_EQ(wait_for_picture("{F10}", kFullSmallScreen), "");
+    type({"alt+KP_Enter"});
+    EXPECT_EQ(wait_for_geometry("1280x400"), "1280x400");
+    EXPECT_EQ(wait_for_picture("{F10}"), "");
+    // Had an Enter reached the program, the text would be changed and F3 would ask about it.
+    type({"F3"});
+    const std::optional<int> status = wait_for_end();
+    ASSERT_TRUE(status) << "F3 did not end the unchanged text";
+    EXPECT_EQ(exit_status(status), 0) << scratch_.read("jot.err");
+    EXPECT_FALSE(work_.exists("memo.txt"));
 }
 
 TEST(SdlWindowWithoutDisplay, JotSaysWhyThereIsNoWindowAndEnds) {

@@ -225,6 +225,42 @@ TEST(SdlKeys, ModifierAndLockKeysTypeNothing) {
     });
 }
 
+TEST(SdlKeys, AltEnterIsTheWindowsFullScreenKeyAndNeverTheProgramsEnter) {
+    struct Toggle {
+        const char* what;
+        Event key;
+        bool toggles;
+    };
+    const std::vector<Toggle> toggles = {
+        {"Alt+Enter", down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), true},
+        {"right Alt+keypad Enter", down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT), true},
+        {"Alt+Shift+Enter", down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT | KMOD_LSHIFT), true},
+        {"Enter", down(SDL_SCANCODE_RETURN, SDLK_RETURN), false},
+        {"Ctrl+Alt+Enter", down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT | KMOD_LCTRL), false},
+        {"Super+Alt+Enter", down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT | KMOD_LGUI), false},
+        {"Alt+Tab", down(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LALT), false},
+        {"Alt+E", down(SDL_SCANCODE_E, SDLK_e, KMOD_LALT), false},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.what);
+        SDL_Keysym keysym{};
+        keysym.scancode = t.key.scancode;
+        keysym.sym = t.key.keycode;
+        keysym.mod = t.key.mod;
+        EXPECT_EQ(toggles_full_screen(keysym), t.toggles);
+    }
+    check({
+        {"Alt+Enter types nothing",
+         {down(SDL_SCANCODE_LALT, SDLK_LALT), down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
+          down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_LALT)},
+         {}},
+        {"Enter after it is Enter again",
+         {down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
+          down(SDL_SCANCODE_RETURN, SDLK_RETURN)},
+         {{0x0D, 0x1C}}},
+    });
+}
+
 TEST(SdlKeys, PhysicalPositionsHaveTheirPcScanCodes) {
     struct Position {
         SDL_Scancode scancode;

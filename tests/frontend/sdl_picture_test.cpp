@@ -20,6 +20,11 @@ void PrintTo(const PictureRect& r, std::ostream* out) {
     *out << r.width << "x" << r.height << " at " << r.x << "," << r.y;
 }
 
+void PrintTo(const WindowPlacement& p, std::ostream* out) {
+    *out << "scale " << p.scale << ": " << p.window.width << "x" << p.window.height << " at "
+         << p.window.x << "," << p.window.y;
+}
+
 namespace {
 
 TEST(SdlPicture, PixelsTakeThePalettesColoursInScreenOrder) {
@@ -74,6 +79,29 @@ TEST(SdlPicture, ThePictureGrowsByWholeFactorsAndStaysCentred) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.tall ? " tall" : ""));
         EXPECT_EQ(fit_picture(c.width, c.height, c.tall), c.rect);
+    }
+}
+
+TEST(SdlPicture, TheWindowOpensAtTheLargestScaleTheUsableAreaTakesAndCentred) {
+    struct Case {
+        const char* what;
+        int scale;
+        bool tall;
+        PictureRect usable;
+        WindowPlacement placement;
+    };
+    const std::vector<Case> cases = {
+        {"fits as asked", 2, false, {0, 0, 1920, 1080}, {2, {320, 340, 1280, 400}}},
+        {"too wide: the width decides", 4, false, {0, 0, 1920, 1080}, {3, {0, 240, 1920, 600}}},
+        {"too high: the height decides", 5, false, {0, 0, 3840, 700}, {3, {960, 50, 1920, 600}}},
+        {"tall lines count twice", 3, true, {0, 0, 1920, 1080}, {2, {320, 140, 1280, 800}}},
+        {"a panel moves the area", 2, false, {0, 30, 1280, 770}, {2, {0, 215, 1280, 400}}},
+        {"on a second display", 16, false, {1920, 0, 1366, 738}, {2, {1963, 169, 1280, 400}}},
+        {"smaller than scale 1", 3, false, {10, 20, 600, 150}, {1, {10, 20, 640, 200}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(place_window(c.scale, c.tall, c.usable), c.placement);
     }
 }
 

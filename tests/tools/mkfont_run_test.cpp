@@ -15,16 +15,18 @@
 namespace jot::mkfont {
 namespace {
 
+constexpr std::string_view kInstalledName = "jot-mkfont";
+
 struct RunResult {
     int status = 0;
     std::string out;
     std::string err;
 };
 
-RunResult run(const std::vector<std::string>& args) {
+RunResult run(const std::vector<std::string>& args, std::string_view command = kCommandName) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = run_mkfont(args, out, err);
+    const int status = run_mkfont(args, out, err, command);
     return {status, out.str(), err.str()};
 }
 
@@ -82,6 +84,18 @@ TEST(MkfontRun, FailuresLeaveNoFile) {
     const RunResult usage = run({"--font14"});
     EXPECT_EQ(usage.status, kExitUsage);
     EXPECT_NE(usage.err.find("--help"), std::string::npos);
+}
+
+TEST(MkfontRun, MessagesNameTheToolAsItWasCalled) {
+    for (const std::string_view command : {std::string_view("mkfont"), kInstalledName}) {
+        SCOPED_TRACE(command);
+        const std::string name(command);
+        EXPECT_EQ(run({"--help"}, command).out.rfind("Usage: " + name + " [OPTION]...\n", 0), 0u);
+        const RunResult usage = run({"--font14"}, command);
+        EXPECT_EQ(usage.err, name + ": --font14 needs a value\nTry '" + name + " --help'.\n");
+        const RunResult unreadable = run({"--jis-font=/nowhere/absent.bdf", "--font14=f"}, command);
+        EXPECT_EQ(unreadable.err.rfind(name + ": ", 0), 0u) << unreadable.err;
+    }
 }
 
 }  // namespace

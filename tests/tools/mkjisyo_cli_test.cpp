@@ -23,16 +23,18 @@ std::string euc(std::string_view utf8) {
     return bytes.value_or("");
 }
 
+constexpr std::string_view kInstalledName = "jot-mkjisyo";
+
 struct CliRun {
     int status;
     std::string out;
     std::string err;
 };
 
-CliRun run(const std::vector<std::string>& args) {
+CliRun run(const std::vector<std::string>& args, std::string_view command = kCommandName) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = run_mkjisyo(args, out, err);
+    const int status = run_mkjisyo(args, out, err, command);
     return {status, out.str(), err.str()};
 }
 
@@ -204,6 +206,21 @@ TEST(MkjisyoCliTest, RejectsBadCommandLines) {
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
     }
     EXPECT_FALSE(dir.exists("out/jisyo.dic"));
+}
+
+TEST(MkjisyoCliTest, MessagesNameTheToolAsItWasCalled) {
+    TempDir dir;
+    for (const std::string_view command : {std::string_view("mkjisyo"), kInstalledName}) {
+        SCOPED_TRACE(command);
+        const std::string name(command);
+        const std::string usage =
+            "usage: " + name + " [-o DIR] SOURCE...\n       " + name + " --check DIR";
+        EXPECT_EQ(run({"--help"}, command).out.rfind(usage, 0), 0u);
+        const CliRun bad = run({"--frobnicate"}, command);
+        EXPECT_EQ(bad.err.rfind(name + ": unknown option --frobnicate\n" + usage, 0), 0u)
+            << bad.err;
+        EXPECT_EQ(run({"--check", dir.file("nowhere")}, command).err.rfind(name + ": ", 0), 0u);
+    }
 }
 
 // The smallest dictionary Debian ships, end to end.

@@ -62,15 +62,16 @@ std::string code_list(const std::vector<Code>& codes, int digits, bool all) {
 constexpr int kJisDigits = 4;
 constexpr int kByteDigits = 2;
 
-int make_font14(const Options& options, std::ostream& out, std::ostream& err) {
+int make_font14(const Options& options, std::ostream& out, std::ostream& err,
+                std::string_view command) {
     auto built = build_font14(options.font14);
     if (auto* error = std::get_if<std::string>(&built)) {
-        err << "mkfont: " << *error << "\n";
+        err << command << ": " << *error << "\n";
         return kExitFailed;
     }
     const Font14Result& font = std::get<Font14Result>(built);
     if (auto error = write_file(*options.font14_output, font.bytes)) {
-        err << "mkfont: " << *error << "\n";
+        err << command << ": " << *error << "\n";
         return kExitFailed;
     }
     out << *options.font14_output << ": " << font.placed << " of " << format::kGlyphCount
@@ -86,15 +87,16 @@ int make_font14(const Options& options, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
-int make_rom(const Options& options, std::ostream& out, std::ostream& err) {
+int make_rom(const Options& options, std::ostream& out, std::ostream& err,
+             std::string_view command) {
     auto built = build_rom_font(options.rom);
     if (auto* error = std::get_if<std::string>(&built)) {
-        err << "mkfont: " << *error << "\n";
+        err << command << ": " << *error << "\n";
         return kExitFailed;
     }
     const RomResult& rom = std::get<RomResult>(built);
     if (auto error = write_file(*options.rom_output, rom.bytes)) {
-        err << "mkfont: " << *error << "\n";
+        err << command << ": " << *error << "\n";
         return kExitFailed;
     }
     out << *options.rom_output << ": " << rom.symbols << " symbols and " << rom.ascii
@@ -113,21 +115,22 @@ int make_rom(const Options& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int run_mkfont(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_mkfont(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               std::string_view command) {
     auto parsed = parse_options(args);
     if (auto* error = std::get_if<std::string>(&parsed)) {
-        err << "mkfont: " << *error << "\nTry 'mkfont --help'.\n";
+        err << command << ": " << *error << "\nTry '" << command << " --help'.\n";
         return kExitUsage;
     }
     const Options& options = std::get<Options>(parsed);
     if (options.help) {
-        out << usage_text();
+        out << usage_text(command);
         return kExitOk;
     }
     if (options.font14_output) {
-        if (int status = make_font14(options, out, err); status != kExitOk) return status;
+        if (int status = make_font14(options, out, err, command); status != kExitOk) return status;
     }
-    if (options.rom_output) return make_rom(options, out, err);
+    if (options.rom_output) return make_rom(options, out, err, command);
     return kExitOk;
 }
 

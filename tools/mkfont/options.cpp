@@ -114,8 +114,9 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
     return options;
 }
 
-const char* usage_text() {
-    return R"(Usage: mkfont [OPTION]...
+std::string usage_text(std::string_view command) {
+    const std::string name(command);
+    return "Usage: " + name + R"( [OPTION]...
 Writes jot's font files: font.14, the 16 x 14 glyphs of the JIS X 0208 characters, and the
 graphics layer's 8 x 8 ROM font.
 
@@ -156,8 +157,8 @@ Other:
   --verbose            list the codes left blank and the glyphs cut to fit
   -h, --help           show this text
 
-The cursor bar is drawn in the rightmost pixel column of a cell and erased to blank, so mkfont
-reports the ROM glyphs that use that column (column 7).
+The cursor bar is drawn in the rightmost pixel column of a cell and erased to blank, so the
+ROM glyphs that use that column (column 7) are reported.
 Exit status: 0 on success, 1 when a font cannot be read or a file written, 2 on a usage error.
 )";
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct Options {
 // The options, or the message of the first fault.
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args);
 
-const char* usage_text();
+// The help, naming the tool as command.
+std::string usage_text(std::string_view command);
 
 }  // namespace jot::mkfont

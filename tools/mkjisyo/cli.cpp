@@ -20,10 +20,8 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
-constexpr std::string_view kUsage =
-    "usage: mkjisyo [-o DIR] SOURCE...\n"
-    "       mkjisyo --check DIR [--against REFDIR]\n"
-    "       mkjisyo --merge USERDIR --into NEWDIR [-o DIR]\n"
+// Follows the lines that name the tool.
+constexpr std::string_view kUsageBody =
     "\n"
     "Builds DIR/jisyo.idx and DIR/jisyo.dic (DIR defaults to .) from SKK dictionaries in\n"
     "EUC-JP, or in UTF-8 when the first line says coding: utf-8 or the name ends in .utf8.\n"
@@ -47,6 +45,21 @@ constexpr std::string_view kUsage =
     "               the check\n"
     "  --help       show this text\n";
 
+std::string usage(std::string_view command) {
+    const std::string name(command);
+    return "usage: " + name + " [-o DIR] SOURCE...\n       " + name +
+           " --check DIR [--against REFDIR]\n       " + name +
+           " --merge USERDIR --into NEWDIR [-o DIR]\n" + std::string(kUsageBody);
+}
+
+// Where the report and the faults go; a fault begins with the tool's name.
+struct Streams {
+    std::string_view command;
+    std::ostream& out;
+    std::ostream& err;
+    std::ostream& fault() const { return err << command << ": "; }
+};
+
 struct Options {
     std::filesystem::path output = ".";
     std::optional<std::filesystem::path> check;
@@ -58,35 +71,34 @@ struct Options {
 };
 
 // Whether the options ask for one thing: a build, a check with or without a reference, or a
-// merge; writes what is wrong to err otherwise.
-bool consistent(const Options& options, std::ostream& err) {
+// merge; writes what is wrong to the faults otherwise.
+bool consistent(const Options& options, const Streams& io) {
     if (options.against && !options.check) {
-        err << "mkjisyo: --against goes with --check DIR\n";
+        io.fault() << "--against goes with --check DIR\n";
         return false;
     }
     if (options.merge.has_value() != options.into.has_value()) {
-        err << "mkjisyo: --merge USERDIR and --into NEWDIR go together\n";
+        io.fault() << "--merge USERDIR and --into NEWDIR go together\n";
         return false;
     }
     const int modes =
         (options.check ? 1 : 0) + (options.merge ? 1 : 0) + (options.sources.empty() ? 0 : 1);
     if (modes != 1) {
-        err << "mkjisyo: give either SOURCE files or --check DIR, or --merge USERDIR --into "
-               "NEWDIR\n";
+        io.fault() << "give either SOURCE files or --check DIR, or --merge USERDIR --into NEWDIR\n";
         return false;
     }
     return true;
 }
 
-// nullopt after writing what is wrong to err.
-std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err) {
+// nullopt after writing what is wrong to the faults.
+std::optional<Options> parse(const std::vector<std::string>& args, const Streams& io) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool takes_value = arg == "-o" || arg == "--check" || arg == "--against" ||
                                  arg == "--merge" || arg == "--into";
         if (takes_value && i + 1 >= args.size()) {
-            err << "mkjisyo: " << arg << " needs a directory\n";
+            io.fault() << arg << " needs a directory\n";
             return std::nullopt;
         }
         if (arg == "--help" || arg == "-h") {
@@ -102,13 +114,13 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         } else if (arg == "--into") {
             options.into = args[++i];
         } else if (arg.size() > 1 && arg.front() == '-') {
-            err << "mkjisyo: unknown option " << arg << '\n';
+            io.fault() << "unknown option " << arg << '\n';
             return std::nullopt;
         } else {
             options.sources.emplace_back(arg);
         }
     }
-    if (!options.help && !consistent(options, err)) return std::nullopt;
+    if (!options.help && !consistent(options, io)) return std::nullopt;
     return options;
 }
 
@@ -117,104 +129,106 @@ void print_summary(const CheckSummary& s, std::ostream& out) {
         << s.largest_group << " bytes (" << code_text(s.largest_code) << ")\n";
 }
 
-void print_fault(const std::string& name, const CheckFault& fault, std::ostream& err) {
-    err << "mkjisyo: " << name << ": " << fault.where << ": " << fault.what << '\n';
+void print_fault(const std::string& name, const CheckFault& fault, const Streams& io) {
+    io.fault() << name << ": " << fault.where << ": " << fault.what << '\n';
 }
 
 // Writes the pair to dir unless its check found a fault, which is mkjisyo's own error.
 int write_checked(const std::filesystem::path& dir, const JisyoFiles& files,
-                  const CheckResult& result, std::ostream& out, std::ostream& err) {
+                  const CheckResult& result, const Streams& io) {
     if (result.fault) {
-        err << "mkjisyo: internal error, the pair breaks a rule: " << result.fault->where << ": "
-            << result.fault->what << '\n';
+        io.fault() << "internal error, the pair breaks a rule: " << result.fault->where << ": "
+                   << result.fault->what << '\n';
         return kFailed;
     }
     write_jisyo(dir, files);
-    out << "wrote " << (dir / "jisyo.idx").string() << " and " << (dir / "jisyo.dic").string()
-        << ": ";
-    print_summary(result.summary, out);
+    io.out << "wrote " << (dir / "jisyo.idx").string() << " and " << (dir / "jisyo.dic").string()
+           << ": ";
+    print_summary(result.summary, io.out);
     return kDone;
 }
 
-int check(const Options& options, std::ostream& out, std::ostream& err) {
+int check(const Options& options, const Streams& io) {
     const std::filesystem::path& dir = *options.check;
     const CheckResult result =
         options.against ? check_jisyo_dir_against(dir, *options.against) : check_jisyo_dir(dir);
     const std::string name =
         dir.string() + (options.against ? " against " + options.against->string() : "");
     if (result.fault) {
-        print_fault(name, *result.fault, err);
+        print_fault(name, *result.fault, io);
         return kFailed;
     }
-    out << name << ": ok, ";
-    if (options.against) out << "same lines and candidates as the reference, ";
-    print_summary(result.summary, out);
+    io.out << name << ": ok, ";
+    if (options.against) io.out << "same lines and candidates as the reference, ";
+    print_summary(result.summary, io.out);
     return kDone;
 }
 
-int build(const Options& options, std::ostream& out, std::ostream& err) {
+int build(const Options& options, const Streams& io) {
     DropStats drops;
     std::vector<std::vector<SkkEntry>> sources;
     for (const std::filesystem::path& path : options.sources) {
         const std::string bytes = read_file(path);
         const Encoding encoding = detect_encoding(path.filename().string(), bytes);
         sources.push_back(read_skk(bytes, encoding, drops));
-        out << path.string() << ": " << sources.back().size() << " entries ("
-            << (encoding == Encoding::kUtf8 ? "UTF-8" : "EUC-JP") << ")\n";
+        io.out << path.string() << ": " << sources.back().size() << " entries ("
+               << (encoding == Encoding::kUtf8 ? "UTF-8" : "EUC-JP") << ")\n";
     }
     const JisyoFiles files = lay_out(fill_groups(std::move(sources), drops));
     // Never leave a pair behind that the editor could not search.
-    if (write_checked(options.output, files, check_jisyo(files.idx, files.dic), out, err) != kDone)
+    if (write_checked(options.output, files, check_jisyo(files.idx, files.dic), io) != kDone)
         return kFailed;
-    out << "dropped:\n";
-    drops.print(out);
+    io.out << "dropped:\n";
+    drops.print(io.out);
     return kDone;
 }
 
 // The pair in dir, which must pass the check; nothing after writing its first fault to err.
-std::optional<JisyoFiles> read_sound_pair(const std::filesystem::path& dir, std::ostream& err) {
+std::optional<JisyoFiles> read_sound_pair(const std::filesystem::path& dir, const Streams& io) {
     JisyoFiles files{read_file(dir / "jisyo.idx"), read_file(dir / "jisyo.dic")};
     const CheckResult result = check_jisyo(files.idx, files.dic);
     if (!result.fault) return files;
-    print_fault(dir.string(), *result.fault, err);
+    print_fault(dir.string(), *result.fault, io);
     return std::nullopt;
 }
 
-int merge(const Options& options, std::ostream& out, std::ostream& err) {
-    const std::optional<JisyoFiles> user = read_sound_pair(*options.merge, err);
+int merge(const Options& options, const Streams& io) {
+    const std::optional<JisyoFiles> user = read_sound_pair(*options.merge, io);
     const std::optional<JisyoFiles> fresh =
-        user ? read_sound_pair(*options.into, err) : std::nullopt;
+        user ? read_sound_pair(*options.into, io) : std::nullopt;
     if (!fresh) return kFailed;
     const MergedJisyo merged = merge_jisyo(user->dic, fresh->idx, fresh->dic);
     const MergeSummary& s = merged.summary;
-    out << "merged " << options.merge->string() << " into " << options.into->string() << ": "
-        << s.reordered << " of " << s.lines << " lines in the user's order; left out "
-        << s.dropped_keys << " keys and " << s.dropped_candidates
-        << " candidates the new pair lacks\n";
+    io.out << "merged " << options.merge->string() << " into " << options.into->string() << ": "
+           << s.reordered << " of " << s.lines << " lines in the user's order; left out "
+           << s.dropped_keys << " keys and " << s.dropped_candidates
+           << " candidates the new pair lacks\n";
     // Never leave a pair behind that is more than the new one with its lines reordered.
     return write_checked(
         options.output, merged.files,
-        check_jisyo_against(merged.files.idx, merged.files.dic, fresh->idx, fresh->dic), out, err);
+        check_jisyo_against(merged.files.idx, merged.files.dic, fresh->idx, fresh->dic), io);
 }
 
 }  // namespace
 
-int run_mkjisyo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const std::optional<Options> options = parse(args, err);
+int run_mkjisyo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                std::string_view command) {
+    const Streams io{command, out, err};
+    const std::optional<Options> options = parse(args, io);
     if (!options) {
-        err << kUsage;
+        err << usage(command);
         return kUsageError;
     }
     if (options->help) {
-        out << kUsage;
+        out << usage(command);
         return kDone;
     }
     try {
-        if (options->check) return check(*options, out, err);
-        if (options->merge) return merge(*options, out, err);
-        return build(*options, out, err);
+        if (options->check) return check(*options, io);
+        if (options->merge) return merge(*options, io);
+        return build(*options, io);
     } catch (const std::exception& e) {
-        err << "mkjisyo: " << e.what() << '\n';
+        io.fault() << e.what() << '\n';
         return kFailed;
     }
 }

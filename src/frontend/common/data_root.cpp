@@ -21,4 +21,9 @@ std::string data_root() {
     return JOT_INSTALL_DATA_DIR;
 }
 
+std::string window_icon_file() {
+    const std::filesystem::path beside_data = std::filesystem::path(data_root()).parent_path();
+    return (beside_data / "icons" / "hicolor" / "64x64" / "apps" / "jot.png").string();
+}
+
 }  // namespace jot::frontend

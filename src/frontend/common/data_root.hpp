@@ -8,4 +8,8 @@ namespace jot::frontend {
 
 std::string data_root();
 
+// The window's icon: the hicolor theme's PNG beside the data, share/icons beside share/jot as
+// installed, build/icons beside build/data in the build tree.
+std::string window_icon_file();
+
 }  // namespace jot::frontend

@@ -12,6 +12,8 @@ namespace {
 
 using Result = std::variant<Options, std::string>;
 
+constexpr std::string_view kShortHelp = "-h";
+
 bool read_file(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -79,6 +81,10 @@ std::optional<std::string> take_option(std::string_view name, std::optional<std:
     std::string text;
     if (name == "help" && !value) {
         options.help = true;
+        return std::nullopt;
+    }
+    if (name == "version" && !value) {
+        options.version = true;
         return std::nullopt;
     }
     if (name == "frontend") {
@@ -166,6 +172,11 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             ++i;
             break;
         }
+        // The one short option, as most programs take it; a file named -h follows "--".
+        if (arg == kShortHelp) {
+            options.help = true;
+            continue;
+        }
         if (arg.size() < 3 || arg.substr(0, 2) != "--") break;
         const auto equals = arg.find('=');
         const std::string_view name =
@@ -180,7 +191,8 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
 
 const char* options_usage() {
     return "usage: jot [machine options] [--] FILE\n"
-           "  --help                  this text\n"
+           "  -h, --help              this text\n"
+           "  --version               the edition's name and version\n"
            "  --frontend=sdl|terminal|headless\n"
            "                          a window, the terminal, or neither (for scripts); without\n"
            "                          it: a window when there is a display, else the terminal\n"

@@ -15,7 +15,8 @@
 namespace jot::frontend {
 
 struct Options {
-    bool help = false;            // --help: print the usage and end
+    bool help = false;            // --help or -h: print the usage and end
+    bool version = false;         // --version: print the edition's name and version and end
     std::string frontend;         // "sdl", "terminal", "headless", or empty for the default
     int scale = 2;                // SDL: pixels a screen pixel
     bool tall = false;            // SDL: every scan line twice, for the look of a CGA monitor

@@ -22,7 +22,11 @@ bool find_all(void* handle, PngLibrary& l) {
            find(handle, "png_init_io", l.init_io) && find(handle, "png_set_IHDR", l.set_IHDR) &&
            find(handle, "png_set_PLTE", l.set_PLTE) &&
            find(handle, "png_write_info", l.write_info) &&
-           find(handle, "png_write_row", l.write_row) && find(handle, "png_write_end", l.write_end);
+           find(handle, "png_write_row", l.write_row) &&
+           find(handle, "png_write_end", l.write_end) &&
+           find(handle, "png_image_begin_read_from_file", l.image_begin_read_from_file) &&
+           find(handle, "png_image_finish_read", l.image_finish_read) &&
+           find(handle, "png_image_free", l.image_free);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// libpng, loaded when a picture is written (--screen=FILE.png) rather than when jot starts, so
-// that an editing run does not map it, nor zlib and the maths library it brings along.
+// libpng, loaded when a picture is written (--screen=FILE.png) or the window's icon read rather
+// than when jot starts, so that an editing run in the terminal does not map it, nor zlib and the
+// maths library it brings along.
 
 #include <png.h>
 
@@ -19,6 +20,9 @@ struct PngLibrary {
     decltype(&png_write_info) write_info;
     decltype(&png_write_row) write_row;
     decltype(&png_write_end) write_end;
+    decltype(&png_image_begin_read_from_file) image_begin_read_from_file;
+    decltype(&png_image_finish_read) image_finish_read;
+    decltype(&png_image_free) image_free;
 };
 
 // Loads the library on the first call; nullptr when it or one of its functions is missing.

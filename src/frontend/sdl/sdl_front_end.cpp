@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/common/image_input.hpp"
 #include "frontend/sdl/sdl_display_loss.hpp"
 #include "frontend/sdl/sdl_keys.hpp"
 #include "frontend/sdl/sdl_library.hpp"
@@ -32,7 +33,9 @@ constexpr const char* kWindowTitle = "jot";
 constexpr auto kDriversWithoutDisplay =
     std::to_array<std::string_view>({"offscreen", "dummy", "evdev"});
 static_assert(kDriversWithoutDisplay.size() == 3);
-constexpr int kMaxScale = 16;  // beyond this the window outgrows any screen
+constexpr int kMaxScale = 16;     // beyond this the window outgrows any screen
+constexpr int kFirstDisplay = 0;  // where SDL opens a window unless told otherwise
+constexpr int kArgbBits = 32;     // a pixel of the icon, as SDL counts its depth
 // Xlib can take events off the connection into its own queue inside any call that waits for
 // a reply, where no poll() on the connection sees them. The wait then looks at SDL again at
 // least this often, so that such an event (a close request, say) is never left lying.
@@ -57,6 +60,7 @@ class SdlFrontEnd final : public FrontEnd {
           tall_(settings.tall),
           scale_(std::clamp(settings.scale, 1, kMaxScale)),
           palette_(settings.cga_palette ? kCgaPalette : kLcdPalette),
+          icon_file_(settings.icon_file),
           picture_(kPicturePixels) {}
     ~SdlFrontEnd() override { release(); }
     SdlFrontEnd(const SdlFrontEnd&) = delete;
@@ -77,6 +81,9 @@ class SdlFrontEnd final : public FrontEnd {
     }
 
   private:
+    WindowPlacement placement() const;
+    void show_icon();
+    void toggle_full_screen();
     bool next_event(SDL_Event& event);
     void handle(const SDL_Event& event);
     void handle_window(const SDL_WindowEvent& event);
@@ -90,6 +97,7 @@ class SdlFrontEnd final : public FrontEnd {
     const bool tall_;
     const int scale_;
     const Palette palette_;
+    const std::string icon_file_;
     bool sdl_up_ = false;
     SdlPtr<SDL_Window> window_;
     SdlPtr<SDL_Renderer> renderer_;
@@ -127,15 +135,15 @@ bool SdlFrontEnd::open(std::string& why_not) {
         return false;
     }
     watch_ending_signals();
-    const int unit_height = picture_unit_height(tall_);
-    window_.reset(sdl().CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     VideoMemory::kWidth * scale_, unit_height * scale_,
-                                     SDL_WINDOW_RESIZABLE));
+    const PictureRect at = placement().window;
+    window_.reset(
+        sdl().CreateWindow(kWindowTitle, at.x, at.y, at.width, at.height, SDL_WINDOW_RESIZABLE));
     if (!window_) {
         why_not = sdl().GetError();
         return false;
     }
-    sdl().SetWindowMinimumSize(window_.get(), VideoMemory::kWidth, unit_height);
+    sdl().SetWindowMinimumSize(window_.get(), VideoMemory::kWidth, picture_unit_height(tall_));
+    show_icon();
     x_connection_ = guard_display_loss(window_.get());
     renderer_.reset(sdl().CreateRenderer(window_.get(), -1, 0));
     // Without a usable graphics driver the software renderer still draws the picture.
@@ -147,6 +155,41 @@ bool SdlFrontEnd::open(std::string& why_not) {
     if (const char* shot = std::getenv(kShotVariable); shot != nullptr) shot_path_ = shot;
     sdl().StartTextInput();
     return true;
+}
+
+// A scale the screen cannot hold would put the window's edges, and its title bar, out of reach.
+WindowPlacement SdlFrontEnd::placement() const {
+    SDL_Rect usable{};
+    if (sdl().GetDisplayUsableBounds(kFirstDisplay, &usable) == 0)
+        return place_window(scale_, tall_, {usable.x, usable.y, usable.w, usable.h});
+    // No display size to go by: the scale asked for, centred by SDL.
+    WindowPlacement asked;
+    asked.scale = scale_;
+    asked.window = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, VideoMemory::kWidth * scale_,
+                    picture_unit_height(tall_) * scale_};
+    return asked;
+}
+
+// The icon is only a help in finding the window: without it the window works the same.
+void SdlFrontEnd::show_icon() {
+    std::optional<ArgbImage> icon = read_png(icon_file_);
+    if (!icon) return;
+    SDL_Surface* surface = sdl().CreateRGBSurfaceWithFormatFrom(
+        icon->pixels.data(), icon->width, icon->height, kArgbBits, icon->width * kBytesPerPixel,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    // SDL hands a copy of the pixels to the window system.
+    sdl().SetWindowIcon(window_.get(), surface);
+    sdl().FreeSurface(surface);
+}
+
+// Full screen takes the desktop as it is rather than changing the display's mode: the picture
+// is scaled by whole factors into whatever size the window has.
+void SdlFrontEnd::toggle_full_screen() {
+    const Uint32 full = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool is_full = (sdl().GetWindowFlags(window_.get()) & full) == full;
+    sdl().SetWindowFullscreen(window_.get(), is_full ? 0 : full);
+    redraw_ = true;
 }
 
 bool SdlFrontEnd::make_texture() {
@@ -246,6 +289,9 @@ void SdlFrontEnd::handle(const SDL_Event& event) {
             handle_window(event.window);
             break;
         case SDL_KEYDOWN:
+            // A held Alt+Enter would flicker between the two.
+            if (toggles_full_screen(event.key.keysym) && event.key.repeat == 0)
+                toggle_full_screen();
             if (const auto key = translator_.key_down(event.key.keysym)) keys_.push_back(*key);
             break;
         case SDL_TEXTINPUT: {

@@ -1,5 +1,6 @@
 #pragma once
 // The window front end: video memory shown in an SDL window, keys from the host's keyboard.
+// Alt+Enter switches the window to full screen and back.
 
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@ struct SdlSettings {
     int scale = 2;             // window pixels a screen pixel at the start
     bool tall = false;         // every scan line twice, for the look of a CGA monitor
     bool cga_palette = false;  // white on black instead of the LCD's dark on grey-green
+    std::string icon_file;     // the window's icon, a PNG; none when it cannot be read
 };
 
 // A window showing video, which must outlive the front end; nullptr, with the reason in

@@ -63,6 +63,13 @@ std::optional<char> ctrl_letter(const SDL_Keysym& keysym) {
 
 }  // namespace
 
+bool toggles_full_screen(const SDL_Keysym& keysym) {
+    const bool enter = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
+    // Alt alone: with Ctrl it may be AltGr, or a combination the desktop keeps for itself.
+    const bool alt = (keysym.mod & KMOD_ALT) != 0 && (keysym.mod & (KMOD_CTRL | KMOD_GUI)) == 0;
+    return enter && alt;
+}
+
 std::uint8_t pc_scan_code(SDL_Scancode scancode) {
     return scan_code_of_usage(static_cast<std::uint16_t>(scancode));
 }
@@ -70,6 +77,7 @@ std::uint8_t pc_scan_code(SDL_Scancode scancode) {
 std::optional<Key> KeyTranslator::key_down(const SDL_Keysym& keysym) {
     if (is_modifier(keysym.sym)) return std::nullopt;
     next_text_ = NextText::kSwallow;
+    if (toggles_full_screen(keysym)) return std::nullopt;
     const bool shift = (keysym.mod & KMOD_SHIFT) != 0;
     if (const auto usage = usage_of_keycode(keysym.sym)) {
         if (auto key = named_key_of_usage(*usage, shift)) return key;

@@ -21,11 +21,15 @@ namespace jot::frontend {
 // The PC set-1 scan code of the key at a physical position; 0 for positions without one.
 std::uint8_t pc_scan_code(SDL_Scancode scancode);
 
+// Alt+Enter, which switches the window to full screen and back, as on the DOS hosts of the
+// palmtop's programs: the window's own key, never one for the program.
+bool toggles_full_screen(const SDL_Keysym& keysym);
+
 // Pairs key-downs with the text input that follows them.
 class KeyTranslator {
   public:
     // The key a key-down delivers by itself, if any. A printable key delivers nothing here: its
-    // character arrives with the next text input.
+    // character arrives with the next text input. The window's own keys deliver nothing.
     std::optional<machine::Key> key_down(const SDL_Keysym& keysym);
     // The keys a text input types.
     std::vector<machine::Key> text_input(std::string_view utf8);

@@ -25,6 +25,12 @@ bool find_all(void* handle, SdlLibrary& l) {
            find(handle, "SDL_CreateWindow", l.CreateWindow) &&
            find(handle, "SDL_DestroyWindow", l.DestroyWindow) &&
            find(handle, "SDL_SetWindowMinimumSize", l.SetWindowMinimumSize) &&
+           find(handle, "SDL_SetWindowFullscreen", l.SetWindowFullscreen) &&
+           find(handle, "SDL_GetWindowFlags", l.GetWindowFlags) &&
+           find(handle, "SDL_SetWindowIcon", l.SetWindowIcon) &&
+           find(handle, "SDL_GetDisplayUsableBounds", l.GetDisplayUsableBounds) &&
+           find(handle, "SDL_CreateRGBSurfaceWithFormatFrom", l.CreateRGBSurfaceWithFormatFrom) &&
+           find(handle, "SDL_FreeSurface", l.FreeSurface) &&
            find(handle, "SDL_GetWindowWMInfo", l.GetWindowWMInfo) &&
            find(handle, "SDL_CreateRenderer", l.CreateRenderer) &&
            find(handle, "SDL_DestroyRenderer", l.DestroyRenderer) &&

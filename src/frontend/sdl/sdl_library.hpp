@@ -20,6 +20,12 @@ struct SdlLibrary {
     decltype(&SDL_CreateWindow) CreateWindow;
     decltype(&SDL_DestroyWindow) DestroyWindow;
     decltype(&SDL_SetWindowMinimumSize) SetWindowMinimumSize;
+    decltype(&SDL_SetWindowFullscreen) SetWindowFullscreen;
+    decltype(&SDL_GetWindowFlags) GetWindowFlags;
+    decltype(&SDL_SetWindowIcon) SetWindowIcon;
+    decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
+    decltype(&SDL_CreateRGBSurfaceWithFormatFrom) CreateRGBSurfaceWithFormatFrom;
+    decltype(&SDL_FreeSurface) FreeSurface;
     decltype(&SDL_GetWindowWMInfo) GetWindowWMInfo;
     decltype(&SDL_CreateRenderer) CreateRenderer;
     decltype(&SDL_DestroyRenderer) DestroyRenderer;

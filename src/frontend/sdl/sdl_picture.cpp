@@ -48,4 +48,18 @@ PictureRect fit_picture(int width, int height, bool tall) {
     return r;
 }
 
+WindowPlacement place_window(int requested_scale, bool tall, const PictureRect& usable) {
+    const int unit_width = VideoMemory::kWidth;
+    const int unit_height = picture_unit_height(tall);
+    const int fitting = std::min(usable.width / unit_width, usable.height / unit_height);
+    WindowPlacement placement;
+    placement.scale = std::max(1, std::min(requested_scale, fitting));
+    PictureRect& window = placement.window;
+    window.width = unit_width * placement.scale;
+    window.height = unit_height * placement.scale;
+    window.x = usable.x + std::max(0, (usable.width - window.width) / 2);
+    window.y = usable.y + std::max(0, (usable.height - window.height) / 2);
+    return placement;
+}
+
 }  // namespace jot::frontend

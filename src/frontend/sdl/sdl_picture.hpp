@@ -1,7 +1,8 @@
 #pragma once
 // The window's picture of video memory: the two palettes, the 640 x 200 pixels expanded into
-// colours, and where the integer-scaled, centred picture sits in a window of any size. Free of
-// SDL, so that tests can check a window's pixels against the same colours.
+// colours, where the integer-scaled, centred picture sits in a window of any size, and where
+// the window opens on the host's display. Free of SDL, so that tests can check a window's
+// pixels against the same colours.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,7 @@ inline constexpr std::size_t kPicturePixels =
 void expand_video(const machine::VideoMemory& video, const Palette& palette,
                   std::span<Argb, kPicturePixels> out);
 
+// A rectangle in pixels: where the picture sits in the window, or an area of the host's display.
 struct PictureRect {
     int x = 0;
     int y = 0;
@@ -65,5 +67,17 @@ constexpr int picture_unit_height(bool tall) {
 // fits and centred. An output smaller than the picture itself gets the picture shrunk to fit,
 // keeping its shape; nothing when the output is empty.
 PictureRect fit_picture(int width, int height, bool tall);
+
+struct WindowPlacement {
+    int scale = 1;
+    PictureRect window;
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+// The window as it opens in the usable area of a display (the screen less its panels): the
+// picture at the requested scale, or at the largest whole scale that fits when that one would
+// not, centred. Scale 1 at the least; a window larger than the area starts at its top left,
+// so that its title bar stays on the screen.
+WindowPlacement place_window(int requested_scale, bool tall, const PictureRect& usable);
 
 }  // namespace jot::frontend

@@ -1,0 +1,82 @@
+// What every Linux program answers on its command line: --version, and -h as --help. Both end
+// at once, before drive C: is looked for, so they work on a machine where jot has never run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "format/version.hpp"
+#include "support/c_drive.hpp"
+#include "support/jot_process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::test {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kKeysRanOut = 3;
+
+struct CommandLineCase {
+    const char* what;
+    const char* executable;
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // the whole of standard output; empty: whatever it is
+};
+
+class CommandLineTest : public ::testing::Test {
+  protected:
+    // Runs the executable with a home of its own, so that a run that set up drive C: shows.
+    ProcessResult run(const std::string& executable, const std::vector<std::string>& args) {
+        ProcessOptions options;
+        options.environment = {{"HOME", home_.path()}, {"XDG_DATA_HOME", std::nullopt}};
+        return run_process(executable, args, work_.path(), options);
+    }
+
+    bool drive_c_made() const { return std::filesystem::exists(home_.file(".local/share/jot")); }
+
+    TempDir home_;
+    TempDir work_;
+};
+
+TEST_F(CommandLineTest, VersionAndHelpAnswerAndEndWithoutTouchingDriveC) {
+    const std::string version(format::kVersion);
+    const std::string help = run("jot", {"--help"}).out;
+    ASSERT_NE(help.find("--version"), std::string::npos) << help;
+    const std::vector<CommandLineCase> cases = {
+        {"jot's version", "jot", {"--version"}, 0, "jot " + version + "\n"},
+        {"jotram's version", "jotram", {"--version"}, 0, "jotram " + version + "\n"},
+        {"among other options",
+         "jot",
+         {"--frontend=headless", "--version"},
+         0,
+         "jot " + version + "\n"},
+        {"-h is --help", "jot", {"-h"}, 0, help},
+        {"-h of jotram", "jotram", {"-h"}, 0, help},
+        {"--version takes no value", "jot", {"--version=1"}, kUsageError, ""},
+    };
+    for (const CommandLineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProcessResult r = run(c.executable, c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!c.out.empty()) {
+            EXPECT_EQ(r.out, c.out);
+        }
+        EXPECT_FALSE(drive_c_made());
+    }
+}
+
+TEST_F(CommandLineTest, AfterTheDoubleDashMinusHIsAFileName) {
+    TempDir c;
+    make_c_drive(c, {.lines = {"かんじ /漢字/"}});
+    const ProcessResult r =
+        run("jot", {"--frontend=headless", "--keys=x", "--data=" + c.path(), "--", "-h"});
+    // The editor ran on a new text named -h, and waited for more keys.
+    EXPECT_EQ(r.status, kKeysRanOut) << r.out << r.err;
+    EXPECT_EQ(r.out.find("--version"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace jot::test
