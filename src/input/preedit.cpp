@@ -29,6 +29,10 @@ constexpr std::string_view kAutoCommitStarters = "0123456789*+/-`\\,.[{";
 
 constexpr std::uint16_t kHiraganaRow = 0x24;
 constexpr std::uint16_t kKatakanaRow = 0x25;
+// The hiragana row ends at ん (2473h); the katakana row goes on with ヴ, ヵ and ヶ, which have no
+// hiragana form: cells past this one stay as they are, so that no toggle makes a code JIS X 0208
+// does not have.
+constexpr std::uint16_t kLastPairedCell = 0x73;
 
 bool contains(std::string_view set, std::uint8_t code) {
     return set.find(static_cast<char>(code)) != std::string_view::npos;
@@ -98,7 +102,7 @@ PreEdit::Next PreEdit::katakana() {
     return Next::kContinue;
 }
 
-// Hiragana and katakana trade places through their JIS rows 24h and 25h.
+// Hiragana and katakana trade places through their JIS rows 24h and 25h, cell for cell.
 void PreEdit::toggle_katakana() {
     auto kana = romaji_.kana_buffer();
     const auto length = static_cast<std::size_t>(romaji_.kana().size());
@@ -107,7 +111,8 @@ void PreEdit::toggle_katakana() {
         const auto jis =
             format::sjis_to_jis(static_cast<std::uint16_t>(kana[at] << 8 | kana[at + 1]));
         const std::uint16_t row = jis >> 8;
-        if (row == kHiraganaRow || row == kKatakanaRow) {
+        const std::uint16_t cell = jis & 0xFF;
+        if ((row == kHiraganaRow || row == kKatakanaRow) && cell <= kLastPairedCell) {
             const std::uint16_t sjis =
                 format::jis_to_sjis(static_cast<std::uint16_t>(jis ^ 0x0100));
             kana[at] = static_cast<std::uint8_t>(sjis >> 8);

@@ -137,11 +137,38 @@ TEST_F(PreEditTest, InsertsAtTheCursorAndMovesItOn) {
     EXPECT_EQ(test::utf8(editor.text()), "かなｘ");
 }
 
-// ゔ has no code in CP932: what goes into the text is the code the romaji table gives it.
-TEST_F(PreEditTest, InsertsVuAsTheCodeBehindTheLastHiragana) {
+// JIS X 0208 has no hiragana ゔ, and 82F2h, the code after ん, is no character at all: vu
+// gives katakana ヴ.
+TEST_F(PreEditTest, InsertsVuAsKatakanaVu) {
     editor.type("vu{Enter}");
-    EXPECT_EQ(editor.text(), std::string(kVuSjis));
+    EXPECT_EQ(editor.text(), "\x83\x94");
 }
+
+class VuSpellings : public PreEditTest, public ::testing::WithParamInterface<PreEditCase> {};
+
+TEST_P(VuSpellings, GiveKatakanaVuAndKeepItThroughTheToggle) {
+    check(GetParam());
+}
+
+// ヴ, ヵ and ヶ have no hiragana form: the katakana toggle leaves them as they are both ways.
+// ヵ and ヶ have no spelling; typed as their bytes they pass into the kana part.
+const PreEditCase kVuCases[] = {
+    {"va", "", "ヴぁ＿", true},
+    {"va{Enter}", "ヴぁ", "", false},
+    {"vi{Enter}", "ヴぃ", "", false},
+    {"ve{Enter}", "ヴぇ", "", false},
+    {"vo{Enter}", "ヴぉ", "", false},
+    {"vyu{Enter}", "ヴゅ", "", false},
+    {"va{F7}", "", "ヴァ＿", true},
+    {"va{F7}{F7}", "", "ヴぁ＿", true},
+    {"vyu{Tab}{Enter}", "ヴュ", "", false},
+    {"vu{F7}{F7}{Enter}", "ヴ", "", false},
+    {"kavu{F7}{Enter}", "カヴ", "", false},
+    {"ka{0x83:0x04}{0x95:0x04}{F7}{Enter}", "カヵ", "", false},
+    {"ka{0x83:0x04}{0x96:0x04}{F7}{F7}{Enter}", "かヶ", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, VuSpellings, ::testing::ValuesIn(kVuCases));
 
 // A byte from the keyboard that is no ASCII passes through the romaji step into the kana part.
 TEST_F(PreEditTest, PassesOtherBytesIntoTheKanaPart) {

@@ -1,0 +1,102 @@
+// What typing puts into the text, through the real executable: keys in, the saved bytes and the
+// screen out. A row may start from a file of its own; every row's text rows must also read as a
+// fresh start on the saved file shows them, so that nothing is left stale on the screen.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/c_drive.hpp"
+#include "support/jot_process.hpp"
+#include "support/sjis.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::test {
+namespace {
+
+constexpr int kTextRows = 11;
+constexpr int kMessageLine = 11;
+constexpr int kKeysRanOut = 3;
+constexpr const char* kFile = "V.TXT";
+
+struct ScreenRow {
+    int row;
+    std::string text;  // the screen text's row, UTF-8
+};
+
+struct TypingCase {
+    const char* name;
+    std::string file;              // the file's bytes at the start; empty: a new file
+    std::string keys;              // the keys, up to the save (F2, y) at their end
+    std::string saved;             // the saved bytes (Shift-JIS)
+    std::vector<ScreenRow> shown;  // rows of the last screen
+
+    friend void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string text_rows(const std::string& screen_text) {
+    std::string rows;
+    for (int r = 0; r < kTextRows; ++r)
+        rows += screen_row(screen_text, r) + "\n";
+    return rows;
+}
+
+class TypingTest : public ::testing::TestWithParam<TypingCase> {
+  protected:
+    void SetUp() override { make_c_drive(c_); }
+
+    SessionResult run(const std::string& keys) {
+        Session session;
+        session.data_dir = c_.path();
+        session.keys = keys;
+        session.program_args = {kFile};
+        return run_session(session, work_.path());
+    }
+
+    void check(const TypingCase& c) {
+        if (!c.file.empty()) work_.write(kFile, c.file);
+        const SessionResult r = run(c.keys);
+        EXPECT_EQ(r.status, kKeysRanOut);
+        ASSERT_TRUE(work_.exists(kFile));
+        EXPECT_EQ(work_.read(kFile), c.saved);
+        for (const ScreenRow& row : c.shown)
+            EXPECT_EQ(screen_row(r.screen_text, row.row), row.text) << "row " << row.row;
+        const SessionResult fresh = run("");
+        EXPECT_EQ(text_rows(r.screen_text), text_rows(fresh.screen_text));
+    }
+
+    TempDir c_;
+    TempDir work_;
+};
+
+TEST_P(TypingTest, SavesWhatWasTypedAndShowsIt) {
+    check(GetParam());
+}
+
+std::string name_of(const ::testing::TestParamInfo<TypingCase>& info) {
+    return info.param.name;
+}
+
+// ゔ has no code in JIS X 0208: the v-spellings give ヴ, the katakana toggle keeps it, and the
+// code behind the last hiragana (82F2h), which a file may hold, is kept as it is.
+const TypingCase kVuCases[] = {
+    {"VaAndVuGiveKatakanaVu", "", "va{Enter}vu{Enter}{F2}y", "\x83\x94\x82\x9F\x83\x94", {}},
+    {"TheToggleKeepsVu",
+     "",
+     "vu{F7}{F7}{Enter}vyu{F7}{Enter}{F2}y",
+     "\x83\x94\x83\x94\x83\x85",
+     {{0, "ヴヴュ↵"}}},
+    {"AFileHolding82F2IsSavedUnchanged",
+     "\x82\xF2\x82\xA0\r\n",
+     "{F10}{End}a{BS}{F2}y",
+     "\x82\xF2\x82\xA0\r\n",
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Vu, TypingTest, ::testing::ValuesIn(kVuCases), name_of);
+
+}  // namespace
+}  // namespace jot::test
