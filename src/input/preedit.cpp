@@ -27,6 +27,10 @@ constexpr std::string_view kAutoCommitLetters = "ABCDEFGHIJKLMNOPQRSTVWXYZ";
 // A pre-edit that begins with one of these is a number or symbol: the next letter commits it.
 constexpr std::string_view kAutoCommitStarters = "0123456789*+/-`\\,.[{";
 
+// 【これ以上入りません】: beside a full pre-edit, until the next key.
+constexpr std::string_view kFullNote =
+    "\x81\x79\x82\xB1\x82\xEA\x88\xC8\x8F\xE3\x93\xFC\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x7A";
+
 constexpr std::uint16_t kHiraganaRow = 0x24;
 constexpr std::uint16_t kKatakanaRow = 0x25;
 // The hiragana row ends at ん (2473h); the katakana row goes on with ヴ, ヵ and ヶ, which have no
@@ -65,9 +69,23 @@ void PreEdit::compose_and_show() {
     line_.show(std::span(text_.data(), text_length_));
 }
 
+bool PreEdit::inserts_first(std::uint8_t code) const {
+    return auto_commit_ && contains(kAutoCommitLetters, format::ascii_upper(code));
+}
+
+// A full pre-edit takes no key that would make it longer; all it had stays, and every key that
+// inserts or converts it still works. The note is no message of its own: it stands beside the
+// pre-edit and goes with the next key.
+PreEdit::Next PreEdit::refuse_when_full() {
+    line_.show(std::span(text_.data(), text_length_), kFullNote);
+    note_shown_ = true;
+    return Next::kContinue;
+}
+
 void PreEdit::run(std::uint8_t first) {
     empty();
     auto_commit_ = false;
+    note_shown_ = false;
     machine::Key key{first, 0};
     while (handle(key) == Next::kContinue)
         key = keyboard_.bios_read_key();
@@ -75,10 +93,11 @@ void PreEdit::run(std::uint8_t first) {
 
 PreEdit::Next PreEdit::handle(machine::Key key) {
     const std::uint8_t code = key.ch;
-    if (text_length_ >= kPreEditLimit) {
-        empty();
-        line_.clear();
-        return Next::kEnd;
+    const bool adds_to_text = code > kBlank && !inserts_first(code);
+    if (text_length_ >= kPreEditLimit && adds_to_text) return refuse_when_full();
+    if (note_shown_) {
+        note_shown_ = false;
+        line_.show(std::span(text_.data(), text_length_));
     }
     if (code == kTab || (code == 0 && key.scan == kF7)) return katakana();
     if (code == 0 && (key.scan == kScanShiftTab || key.scan == kF9)) return insert_raw_keys(true);
@@ -154,8 +173,7 @@ PreEdit::Next PreEdit::backspace() {
 }
 
 PreEdit::Next PreEdit::character(std::uint8_t code) {
-    const std::uint8_t upper = format::ascii_upper(code);
-    if (!contains(kAutoCommitLetters, upper)) auto_commit_ = false;
+    if (!inserts_first(code)) auto_commit_ = false;
     if (auto_commit_) {
         insert(std::span(text_.data(), text_length_));
         line_.clear();

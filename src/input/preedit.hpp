@@ -17,7 +17,7 @@ namespace jot::input {
 
 inline constexpr std::size_t kRawKeysSize = 40;  // 39 keys and the terminator
 inline constexpr std::size_t kPreEditTextSize = 41;
-inline constexpr std::size_t kPreEditLimit = 38;  // a text this long takes no further key
+inline constexpr std::size_t kPreEditLimit = 38;  // a text this long takes no further character
 
 class PreEdit {
   public:
@@ -39,6 +39,9 @@ class PreEdit {
     Next space();
     Next enter();
     Next other_key() const;
+    Next refuse_when_full();
+    // Whether a character key first inserts what is there (after the toggle or a starter).
+    bool inserts_first(std::uint8_t code) const;
 
     void empty();
     void compose_and_show();
@@ -54,6 +57,7 @@ class PreEdit {
     std::array<std::uint8_t, kRawKeysSize> raw_{};
     std::size_t raw_length_ = 0;
     bool auto_commit_ = false;
+    bool note_shown_ = false;  // the note that the pre-edit is full stands beside it
     std::array<std::uint8_t, kPreEditTextSize> text_{};
     std::size_t text_length_ = 0;
 };

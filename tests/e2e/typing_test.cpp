@@ -37,6 +37,13 @@ struct TypingCase {
     friend void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 };
 
+std::string repeat(std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
 std::string text_rows(const std::string& screen_text) {
     std::string rows;
     for (int r = 0; r < kTextRows; ++r)
@@ -97,6 +104,23 @@ const TypingCase kVuCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Vu, TypingTest, ::testing::ValuesIn(kVuCases), name_of);
+
+// Nineteen kana fill the pre-edit: a further kana is refused, and what is there goes in whole by
+// Enter, or as the keys by F8.
+const TypingCase kLimitCases[] = {
+    {"EnterInsertsAFullPreEdit",
+     "",
+     repeat("a", 19) + "i{Enter}{F2}y",
+     sjis(repeat("あ", 19)),
+     {{0, repeat("あ", 19) + "↵"}}},
+    {"F8InsertsTheKeysOfAFullPreEdit",
+     "",
+     repeat("ka", 19) + "ki{F8}{F2}y",
+     repeat("ka", 19),
+     {{0, repeat("ka", 19) + "↵"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PreEditLimit, TypingTest, ::testing::ValuesIn(kLimitCases), name_of);
 
 }  // namespace
 }  // namespace jot::test
