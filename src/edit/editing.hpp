@@ -45,6 +45,7 @@ class Editing {
   private:
     void redraw_changed_rows(const text::Relayout& relaid);
     void redraw_from_row_start(Redraw below_the_top);
+    void step_into_row_above(std::uint8_t positions_before);
     void keep_cursor_in_text();
     void show_capacity_message();
     void take_line(bool copy_only);

@@ -122,5 +122,22 @@ const TypingCase kLimitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(PreEditLimit, TypingTest, ::testing::ValuesIn(kLimitCases), name_of);
 
+// A deletion at a row's start below a row broken by the width: the row above takes what now fits
+// on it, and is drawn again.
+const TypingCase kRowAboveCases[] = {
+    {"LineDeleteLetsTheLineEndUp",
+     repeat("a", 77) + "b\r\n\r\nnext\r\n",
+     "{F10}{Down}{C-d}{F2}y",
+     repeat("a", 77) + "\r\nnext\r\n",
+     {{0, repeat("a", 77) + "↵"}, {1, "next↵"}}},
+    {"BackspaceOverATabThatBeganItsRow",
+     repeat("a", 72) + "\tX\r\n",
+     "{F10}{Down}{Right}{BS}Y{F2}y",
+     repeat("a", 72) + "YX\r\n",
+     {{0, repeat("a", 72) + "YX↵"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(RowAbove, TypingTest, ::testing::ValuesIn(kRowAboveCases), name_of);
+
 }  // namespace
 }  // namespace jot::test
