@@ -14,6 +14,7 @@ namespace {
 constexpr std::uint8_t kSlash = format::kCandidateEnd;
 using format::kBlank;
 using format::kEnter;
+using machine::scan::kDel;
 using machine::scan::kLeft;
 using machine::scan::kRight;
 using machine::scan::kUp;
@@ -195,6 +196,8 @@ std::uint8_t Conversion::run(Romaji& romaji) {
             if (stem_ > 1) change_stem(static_cast<std::int16_t>(stem_ - 1));
         } else if (key.ch == 0 && key.scan == kRight) {
             if (stem_ < stems_) change_stem(static_cast<std::int16_t>(stem_ + 1));
+        } else if (key.ch == 0 && key.scan == kDel) {
+            // The text's Delete key: nothing to delete in the candidate choice.
         } else {
             if (key.ch >= kBlank || key.ch == kEnter) {
                 editing_.insert(std::span<const std::uint8_t>(shown_.data(), shown_length_));

@@ -33,6 +33,7 @@ enum class Action : std::uint8_t {
     kLineDelete,
     kLineInsert,
     kTextSize,
+    kDeleteCharacter,
 };
 
 struct Binding {
@@ -70,8 +71,9 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('d', Action::kLineDelete),
     ctrl_key('v', Action::kLineInsert),
     ctrl_key('i', Action::kTextSize),
+    function_key(machine::scan::kDel, Action::kDeleteCharacter),
 });
-static_assert(kKeyTable.size() == 19);
+static_assert(kKeyTable.size() == 20);
 
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
@@ -201,6 +203,10 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
             break;
         case Action::kTextSize:
             show_text_size();
+            break;
+        case Action::kDeleteCharacter:
+            // At the text's end the end mark is under the cursor, and the deletion refuses it.
+            p_.editing.delete_positions(1);
             break;
     }
     return Outcome::kContinue;

@@ -139,5 +139,35 @@ const TypingCase kRowAboveCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(RowAbove, TypingTest, ::testing::ValuesIn(kRowAboveCases), name_of);
 
+// Delete takes the character at the cursor, as the deletion does: a two-byte character or a line
+// end whole, nothing at the text's end; in a pre-edit and its candidate choice it does nothing.
+const TypingCase kDeleteCases[] = {
+    {"DeleteTakesTheCharacterAtTheCursor",
+     "abc\r\n",
+     "{Del}{Right}{Del}{F2}y",
+     "b\r\n",
+     {{0, "b↵"}}},
+    {"DeleteTakesATwoByteCharacterWhole",
+     sjis("漢字\r\n"),
+     "{Del}{F2}y",
+     sjis("字\r\n"),
+     {{0, "字↵"}}},
+    {"DeleteAtALineEndJoinsTheLines", "ab\r\ncd", "{End}{Del}{F2}y", "abcd", {{0, "abcd↵"}}},
+    {"DeleteAtTheTextsEndDoesNothing", "ab", "{C-e}{Del}{Del}{F10}x{F2}y", "abx", {}},
+    {"DeleteAtARowStartLetsTheLineEndUp",
+     repeat("a", 77) + sjis("漢") + "\r\nnext",
+     "{Down}{Del}{F10}x{F2}y",
+     repeat("a", 77) + "x\r\nnext",
+     {{0, repeat("a", 77)}, {1, "x↵"}}},
+    {"DeleteInAPreEditDoesNothing", "", "ka{Del}{Enter}{F2}y", sjis("か"), {}},
+    {"DeleteInTheCandidateChoiceDoesNothing",
+     "",
+     "kanji{Space}{Del}{Esc}{Enter}{F2}y",
+     sjis("かんじ"),
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Delete, TypingTest, ::testing::ValuesIn(kDeleteCases), name_of);
+
 }  // namespace
 }  // namespace jot::test
