@@ -12,6 +12,7 @@
 #include "mkfont/font14_builder.hpp"
 #include "mkfont/options.hpp"
 #include "mkfont/rom_font_builder.hpp"
+#include "mkfont/unicode_table.hpp"
 
 namespace jot::mkfont {
 namespace {
@@ -86,6 +87,19 @@ int make_font14(const Options& options, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
+int make_unicode_table(const Options& options, std::ostream& out, std::ostream& err) {
+    const std::vector<UnicodeSjis> entries = unicode_sjis_entries();
+    const std::string header = unicode_sjis_header(entries);
+    const std::string& path = *options.unicode_table_output;
+    if (auto error = write_file(
+            path, std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()))) {
+        err << "mkfont: " << *error << "\n";
+        return kExitFailed;
+    }
+    out << path << ": " << entries.size() << " Unicode characters of the JIS X 0208 codes\n";
+    return kExitOk;
+}
+
 int make_rom(const Options& options, std::ostream& out, std::ostream& err) {
     auto built = build_rom_font(options.rom);
     if (auto* error = std::get_if<std::string>(&built)) {
@@ -127,7 +141,10 @@ int run_mkfont(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (options.font14_output) {
         if (int status = make_font14(options, out, err); status != kExitOk) return status;
     }
-    if (options.rom_output) return make_rom(options, out, err);
+    if (options.rom_output) {
+        if (int status = make_rom(options, out, err); status != kExitOk) return status;
+    }
+    if (options.unicode_table_output) return make_unicode_table(options, out, err);
     return kExitOk;
 }
 
