@@ -82,16 +82,28 @@ PreEdit::Next PreEdit::refuse_when_full() {
     return Next::kContinue;
 }
 
-void PreEdit::run(std::uint8_t first) {
+std::optional<machine::Key> PreEdit::run(std::uint8_t first) {
     empty();
     auto_commit_ = false;
     note_shown_ = false;
-    machine::Key key{first, 0};
-    while (handle(key) == Next::kContinue)
-        key = keyboard_.bios_read_key();
+    left_over_.reset();
+    Next next = character(first);
+    while (next == Next::kContinue)
+        next = handle(keyboard_.bios_read_key());
+    return left_over_;
+}
+
+// Nothing typed is lost to the text that comes in: the pre-edit goes in as it is shown.
+PreEdit::Next PreEdit::end_for_text(machine::Key key) {
+    insert(std::span(text_.data(), text_length_));
+    line_.clear();
+    empty();
+    left_over_ = key;
+    return Next::kEnd;
 }
 
 PreEdit::Next PreEdit::handle(machine::Key key) {
+    if (machine::is_text_key(key)) return end_for_text(key);
     const std::uint8_t code = key.ch;
     const bool adds_to_text = code > kBlank && !inserts_first(code);
     if (text_length_ >= kPreEditLimit && adds_to_text) return refuse_when_full();
@@ -193,8 +205,16 @@ PreEdit::Next PreEdit::character(std::uint8_t code) {
 
 PreEdit::Next PreEdit::space() {
     if (romaji_.kana().empty()) return Next::kContinue;
-    // The conversion gives the code of the key that ended it.
-    const std::uint8_t ended_by = conversion_.run(romaji_);
+    // The conversion gives the key that ended it, having inserted what it showed for a
+    // character or a key from text.
+    const machine::Key ended_key = conversion_.run(romaji_);
+    if (machine::is_text_key(ended_key)) {
+        line_.clear();
+        empty();
+        left_over_ = ended_key;
+        return Next::kEnd;
+    }
+    const std::uint8_t ended_by = ended_key.ch;
     if (ended_by > kBlank) {
         empty();
         auto_commit_ = false;

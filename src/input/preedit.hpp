@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "edit/editing.hpp"
@@ -25,8 +26,10 @@ class PreEdit {
             Conversion& conversion)
         : editing_(editing), keyboard_(keyboard), line_(line), conversion_(conversion) {}
 
-    // Runs the pre-edit from its first character (21h to 7Eh) until it ends.
-    void run(std::uint8_t first);
+    // Runs the pre-edit from its first character (21h to 7Eh) until it ends. A key from text
+    // (a paste, the host's input method) ends it, what it holds going in as it stands; that key
+    // is given back for the caller to insert.
+    std::optional<machine::Key> run(std::uint8_t first);
 
   private:
     enum class Next { kContinue, kEnd };
@@ -40,6 +43,7 @@ class PreEdit {
     Next enter();
     Next other_key() const;
     Next refuse_when_full();
+    Next end_for_text(machine::Key key);
     // Whether a character key first inserts what is there (after the toggle or a starter).
     bool inserts_first(std::uint8_t code) const;
 
@@ -57,7 +61,8 @@ class PreEdit {
     std::array<std::uint8_t, kRawKeysSize> raw_{};
     std::size_t raw_length_ = 0;
     bool auto_commit_ = false;
-    bool note_shown_ = false;  // the note that the pre-edit is full stands beside it
+    bool note_shown_ = false;                // the note that the pre-edit is full stands beside it
+    std::optional<machine::Key> left_over_;  // the key from text that ended it
     std::array<std::uint8_t, kPreEditTextSize> text_{};
     std::size_t text_length_ = 0;
 };

@@ -16,7 +16,7 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       preedit_line(screen, drawer),
       conversion(dictionary, editing, m.keyboard(), preedit_line, modes),
       preedit(editing, m.keyboard(), preedit_line, conversion),
-      typing(model, movement, editing, preedit, modes),
+      typing(model, movement, editing, preedit, modes, m.keyboard()),
       help(m.graphics(), m.keyboard(), drawer, edition),
       main_loop({m.bios(), m.keyboard(), model, screen, drawer, movement, editing, file, typing,
                  help, modes}) {}

@@ -137,7 +137,7 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         if (b.ch == key.ch && b.scan == key.scan) binding = &b;
     }
     if (binding == nullptr) {
-        p_.typing.handle(key.ch);
+        p_.typing.handle(key);
         return Outcome::kContinue;
     }
     switch (binding->action) {

@@ -33,6 +33,7 @@ struct TypingCase {
     std::string keys;              // the keys, up to the save (F2, y) at their end
     std::string saved;             // the saved bytes (Shift-JIS)
     std::vector<ScreenRow> shown;  // rows of the last screen
+    bool view_at_top = true;       // the view shows the text's first rows, as a fresh start
 
     friend void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -68,11 +69,16 @@ class TypingTest : public ::testing::TestWithParam<TypingCase> {
         const SessionResult r = run(c.keys);
         EXPECT_EQ(r.status, kKeysRanOut);
         ASSERT_TRUE(work_.exists(kFile));
-        EXPECT_EQ(work_.read(kFile), c.saved);
+        EXPECT_TRUE(work_.read(kFile) == c.saved)
+            << "saved " << work_.read(kFile).size() << " bytes";
         for (const ScreenRow& row : c.shown)
             EXPECT_EQ(screen_row(r.screen_text, row.row), row.text) << "row " << row.row;
+        if (!c.view_at_top) return;
         const SessionResult fresh = run("");
-        EXPECT_EQ(text_rows(r.screen_text), text_rows(fresh.screen_text));
+        EXPECT_TRUE(text_rows(r.screen_text) == text_rows(fresh.screen_text))
+            << "shown:\n"
+            << text_rows(r.screen_text) << "fresh:\n"
+            << text_rows(fresh.screen_text);
     }
 
     TempDir c_;
@@ -168,6 +174,24 @@ const TypingCase kDeleteCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Delete, TypingTest, ::testing::ValuesIn(kDeleteCases), name_of);
+
+// A key script's own characters come as text from outside does (scan code 0, a two-byte
+// character as its lead and trail bytes): inserted as they are in either mode, after what an
+// open pre-edit shows; text that does not fit stops at the capacity message.
+const TypingCase kTextCases[] = {
+    {"TextInKanaMode", "", "日本語テスト ｱ{F2}y", sjis("日本語テスト ｱ"), {{0, "日本語テスト ｱ↵"}}},
+    {"TextInDirectMode", "", "{F10}日本 abc{F2}y", sjis("日本 abc"), {{0, "日本 abc↵"}}},
+    {"TextEndsAnOpenPreEdit", "", "kak日本{F2}y", sjis("かk日本"), {{0, "かk日本↵"}}},
+    // 日 fills the text; the message for 本 takes 語 as its key and drops what waits with it.
+    {"TextPastTheCapacityStops",
+     repeat("x", 15998),
+     "{C-e}日本語{Esc}{F2}y",
+     repeat("x", 15998) + sjis("日"),
+     {},
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Text, TypingTest, ::testing::ValuesIn(kTextCases), name_of);
 
 }  // namespace
 }  // namespace jot::test

@@ -167,11 +167,36 @@ const PreEditCase kVuCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Keys, VuSpellings, ::testing::ValuesIn(kVuCases));
 
-// A byte from the keyboard that is no ASCII passes through the romaji step into the kana part.
+// A key pressed for a byte that is no ASCII (ｱ, on the 3 key of a Japanese keyboard's kana
+// layout) passes through the romaji step into the kana part.
 TEST_F(PreEditTest, PassesOtherBytesIntoTheKanaPart) {
-    editor.type("ka{0xB1:0x00}{Enter}");
+    editor.type("ka{0xB1:0x04}{Enter}");
     EXPECT_EQ(editor.text(), kana("か") + "\xB1");
 }
+
+class TextFromOutside : public PreEditTest, public ::testing::WithParamInterface<PreEditCase> {};
+
+TEST_P(TextFromOutside, EndsThePreEditAndGoesInAfterIt) {
+    check(GetParam());
+}
+
+// Keys from text (scan code 0: a paste, the host's input method) end the pre-edit: what it
+// shows goes in as it stands, the text after it as it is, never as romaji.
+const PreEditCase kTextCases[] = {
+    {"ka\u65E5", "か日", "", false},
+    {"kak\u65E5\u672C", "かk日本", "", false},
+    {"ka{0x61:0x00}", "かa", "", false},
+    {"ka{0x20:0x00}", "か ", "", false},
+    {"ka{0x0D:0x00}", "か\r\n", "", false},
+    {"ka{0x09:0x00}", "か\t", "", false},
+    {"ka{0xB1:0x00}", "かｱ", "", false},
+    {"kana{F7}\u65E5", "カナ日", "", false},
+    {"1\u65E5", "１日", "", false},
+    {"kana{Space}\u65E5", "仮名日", "", false},
+    {repeat("a", 19) + "i\u65E5", repeat("あ", 19) + "日", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, TextFromOutside, ::testing::ValuesIn(kTextCases));
 
 // However the keys go, the pre-edit text stays within its room: once it reaches 38 bytes it
 // takes no further character, and the note beside it is no part of it.

@@ -118,6 +118,83 @@ INSTANTIATE_TEST_SUITE_P(Typing, KeyTest, ::testing::ValuesIn(mode_key_cases()),
                                     std::string(test.param.key.name);
                          });
 
+// Keys from text (scan code 0: a paste, the host's input method) go in as they are in either
+// mode: no pre-edit, no romaji; a lead byte takes the trail byte that the keyboard has next.
+struct TextKeyCase {
+    std::string_view name;
+    machine::Key key;
+    std::string_view then;  // the keys the keyboard has after it
+    std::string want;       // the text afterwards, from kBefore
+};
+
+const TextKeyCase kTextKeyCases[] = {
+    {"Letter", {'a', 0}, "", "aab"},
+    {"Blank", {' ', 0}, "", "a b"},
+    {"Tilde", {'~', 0}, "", "a~b"},
+    {"LineEnd", {0x0D, 0}, "", "a\r\nb"},
+    {"Tab", {0x09, 0}, "", "a\tb"},
+    {"HalfWidthKatakana",
+     {0xB1, 0},
+     "",
+     "a\xB1"
+     "b"},
+    {"TwoByteCharacter",
+     {0x93, 0},
+     "{0xFA:0x00}",
+     "a\x93\xFA"
+     "b"},
+    {"TrailByteBelow80",
+     {0x82, 0},
+     "{0x61:0x00}",
+     "a\x82\x61"
+     "b"},
+    // No invalid character goes in: the code behind ん, or a lead byte without its trail.
+    {"UnassignedCode", {0x82, 0}, "{0xF2:0x00}", "ab"},
+    {"LeadByteThenAKeyPress", {0x93, 0}, "{Enter}", "a\r\nb"},
+    {"LeadByteThenABlank", {0x93, 0}, "{0x20:0x00}", "a b"},
+    // Control codes from text are no keys: Backspace and Esc do nothing.
+    {"Backspace", {0x08, 0}, "", "ab"},
+    {"Escape", {0x1B, 0}, "", "ab"},
+    {"Delete7F", {0x7F, 0}, "", "ab"},
+};
+
+struct ModeTextKeyCase {
+    bool kana;
+    TextKeyCase key;
+};
+
+std::vector<ModeTextKeyCase> mode_text_key_cases() {
+    std::vector<ModeTextKeyCase> out;
+    for (const bool kana : {false, true}) {
+        for (const TextKeyCase& c : kTextKeyCases)
+            out.push_back({kana, c});
+    }
+    return out;
+}
+
+class TextKeyTest : public ::testing::TestWithParam<ModeTextKeyCase> {};
+
+TEST_P(TextKeyTest, GoesInAsItIs) {
+    const ModeTextKeyCase& param = GetParam();
+    const TextKeyCase& c = param.key;
+    EditingBench bench(param.kana ? test::kKanaMode : test::kDirectMode);
+    bench.load(kBefore);
+    bench.show_at(0, 0, kStartColumn);
+    const test::WatchedKeys& keys = bench.attach_keys(c.then);
+    bench.typing.handle(c.key);
+    EXPECT_EQ(bench.text(), c.want);
+    EXPECT_EQ(keys.keys_left(), 0u);
+    EXPECT_EQ(bench.message_line(), "") << "no pre-edit";
+    EXPECT_TRUE(bench.one_bar_at_cursor());
+    EXPECT_TRUE(bench.screen_matches_fresh_view());
+}
+
+INSTANTIATE_TEST_SUITE_P(Typing, TextKeyTest, ::testing::ValuesIn(mode_text_key_cases()),
+                         [](const ::testing::TestParamInfo<ModeTextKeyCase>& test) {
+                             return std::string(test.param.kana ? "Kana" : "Direct") +
+                                    std::string(test.param.key.name);
+                         });
+
 TEST(Typing, BackspaceAtTheStartOfTheTextDoesNothing) {
     EditingBench bench;
     bench.load("ab\r\ncd");
