@@ -12,6 +12,18 @@ constexpr Key text_key(std::uint8_t code) {
     return {code, 0};
 }
 
+// The malformed sequences in a text: such text is no text at all, and must not reach the
+// program as stray one-byte codes.
+std::size_t malformed_sequences(std::string_view utf8) {
+    std::size_t malformed = 0;
+    while (!utf8.empty()) {
+        const format::Utf8Char c = format::decode_utf8(utf8);
+        if (c.status != format::Utf8Status::kValid) ++malformed;
+        utf8.remove_prefix(std::min(c.length, utf8.size()));
+    }
+    return malformed;
+}
+
 }  // namespace
 
 CharacterKeys keys_for_character(char32_t code) {
@@ -38,15 +50,12 @@ CharacterKeys keys_for_character(char32_t code) {
 
 TextKeys text_keys(std::string_view utf8) {
     TextKeys text;
+    text.dropped = malformed_sequences(utf8);
+    if (text.dropped > 0) return text;
     bool after_cr = false;
     while (!utf8.empty()) {
         const format::Utf8Char c = format::decode_utf8(utf8);
         utf8.remove_prefix(std::min(c.length, utf8.size()));
-        if (c.status != format::Utf8Status::kValid) {
-            ++text.dropped;
-            after_cr = false;
-            continue;
-        }
         const bool lf_of_crlf = after_cr && c.code == format::kLF;
         after_cr = c.code == format::kCR;
         if (lf_of_crlf) continue;

@@ -26,10 +26,10 @@ CharacterKeys keys_for_character(char32_t code);
 
 struct TextKeys {
     std::vector<Key> keys;
-    std::size_t dropped = 0;  // characters without a code, and malformed bytes
+    std::size_t dropped = 0;  // characters without a code, or malformed sequences
 };
 
-// The keys of a UTF-8 text; CR LF is one line end.
+// The keys of a UTF-8 text; CR LF is one line end. Malformed text gives no key at all.
 TextKeys text_keys(std::string_view utf8);
 
 }  // namespace jot::machine

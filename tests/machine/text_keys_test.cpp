@@ -50,7 +50,7 @@ const TextCase kCases[] = {
     {"NoCodeIsDropped", "é日", {{0x93, 0}, {0xFA, 0}}, 1},
     {"VuIsDropped", "ゔ", {}, 1},
     {"EmojiIsDropped", "a\U0001F600b", {{'a', 0}, {'b', 0}}, 1},
-    {"MalformedBytesAreDropped", "a\xFF\xE3\x81", {{'a', 0}}, 2},
+    {"MalformedTextIsDroppedWhole", "a\xFF\xE3\x81", {}, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Text, TextKeysTest, ::testing::ValuesIn(kCases),
