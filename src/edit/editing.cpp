@@ -64,6 +64,7 @@ void Editing::insert(std::span<const std::uint8_t> s) {
     }
     model_.place_cursor();
     screen_.show_cursor_bar();
+    show_modified();
 }
 
 void Editing::delete_positions(std::int16_t count) {
@@ -102,6 +103,13 @@ void Editing::delete_positions(std::int16_t count) {
     }
     model_.place_cursor();
     screen_.show_cursor_bar();
+    show_modified();
+}
+
+// A change in a pre-edit's middle (a commit, a candidate) is shown at the pre-edit's next wait,
+// not only once the main loop waits again.
+void Editing::show_modified() {
+    indicators_.set(machine::Indicator::kModified, model_.modified);
 }
 
 // A change at a row's start can reach the row above it. On the top screen row the view goes back
@@ -154,6 +162,7 @@ void Editing::take_line(bool copy_only) {
     // The cursor stands at the row's start. When the row above was broken by the width, what
     // follows the row may now fit on it: that row is drawn again too.
     const text::Relayout relaid = model_.delete_at_cursor(static_cast<std::uint16_t>(end - start));
+    show_modified();
     movement_.view_redraw(relaid.row_above_took_some ? Redraw::kFromRowAbove : Redraw::kFromCursor);
     // The cursor is placed once the rows are laid out again. The bar the redraw has shown
     // stands where this puts it: at the start of the same screen row.

@@ -115,12 +115,20 @@ bool is_no(std::uint8_t c) {
 
 void MainLoop::run() {
     for (;;) {
+        show_indicators();
         p_.bios.subfunction5(kSubfunction5BeforeWait);
         const machine::Key key = p_.keyboard.bios_read_key();
         // This setting stays for the whole handling of the key, prompts and pre-edit included.
         p_.bios.subfunction5(kSubfunction5AfterWait);
         if (dispatch(key) == Outcome::kEnd) return;
     }
+}
+
+// Whatever the last key changed (a mode, the text by a save) shows while the next is awaited.
+void MainLoop::show_indicators() {
+    p_.indicators.set(machine::Indicator::kKanaMode, p_.modes.kana);
+    p_.indicators.set(machine::Indicator::kLearning, p_.modes.learning);
+    p_.indicators.set(machine::Indicator::kModified, p_.model.modified);
 }
 
 void MainLoop::show_message(std::string_view message) {
