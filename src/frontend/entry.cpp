@@ -121,6 +121,13 @@ std::optional<std::string> choose_c_drive(const Options& options, const std::str
     return drive;
 }
 
+// The name the editor shows for its file, as it sees the file.
+std::string shown_file_name(const Options& options, const machine::DosFiles& files) {
+    if (options.program_args.empty()) return {};
+    return std::string(
+        shell::display_name_of(dos_path_for_argument(options.program_args.front(), files)));
+}
+
 }  // namespace
 
 int run_jot(int argc, char** argv, display::Edition edition) {
@@ -148,8 +155,9 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     map_drives(options, paths.c_drive, machine->files());
 
     std::optional<ScreenDecoder> screen_decoder;
+    const ShownStatus shown{machine->indicators(), shown_file_name(options, machine->files())};
     const std::unique_ptr<FrontEnd> front_end =
-        open_front_end(options, machine->video(), paths, screen_decoder, error);
+        open_front_end(options, *machine, paths, shown, screen_decoder, error);
     if (!front_end) return machine_error(error);
     machine->keyboard().attach(front_end.get());
     machine->console().attach(front_end->console_sink());
