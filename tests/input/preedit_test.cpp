@@ -141,12 +141,6 @@ TEST_F(PreEditTest, InsertsVuAsKatakanaVu) {
     EXPECT_EQ(editor.text(), "\x83\x94");
 }
 
-class VuSpellings : public PreEditTest, public ::testing::WithParamInterface<PreEditCase> {};
-
-TEST_P(VuSpellings, GiveKatakanaVuAndKeepItThroughTheToggle) {
-    check(GetParam());
-}
-
 // ヴ, ヵ and ヶ have no hiragana form: the katakana toggle leaves them as they are both ways.
 // ヵ and ヶ have no spelling; typed as their bytes they pass into the kana part.
 const PreEditCase kVuCases[] = {
@@ -165,19 +159,13 @@ const PreEditCase kVuCases[] = {
     {"ka{0x83:0x04}{0x96:0x04}{F7}{F7}{Enter}", "かヶ", "", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, VuSpellings, ::testing::ValuesIn(kVuCases));
+INSTANTIATE_TEST_SUITE_P(VuSpellings, PreEditRules, ::testing::ValuesIn(kVuCases));
 
 // A key pressed for a byte that is no ASCII (ｱ, on the 3 key of a Japanese keyboard's kana
 // layout) passes through the romaji step into the kana part.
 TEST_F(PreEditTest, PassesOtherBytesIntoTheKanaPart) {
     editor.type("ka{0xB1:0x04}{Enter}");
     EXPECT_EQ(editor.text(), kana("か") + "\xB1");
-}
-
-class TextFromOutside : public PreEditTest, public ::testing::WithParamInterface<PreEditCase> {};
-
-TEST_P(TextFromOutside, EndsThePreEditAndGoesInAfterIt) {
-    check(GetParam());
 }
 
 // Keys from text (scan code 0: a paste, the host's input method) end the pre-edit: what it
@@ -196,7 +184,7 @@ const PreEditCase kTextCases[] = {
     {repeat("a", 19) + "i\u65E5", repeat("あ", 19) + "日", "", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, TextFromOutside, ::testing::ValuesIn(kTextCases));
+INSTANTIATE_TEST_SUITE_P(TextFromOutside, PreEditRules, ::testing::ValuesIn(kTextCases));
 
 // However the keys go, the pre-edit text stays within its room: once it reaches 38 bytes it
 // takes no further character, and the note beside it is no part of it.
@@ -214,12 +202,6 @@ TEST_F(PreEditTest, KeepsThePreEditTextWithinItsRoomForAnyKeys) {
         EXPECT_LE(test::sjis(shown.substr(0, mark)).size(), kPreEditTextSize - 1);
         editor.type("{Esc}");
     }
-}
-
-class PreEditLimit : public PreEditTest, public ::testing::WithParamInterface<PreEditCase> {};
-
-TEST_P(PreEditLimit, RefusesWhatWouldMakeItLongerAndKeepsEverythingElse) {
-    check(GetParam());
 }
 
 // Nineteen kana are 38 bytes: a key that would add to them is refused, with a note beside the
@@ -250,7 +232,7 @@ const PreEditCase kLimitCases[] = {
     {repeat("a", 19) + "i{Space}{Esc}{Enter}", repeat("あ", 19), "", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, PreEditLimit, ::testing::ValuesIn(kLimitCases));
+INSTANTIATE_TEST_SUITE_P(Limit, PreEditRules, ::testing::ValuesIn(kLimitCases));
 
 }  // namespace
 }  // namespace jot::input
