@@ -253,6 +253,16 @@ TEST(TerminalPaste, PiecesCutAnywhereGiveTheSameKeys) {
     }
 }
 
+TEST(TerminalPaste, APasteWithoutItsEndMarkCanBeEnded) {
+    TerminalKeyDecoder decoder;
+    decoder.feed(bytes_of("\x1b[200~a"));
+    EXPECT_EQ(decoder.next_key(), (Key{'a', 0}));
+    decoder.end_paste();
+    decoder.feed(bytes_of("a\x1bOR"));
+    EXPECT_EQ(decoder.next_key(), (Key{'a', 0x1E}));
+    EXPECT_EQ(decoder.next_key(), (Key{0x00, 0x3D}));
+}
+
 TEST(TerminalPaste, TheDecoderKnowsAPasteGoesOn) {
     TerminalKeyDecoder decoder;
     decoder.feed(bytes_of("\x1b[200~ab"));

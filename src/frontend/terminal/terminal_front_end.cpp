@@ -23,6 +23,8 @@ namespace {
 constexpr int kEscTimeoutMs = 50;
 // How long the rest of a paste may take to come while a keyboard flush takes the paste.
 constexpr int kPasteRestTimeoutMs = 200;
+// How long a paste may pause before it is taken to have ended without its end mark.
+constexpr int kPasteIdleMs = 1000;
 constexpr int kForever = -1;
 
 // The program's console output while the screen is in use, shown once the terminal is back.
@@ -104,8 +106,15 @@ std::optional<machine::Key> TerminalFrontEnd::wait_key() {
         }
         show_screen();
         const bool partial = !too_small_ && keys_.has_partial();
-        if (wait_for_input(partial ? kEscTimeoutMs : kForever) == Waited::kTimedOut && partial) {
-            if (auto key = decoded(true)) return key;
+        const bool pasting = !too_small_ && keys_.in_paste();
+        const int timeout = partial ? kEscTimeoutMs : pasting ? kPasteIdleMs : kForever;
+        if (wait_for_input(timeout) == Waited::kTimedOut) {
+            if (partial) {
+                if (auto key = decoded(true)) return key;
+            } else if (pasting) {
+                // A paste whose end mark never came: the keys typed from now on are keys again.
+                keys_.end_paste();
+            }
         }
     }
 }

@@ -69,6 +69,8 @@ class TerminalKeyDecoder {
     bool has_partial() const { return length_ != 0; }
     // Inside a bracketed paste: the rest of it is on its way.
     bool in_paste() const { return in_paste_; }
+    // The paste is over though its end mark did not come: what follows is keys again.
+    void end_paste() { in_paste_ = false; }
     // How many characters without a code were dropped since the last call.
     std::size_t take_dropped() { return std::exchange(dropped_, 0); }
 
