@@ -359,10 +359,11 @@ class SdlWindowTest : public ::testing::Test {
         return run_tool(args, {{"DISPLAY", display_->name()}, {"LC_ALL", "C.UTF-8"}}, scratch_);
     }
 
-    // Types text as xdotool does for characters of no key: through keys it maps for them, so
-    // that the window gets their text as an input method would give it.
+    // Types text as xdotool does for characters of no key: through a spare key it maps to each,
+    // so that the window gets their text as an input method would give it. The mapping lasts
+    // for the delay after the key: long, so that the window reads the key while it holds.
     void type_text(const std::string& text) {
-        ASSERT_TRUE(xdotool({"type", "--delay", "30", text}).ok);
+        ASSERT_TRUE(xdotool({"type", "--delay", "500", text}).ok);
     }
 
     std::string title() {
