@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace jot::harness {
 namespace {
@@ -25,6 +26,12 @@ constexpr std::string_view kCapitals = "AIUEOKSTNHMYRWGZDBPJFCVLQX";
 constexpr std::string_view kDigitsAndSymbols = "0123456789-.,/*+[]{}`\\!\"#$%&'()=~|^@;:<>?_";
 // Half-width katakana, which go into the text as one-byte characters.
 constexpr std::string_view kHalfWidthKana = "\xA1\xA2\xB1\xB2\xB3\xC0\xCA\xDD\xDE\xDF";
+// Text from outside (a paste, an input method): keys of scan code 0, a two-byte character as its
+// lead and its trail byte. ASCII, a line end and a tab from text; 日本語テスト, 漢字, ヴ.
+constexpr std::string_view kTextAscii = "a b\r\t~";
+constexpr std::string_view kTextTwoByte =
+    "\x93\xFA\x96\x7B\x8C\xEA\x83\x65\x83\x58\x83\x67\x8A\xBF\x8E\x9A\x83\x94";
+constexpr std::string_view kTextMarker = "text";  // a name that is no key's: draw from the text
 
 // growing, shrinking, key name or "", characters
 constexpr auto kKeyWeights = std::to_array<KeyWeight>({
@@ -32,6 +39,8 @@ constexpr auto kKeyWeights = std::to_array<KeyWeight>({
     {20, 5, "", kCapitals},
     {30, 10, "", kDigitsAndSymbols},
     {10, 2, "", kHalfWidthKana},
+    {10, 2, kTextMarker, kTextAscii},
+    {10, 2, kTextMarker, kTextTwoByte},
     {50, 30, "Space", ""},
     {50, 20, "Enter", ""},
     {60, 120, "BS", ""},
@@ -65,7 +74,7 @@ constexpr auto kKeyWeights = std::to_array<KeyWeight>({
     {2, 2, "C-a", ""},
     {2, 2, "C-h", ""},
 });
-static_assert(kKeyWeights.size() == 36);
+static_assert(kKeyWeights.size() == 38);
 
 // The text grows for this many keys, then shrinks for as many, and so on: the sessions pass
 // through every size from empty to full instead of staying full.
@@ -132,6 +141,8 @@ std::optional<machine::Key> ByteKeys::key_typed_ahead() {
 }
 
 machine::Key RandomKeys::draw() {
+    if (const std::optional<machine::Key> trail = std::exchange(trail_, std::nullopt))
+        return *trail;
     const bool shrinking = (drawn_++ / kKeysPerPhase) % 2 == 1;
     const auto weight = [&](const KeyWeight& k) { return shrinking ? k.shrinking : k.growing; };
     int total = 0;
@@ -145,10 +156,15 @@ machine::Key RandomKeys::draw() {
             if (pick < weight(k)) break;
             pick -= weight(k);
         }
-        if (chosen->name.empty()) {
-            const auto i =
-                std::uniform_int_distribution<std::size_t>(0, chosen->from.size() - 1)(generator_);
+        if (chosen->name.empty() || chosen->name == kTextMarker) {
+            const bool text = !chosen->name.empty();
+            const bool two_byte = text && chosen->from == kTextTwoByte;
+            const std::size_t step = two_byte ? 2 : 1;
+            const auto i = step * std::uniform_int_distribution<std::size_t>(
+                                      0, chosen->from.size() / step - 1)(generator_);
             const auto c = static_cast<std::uint8_t>(chosen->from[i]);
+            if (two_byte) trail_ = machine::Key{static_cast<std::uint8_t>(chosen->from[i + 1]), 0};
+            if (text) return {c, 0};
             if (const auto key = machine::key_for_ascii(static_cast<char>(c))) return *key;
             return {c, 0};
         }

@@ -100,7 +100,8 @@ class ByteKeys : public KeySupply {
 
 // A fixed number of keys drawn with a seeded generator, weighted towards what editing does
 // most: letters (which kana mode turns into a pre-edit), movement, Enter and Backspace, with
-// the line commands, conversions, prompts, the help screen and both flags among them. Phases
+// the line commands, conversions, prompts, the help screen, both flags and text from outside
+// among them. Phases
 // that favour insertion alternate with phases that favour deletion.
 class RandomKeys : public KeySupply {
   public:
@@ -119,6 +120,7 @@ class RandomKeys : public KeySupply {
     long left_;
     long drawn_ = 0;
     KeyChoice choice_;
+    std::optional<machine::Key> trail_;  // a two-byte character's trail byte, drawn next
 };
 
 }  // namespace jot::harness

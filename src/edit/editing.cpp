@@ -55,11 +55,8 @@ void Editing::insert(std::span<const std::uint8_t> s) {
     if (cursor.column == 0)
         redraw_from_row_start(relaid.row_above_took_some ? Redraw::kFromRowAbove
                                                          : Redraw::kFromCursor);
-    if (relaid.row_above_took_some) {
-        // The insertion point is the end of the row above: the cursor moves on from there.
-        --cursor.row;
-        cursor.column = above_positions_before;
-    }
+    // The insertion point is the end of the row above: the cursor moves on from there.
+    if (relaid.row_above_took_some) step_into_row_above(above_positions_before);
     cursor.column = static_cast<std::int16_t>(cursor.column + text::position_count(s));
     if (cursor.column >= model_.row_positions(cursor.row)) {
         cursor.column = static_cast<std::int16_t>(cursor.column - model_.row_positions(cursor.row));
@@ -67,6 +64,7 @@ void Editing::insert(std::span<const std::uint8_t> s) {
     }
     model_.place_cursor();
     screen_.show_cursor_bar();
+    show_modified();
 }
 
 void Editing::delete_positions(std::int16_t count) {
@@ -83,6 +81,8 @@ void Editing::delete_positions(std::int16_t count) {
         bytes = static_cast<std::uint16_t>(bytes + (model_.two_byte_at(offset) || crlf ? 2 : 1));
     }
     if (cursor.offset + bytes > model_.length() - text::kEndMarkSize) return;
+    const std::uint8_t above_positions_before =
+        cursor.row > 0 ? model_.row_positions(static_cast<std::int16_t>(cursor.row - 1)) : 0;
     screen_.hide_cursor_bar();
     const text::Relayout relaid = model_.delete_at_cursor(bytes);
     redraw_changed_rows(relaid);
@@ -91,7 +91,10 @@ void Editing::delete_positions(std::int16_t count) {
         movement_.view_redraw(Redraw::kAll);
     } else {
         if (cursor.column == 0)
-            redraw_from_row_start(tab_deleted ? Redraw::kFromRowAbove : Redraw::kFromCursor);
+            redraw_from_row_start(tab_deleted || relaid.row_above_took_some ? Redraw::kFromRowAbove
+                                                                            : Redraw::kFromCursor);
+        // What followed the deletion now ends the row above: the cursor stays in front of it.
+        if (relaid.row_above_took_some) step_into_row_above(above_positions_before);
         // The text now ends one row higher: the row that showed its last row goes blank.
         const int freed = relaid.next_row - model_.top_row;
         if (relaid.reached_end && freed >= 0 && freed < format::kTextRows) {
@@ -100,6 +103,13 @@ void Editing::delete_positions(std::int16_t count) {
     }
     model_.place_cursor();
     screen_.show_cursor_bar();
+    show_modified();
+}
+
+// A change in a pre-edit's middle (a commit, a candidate) is shown at the pre-edit's next wait,
+// not only once the main loop waits again.
+void Editing::show_modified() {
+    indicators_.set(machine::Indicator::kModified, model_.modified);
 }
 
 // A change at a row's start can reach the row above it. On the top screen row the view goes back
@@ -112,6 +122,12 @@ void Editing::redraw_from_row_start(Redraw below_the_top) {
     } else {
         movement_.view_redraw(below_the_top);
     }
+}
+
+// The change's place is now on the row above, behind the positions that row had before.
+void Editing::step_into_row_above(std::uint8_t positions_before) {
+    --model_.cursor.row;
+    model_.cursor.column = positions_before;
 }
 
 // A deletion can take away the rows below the cursor and leave the cursor row behind the last
@@ -143,10 +159,11 @@ void Editing::take_line(bool copy_only) {
     clipboard_[taken] = 0;
     clipboard_length_ = taken;
     if (copy_only || end == start) return;
-    // The view redraw lays the rows out again, from the row above the view's top: when that
-    // row was broken by the width, what follows it now may fit on it.
-    model_.close_gap(start, static_cast<std::uint16_t>(end - start));
-    movement_.view_redraw(Redraw::kFromCursor);
+    // The cursor stands at the row's start. When the row above was broken by the width, what
+    // follows the row may now fit on it: that row is drawn again too.
+    const text::Relayout relaid = model_.delete_at_cursor(static_cast<std::uint16_t>(end - start));
+    show_modified();
+    movement_.view_redraw(relaid.row_above_took_some ? Redraw::kFromRowAbove : Redraw::kFromCursor);
     // The cursor is placed once the rows are laid out again. The bar the redraw has shown
     // stands where this puts it: at the start of the same screen row.
     model_.place_cursor();

@@ -1,7 +1,8 @@
 #pragma once
 // All changes of the text: insertion of a string at the cursor and deletion of positions at the
-// cursor, each redrawing only the rows the model laid out again; the line clipboard and its
-// three line commands; the capacity limit with its message.
+// cursor, each redrawing only the rows the model laid out again and lighting the indicator of a
+// modified text; the line clipboard and its three line commands; the capacity limit with its
+// message.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
 #include "edit/movement.hpp"
+#include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
 #include "text/text_model.hpp"
 
@@ -21,12 +23,14 @@ inline constexpr std::size_t kClipboardSize = 80;
 class Editing {
   public:
     Editing(text::TextModel& model, Movement& movement, display::Screen& screen,
-            display::LineDrawer& drawer, machine::Keyboard& keyboard)
+            display::LineDrawer& drawer, machine::Keyboard& keyboard,
+            machine::Indicators& indicators)
         : model_(model),
           movement_(movement),
           screen_(screen),
           drawer_(drawer),
-          keyboard_(keyboard) {}
+          keyboard_(keyboard),
+          indicators_(indicators) {}
 
     // Inserts the bytes at the cursor, or shows the capacity message when they do not fit.
     void insert(std::span<const std::uint8_t> s);
@@ -45,15 +49,18 @@ class Editing {
   private:
     void redraw_changed_rows(const text::Relayout& relaid);
     void redraw_from_row_start(Redraw below_the_top);
+    void step_into_row_above(std::uint8_t positions_before);
     void keep_cursor_in_text();
     void show_capacity_message();
     void take_line(bool copy_only);
+    void show_modified();
 
     text::TextModel& model_;
     Movement& movement_;
     display::Screen& screen_;
     display::LineDrawer& drawer_;
     machine::Keyboard& keyboard_;
+    machine::Indicators& indicators_;
     std::array<std::uint8_t, kClipboardSize> clipboard_{};
     std::uint16_t clipboard_length_ = 0;
 };

@@ -184,8 +184,10 @@ int run_jot(int argc, char** argv, display::Edition edition) {
         return kExitTextUnfit;
 
     std::optional<ScreenDecoder> screen_decoder;
+    // The name the editor shows for its file, as it sees the file.
+    const ShownStatus shown{machine->indicators(), std::string(shell::display_name_of(text_name))};
     const std::unique_ptr<FrontEnd> front_end =
-        open_front_end(options, machine->video(), paths, screen_decoder, error);
+        open_front_end(options, *machine, paths, shown, screen_decoder, error);
     if (!front_end) return machine_error(error);
     machine->keyboard().attach(front_end.get());
     machine->console().attach(front_end->console_sink());

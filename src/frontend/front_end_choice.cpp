@@ -25,7 +25,7 @@ bool in_terminal() {
 }
 
 std::unique_ptr<FrontEnd> open_terminal(const machine::VideoMemory& video,
-                                        const FrontEndPaths& paths,
+                                        const FrontEndPaths& paths, const ShownStatus& status,
                                         std::optional<ScreenDecoder>& decoder,
                                         std::string& why_not) {
     decoder = load_screen_decoder(paths);
@@ -33,16 +33,17 @@ std::unique_ptr<FrontEnd> open_terminal(const machine::VideoMemory& video,
         why_not = "cannot read font\\font.14 of drive C: or the ROM font " + paths.rom_font;
         return nullptr;
     }
-    return open_terminal_front_end(video, *decoder, why_not);
+    return open_terminal_front_end(video, *decoder, status, why_not);
 }
 
-std::unique_ptr<FrontEnd> open_window(const Options& options, const machine::VideoMemory& video,
-                                      std::string& why_not) {
+std::unique_ptr<FrontEnd> open_window(const Options& options, const machine::Machine& machine,
+                                      const ShownStatus& status, std::string& why_not) {
     const SdlSettings settings{.scale = options.scale,
                                .tall = options.tall,
                                .cga_palette = options.palette == "cga",
-                               .icon_file = window_icon_file()};
-    return open_sdl_front_end(video, settings, why_not);
+                               .icon_file = window_icon_file(),
+                               .legend = options.legend};
+    return open_sdl_front_end(machine.video(), machine.rom_font(), status, settings, why_not);
 }
 
 }  // namespace
@@ -55,24 +56,26 @@ std::optional<ScreenDecoder> load_screen_decoder(const FrontEndPaths& paths) {
     return decoder;
 }
 
-std::unique_ptr<FrontEnd> open_front_end(const Options& options, const machine::VideoMemory& video,
-                                         const FrontEndPaths& paths,
+std::unique_ptr<FrontEnd> open_front_end(const Options& options, const machine::Machine& machine,
+                                         const FrontEndPaths& paths, const ShownStatus& status,
                                          std::optional<ScreenDecoder>& decoder,
                                          std::string& why_not) {
+    const machine::VideoMemory& video = machine.video();
     const bool headless =
         options.frontend == "headless" || (options.frontend.empty() && options.keys);
     if (headless) {
         return std::make_unique<ScriptKeys>(
             options.keys.value_or(std::vector<machine::ScriptKey>{}));
     }
-    if (options.frontend == "sdl") return open_window(options, video, why_not);
-    if (options.frontend == "terminal") return open_terminal(video, paths, decoder, why_not);
+    if (options.frontend == "sdl") return open_window(options, machine, status, why_not);
+    if (options.frontend == "terminal")
+        return open_terminal(video, paths, status, decoder, why_not);
     // The default: a window where there is a display, else this terminal.
     std::string window_trouble;
     if (has_display()) {
-        if (auto window = open_window(options, video, window_trouble)) return window;
+        if (auto window = open_window(options, machine, status, window_trouble)) return window;
     }
-    if (in_terminal()) return open_terminal(video, paths, decoder, why_not);
+    if (in_terminal()) return open_terminal(video, paths, status, decoder, why_not);
     why_not = "there is no display and no terminal to show the editor in";
     if (!window_trouble.empty()) why_not += " (" + window_trouble + ")";
     why_not +=

@@ -9,7 +9,7 @@
 #include "frontend/common/front_end.hpp"
 #include "frontend/common/options.hpp"
 #include "frontend/common/screen_text.hpp"
-#include "machine/video_memory.hpp"
+#include "machine/machine.hpp"
 
 namespace jot::frontend {
 
@@ -23,9 +23,10 @@ struct FrontEndPaths {
 std::optional<ScreenDecoder> load_screen_decoder(const FrontEndPaths& paths);
 
 // nullptr, with the reason in why_not, when the chosen front end cannot run here. The terminal
-// shows the screen through `decoder`, which is made here and must outlive the front end.
-std::unique_ptr<FrontEnd> open_front_end(const Options& options, const machine::VideoMemory& video,
-                                         const FrontEndPaths& paths,
+// shows the screen through `decoder`, which is made here and must outlive the front end; the
+// machine and the indicators of status must too.
+std::unique_ptr<FrontEnd> open_front_end(const Options& options, const machine::Machine& machine,
+                                         const FrontEndPaths& paths, const ShownStatus& status,
                                          std::optional<ScreenDecoder>& decoder,
                                          std::string& why_not);
 

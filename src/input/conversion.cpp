@@ -14,6 +14,7 @@ namespace {
 constexpr std::uint8_t kSlash = format::kCandidateEnd;
 using format::kBlank;
 using format::kEnter;
+using machine::scan::kDel;
 using machine::scan::kLeft;
 using machine::scan::kRight;
 using machine::scan::kUp;
@@ -176,7 +177,7 @@ void Conversion::change_stem(std::int16_t stem) {
     show_result(search_down());
 }
 
-std::uint8_t Conversion::run(Romaji& romaji) {
+machine::Key Conversion::run(Romaji& romaji) {
     romaji_ = &romaji;
     stems_ = romaji.chunk_count();
     romaji.write_sentinel();
@@ -187,7 +188,8 @@ std::uint8_t Conversion::run(Romaji& romaji) {
     show_result(search_down());
     for (;;) {
         const machine::Key key = keyboard_.bios_read_key();
-        if (key.ch == kBlank) {
+        const bool text = machine::is_text_key(key);
+        if (key.ch == kBlank && !text) {
             next_candidate();
         } else if (key.ch == 0 && key.scan == kUp) {
             previous_candidate();
@@ -195,12 +197,14 @@ std::uint8_t Conversion::run(Romaji& romaji) {
             if (stem_ > 1) change_stem(static_cast<std::int16_t>(stem_ - 1));
         } else if (key.ch == 0 && key.scan == kRight) {
             if (stem_ < stems_) change_stem(static_cast<std::int16_t>(stem_ + 1));
+        } else if (key.ch == 0 && key.scan == kDel) {
+            // The text's Delete key: nothing to delete in the candidate choice.
         } else {
-            if (key.ch >= kBlank || key.ch == kEnter) {
+            if (text || key.ch >= kBlank || key.ch == kEnter) {
                 editing_.insert(std::span<const std::uint8_t>(shown_.data(), shown_length_));
                 if (has_candidate_) learn();
             }
-            return key.ch;
+            return key;
         }
     }
 }

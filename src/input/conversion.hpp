@@ -31,9 +31,9 @@ class Conversion {
           line_(line),
           modes_(modes) {}
 
-    // Runs the candidate choice on the kana part; gives the character code of the key that
-    // ended it. For codes from 20h up and for Enter, the shown string has been inserted.
-    std::uint8_t run(Romaji& romaji);
+    // Runs the candidate choice on the kana part; gives the key that ended it. For character
+    // codes from 20h up, for Enter and for a key from text, the shown string has been inserted.
+    machine::Key run(Romaji& romaji);
 
   private:
     enum class Step : std::int16_t { kNext = 0, kFirst = 1, kPrevious = 2 };

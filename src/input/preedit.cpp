@@ -27,8 +27,16 @@ constexpr std::string_view kAutoCommitLetters = "ABCDEFGHIJKLMNOPQRSTVWXYZ";
 // A pre-edit that begins with one of these is a number or symbol: the next letter commits it.
 constexpr std::string_view kAutoCommitStarters = "0123456789*+/-`\\,.[{";
 
+// 【これ以上入りません】: beside a full pre-edit, until the next key.
+constexpr std::string_view kFullNote =
+    "\x81\x79\x82\xB1\x82\xEA\x88\xC8\x8F\xE3\x93\xFC\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x7A";
+
 constexpr std::uint16_t kHiraganaRow = 0x24;
 constexpr std::uint16_t kKatakanaRow = 0x25;
+// The hiragana row ends at ん (2473h); the katakana row goes on with ヴ, ヵ and ヶ, which have no
+// hiragana form: cells past this one stay as they are, so that no toggle makes a code JIS X 0208
+// does not have.
+constexpr std::uint16_t kLastPairedCell = 0x73;
 
 bool contains(std::string_view set, std::uint8_t code) {
     return set.find(static_cast<char>(code)) != std::string_view::npos;
@@ -61,20 +69,47 @@ void PreEdit::compose_and_show() {
     line_.show(std::span(text_.data(), text_length_));
 }
 
-void PreEdit::run(std::uint8_t first) {
+bool PreEdit::inserts_first(std::uint8_t code) const {
+    return auto_commit_ && contains(kAutoCommitLetters, format::ascii_upper(code));
+}
+
+// A full pre-edit takes no key that would make it longer; all it had stays, and every key that
+// inserts or converts it still works. The note is no message of its own: it stands beside the
+// pre-edit and goes with the next key.
+PreEdit::Next PreEdit::refuse_when_full() {
+    line_.show(std::span(text_.data(), text_length_), kFullNote);
+    note_shown_ = true;
+    return Next::kContinue;
+}
+
+std::optional<machine::Key> PreEdit::run(std::uint8_t first) {
     empty();
     auto_commit_ = false;
-    machine::Key key{first, 0};
-    while (handle(key) == Next::kContinue)
-        key = keyboard_.bios_read_key();
+    note_shown_ = false;
+    left_over_.reset();
+    Next next = character(first);
+    while (next == Next::kContinue)
+        next = handle(keyboard_.bios_read_key());
+    return left_over_;
+}
+
+// Nothing typed is lost to the text that comes in: the pre-edit goes in as it is shown.
+PreEdit::Next PreEdit::end_for_text(machine::Key key) {
+    insert(std::span(text_.data(), text_length_));
+    line_.clear();
+    empty();
+    left_over_ = key;
+    return Next::kEnd;
 }
 
 PreEdit::Next PreEdit::handle(machine::Key key) {
+    if (machine::is_text_key(key)) return end_for_text(key);
     const std::uint8_t code = key.ch;
-    if (text_length_ >= kPreEditLimit) {
-        empty();
-        line_.clear();
-        return Next::kEnd;
+    const bool adds_to_text = code > kBlank && !inserts_first(code);
+    if (text_length_ >= kPreEditLimit && adds_to_text) return refuse_when_full();
+    if (note_shown_) {
+        note_shown_ = false;
+        line_.show(std::span(text_.data(), text_length_));
     }
     if (code == kTab || (code == 0 && key.scan == kF7)) return katakana();
     if (code == 0 && (key.scan == kScanShiftTab || key.scan == kF9)) return insert_raw_keys(true);
@@ -98,7 +133,7 @@ PreEdit::Next PreEdit::katakana() {
     return Next::kContinue;
 }
 
-// Hiragana and katakana trade places through their JIS rows 24h and 25h.
+// Hiragana and katakana trade places through their JIS rows 24h and 25h, cell for cell.
 void PreEdit::toggle_katakana() {
     auto kana = romaji_.kana_buffer();
     const auto length = static_cast<std::size_t>(romaji_.kana().size());
@@ -107,7 +142,8 @@ void PreEdit::toggle_katakana() {
         const auto jis =
             format::sjis_to_jis(static_cast<std::uint16_t>(kana[at] << 8 | kana[at + 1]));
         const std::uint16_t row = jis >> 8;
-        if (row == kHiraganaRow || row == kKatakanaRow) {
+        const std::uint16_t cell = jis & 0xFF;
+        if ((row == kHiraganaRow || row == kKatakanaRow) && cell <= kLastPairedCell) {
             const std::uint16_t sjis =
                 format::jis_to_sjis(static_cast<std::uint16_t>(jis ^ 0x0100));
             kana[at] = static_cast<std::uint8_t>(sjis >> 8);
@@ -149,8 +185,7 @@ PreEdit::Next PreEdit::backspace() {
 }
 
 PreEdit::Next PreEdit::character(std::uint8_t code) {
-    const std::uint8_t upper = format::ascii_upper(code);
-    if (!contains(kAutoCommitLetters, upper)) auto_commit_ = false;
+    if (!inserts_first(code)) auto_commit_ = false;
     if (auto_commit_) {
         insert(std::span(text_.data(), text_length_));
         line_.clear();
@@ -170,8 +205,16 @@ PreEdit::Next PreEdit::character(std::uint8_t code) {
 
 PreEdit::Next PreEdit::space() {
     if (romaji_.kana().empty()) return Next::kContinue;
-    // The conversion gives the code of the key that ended it.
-    const std::uint8_t ended_by = conversion_.run(romaji_);
+    // The conversion gives the key that ended it, having inserted what it showed for a
+    // character or a key from text.
+    const machine::Key ended_key = conversion_.run(romaji_);
+    if (machine::is_text_key(ended_key)) {
+        line_.clear();
+        empty();
+        left_over_ = ended_key;
+        return Next::kEnd;
+    }
+    const std::uint8_t ended_by = ended_key.ch;
     if (ended_by > kBlank) {
         empty();
         auto_commit_ = false;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "edit/editing.hpp"
@@ -17,7 +18,7 @@ namespace jot::input {
 
 inline constexpr std::size_t kRawKeysSize = 40;  // 39 keys and the terminator
 inline constexpr std::size_t kPreEditTextSize = 41;
-inline constexpr std::size_t kPreEditLimit = 38;  // a text this long takes no further key
+inline constexpr std::size_t kPreEditLimit = 38;  // a text this long takes no further character
 
 class PreEdit {
   public:
@@ -25,8 +26,10 @@ class PreEdit {
             Conversion& conversion)
         : editing_(editing), keyboard_(keyboard), line_(line), conversion_(conversion) {}
 
-    // Runs the pre-edit from its first character (21h to 7Eh) until it ends.
-    void run(std::uint8_t first);
+    // Runs the pre-edit from its first character (21h to 7Eh) until it ends. A key from text
+    // (a paste, the host's input method) ends it, what it holds going in as it stands; that key
+    // is given back for the caller to insert.
+    std::optional<machine::Key> run(std::uint8_t first);
 
   private:
     enum class Next { kContinue, kEnd };
@@ -39,6 +42,10 @@ class PreEdit {
     Next space();
     Next enter();
     Next other_key() const;
+    Next refuse_when_full();
+    Next end_for_text(machine::Key key);
+    // Whether a character key first inserts what is there (after the toggle or a starter).
+    bool inserts_first(std::uint8_t code) const;
 
     void empty();
     void compose_and_show();
@@ -54,6 +61,8 @@ class PreEdit {
     std::array<std::uint8_t, kRawKeysSize> raw_{};
     std::size_t raw_length_ = 0;
     bool auto_commit_ = false;
+    bool note_shown_ = false;                // the note that the pre-edit is full stands beside it
+    std::optional<machine::Key> left_over_;  // the key from text that ended it
     std::array<std::uint8_t, kPreEditTextSize> text_{};
     std::size_t text_length_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "format/screen_layout.hpp"
+#include "format/sjis.hpp"
 
 namespace jot::input {
 namespace {
@@ -11,15 +12,21 @@ namespace {
 constexpr auto kMark = std::to_array<std::uint8_t>({0x81, 0x51});
 }  // namespace
 
-void PreEditLine::show(std::span<const std::uint8_t> s) {
+void PreEditLine::show(std::span<const std::uint8_t> s, std::string_view note) {
     screen_.clear_row(format::kMessageLine);
     if (s.empty()) return;
-    std::array<std::uint8_t, kMaxShown + kMark.size()> line{};
-    const std::size_t n = std::min(s.size(), kMaxShown);
+    std::array<std::uint8_t, kMaxShown + kMark.size() + 1 + kMaxNote> line{};
+    std::size_t n = std::min(s.size(), kMaxShown);
     std::copy_n(s.begin(), n, line.begin());
     std::copy(kMark.begin(), kMark.end(), line.begin() + static_cast<std::ptrdiff_t>(n));
-    drawer_.draw(std::span<const std::uint8_t>(line.data(), n + kMark.size()),
-                 format::kMessageLine);
+    n += kMark.size();
+    if (!note.empty()) {
+        line[n++] = format::kBlank;
+        const std::size_t note_length = std::min(note.size(), kMaxNote);
+        std::copy_n(note.begin(), note_length, line.begin() + static_cast<std::ptrdiff_t>(n));
+        n += note_length;
+    }
+    drawer_.draw(std::span<const std::uint8_t>(line.data(), n), format::kMessageLine);
 }
 
 }  // namespace jot::input

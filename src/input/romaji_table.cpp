@@ -241,12 +241,13 @@ constexpr auto kRomajiTable = std::to_array<RomajiEntry>({
     {"RYU", "\x82\xE8\x82\xE3"},  // りゅ
     {"RYE", "\x82\xE8\x82\xA5"},  // りぇ
     {"RYO", "\x82\xE8\x82\xE5"},  // りょ
-    {"VA", "\x82\xF2\x82\x9F"},   // ゔぁ
-    {"VI", "\x82\xF2\x82\xA1"},   // ゔぃ
-    {"VU", "\x82\xF2"},           // ゔ
-    {"VE", "\x82\xF2\x82\xA5"},   // ゔぇ
-    {"VO", "\x82\xF2\x82\xA7"},   // ゔぉ
-    {"VYU", "\x82\xF2\x82\xE3"},  // ゔゅ
+    // JIS X 0208 has no hiragana ゔ: the v-spellings give katakana ヴ in hiragana too.
+    {"VA", "\x83\x94\x82\x9F"},   // ヴぁ
+    {"VI", "\x83\x94\x82\xA1"},   // ヴぃ
+    {"VU", "\x83\x94"},           // ヴ
+    {"VE", "\x83\x94\x82\xA5"},   // ヴぇ
+    {"VO", "\x83\x94\x82\xA7"},   // ヴぉ
+    {"VYU", "\x83\x94\x82\xE3"},  // ヴゅ
 });
 static_assert(kRomajiTable.size() == 238);
 

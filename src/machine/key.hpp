@@ -15,6 +15,12 @@ struct Key {
     friend bool operator==(const Key&, const Key&) = default;
 };
 
+// Keys from text rather than from a key press (a paste, the host's input method; see
+// text_keys.hpp) carry scan code 0: a key pressed for a character always has its key's.
+constexpr bool is_text_key(Key key) {
+    return key.scan == 0 && key.ch != 0;
+}
+
 struct NamedKey {
     std::string_view name;  // as written in key scripts: {Enter}, {F1}, {C-a}
     Key key;

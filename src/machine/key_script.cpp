@@ -2,8 +2,13 @@
 
 #include <charconv>
 
+#include "format/utf8.hpp"
+#include "machine/text_keys.hpp"
+
 namespace jot::machine {
 namespace {
+
+constexpr unsigned char kFirstNonAscii = 0x80;
 
 bool parse_hex_byte(std::string_view text, std::uint8_t& out) {
     if (text.size() < 3 || text.size() > 4 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
@@ -67,6 +72,21 @@ std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_v
             if (!key) return ScriptError{position, "unknown key {" + std::string(inner) + "}"};
             keys.push_back({*key, ahead});
             ahead = false;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) >= kFirstNonAscii) {
+            // The script's own characters are typed as text, as a paste would bring them.
+            const format::Utf8Char text = format::decode_utf8(script.substr(i));
+            if (text.status != format::Utf8Status::kValid)
+                return ScriptError{position, "not UTF-8"};
+            const CharacterKeys character = keys_for_character(text.code);
+            if (character.count == 0)
+                return ScriptError{position, "a character the editor has no code for"};
+            // A two-byte character's trail byte is in the keyboard buffer with its lead byte.
+            keys.push_back({character.keys[0], ahead});
+            if (character.count == 2) keys.push_back({character.keys[1], true});
+            ahead = false;
+            i += text.length;
             continue;
         }
         const auto key = key_for_ascii(c);

@@ -1,6 +1,7 @@
 #pragma once
 // The emulated palmtop as the program sees it: video memory and its graphics layer, the
-// keyboard, the DOS files and console, the BIOS extension and the conventional memory.
+// keyboard, the DOS files and console, the BIOS extension, the indicators beside the screen and
+// the conventional memory.
 
 #include <cstddef>
 
@@ -8,6 +9,7 @@
 #include "machine/console.hpp"
 #include "machine/dos_files.hpp"
 #include "machine/graphics.hpp"
+#include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
 #include "machine/memory_arena.hpp"
 #include "machine/rom_font.hpp"
@@ -35,6 +37,7 @@ class Machine {
     BiosExtension& bios() { return bios_; }
     Console& console() { return console_; }
     MemoryArena& arena() { return arena_; }
+    Indicators& indicators() { return indicators_; }
 
     // Read-only views, for tests and front ends that only look.
     const VideoMemory& video() const { return video_; }
@@ -45,6 +48,7 @@ class Machine {
     const BiosExtension& bios() const { return bios_; }
     const Console& console() const { return console_; }
     const MemoryArena& arena() const { return arena_; }
+    const Indicators& indicators() const { return indicators_; }
 
   private:
     VideoMemory video_;
@@ -55,6 +59,7 @@ class Machine {
     BiosExtension bios_;
     Console console_;
     MemoryArena arena_;
+    Indicators indicators_;
 };
 
 }  // namespace jot::machine

@@ -33,6 +33,7 @@ enum class Action : std::uint8_t {
     kLineDelete,
     kLineInsert,
     kTextSize,
+    kDeleteCharacter,
 };
 
 struct Binding {
@@ -70,8 +71,9 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('d', Action::kLineDelete),
     ctrl_key('v', Action::kLineInsert),
     ctrl_key('i', Action::kTextSize),
+    function_key(machine::scan::kDel, Action::kDeleteCharacter),
 });
-static_assert(kKeyTable.size() == 19);
+static_assert(kKeyTable.size() == 20);
 
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
@@ -113,12 +115,20 @@ bool is_no(std::uint8_t c) {
 
 void MainLoop::run() {
     for (;;) {
+        show_indicators();
         p_.bios.subfunction5(kSubfunction5BeforeWait);
         const machine::Key key = p_.keyboard.bios_read_key();
         // This setting stays for the whole handling of the key, prompts and pre-edit included.
         p_.bios.subfunction5(kSubfunction5AfterWait);
         if (dispatch(key) == Outcome::kEnd) return;
     }
+}
+
+// Whatever the last key changed (a mode, the text by a save) shows while the next is awaited.
+void MainLoop::show_indicators() {
+    p_.indicators.set(machine::Indicator::kKanaMode, p_.modes.kana);
+    p_.indicators.set(machine::Indicator::kLearning, p_.modes.learning);
+    p_.indicators.set(machine::Indicator::kModified, p_.model.modified);
 }
 
 void MainLoop::show_message(std::string_view message) {
@@ -135,7 +145,7 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         if (b.ch == key.ch && b.scan == key.scan) binding = &b;
     }
     if (binding == nullptr) {
-        p_.typing.handle(key.ch);
+        p_.typing.handle(key);
         return Outcome::kContinue;
     }
     switch (binding->action) {
@@ -201,6 +211,10 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
             break;
         case Action::kTextSize:
             show_text_size();
+            break;
+        case Action::kDeleteCharacter:
+            // At the text's end the end mark is under the cursor, and the deletion refuses it.
+            p_.editing.delete_positions(1);
             break;
     }
     return Outcome::kContinue;

@@ -1,7 +1,7 @@
 #pragma once
-// The main loop: reads one key at a time, marking each wait to the BIOS extension, and dispatches
-// it by the key table; owns the save and exit prompts, the two flags' switches and the text size
-// message.
+// The main loop: reads one key at a time, marking each wait to the BIOS extension and lighting
+// the indicators for it, and dispatches it by the key table; owns the save and exit prompts, the
+// two flags' switches and the text size message.
 
 #include <cstdint>
 #include <string_view>
@@ -13,6 +13,7 @@
 #include "edit/text_file.hpp"
 #include "input/modes.hpp"
 #include "machine/bios_extension.hpp"
+#include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
 #include "shell/help_screen.hpp"
 #include "shell/typing.hpp"
@@ -22,6 +23,7 @@ namespace jot::shell {
 
 struct MainLoopParts {
     machine::BiosExtension& bios;
+    machine::Indicators& indicators;
     machine::Keyboard& keyboard;
     text::TextModel& model;
     display::Screen& screen;
@@ -45,6 +47,7 @@ class MainLoop {
     enum class Outcome { kContinue, kEnd };
 
     Outcome dispatch(machine::Key key);
+    void show_indicators();
     void save_prompt();
     Outcome end_of_editing();
     void show_text_size();

@@ -1,4 +1,5 @@
 #include "shell/typing.hpp"
+#include "format/font14.hpp"
 #include "format/sjis.hpp"
 
 #include <array>
@@ -10,9 +11,25 @@ using format::kEnter;
 constexpr std::uint8_t kFirstPrintable = 0x21;
 constexpr std::uint8_t kLastPrintable = 0x7E;
 using format::kBlank;
+
+// A character JIS X 0208 has: the only two-byte codes text from outside may put in.
+bool is_assigned(std::uint8_t lead, std::uint8_t trail) {
+    const auto sjis = static_cast<std::uint16_t>(lead << 8 | trail);
+    return format::record_of(format::sjis_to_jis(sjis)).has_value();
+}
 }  // namespace
 
+void Typing::handle(machine::Key key) {
+    std::optional<machine::Key> next = key;
+    while (next)
+        next = machine::is_text_key(*next) ? insert_text(*next) : typed(next->ch);
+}
+
 void Typing::handle(std::uint8_t c) {
+    if (const auto next = typed(c)) handle(*next);
+}
+
+std::optional<machine::Key> Typing::typed(std::uint8_t c) {
     if (c == format::kTab) {
         editing_.insert("\t");
     } else if (c == kEnter) {
@@ -25,11 +42,32 @@ void Typing::handle(std::uint8_t c) {
     } else if (c < kBlank) {
         // Other control codes and keys without a character do nothing.
     } else if (modes_.kana && c >= kFirstPrintable && c <= kLastPrintable) {
-        preedit_.run(c);
+        return preedit_.run(c);
     } else if (!format::is_lead_byte(c)) {
         const std::array<std::uint8_t, 1> one = {c};
         editing_.insert(one);
     }
+    return std::nullopt;
+}
+
+// Text goes in as it is: no romaji and no commands, a blank a blank in kana mode too. The trail
+// byte comes from the keyboard after its lead byte, as a front-end processor hands them over;
+// a lead byte without one is dropped.
+std::optional<machine::Key> Typing::insert_text(machine::Key key) {
+    const std::uint8_t c = key.ch;
+    if (c == format::kTab || c == kEnter) return typed(c);
+    if (format::is_lead_byte(c)) {
+        const machine::Key trail = keyboard_.bios_read_key();
+        if (!machine::is_text_key(trail) || !format::is_trail_byte(trail.ch)) return trail;
+        // A code JIS X 0208 leaves unassigned is dropped whole.
+        if (!is_assigned(c, trail.ch)) return std::nullopt;
+        const std::array<std::uint8_t, 2> two = {c, trail.ch};
+        editing_.insert(two);
+    } else if ((c >= kBlank && c <= kLastPrintable) || format::is_halfwidth_katakana(c)) {
+        const std::array<std::uint8_t, 1> one = {c};
+        editing_.insert(one);
+    }
+    return std::nullopt;
 }
 
 }  // namespace jot::shell

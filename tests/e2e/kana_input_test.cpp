@@ -65,8 +65,12 @@ const KanaCase kCases[] = {
     {"F9MakesTheLettersFullWidth", "kana{F9}", "", "ｋａｎａ"},
     {"BackspaceTakesBackOnePiece", "kaki{BS}", "か＿", ""},
     {"EscDiscardsThePreEdit", "kana{Esc}", "", ""},
-    // Nineteen kana are 38 bytes: the next key of any kind ends the pre-edit.
-    {"TheLengthLimitDiscardsThePreEdit", "aiueoaiueoaiueoaiuek", "", ""},
+    // Nineteen kana are 38 bytes: a further kana is refused, with a note beside them until the
+    // next key, and Enter inserts them all.
+    {"TheLengthLimitRefusesAFurtherKana", "aiueoaiueoaiueoaiuek",
+     "あいうえおあいうえおあいうえおあいうえ＿ 【これ以上入りません】", ""},
+    {"EnterInsertsAFullPreEdit", "aiueoaiueoaiueoaiuek{Enter}", "",
+     "あいうえおあいうえおあいうえおあいうえ"},
     {"TheBlankIsInsertedOutsideAPreEdit", " ", "【memo.txt】新規ファイルです", " "},
     {"F10SwitchesToDirectInput", "{F10}a 1", "【直接】", "a 1"},
     {"SpaceConvertsThroughTheDictionary", "kanji  k", "k＿", "感じ"},

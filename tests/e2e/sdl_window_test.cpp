@@ -34,6 +34,7 @@
 
 #include "frontend/common/image_input.hpp"
 #include "frontend/sdl/sdl_picture.hpp"
+#include "machine/rom_font.hpp"
 #include "support/c_drive.hpp"
 #include "support/jot_process.hpp"
 #include "support/temp_dir.hpp"
@@ -338,9 +339,10 @@ struct Placement {
 };
 
 // Nothing when the shot shows the screen as placed, in the palette, with the paper colour all
-// around; otherwise what differs first.
+// around (but for the legend's pixels right below the screen, when one is given); otherwise
+// what differs first.
 std::string difference(const Shot& shot, const Screen& screen, const Placement& at,
-                       const Palette& palette) {
+                       const Palette& palette, const std::vector<Argb>* legend = nullptr) {
     std::ostringstream why;
     if (shot.width != at.window_width || shot.height != at.window_height) {
         why << "the window is " << shot.width << "x" << shot.height;
@@ -353,7 +355,13 @@ std::string difference(const Shot& shot, const Screen& screen, const Placement& 
             const bool inside = x >= at.left && x < right && y >= at.top && y < bottom;
             const bool on = inside && screen.pixel((x - at.left) / at.pixel_width,
                                                    (y - at.top) / at.pixel_height);
-            const Argb want = on ? palette.ink : palette.paper;
+            Argb want = on ? palette.ink : palette.paper;
+            const int legend_line = (y - bottom) / at.pixel_height;
+            if (legend != nullptr && x >= at.left && x < right && y >= bottom &&
+                legend_line < frontend::kLegendLines) {
+                want = (*legend)[static_cast<std::size_t>(legend_line * kScreenWidth +
+                                                          (x - at.left) / at.pixel_width)];
+            }
             if (shot.pixel(x, y) != want) {
                 why << "window pixel " << x << "," << y << " is " << std::hex << shot.pixel(x, y)
                     << ", not " << want;
@@ -405,15 +413,42 @@ class SdlWindowTest : public ::testing::Test {
                       {"LC_ALL", ""},
                       {"LC_CTYPE", ""}},
                      work.path(), scratch_.file("jot.out"), scratch_.file("jot.err"));
-        const ToolResult found = xdotool({"search", "--sync", "--onlyvisible", "--name", "^jot$"});
+        // By its class: the title holds the file's name and the indicators, in Japanese, which
+        // xdotool's search by name does not read.
+        const ToolResult found = xdotool({"search", "--sync", "--onlyvisible", "--class", "^jot$"});
         ASSERT_TRUE(found.ok) << "no window came up; jot said:\n" << scratch_.read("jot.err");
         window_ = std::stoul(found.out);
         ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(window_)}).ok);
     }
 
+    // In a UTF-8 locale, so that xdotool types Japanese text and reads the title as it is.
     ToolResult xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
-        return run_tool(args, {{"DISPLAY", display_->name()}}, scratch_);
+        return run_tool(args, {{"DISPLAY", display_->name()}, {"LC_ALL", "C.UTF-8"}}, scratch_);
+    }
+
+    // Types text as xdotool does for characters of no key: through a spare key it maps to each,
+    // so that the window gets their text as an input method would give it. The mapping lasts
+    // for the delay after the key: long, so that the window reads the key while it holds.
+    void type_text(const std::string& text) {
+        ASSERT_TRUE(xdotool({"type", "--delay", "500", text}).ok);
+    }
+
+    std::string title() {
+        std::string name = xdotool({"getwindowname", std::to_string(window_)}).out;
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
+    }
+
+    // Waits until the title is the one wanted; the title at the end.
+    std::string wait_for_title(const std::string& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + kPictureLimit;
+        std::string now = title();
+        while (now != wanted && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(kRetryPause);
+            now = title();
+        }
+        return now;
     }
 
     // Types X key names (F10, a, Return) into the window that has the keyboard.
@@ -471,13 +506,14 @@ class SdlWindowTest : public ::testing::Test {
     // Waits until the window shows what the headless front end shows after the keys; what
     // still differs when it never does.
     std::string wait_for_picture(const std::string& keys, const Placement& at = kAtScale2,
-                                 const Palette& palette = frontend::kLcdPalette) {
+                                 const Palette& palette = frontend::kLcdPalette,
+                                 const std::vector<Argb>* legend = nullptr) {
         const Screen want = headless_screen(keys);
         const auto deadline = std::chrono::steady_clock::now() + kPictureLimit;
         std::string why = "the window wrote no shot";
         while (std::chrono::steady_clock::now() < deadline) {
             if (const std::optional<Shot> shot = read_ppm(shot_file())) {
-                why = difference(*shot, want, at, palette);
+                why = difference(*shot, want, at, palette, legend);
                 if (why.empty()) return "";
             }
             std::this_thread::sleep_for(kRetryPause);
@@ -663,6 +699,31 @@ TEST_F(SdlWindowTest, TheWindowCarriesTheIconInstalledBesideTheData) {
     EXPECT_EQ(shown[1], static_cast<unsigned long>(icon->height));
     const std::vector<Argb> pixels(shown.begin() + 2, shown.end());
     EXPECT_TRUE(pixels == icon->pixels) << "the window's icon is not " << path;
+}
+
+// Text an input method gives (xdotool types it so) goes in as it is, in kana mode too, as a key
+// script's own characters do; a character without a code is left out, and the title says so.
+// xdotool maps a spare key for each character it types: one character at a time, each awaited,
+// so that no mapping changes under a key the window has not read yet.
+TEST_F(SdlWindowTest, TextFromAnInputMethodGoesInAsItIs) {
+    open_window();
+    std::string typed;
+    for (const std::string character : {"日", "本", "語"}) {
+        type_text(character);
+        typed += character;
+        EXPECT_EQ(wait_for_picture(typed), "");
+    }
+    type_text("é");
+    const std::string noted =
+        "jot \u2014 memo.txt 修正 \u2014 かな 学習ON \u2014 1 left out: no Shift-JIS code";
+    EXPECT_EQ(wait_for_title(noted), noted);
+    type_text("ト");
+    EXPECT_EQ(wait_for_picture("日本語ト"), "");
+    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt 修正 \u2014 かな 学習ON"),
+              "jot \u2014 memo.txt 修正 \u2014 かな 学習ON");
+    type({"F2", "y"});
+    EXPECT_EQ(wait_for_picture("日本語ト{F2}y"), "");
+    EXPECT_EQ(work_.read("memo.txt"), "\x93\xFA\x96\x7B\x8C\xEA\x83\x67");
     close_window();
     EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
 }
@@ -713,6 +774,41 @@ TEST_F(SdlWindowUnderAWindowManager, AltEnterGoesToFullScreenAndBackAndTypesNoth
     ASSERT_TRUE(status) << "F3 did not end the unchanged text";
     EXPECT_EQ(exit_status(status), 0) << scratch_.read("jot.err");
     EXPECT_FALSE(work_.exists("memo.txt"));
+}
+
+// The title shows the file's name and the indicators the program lights, always current.
+TEST_F(SdlWindowTest, TheTitleShowsTheIndicators) {
+    open_window();
+    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt \u2014 かな 学習ON"),
+              "jot \u2014 memo.txt \u2014 かな 学習ON");
+    type({"F10", "a"});
+    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt 修正 \u2014 直接 学習ON"),
+              "jot \u2014 memo.txt 修正 \u2014 直接 学習ON");
+    type({"F4"});
+    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt 修正 \u2014 直接 学習OFF"),
+              "jot \u2014 memo.txt 修正 \u2014 直接 学習OFF");
+    type({"F2", "y"});
+    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt \u2014 直接 学習OFF"),
+              "jot \u2014 memo.txt \u2014 直接 学習OFF");
+    close_window();
+    EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+}
+
+// --legend: a line of the function keys in the ROM font below the screen, scaled with it.
+TEST_F(SdlWindowTest, TheLegendStandsBelowTheScreen) {
+    machine::RomFont rom;
+    ASSERT_TRUE(rom.load(build_data("font/rom8x8.fnt")));
+    std::vector<Argb> legend(frontend::kLegendPixels);
+    frontend::draw_legend(
+        rom, frontend::kLcdPalette,
+        std::span<Argb, frontend::kLegendPixels>(legend.data(), frontend::kLegendPixels));
+    ASSERT_NE(std::count(legend.begin(), legend.end(), frontend::kLcdPalette.ink), 0);
+    open_window({"--legend"});
+    type({"F10"});
+    const Placement with_legend{1280, 400 + 2 * frontend::kLegendLines, 0, 0, 2, 2};
+    EXPECT_EQ(wait_for_picture("{F10}", with_legend, frontend::kLcdPalette, &legend), "");
+    close_window();
+    EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
 }
 
 TEST(SdlWindowWithoutDisplay, JotSaysWhyThereIsNoWindowAndEnds) {

@@ -195,6 +195,14 @@ class TmuxJot {
         return static_cast<pid_t>(std::atoi(r.out.c_str()));
     }
 
+    // Pastes text as a terminal does when its user pastes: bracketed, as jot asked for.
+    bool paste(const std::string& text) {
+        return tmux({"set-buffer", "-b", "typing", "--", text}).ok &&
+               tmux({"paste-buffer", "-p", "-d", "-b", "typing", "-t", "0"}).ok;
+    }
+
+    std::string status_line() { return pane_lines()[kStatusRow]; }
+
     bool resize(int columns, int rows) {
         return tmux({"resize-window", "-t", "0", "-x", std::to_string(columns), "-y",
                      std::to_string(rows)})
@@ -223,6 +231,17 @@ struct Step {
 
 Step key(std::string script, std::string tmux_name) {
     return {std::move(script), std::move(tmux_name), false};
+}
+
+// ASCII text as a paste brings it: each character a key of scan code 0, line ends Enter's code.
+std::string pasted_ascii(const std::string& text) {
+    std::string script;
+    char raw[16];
+    for (const char c : text) {
+        std::snprintf(raw, sizeof raw, "{0x%02X:0x00}", c == '\n' ? 0x0D : c);
+        script += raw;
+    }
+    return script;
 }
 Step text(std::string typed) {
     return {typed, typed, true};
@@ -394,6 +413,82 @@ TEST_F(TerminalTmuxTest, AHangUpKeepsTheModifiedTextBesideItsFile) {
         EXPECT_EQ(work.read(rescue), modified);
         EXPECT_EQ(work.read(kFile), original);
     }
+}
+
+// Text from outside: tmux send-keys -l with characters beyond ASCII (as an input method or a
+// paste without brackets types them), and a bracketed paste, whose ASCII is text too, never
+// romaji; both in kana mode. The headless run types the same text through its key script.
+TEST_F(TerminalTmuxTest, TextFromOutsideGoesInAsItIs) {
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    ASSERT_TRUE(jot.started());
+    const std::string pasted = "abc\nkanji\n";
+    std::vector<Step> steps = {text("日本語テスト"), text("ka"), text("日"),
+                               key("{Enter}", "Enter")};
+    type_and_compare(jot, steps);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(jot.paste(pasted + "漢字"));
+    const std::string script = "日本語テストka日{Enter}" + pasted_ascii(pasted) + "漢字";
+    const ShownScreen expected = headless_screen(script, "");
+    ASSERT_EQ(jot.wait_for(expected), expected);
+    ASSERT_TRUE(jot.send("F2", false));
+    ASSERT_TRUE(jot.send("y", true));
+    EXPECT_TRUE(wait_until([&] { return work_.exists(std::string(kFile)); }));
+    EXPECT_TRUE(wait_until([&] {
+        return work_.read(std::string(kFile)) ==
+               "\x93\xFA\x96\x7B\x8C\xEA\x83\x65\x83\x58\x83"
+               "\x67\x82\xA9\x93\xFA\r\nabc\r\nkanji\r\n"
+               "\x8A\xBF\x8E\x9A";
+    })) << work_.read(std::string(kFile));
+}
+
+// A paste past the capacity stops at the capacity message: the key that ends the message and
+// all the paste behind it are dropped.
+TEST_F(TerminalTmuxTest, APastePastTheCapacityStopsThere) {
+    const std::string original(15998, 'x');
+    work_.write(kFile, original);
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    ASSERT_TRUE(jot.started());
+    type_and_compare(jot, {key("{C-e}", "C-e")}, original);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(jot.paste("日本語テスト\nmore text"));
+    EXPECT_TRUE(wait_until([&] { return jot.pane_lines()[kScreenRows - 1].empty(); }));
+    ASSERT_TRUE(jot.send("F2", false));
+    ASSERT_TRUE(jot.send("y", true));
+    EXPECT_TRUE(wait_until([&] { return work_.read(std::string(kFile)) != original; }));
+    EXPECT_EQ(work_.read(std::string(kFile)), original + "\x93\xFA");
+}
+
+// The status line shows the indicators the program lights and the file's name, always current;
+// characters without a code are noted there until the next key.
+TEST_F(TerminalTmuxTest, TheStatusLineShowsTheIndicators) {
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    ASSERT_TRUE(jot.started());
+    auto shows = [&](std::vector<std::string> parts, std::vector<std::string> absent) {
+        return wait_until([&] {
+            const std::string line = jot.status_line();
+            for (const std::string& part : parts)
+                if (line.find(part) == std::string::npos) return false;
+            for (const std::string& part : absent)
+                if (line.find(part) != std::string::npos) return false;
+            return true;
+        });
+    };
+    EXPECT_TRUE(shows({"F10 かな", "F4 学習ON", std::string(kFile), "F3 exit"}, {"修正"}))
+        << jot.status_line();
+    ASSERT_TRUE(jot.send("F10", false));
+    EXPECT_TRUE(shows({"F10 直接"}, {"修正"})) << jot.status_line();
+    ASSERT_TRUE(jot.send("x", true));
+    EXPECT_TRUE(shows({"F10 直接", "修正"}, {})) << jot.status_line();
+    ASSERT_TRUE(jot.send("F4", false));
+    EXPECT_TRUE(shows({"F4 学習OFF", "修正"}, {})) << jot.status_line();
+    ASSERT_TRUE(jot.send("\xc3\xa9\xf0\x9f\x98\x80", true));
+    EXPECT_TRUE(shows({"2 left out: no Shift-JIS code"}, {"F3 exit"})) << jot.status_line();
+    ASSERT_TRUE(jot.send("F2", false));
+    EXPECT_TRUE(shows({"F3 exit"}, {"left out"})) << jot.status_line();
+    ASSERT_TRUE(jot.send("y", true));
+    EXPECT_TRUE(shows({"F10 直接", "F4 学習OFF", std::string(kFile)}, {"修正"}))
+        << jot.status_line();
+    EXPECT_EQ(work_.read(std::string(kFile)), "x");
 }
 
 }  // namespace

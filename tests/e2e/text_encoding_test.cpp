@@ -252,23 +252,23 @@ TEST_F(TextEncodingTest, AnAsciiFileIsWrittenInTheLocalesEncodingAndKeepsItsLine
 
 TEST_F(TextEncodingTest, ATextItsUtf8FileCannotHoldIsNotSavedAndStaysInTheEditor) {
     work_.write("notes.txt", "あ\n");
-    // VU is ゔ, 82F2h, which CP932 lacks.
-    const auto failed = run("{C-e}VU{Enter}{F2}y");
+    // A byte of 80h, typed raw in direct mode: CP932 has no character for it.
+    const auto failed = run("{C-e}{F10}{0x80:0x01}{F2}y");
     EXPECT_EQ(failed.status, kKeysRanOut);
     EXPECT_EQ(screen_row(failed.screen_text, 11), kWriteError);
     EXPECT_EQ(failed.err,
-              "jot: the text could not be saved to notes.txt: 2:1 Shift-JIS 82F2h has no UTF-8 "
+              "jot: the text could not be saved to notes.txt: 2:1 Shift-JIS 80h has no UTF-8 "
               "form\n");
     EXPECT_EQ(work_.read("notes.txt"), "あ\n");
     EXPECT_EQ(names_in(work_.path()), std::vector<std::string>{"notes.txt"});
     // Taken out again, the text saves, and nothing is said.
-    const auto saved = run("{C-e}VU{Enter}{F2}y{Enter}{BS}{F2}y");
+    const auto saved = run("{C-e}{F10}{0x80:0x01}{F2}y{Enter}{BS}{F2}y");
     EXPECT_EQ(saved.err, "");
     EXPECT_EQ(work_.read("notes.txt"), "あ\n");
     // A Shift-JIS file is given the program's bytes.
     work_.write("notes.txt", sjis("あ\n"));
-    EXPECT_EQ(run("{C-e}VU{Enter}{F2}y").err, "");
-    EXPECT_EQ(work_.read("notes.txt"), sjis("あ\n") + "\x82\xF2");
+    EXPECT_EQ(run("{C-e}{F10}{0x80:0x01}{F2}y").err, "");
+    EXPECT_EQ(work_.read("notes.txt"), sjis("あ\n") + "\x80");
 }
 
 TEST_F(TextEncodingTest, AHangUpKeepsAUtf8TextInUtf8) {
@@ -279,11 +279,11 @@ TEST_F(TextEncodingTest, AHangUpKeepsAUtf8TextInUtf8) {
     EXPECT_EQ(work_.read("notes.txt.save"), "あ\nx");
     // One UTF-8 cannot hold is kept in Shift-JIS, and jot says why.
     fs::remove(work_.file("notes.txt.save"));
-    const auto kept = run("{C-e}VU{Enter}{HangUp}");
+    const auto kept = run("{C-e}{F10}{0x80:0x01}{HangUp}");
     EXPECT_EQ(kept.status, kHungUp);
-    EXPECT_EQ(work_.read("notes.txt.save"), sjis("あ\r\n") + "\x82\xF2");
+    EXPECT_EQ(work_.read("notes.txt.save"), sjis("あ\r\n") + "\x80");
     EXPECT_NE(kept.err.find("jot: the kept text is in Shift-JIS with CR LF line ends, since 2:1 "
-                            "Shift-JIS 82F2h has no UTF-8 form\n"),
+                            "Shift-JIS 80h has no UTF-8 form\n"),
               std::string::npos)
         << kept.err;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ constexpr std::uint8_t kBackspace = 0x08;
 std::string row_text(std::string_view s) {
     return std::string(s) + std::string(kLineEnd);
 }
+
+const std::string kFull = copies("a", kNarrowPerRow);
 
 class DeletionTest : public ::testing::Test {
   protected:
@@ -140,6 +143,63 @@ TEST_F(DeletionTest, DeletingATabRedrawsTheRowAbove) {
     EXPECT_TRUE(bench.screen_matches_fresh_view());
 }
 
+// A deletion at a row's start below a row broken by the width: what follows may now fit on the
+// row above, which is laid out again and drawn again, and the cursor stays in front of what
+// followed the deletion (for a line delete: at the start of the row after it).
+struct RowAboveCase {
+    std::string_view name;
+    std::string text;
+    std::int16_t top, row, column;
+    char key;  // 'D' line delete, 'B' Backspace, 'X' one position at the cursor
+    std::string want_text;
+    test::ShownRows want_rows;
+    std::int16_t want_row, want_column;
+
+    friend void PrintTo(const RowAboveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RowAboveTest : public DeletionTest, public ::testing::WithParamInterface<RowAboveCase> {};
+
+TEST_P(RowAboveTest, TheRowAboveIsDrawnAgain) {
+    const RowAboveCase& c = GetParam();
+    bench.load(c.text);
+    bench.show_at(c.top, c.row, c.column);
+    if (c.key == 'D') bench.editing.line_delete();
+    if (c.key == 'B') bench.typing.handle(kBackspace);
+    if (c.key == 'X') bench.editing.delete_positions(1);
+    EXPECT_EQ(bench.text(), c.want_text);
+    EXPECT_EQ(bench.shown_rows(), c.want_rows);
+    EXPECT_EQ(cursor().row, c.want_row);
+    EXPECT_EQ(cursor().column, c.want_column);
+    EXPECT_TRUE(bench.one_bar_at_cursor());
+    EXPECT_TRUE(bench.screen_matches_fresh_view());
+}
+
+const std::string kWide = test::sjis("漢");
+
+INSTANTIATE_TEST_SUITE_P(
+    Deletion, RowAboveTest,
+    ::testing::Values(
+        // The empty line below the deleted one now ends the full row above.
+        RowAboveCase{"LineDeleteLetsTheLineEndUp", kFull + "b\r\n\r\nnext\r\n", 0, 1, 0, 'D',
+                     kFull + "\r\nnext\r\n", shown({row_text(kFull), row_text("next"), kLineEnd}),
+                     1, 0},
+        // The same below the top screen row.
+        RowAboveCase{"LineDeleteLowerDown", "x\r\n" + kFull + "b\r\n\r\nc", 0, 2, 0, 'D',
+                     "x\r\n" + kFull + "\r\nc",
+                     shown({row_text("x"), row_text(kFull), row_text("c")}), 2, 0},
+        // A two-byte character that did not fit, deleted: the line end fits instead.
+        RowAboveCase{"DeletingAtTheRowStart", kFull + kWide + "\r\nnext", 0, 1, 0, 'X',
+                     kFull + "\r\nnext", shown({row_text(kFull), row_text("next")}), 0,
+                     kNarrowPerRow},
+        // A tab that began its row: the letter after it moves up, the cursor in front of it.
+        RowAboveCase{"BackspaceOverATab", copies("a", 72) + "\tX\r\nnext", 0, 1, 1, 'B',
+                     copies("a", 72) + "X\r\nnext",
+                     shown({row_text(copies("a", 72) + "X"), row_text("next")}), 0, 72}),
+    [](const ::testing::TestParamInfo<RowAboveCase>& test) {
+        return std::string(test.param.name);
+    });
+
 // Deletions that take away the rows below the cursor: the cursor row would be left behind the
 // last row, where typing would write behind the end mark. The cursor goes to the end of the
 // text instead, the view following it when that row is above the top row, and the next
@@ -178,7 +238,6 @@ TEST_P(VanishingRowTest, CursorGoesToTheEndOfTheText) {
     EXPECT_TRUE(bench.screen_matches_fresh_view());
 }
 
-const std::string kFull = copies("a", kNarrowPerRow);
 const std::string kTenRows = copies("x\r\n", 10);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -189,17 +189,30 @@ TEST(SdlKeys, HalfWidthKatakanaBecomeTheirOneByteCodes) {
     });
 }
 
-TEST(SdlKeys, OtherTextNeverReachesTheProgram) {
+// Text that no key of the machine types (an input method's kana and kanji, full-width forms)
+// comes as text from outside: keys of scan code 0, a two-byte character as its lead and its
+// trail byte, ASCII among it as text too.
+TEST(SdlKeys, OtherTextComesAsTextOfScanCodeZero) {
     check({
-        {"hiragana from an input method", {text("\xE3\x81\x82")}, {}},
+        {"hiragana from an input method", {text("\xE3\x81\x82")}, {{0x82, 0x00}, {0xA0, 0x00}}},
         {"kanji typed on a key",
          {down(SDL_SCANCODE_K, SDLK_k), text("\xE6\xBC\xA2\xE5\xAD\x97")},
-         {}},
+         {{0x8A, 0x00}, {0xBF, 0x00}, {0x8E, 0x00}, {0x9A, 0x00}}},
+        {"full-width A: U+FF21", {text("\xEF\xBC\xA1")}, {{0x82, 0x00}, {0x60, 0x00}}},
+        {"a mixture", {text("a\xE3\x81\x82")}, {{0x61, 0x00}, {0x82, 0x00}, {0xA0, 0x00}}},
+        {"the key still works after",
+         {text("\xE3\x81\x82"), down(SDL_SCANCODE_A, SDLK_a), text("a")},
+         {{0x82, 0x00}, {0xA0, 0x00}, {0x61, 0x1E}}},
+    });
+}
+
+// Text the editor has no code for never reaches the program; its characters are counted for
+// the window's note.
+TEST(SdlKeys, TextWithoutACodeNeverReachesTheProgram) {
+    check({
         {"Latin-1 letter", {down(SDL_SCANCODE_E, SDLK_e), text("\xC3\xA9")}, {}},
         {"just before half-width katakana: U+FF60", {text("\xEF\xBD\xA0")}, {}},
         {"just after: U+FFA0", {text("\xEF\xBE\xA0")}, {}},
-        {"full-width A: U+FF21", {text("\xEF\xBC\xA1")}, {}},
-        {"a mixture is dropped whole", {text("a\xE3\x81\x82")}, {}},
         {"delete", {text("\x7F")}, {}},
         {"a control character", {text("\x01")}, {}},
         {"a cut-off sequence", {text("\xEF\xBD")}, {}},
@@ -207,9 +220,13 @@ TEST(SdlKeys, OtherTextNeverReachesTheProgram) {
         {"a broken continuation", {text("\xEF\x3D\xA1")}, {}},
         {"an overlong 'a'", {text("\xC1\xA1")}, {}},
         {"the key still works after",
-         {text("\xE3\x81\x82"), down(SDL_SCANCODE_A, SDLK_a), text("a")},
+         {text("\xC3\xA9"), down(SDL_SCANCODE_A, SDLK_a), text("a")},
          {{0x61, 0x1E}}},
     });
+    KeyTranslator translator;
+    translator.text_input("\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80");
+    EXPECT_EQ(translator.take_dropped(), 2u);
+    EXPECT_EQ(translator.take_dropped(), 0u);
 }
 
 TEST(SdlKeys, ModifierAndLockKeysTypeNothing) {

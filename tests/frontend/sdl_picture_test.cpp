@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
 #include "frontend/sdl/sdl_picture.hpp"
+#include "machine/rom_font.hpp"
 #include "machine/video_memory.hpp"
 
 namespace jot::frontend {
@@ -101,7 +103,75 @@ TEST(SdlPicture, TheWindowOpensAtTheLargestScaleTheUsableAreaTakesAndCentred) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(place_window(c.scale, c.tall, c.usable), c.placement);
+        EXPECT_EQ(place_window(c.scale, c.tall, false, c.usable), c.placement);
+    }
+}
+
+// The legend's line is part of the window that must fit the screen.
+TEST(SdlPicture, TheLegendCountsInTheScaleThatFits) {
+    // 1280 x 400 holds the picture at scale 2 but not with the legend's line below it.
+    const WindowPlacement placement = place_window(2, false, true, {0, 0, 1280, 420});
+    EXPECT_EQ(placement.scale, 1);
+    EXPECT_EQ(placement.window.height, window_unit_height(false, true));
+}
+
+// With the legend the picture and the legend below it grow as one, the legend a twelfth line of
+// 8 x 8 characters (twice as tall in the tall picture).
+TEST(SdlPicture, WithTheLegendBothAreFittedAsOne) {
+    struct Case {
+        int width;
+        int height;
+        bool tall;
+        PictureRect rect;
+        PictureRect picture;
+        PictureRect legend;
+    };
+    const std::vector<Case> cases = {
+        {1280, 424, false, {0, 0, 1280, 424}, {0, 0, 1280, 400}, {0, 400, 1280, 24}},
+        {1280, 400, false, {320, 94, 640, 212}, {320, 94, 640, 200}, {320, 294, 640, 12}},
+        {1280, 848, true, {0, 0, 1280, 848}, {0, 0, 1280, 800}, {0, 800, 1280, 48}},
+        {2000, 700, false, {40, 32, 1920, 636}, {40, 32, 1920, 600}, {40, 632, 1920, 36}},
+        {320, 106, false, {0, 0, 320, 106}, {0, 0, 320, 100}, {0, 100, 320, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.tall ? " tall" : ""));
+        const PictureRect fitted = fit_picture(c.width, c.height, c.tall, true);
+        EXPECT_EQ(fitted, c.rect);
+        EXPECT_EQ(picture_part(fitted, c.tall), c.picture);
+        EXPECT_EQ(legend_part(fitted, c.tall), c.legend);
+    }
+}
+
+// The legend's characters come from the ROM font, centred, on their own line between blank ones.
+TEST(SdlPicture, TheLegendIsTheRomFontsCharactersCentred) {
+    machine::RomFont font;
+    std::array<std::uint8_t, machine::RomFont::kFileSize> bytes{};
+    // Every glyph a box's outline of one pixel, but the blank's.
+    for (std::size_t code = 0; code < machine::RomFont::kGlyphs; ++code) {
+        if (code == ' ') continue;
+        for (std::size_t line = 0; line < machine::RomFont::kGlyphBytes; ++line) {
+            const bool edge = line == 0 || line == machine::RomFont::kGlyphBytes - 1;
+            bytes[code * machine::RomFont::kGlyphBytes + line] = edge ? 0xFF : 0x81;
+        }
+    }
+    font.set(bytes);
+    std::vector<Argb> legend(kLegendPixels);
+    draw_legend(font, kCgaPalette, std::span<Argb, kLegendPixels>(legend.data(), kLegendPixels));
+    const int left = (VideoMemory::kWidth - static_cast<int>(kLegendText.size()) * 8) / 2;
+    auto at = [&](int x, int y) {
+        return legend[static_cast<std::size_t>(y * VideoMemory::kWidth + x)];
+    };
+    for (int x = 0; x < VideoMemory::kWidth; ++x) {
+        for (int y = 0; y < kLegendLines; ++y) {
+            const int cell = (x - left) / 8;
+            const bool in_text = x >= left && cell < static_cast<int>(kLegendText.size()) &&
+                                 y >= kLegendTextTop && y < kLegendTextTop + 8;
+            const bool blank = !in_text || kLegendText[static_cast<std::size_t>(cell)] == ' ';
+            const int column = (x - left) % 8;
+            const int line = y - kLegendTextTop;
+            const bool ink = !blank && (line == 0 || line == 7 || column == 0 || column == 7);
+            ASSERT_EQ(at(x, y), ink ? kCgaPalette.ink : kCgaPalette.paper) << x << "," << y;
+        }
     }
 }
 

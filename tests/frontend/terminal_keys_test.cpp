@@ -152,8 +152,8 @@ TEST(TerminalKeys, TabAndCtrlIStayApart) {
 // Input that stands for no key: it is consumed whole and gives nothing.
 TEST(TerminalKeys, InputWithoutAKeyIsConsumedWhole) {
     const std::vector<std::string_view> ignored = {
-        "\xc3\xa9",             // é
-        "\xe3\x81\x82",         // あ
+        "\xc3\xa9",             // é: no code
+        "\xe3\x82\x94",         // ゔ: no code in JIS X 0208
         "\xf0\x9f\x98\x80",     // an emoji
         "\xef\xbd\xa0",         // U+FF60, just below the half-width katakana
         "\xef\xbe\xa0",         // U+FFA0, just above them
@@ -180,11 +180,98 @@ TEST(TerminalKeys, StrayBytesGiveNoKeys) {
     EXPECT_EQ(decode_all("\x80\xbf\xc0\xff\xf8\xe3\x81z"), (std::vector<Key>{{0x7A, 0x2C}}));
 }
 
-TEST(TerminalKeys, OtherCharactersBetweenKeysAreDropped) {
-    EXPECT_EQ(
-        decode_all("a\xe3\x81\x82\x1b[A\xc3\xa9\xef\xbd\xb1"
-                   "b\x1bOP"),
-        (std::vector<Key>{{0x61, 0x1E}, {0x00, 0x48}, {0xB1, 0x00}, {0x62, 0x30}, {0x00, 0x3B}}));
+// Characters beyond ASCII are text: keys of scan code 0, a two-byte character as its lead byte
+// and its trail byte. Those without a code are dropped and counted.
+TEST(TerminalKeys, OtherCharactersAreTextBetweenKeys) {
+    TerminalKeyDecoder decoder;
+    decoder.feed(
+        bytes_of("a\xe3\x81\x82\x1b[A\xc3\xa9\xef\xbd\xb1"
+                 "b\x1bOP\xe6\x97\xa5\xf0\x9f\x98\x80"));
+    std::vector<Key> keys;
+    while (auto key = decoder.next_key())
+        keys.push_back(*key);
+    EXPECT_EQ(keys, (std::vector<Key>{{0x61, 0x1E},
+                                      {0x82, 0x00},
+                                      {0xA0, 0x00},
+                                      {0x00, 0x48},
+                                      {0xB1, 0x00},
+                                      {0x62, 0x30},
+                                      {0x00, 0x3B},
+                                      {0x93, 0x00},
+                                      {0xFA, 0x00}}));
+    EXPECT_EQ(decoder.take_dropped(), 2u);
+    EXPECT_EQ(decoder.take_dropped(), 0u);
+}
+
+struct PasteCase {
+    std::string_view name;
+    std::string_view bytes;
+    std::vector<Key> keys;
+};
+
+// A bracketed paste is text from its start to its end mark: ASCII too comes without scan codes
+// (so that it is no romaji), a line end of any form is one Enter code, Tab the tab; escape
+// sequences and other control bytes inside it give nothing. Typing resumes after the end mark.
+const PasteCase kPasteCases[] = {
+    {"Ascii", "\x1b[200~ab c\x1b[201~x", {{'a', 0}, {'b', 0}, {' ', 0}, {'c', 0}, {'x', 0x2D}}},
+    {"Kanji", "\x1b[200~\xe6\x97\xa5\x1b[201~", {{0x93, 0}, {0xFA, 0}}},
+    {"CrLf", "\x1b[200~a\r\nb\x1b[201~", {{'a', 0}, {0x0D, 0}, {'b', 0}}},
+    {"LoneLfAndCr", "\x1b[200~\n\r\x1b[201~", {{0x0D, 0}, {0x0D, 0}}},
+    {"Tab", "\x1b[200~\t\x1b[201~", {{0x09, 0}}},
+    {"ControlsAndSequences",
+     "\x1b[200~\x01\x7f\x1b[A\x08z\x1b[201~",
+     {{'[', 0}, {'A', 0}, {'z', 0}}},
+    {"KeysAfterTheEnd", "\x1b[200~q\x1b[201~\x1bOQ\r", {{'q', 0}, {0x00, 0x3C}, {0x0D, 0x1C}}},
+    {"EmptyPaste", "\x1b[200~\x1b[201~a", {{'a', 0x1E}}},
+};
+
+class TerminalPaste : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(TerminalPaste, IsTextToItsEnd) {
+    EXPECT_EQ(decode_all(GetParam().bytes), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paste, TerminalPaste, ::testing::ValuesIn(kPasteCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A paste arrives in pieces: a character, a CR LF or the end mark cut between two reads is
+// whole once the rest comes.
+TEST(TerminalPaste, PiecesCutAnywhereGiveTheSameKeys) {
+    const std::string_view paste = "\x1b[200~a\r\n\xe6\x97\xa5\x1b[201~b";
+    const std::vector<Key> whole = decode_all(paste);
+    for (std::size_t cut = 1; cut < paste.size(); ++cut) {
+        TerminalKeyDecoder decoder;
+        std::vector<Key> keys;
+        decoder.feed(bytes_of(paste.substr(0, cut)));
+        while (auto key = decoder.next_key())
+            keys.push_back(*key);
+        decoder.feed(bytes_of(paste.substr(cut)));
+        while (auto key = decoder.next_key())
+            keys.push_back(*key);
+        EXPECT_EQ(keys, whole) << "cut at " << cut;
+        EXPECT_FALSE(decoder.in_paste());
+    }
+}
+
+TEST(TerminalPaste, APasteWithoutItsEndMarkCanBeEnded) {
+    TerminalKeyDecoder decoder;
+    decoder.feed(bytes_of("\x1b[200~a"));
+    EXPECT_EQ(decoder.next_key(), (Key{'a', 0}));
+    decoder.end_paste();
+    decoder.feed(bytes_of("a\x1bOR"));
+    EXPECT_EQ(decoder.next_key(), (Key{'a', 0x1E}));
+    EXPECT_EQ(decoder.next_key(), (Key{0x00, 0x3D}));
+}
+
+TEST(TerminalPaste, TheDecoderKnowsAPasteGoesOn) {
+    TerminalKeyDecoder decoder;
+    decoder.feed(bytes_of("\x1b[200~ab"));
+    EXPECT_EQ(decoder.next_key(), (Key{'a', 0}));
+    EXPECT_TRUE(decoder.in_paste());
+    decoder.feed(bytes_of("\x1b[201~"));
+    EXPECT_EQ(decoder.next_key(), (Key{'b', 0}));
+    EXPECT_FALSE(decoder.next_key());
+    EXPECT_FALSE(decoder.in_paste());
 }
 
 TEST(TerminalKeys, APartialSequenceWaitsForItsRest) {

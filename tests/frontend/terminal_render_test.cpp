@@ -314,6 +314,40 @@ TEST(TerminalRender, TheFirstPictureShowsEveryCharacterAtItsColumn) {
     EXPECT_TRUE(term.cursor_visible());
 }
 
+// A status line given anew is drawn at the next render, its kana and kanji in two columns each,
+// and nothing else is written; the same line again writes nothing.
+TEST(TerminalRender, AStatusLineGivenAnewIsDrawnOnItsOwn) {
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    const ScreenText screen = screen_of({"abc"}, std::pair{0, 3});
+    term.play(render(renderer, screen));
+    renderer.set_status_line("F10 かな  F4 学習ON   修正  MEMO.TXT");
+    term.play(render(renderer, screen));
+    EXPECT_EQ(term.row_text(kStatusRow), "F10 かな  F4 学習ON   修正  MEMO.TXT");
+    EXPECT_EQ(term.column_of(kStatusRow, "か"), 4);
+    EXPECT_EQ(term.column_of(kStatusRow, "修"), 22);
+    EXPECT_EQ(term.column_of(kStatusRow, "M"), 28);
+    for (const auto& [r, c] : term.written())
+        EXPECT_EQ(r, kStatusRow) << "column " << c;
+    EXPECT_EQ(term.row_text(0), "abc");
+    EXPECT_EQ(term.cursor(), (std::pair{0, 3}));
+    renderer.set_status_line("F10 かな  F4 学習ON   修正  MEMO.TXT");
+    EXPECT_EQ(render(renderer, screen), "");
+    renderer.set_status_line("F10 直接");
+    term.play(render(renderer, screen));
+    EXPECT_EQ(term.row_text(kStatusRow), "F10 直接");
+}
+
+// What does not fit in 79 columns is left out, a two-column character that would reach the last
+// column too.
+TEST(TerminalRender, AStatusLineStopsBeforeTheLastColumn) {
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    renderer.set_status_line(std::string(78, 'x') + "漢y");
+    term.play(render(renderer, screen_of({}, std::nullopt)));
+    EXPECT_EQ(term.row_text(kStatusRow), std::string(78, 'x'));
+}
+
 TEST(TerminalRender, AnUnchangedScreenWritesNothing) {
     TerminalRenderer renderer;
     const ScreenText screen = screen_of({"abc↵", "【直接】"}, std::pair{0, 3});

@@ -46,6 +46,7 @@ class ScriptedPage final : public PageLink {
         saves.emplace_back(name, std::string(bytes));
     }
     void store() override { ++stores; }
+    void status(std::string_view text) override { statuses.emplace_back(text); }
 
     WebFrontEnd* front_end = nullptr;
     std::vector<std::uint8_t> shown;
@@ -56,6 +57,7 @@ class ScriptedPage final : public PageLink {
     std::vector<int> shows_at_wait;
     std::vector<std::pair<std::string, std::string>> saves;
     int stores = 0;
+    std::vector<std::string> statuses;
 
   private:
     std::vector<DomKeyDown> keys_;
@@ -117,9 +119,11 @@ TEST(WebFrontEnd, ThePictureIsVideoMemoryInThePaletteEveryLineTwiceWhenTall) {
 TEST(WebFrontEnd, EachWaitShowsTheScreenFirstAndKeysComeInOrder) {
     test::TempDir dir;
     VideoMemory video;
+    const machine::Indicators indicators;
     ScriptedPage page(
         {key("x", "KeyX"), key("F1", "F1"), key("Shift", "ShiftLeft"), key("Enter", "Enter")});
-    WebFrontEnd front_end(video, page, {}, dir.file("MEMO.TXT"), "memo.txt", dir.path());
+    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt",
+                          dir.path());
     page.front_end = &front_end;
     EXPECT_EQ(front_end.wait_key(), (Key{'x', 0x2D}));
     EXPECT_EQ(front_end.wait_key(), (Key{0, 0x3B}));
@@ -137,8 +141,10 @@ TEST(WebFrontEnd, EachWaitShowsTheScreenFirstAndKeysComeInOrder) {
 TEST(WebFrontEnd, KeysTypedAheadWaitInTheBufferForAPoll) {
     test::TempDir dir;
     VideoMemory video;
+    const machine::Indicators indicators;
     ScriptedPage page({});
-    WebFrontEnd front_end(video, page, {}, dir.file("MEMO.TXT"), "memo.txt", dir.path());
+    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt",
+                          dir.path());
     EXPECT_TRUE(front_end.key_down(key("a", "KeyA")));
     EXPECT_TRUE(front_end.key_down(key("b", "KeyB")));
     EXPECT_FALSE(front_end.key_down(key("Shift", "ShiftLeft")));
@@ -150,8 +156,10 @@ TEST(WebFrontEnd, KeysTypedAheadWaitInTheBufferForAPoll) {
 TEST(WebFrontEnd, AnotherTextToOpenEndsTheEditorAsF3AfterTheKeysTypedBefore) {
     test::TempDir dir;
     VideoMemory video;
+    const machine::Indicators indicators;
     ScriptedPage page({key("n", "KeyN")});
-    WebFrontEnd front_end(video, page, {}, dir.file("MEMO.TXT"), "memo.txt", dir.path());
+    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt",
+                          dir.path());
     page.front_end = &front_end;
     front_end.key_down(key("y", "KeyY"));
     front_end.request_end();
@@ -179,8 +187,8 @@ TEST(WebFrontEnd, ASaveReachesTheUserAndLearningIsStored) {
                                 key("F2", "F2"), key("y", "KeyY"), key("F3", "F3")})
         keys.push_back(k);
     ScriptedPage page(keys);
-    WebFrontEnd front_end(machine->video(), page, {}, dir.file("jot/d/MEMO.TXT"), "memo.txt",
-                          dir.path());
+    WebFrontEnd front_end(machine->video(), machine->indicators(), page, {},
+                          dir.file("jot/d/MEMO.TXT"), "memo.txt", dir.path());
     page.front_end = &front_end;
     machine->keyboard().attach(&front_end);
     shell::Program program(*machine, display::Edition::kDisk);
@@ -196,6 +204,36 @@ TEST(WebFrontEnd, ASaveReachesTheUserAndLearningIsStored) {
     EXPECT_EQ(dir.read("jot/d/MEMO.TXT"), page.saves[0].second);
     EXPECT_NE(dir.read("jot/c/dic/jisyo.dic"), dictionary_before);
     EXPECT_GE(page.stores, 1);
+    // Beside the canvas: the modes from the first wait on, the modified text once the
+    // candidate went in, and unmodified again after the save.
+    EXPECT_EQ(page.statuses,
+              (std::vector<std::string>{"かな 学習ON", "かな 学習ON 修正", "かな 学習ON"}));
+}
+
+// A paste or an input method's composition is text from outside: keys of scan code 0, a
+// two-byte character as its lead and its trail byte; what has no code is counted and noted
+// beside the canvas until the next key after the note was shown.
+TEST(WebFrontEnd, TextFromThePageIsTypedAsTextAndWhatIsLeftOutIsNoted) {
+    test::TempDir dir;
+    VideoMemory video;
+    machine::Indicators indicators;
+    ScriptedPage page({key("x", "KeyX")});
+    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt",
+                          dir.path());
+    page.front_end = &front_end;
+    indicators.set(machine::Indicator::kKanaMode, false);
+    EXPECT_EQ(front_end.text_input("\xE6\x97\xA5"
+                                   "a\r\n\xC3\xA9"),
+              1u);
+    const std::vector<Key> want = {{0x93, 0}, {0xFA, 0}, {'a', 0}, {0x0D, 0}};
+    for (const Key& k : want)
+        EXPECT_EQ(front_end.wait_key(), k);
+    EXPECT_EQ(page.waits, 0);
+    EXPECT_EQ(page.statuses.back(), "直接 学習OFF \u2014 1 left out: no Shift-JIS code");
+    EXPECT_EQ(front_end.wait_key(), (Key{'x', 0x2D}));
+    EXPECT_EQ(page.statuses.back(), "直接 学習OFF \u2014 1 left out: no Shift-JIS code");
+    EXPECT_THROW(front_end.wait_key(), machine::NoMoreKeys);
+    EXPECT_EQ(page.statuses.back(), "直接 学習OFF");
 }
 
 }  // namespace

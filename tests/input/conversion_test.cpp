@@ -190,11 +190,11 @@ class ConversionRun : public EditorTestBase {
   protected:
     void SetUp() override { start_with({"かんじ /漢字/感じ/"}); }
 
-    std::uint8_t run(std::string_view script) {
+    machine::Key run(std::string_view script) {
         auto parsed = machine::parse_key_script(script);
         frontend::ScriptKeys keys(std::move(std::get<std::vector<machine::ScriptKey>>(parsed)));
         editor.machine.keyboard().attach(&keys);
-        const std::uint8_t r = editor.conversion.run(romaji);
+        const machine::Key r = editor.conversion.run(romaji);
         editor.machine.keyboard().attach(nullptr);
         return r;
     }
@@ -204,15 +204,29 @@ class ConversionRun : public EditorTestBase {
 
 struct RunCase {
     std::string keys;
-    std::uint8_t returned;
+    machine::Key returned;
     std::string text;  // UTF-8
 };
 
 TEST_F(ConversionRun, GivesTheKeyThatEndedTheChoice) {
     const RunCase cases[] = {
-        {"{Esc}", 0x1B, ""},       {"{Space}{Esc}", 0x1B, ""}, {"{BS}", 0x08, ""},
-        {"{Down}", 0x00, ""},      {"{F7}", 0x00, ""},         {"{Tab}", 0x09, ""},
-        {"{Enter}", 0x0D, "漢字"}, {"{Space}x", 'x', "感じ"},
+        {"{Esc}", {0x1B, 0x01}, ""},
+        {"{Space}{Esc}", {0x1B, 0x01}, ""},
+        {"{BS}", {0x08, 0x0E}, ""},
+        {"{Down}", {0x00, 0x50}, ""},
+        {"{F7}", {0x00, 0x41}, ""},
+        {"{Tab}", {0x09, 0x0F}, ""},
+        {"{Enter}", {0x0D, 0x1C}, "漢字"},
+        {"{Space}x", {'x', 0x2D}, "感じ"},
+        // Delete has nothing to delete here: the choice goes on.
+        {"{Del}{Space}{Esc}", {0x1B, 0x01}, ""},
+        // Text from outside inserts what is shown and ends the choice; a blank from text is no
+        // Space, a line end from text no Enter of the choice's own. (感じ came first by the
+        // choice before these, 漢字 again by the third of them.)
+        {"\u65E5", {0x93, 0x00}, "感じ"},
+        {"{0x20:0x00}", {0x20, 0x00}, "感じ"},
+        {"{Space}{0x0D:0x00}", {0x0D, 0x00}, "漢字"},
+        {"{0x09:0x00}", {0x09, 0x00}, "漢字"},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -10,20 +10,9 @@
 
 namespace jot::input {
 
-// ゔ has no place in CP932; the romaji table gives it the code 82F2h.
-inline constexpr std::string_view kVuUtf8 = "ゔ";
-inline constexpr std::string_view kVuSjis = "\x82\xF2";
-
-// UTF-8 to Shift-JIS, ゔ included.
+// UTF-8 to Shift-JIS.
 inline std::string kana(std::string_view utf8_text) {
-    std::string out;
-    for (;;) {
-        const std::size_t vu = utf8_text.find(kVuUtf8);
-        out += test::sjis(utf8_text.substr(0, vu));
-        if (vu == std::string_view::npos) return out;
-        out += kVuSjis;
-        utf8_text.remove_prefix(vu + kVuUtf8.size());
-    }
+    return test::sjis(utf8_text);
 }
 
 inline std::string as_string(std::span<const std::uint8_t> bytes) {

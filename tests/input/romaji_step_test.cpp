@@ -48,7 +48,7 @@ TEST(RomajiStep, GivesTheKanaPendingAndChunkLetters) {
         {"NK", "NK", "", "N"},
         {"n,", "ん、", "", "n,"},
         {"hhh", "っっ", "h", "tt"},
-        {"vu", "ゔ", "", "v"},
+        {"vu", "ヴ", "", "v"},
         // Doubled vowels and consonants.
         {"aa", "ああ", "", "aa"},
         {"tta", "った", "", "tt"},
@@ -64,7 +64,7 @@ TEST(RomajiStep, GivesTheKanaPendingAndChunkLetters) {
         {"-", "ー", "", "-"},
         {"09", "０９", "", "09"},
         {"|", "|", "", "|"},
-        {"va", "ゔぁ", "", "v"},
+        {"va", "ヴぁ", "", "v"},
         // A chunk's letter is the first one typed for it.
         {"si", "し", "", "s"},
         {"shi", "し", "", "s"},

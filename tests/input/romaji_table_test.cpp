@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format/font14.hpp"
 #include "input/kana_text.hpp"
 #include "input/romaji.hpp"
 #include "input/romaji_table.hpp"
@@ -70,8 +71,8 @@ std::vector<Expected> expected_table() {
                        "PYA ぴゃ PYI ぴぃ PYU ぴゅ PYE ぴぇ PYO ぴょ BYA びゃ BYI びぃ BYU びゅ "
                        "BYE びぇ BYO びょ HYA ひゃ HYI ひぃ HYU ひゅ HYE ひぇ HYO ひょ FYA ふゃ "
                        "FYI ふぃ FYU ふゅ FYE ふぇ FYO ふょ MYA みゃ MYI みぃ MYU みゅ MYE みぇ "
-                       "MYO みょ RYA りゃ RYI りぃ RYU りゅ RYE りぇ RYO りょ VA ゔぁ VI ゔぃ "
-                       "VU ゔ VE ゔぇ VO ゔぉ VYU ゔゅ");
+                       "MYO みょ RYA りゃ RYI りぃ RYU りゅ RYE りぇ RYO りょ VA ヴぁ VI ヴぃ "
+                       "VU ヴ VE ヴぇ VO ヴぉ VYU ヴゅ");
     return table;
 }
 
@@ -154,8 +155,25 @@ TEST(RomajiLookup, GivesKanaIncompleteOrNoEntry) {
     }
 }
 
-TEST(RomajiLookup, VuGivesTheSingleCode82F2) {
-    EXPECT_EQ(lookup("vu"), std::string(kVuSjis));
+// JIS X 0208 has no hiragana ゔ (82F2h would be the cell after ん): the v-spellings give ヴ.
+TEST(RomajiLookup, VuGivesKatakanaVu) {
+    EXPECT_EQ(lookup("vu"), two_bytes(0x8394));
+}
+
+// Whatever the table gives is text other programs can read: every kana is a character of
+// JIS X 0208.
+TEST(RomajiTable, GivesOnlyAssignedCharacters) {
+    for (const RomajiEntry& entry : romaji_table()) {
+        SCOPED_TRACE(std::string(entry.spelling));
+        ASSERT_EQ(entry.kana.size() % 2, 0u);
+        for (std::size_t at = 0; at < entry.kana.size(); at += 2) {
+            const auto sjis =
+                static_cast<std::uint16_t>(static_cast<std::uint8_t>(entry.kana[at]) << 8 |
+                                           static_cast<std::uint8_t>(entry.kana[at + 1]));
+            EXPECT_TRUE(format::record_of(format::sjis_to_jis(sjis)).has_value())
+                << std::hex << sjis;
+        }
+    }
 }
 
 // Every pending string of up to three characters over the letters (both cases) and the

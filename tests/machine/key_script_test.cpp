@@ -137,11 +137,36 @@ TEST(KeyScript, UnterminatedBrace) {
     EXPECT_EQ(parse_error("{").position, 1u);
 }
 
-TEST(KeyScript, CharactersOutsidePrintableAsciiAreErrors) {
+TEST(KeyScript, ControlCharactersAndMalformedTextAreErrors) {
     EXPECT_EQ(parse_error("a\tb").position, 2u);
     EXPECT_EQ(parse_error("\x7f").position, 1u);
-    EXPECT_EQ(parse_error("ok \xe3\x81\x82").position, 4u);  // UTF-8 あ
     EXPECT_EQ(parse_error(std::string_view("a\0b", 3)).position, 2u);
+    EXPECT_EQ(parse_error("ok \xe3\x81").position, 4u);  // あ cut short
+    EXPECT_EQ(parse_error("ok \x82\xa0").position, 4u);  // Shift-JIS, not UTF-8
+}
+
+// A character the editor has no code for cannot be typed: the script says so rather than
+// leaving it out.
+TEST(KeyScript, CharactersWithoutACodeAreErrors) {
+    EXPECT_EQ(parse_error("ok \u00e9").position, 4u);    // é
+    EXPECT_EQ(parse_error("ab\u3094").position, 3u);     // ゔ: JIS X 0208 has no hiragana ゔ
+    EXPECT_EQ(parse_error("\U0001F600x").position, 1u);  // an emoji
+}
+
+// The script's other characters are typed as text, scan code 0: a two-byte character as its
+// lead byte and its trail byte, the trail already waiting with the lead.
+TEST(KeyScript, OtherCharactersAreTypedAsText) {
+    const auto keys = parse_ok("a\u3042\uFF71\u301C{Ahead}\u65E5");
+    EXPECT_EQ(keys_of(keys), (std::vector<Key>{{'a', 0x1E},
+                                               {0x82, 0x00},
+                                               {0xA0, 0x00},
+                                               {0xB1, 0x00},
+                                               {0x81, 0x00},
+                                               {0x60, 0x00},
+                                               {0x93, 0x00},
+                                               {0xFA, 0x00}}));
+    EXPECT_EQ(ahead_of(keys),
+              (std::vector<bool>{false, false, true, false, false, true, true, true}));
 }
 
 TEST(KeyScript, PositionsCountLineEnds) {

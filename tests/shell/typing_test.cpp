@@ -74,18 +74,35 @@ std::vector<KeyCase> key_cases(bool kana) {
     return cases;
 }
 
-struct ModeKeyCase {
+// A case of a table, in one of the two input modes.
+template <typename Case>
+struct InMode {
     bool kana;
-    KeyCase key;
+    Case key;
 };
 
-std::vector<ModeKeyCase> mode_key_cases() {
-    std::vector<ModeKeyCase> out;
+template <typename Case>
+std::string name_in_mode(const ::testing::TestParamInfo<InMode<Case>>& test) {
+    return std::string(test.param.kana ? "Kana" : "Direct") + std::string(test.param.key.name);
+}
+
+using ModeKeyCase = InMode<KeyCase>;
+
+// Every case of cases_in(kana) in each mode.
+template <typename Case, typename Cases>
+std::vector<InMode<Case>> in_both_modes(Cases cases_in) {
+    std::vector<InMode<Case>> out;
     for (const bool kana : {false, true}) {
-        for (const KeyCase& c : key_cases(kana))
+        for (const Case& c : cases_in(kana))
             out.push_back({kana, c});
     }
     return out;
+}
+
+// kBefore loaded, the cursor between its two characters.
+void start_between(EditingBench& bench) {
+    bench.load(kBefore);
+    bench.show_at(0, 0, kStartColumn);
 }
 
 class KeyTest : public ::testing::TestWithParam<ModeKeyCase> {};
@@ -94,8 +111,7 @@ TEST_P(KeyTest, KeyInsertsOrDoesNothing) {
     const ModeKeyCase& param = GetParam();
     const KeyCase& c = param.key;
     EditingBench bench(param.kana ? test::kKanaMode : test::kDirectMode);
-    bench.load(kBefore);
-    bench.show_at(0, 0, kStartColumn);
+    start_between(bench);
     const test::WatchedKeys& keys = bench.attach_keys("{Esc}");
     const auto before = bench.screen();
     bench.typing.handle(c.key);
@@ -112,11 +128,73 @@ TEST_P(KeyTest, KeyInsertsOrDoesNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Typing, KeyTest, ::testing::ValuesIn(mode_key_cases()),
-                         [](const ::testing::TestParamInfo<ModeKeyCase>& test) {
-                             return std::string(test.param.kana ? "Kana" : "Direct") +
-                                    std::string(test.param.key.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Typing, KeyTest, ::testing::ValuesIn(in_both_modes<KeyCase>(key_cases)),
+                         name_in_mode<KeyCase>);
+
+// Keys from text (scan code 0: a paste, the host's input method) go in as they are in either
+// mode: no pre-edit, no romaji; a lead byte takes the trail byte that the keyboard has next.
+struct TextKeyCase {
+    std::string_view name;
+    machine::Key key;
+    std::string_view then;  // the keys the keyboard has after it
+    std::string want;       // the text afterwards, from kBefore
+};
+
+const TextKeyCase kTextKeyCases[] = {
+    {"Letter", {'a', 0}, "", "aab"},
+    {"Blank", {' ', 0}, "", "a b"},
+    {"Tilde", {'~', 0}, "", "a~b"},
+    {"LineEnd", {0x0D, 0}, "", "a\r\nb"},
+    {"Tab", {0x09, 0}, "", "a\tb"},
+    {"HalfWidthKatakana",
+     {0xB1, 0},
+     "",
+     "a\xB1"
+     "b"},
+    {"TwoByteCharacter",
+     {0x93, 0},
+     "{0xFA:0x00}",
+     "a\x93\xFA"
+     "b"},
+    {"TrailByteBelow80",
+     {0x82, 0},
+     "{0x61:0x00}",
+     "a\x82\x61"
+     "b"},
+    // No invalid character goes in: the code behind ん, or a lead byte without its trail.
+    {"UnassignedCode", {0x82, 0}, "{0xF2:0x00}", "ab"},
+    {"LeadByteThenAKeyPress", {0x93, 0}, "{Enter}", "a\r\nb"},
+    {"LeadByteThenABlank", {0x93, 0}, "{0x20:0x00}", "a b"},
+    // Control codes from text are no keys: Backspace and Esc do nothing.
+    {"Backspace", {0x08, 0}, "", "ab"},
+    {"Escape", {0x1B, 0}, "", "ab"},
+    {"Delete7F", {0x7F, 0}, "", "ab"},
+};
+
+using ModeTextKeyCase = InMode<TextKeyCase>;
+
+class TextKeyTest : public ::testing::TestWithParam<ModeTextKeyCase> {};
+
+TEST_P(TextKeyTest, GoesInAsItIs) {
+    const ModeTextKeyCase& param = GetParam();
+    const TextKeyCase& c = param.key;
+    EditingBench bench(param.kana ? test::kKanaMode : test::kDirectMode);
+    start_between(bench);
+    const test::WatchedKeys& keys = bench.attach_keys(c.then);
+    bench.typing.handle(c.key);
+    EXPECT_EQ(bench.text(), c.want);
+    EXPECT_EQ(keys.keys_left(), 0u);
+    EXPECT_EQ(bench.message_line(), "") << "no pre-edit";
+    EXPECT_TRUE(bench.one_bar_at_cursor());
+    EXPECT_TRUE(bench.screen_matches_fresh_view());
+}
+
+INSTANTIATE_TEST_SUITE_P(Typing, TextKeyTest,
+                         ::testing::ValuesIn(in_both_modes<TextKeyCase>([](bool) {
+                             return std::vector<TextKeyCase>(std::begin(kTextKeyCases),
+                                                             std::end(kTextKeyCases));
+                         })),
+                         name_in_mode<TextKeyCase>);
 
 TEST(Typing, BackspaceAtTheStartOfTheTextDoesNothing) {
     EditingBench bench;

@@ -84,13 +84,14 @@ EditingBench::EditingBench(const input::Modes& mode_settings)
       machine(display.machine),
       model(display.model),
       movement(model, display.screen, display.drawer),
-      editing(model, movement, display.screen, display.drawer, machine.keyboard()),
+      editing(model, movement, display.screen, display.drawer, machine.keyboard(),
+              machine.indicators()),
       modes(mode_settings),
       dictionary(machine.files(), machine.arena(), machine.console()),
       preedit_line(display.screen, display.drawer),
       conversion(dictionary, editing, machine.keyboard(), preedit_line, modes),
       preedit(editing, machine.keyboard(), preedit_line, conversion),
-      typing(model, movement, editing, preedit, modes) {
+      typing(model, movement, editing, preedit, modes, machine.keyboard()) {
     const auto& font14 = distinct_font14();
     display.drive_c.write(
         kFontFile, std::string_view(reinterpret_cast<const char*>(font14.data()), font14.size()));

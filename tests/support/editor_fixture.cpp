@@ -59,7 +59,7 @@ void Editor::type(std::string_view script) {
         for (;;) {
             const machine::Key key = machine.keyboard().bios_read_key();
             handling = true;
-            typing.handle(key.ch);
+            typing.handle(key);
             handling = false;
         }
     } catch (const machine::NoMoreKeys&) {

@@ -39,6 +39,15 @@ TEST(MkfontOptions, DefaultsAreTheDebianFonts) {
     EXPECT_FALSE(o.rom_output.has_value());
 }
 
+TEST(MkfontOptions, TheUnicodeTableAloneIsEnoughToWrite) {
+    auto parsed = parse_options({"--unicode-table=src/format/unicode_sjis_table.hpp"});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<std::string>(parsed);
+    const Options& o = std::get<Options>(parsed);
+    EXPECT_EQ(o.unicode_table_output, "src/format/unicode_sjis_table.hpp");
+    EXPECT_FALSE(o.font14_output.has_value());
+    EXPECT_FALSE(o.rom_output.has_value());
+}
+
 TEST(MkfontOptions, HelpNeedsNothingElse) {
     for (const char* arg : {"--help", "-h"}) {
         auto parsed = parse_options({arg});

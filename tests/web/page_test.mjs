@@ -397,6 +397,41 @@ async function main() {
                      .screen,
                    'the changed text still there');
 
+  step('a paste and what an input method composed go in as they are, in kana mode too');
+  const dropText = { name: 'DROP.TXT', bytes: Buffer.from(dropped) };
+  assert.equal(await page.evaluate(() => document.getElementById('indicators').textContent),
+               'かな 学習ON 修正');
+  await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const transfer = new DataTransfer();
+    transfer.setData('text/plain', '日本語 abc\n');
+    canvas.dispatchEvent(new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true,
+                                                       cancelable: true }));
+    canvas.dispatchEvent(new CompositionEvent('compositionend', { data: '漢字', bubbles: true }));
+  });
+  await idle(page);
+  // In a key script the blank and the letters would be typed keys (romaji); as text they are
+  // keys of scan code 0.
+  const pastedKeys = '{Tab}日本語{0x20:0x00}{0x61:0x00}{0x62:0x00}{0x63:0x00}{0x0D:0x00}漢字';
+  assertSameScreen(await canvasPixels(page), replay(session4.dir, pastedKeys, dropText).screen,
+                   'the pasted and the composed text');
+
+  step('a character without a code is left out, and the page says so beside the canvas');
+  await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.setData('text/plain', 'é');
+    document.getElementById('screen').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true }));
+  });
+  await idle(page);
+  assert.equal(await page.evaluate(() => document.getElementById('indicators').textContent),
+               'かな 学習ON 修正 \u2014 1 left out: no Shift-JIS code');
+  assertSameScreen(await canvasPixels(page), replay(session4.dir, pastedKeys, dropText).screen,
+                   'nothing typed for the character without a code');
+  await type(page, ['F10']);
+  assert.equal(await page.evaluate(() => document.getElementById('indicators').textContent),
+               '直接 学習ON 修正');
+
   assert.equal(downloads.pending(), 0, 'a download came that no save asked for');
   assert.deepEqual(problems, [], 'the page raised errors');
 }

@@ -12,6 +12,7 @@
 #include "mkfont/font14_builder.hpp"
 #include "mkfont/options.hpp"
 #include "mkfont/rom_font_builder.hpp"
+#include "mkfont/unicode_table.hpp"
 
 namespace jot::mkfont {
 namespace {
@@ -87,6 +88,20 @@ int make_font14(const Options& options, std::ostream& out, std::ostream& err,
     return kExitOk;
 }
 
+int make_unicode_table(const Options& options, std::ostream& out, std::ostream& err,
+                       std::string_view command) {
+    const std::vector<UnicodeSjis> entries = unicode_sjis_entries();
+    const std::string header = unicode_sjis_header(entries);
+    const std::string& path = *options.unicode_table_output;
+    if (auto error = write_file(
+            path, std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()))) {
+        err << command << ": " << *error << "\n";
+        return kExitFailed;
+    }
+    out << path << ": " << entries.size() << " Unicode characters of the JIS X 0208 codes\n";
+    return kExitOk;
+}
+
 int make_rom(const Options& options, std::ostream& out, std::ostream& err,
              std::string_view command) {
     auto built = build_rom_font(options.rom);
@@ -130,7 +145,10 @@ int run_mkfont(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (options.font14_output) {
         if (int status = make_font14(options, out, err, command); status != kExitOk) return status;
     }
-    if (options.rom_output) return make_rom(options, out, err, command);
+    if (options.rom_output) {
+        if (int status = make_rom(options, out, err, command); status != kExitOk) return status;
+    }
+    if (options.unicode_table_output) return make_unicode_table(options, out, err, command);
     return kExitOk;
 }
 

@@ -46,6 +46,8 @@ constexpr auto kValueOptions = std::to_array<ValueOption>({
     {"--font14",
      [](Options& o, std::string_view v) { return set_text(o.font14_output.emplace(), v); }},
     {"--rom", [](Options& o, std::string_view v) { return set_text(o.rom_output.emplace(), v); }},
+    {"--unicode-table",
+     [](Options& o, std::string_view v) { return set_text(o.unicode_table_output.emplace(), v); }},
     {"--jis-font", [](Options& o, std::string_view v) { return set_text(o.font14.path, v); }},
     {"--console-font",
      [](Options& o, std::string_view v) { return set_text(o.rom.console_font, v); }},
@@ -72,7 +74,7 @@ constexpr auto kValueOptions = std::to_array<ValueOption>({
          return codes.has_value();
      }},
 });
-static_assert(kValueOptions.size() == 9);
+static_assert(kValueOptions.size() == 10);
 
 const ValueOption* find_option(std::string_view name) {
     for (const ValueOption& option : kValueOptions) {
@@ -109,8 +111,10 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
         if (!option->set(options, value))
             return "bad value for " + std::string(option->name) + ": " + std::string(value);
     }
-    if (!options.help && !options.font14_output && !options.rom_output)
-        return std::string("nothing to write: give --font14=FILE, --rom=FILE or both");
+    if (!options.help && !options.font14_output && !options.rom_output &&
+        !options.unicode_table_output)
+        return std::string(
+            "nothing to write: give --font14=FILE, --rom=FILE or --unicode-table=FILE");
     return options;
 }
 
@@ -127,6 +131,10 @@ Files to write (at least one):
   --rom=FILE           the ROM font: 256 glyphs of 8 bytes (top line first, bit 7 leftmost):
                        code page 437 symbols at 01h-1Fh (11h is the line-end mark),
                        ASCII at 20h-7Eh, half-width katakana at A1h-DFh; other codes blank.
+  --unicode-table=FILE the C++ header src/format/unicode_sjis_table.hpp: the Unicode
+                       characters of font.14's records (EUC-JP's and CP932's readings) with
+                       their Shift-JIS codes, by which the front ends turn text from outside
+                       (a paste, an input method) into the editor's characters
 
 Source of font.14:
   --jis-font=FILE      a BDF or PCF font (gzip-compressed too), TrueType or OpenType font.

@@ -34,6 +34,7 @@ inline RomSources default_rom_sources() {
 struct Options {
     std::optional<std::string> font14_output;
     std::optional<std::string> rom_output;
+    std::optional<std::string> unicode_table_output;
     Font14Source font14 = default_font14_source();
     RomSources rom = default_rom_sources();
     bool verbose = false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "machine/console.hpp"
+#include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
 
 namespace jot::frontend {
@@ -16,6 +17,13 @@ enum class KeysEnded {
     kScriptRanOut,  // a headless key script has no more keys
     kHangUp,        // the terminal hung up, or a hang-up or terminate signal arrived
     kClosed,        // the window went away for good
+};
+
+// What a front end shows beside the screen, where it has room: the indicators the program
+// lights, with the name of the file being edited.
+struct ShownStatus {
+    const machine::Indicators& indicators;
+    std::string file_name;
 };
 
 class FrontEnd : public machine::KeySource {

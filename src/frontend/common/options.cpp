@@ -104,6 +104,10 @@ std::optional<std::string> take_option(std::string_view name, std::optional<std:
         options.tall = true;
         return std::nullopt;
     }
+    if (name == "legend" && !value) {
+        options.legend = true;
+        return std::nullopt;
+    }
     if (name == "palette") {
         if (value != "lcd" && value != "cga") return "--palette takes lcd or cga";
         options.palette = std::string(*value);
@@ -199,7 +203,9 @@ const char* options_usage() {
            "  --scale=N               window: N pixels a screen pixel (2)\n"
            "  --tall                  window: every scan line twice, as on a CGA monitor\n"
            "  --palette=lcd|cga       window: dark on grey-green (lcd) or white on black (cga)\n"
-           "  --keys=SCRIPT           keys to type: text, {Enter} {F1}..{F10} {Left} {C-a} ...,\n"
+           "  --legend                window: a line of the function keys below the screen\n"
+           "  --keys=SCRIPT           keys to type: text (beyond ASCII: as a paste brings it),\n"
+           "                          {Enter} {F1}..{F10} {Left} {Del} {C-a} ...,\n"
            "                          {0xCC:0xSS} raw codes, {{ a brace, {Ahead} typed ahead,\n"
            "                          {HangUp} the keys end as when a terminal hangs up\n"
            "  --keys-file=FILE        the key script from a file (line ends are ignored)\n"

@@ -21,6 +21,7 @@ struct Options {
     int scale = 2;                // SDL: pixels a screen pixel
     bool tall = false;            // SDL: every scan line twice, for the look of a CGA monitor
     std::string palette = "lcd";  // SDL: "lcd" (dark on grey-green) or "cga" (white on black)
+    bool legend = false;          // SDL: a line of the F keys below the screen
     std::optional<std::vector<machine::ScriptKey>> keys;
     std::string screen_file;                  // --screen=FILE.png or FILE.pbm
     std::string screen_text_file;             // --screen-text=FILE

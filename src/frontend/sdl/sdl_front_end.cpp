@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "frontend/common/image_input.hpp"
+#include "frontend/common/status_text.hpp"
 #include "frontend/sdl/sdl_display_loss.hpp"
 #include "frontend/sdl/sdl_keys.hpp"
 #include "frontend/sdl/sdl_library.hpp"
@@ -28,6 +30,7 @@ using machine::Key;
 using machine::VideoMemory;
 
 constexpr const char* kWindowTitle = "jot";
+constexpr const char* kUtf8Locale = "C.UTF-8";
 // SDL's drivers that start without any display and never deliver a key; SDL falls back on
 // them by itself when it finds no display.
 constexpr auto kDriversWithoutDisplay =
@@ -55,9 +58,13 @@ using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 // no other time: the window never shows a frame the program is still drawing.
 class SdlFrontEnd final : public FrontEnd {
   public:
-    SdlFrontEnd(const VideoMemory& video, const SdlSettings& settings)
+    SdlFrontEnd(const VideoMemory& video, const machine::RomFont& rom_font,
+                const ShownStatus& status, const SdlSettings& settings)
         : video_(video),
+          rom_font_(rom_font),
+          status_(status),
           tall_(settings.tall),
+          legend_(settings.legend),
           scale_(std::clamp(settings.scale, 1, kMaxScale)),
           palette_(settings.cga_palette ? kCgaPalette : kLcdPalette),
           icon_file_(settings.icon_file),
@@ -88,13 +95,18 @@ class SdlFrontEnd final : public FrontEnd {
     void handle(const SDL_Event& event);
     void handle_window(const SDL_WindowEvent& event);
     bool make_texture();
+    bool make_legend();
     void present();
+    void show_title();
     void write_shot(int width, int height);
     void release();
     std::optional<Key> take_key();
 
     const VideoMemory& video_;
+    const machine::RomFont& rom_font_;
+    ShownStatus status_;
     const bool tall_;
+    const bool legend_;
     const int scale_;
     const Palette palette_;
     const std::string icon_file_;
@@ -102,12 +114,18 @@ class SdlFrontEnd final : public FrontEnd {
     SdlPtr<SDL_Window> window_;
     SdlPtr<SDL_Renderer> renderer_;
     SdlPtr<SDL_Texture> texture_;
+    SdlPtr<SDL_Texture> legend_texture_;
     int x_connection_ = -1;  // the X server connection's descriptor, when the window is on X11
     std::vector<Argb> picture_;
     std::string shot_path_;
     std::vector<Argb> shot_pixels_;
     bool shot_failed_ = false;
     KeyTranslator translator_;
+    std::string shown_title_;
+    // Characters of a text input left out for want of a code: noted in the title until the next
+    // key after it is shown.
+    std::size_t dropped_ = 0;
+    bool note_shown_ = false;
     // Keys translated but not yet read. Events are taken from SDL only while it is empty, so it
     // never holds more than the keys of one event: a text input's few characters.
     std::deque<Key> keys_;
@@ -117,6 +135,9 @@ class SdlFrontEnd final : public FrontEnd {
 };
 
 bool SdlFrontEnd::open(std::string& why_not) {
+    // The title is UTF-8 (its indicators are Japanese words): X takes it as text only in a
+    // locale of that encoding. The program itself reads no locale.
+    std::setlocale(LC_CTYPE, kUtf8Locale);
     // Closing the window is a key for the program (F3), not the end of the run.
     sdl().SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // An editor waiting for a key should not keep the screen awake.
@@ -148,7 +169,7 @@ bool SdlFrontEnd::open(std::string& why_not) {
     renderer_.reset(sdl().CreateRenderer(window_.get(), -1, 0));
     // Without a usable graphics driver the software renderer still draws the picture.
     if (!renderer_) renderer_.reset(sdl().CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer_ || !make_texture()) {
+    if (!renderer_ || !make_texture() || !make_legend()) {
         why_not = sdl().GetError();
         return false;
     }
@@ -161,12 +182,12 @@ bool SdlFrontEnd::open(std::string& why_not) {
 WindowPlacement SdlFrontEnd::placement() const {
     SDL_Rect usable{};
     if (sdl().GetDisplayUsableBounds(kFirstDisplay, &usable) == 0)
-        return place_window(scale_, tall_, {usable.x, usable.y, usable.w, usable.h});
+        return place_window(scale_, tall_, legend_, {usable.x, usable.y, usable.w, usable.h});
     // No display size to go by: the scale asked for, centred by SDL.
     WindowPlacement asked;
     asked.scale = scale_;
     asked.window = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, VideoMemory::kWidth * scale_,
-                    picture_unit_height(tall_) * scale_};
+                    window_unit_height(tall_, legend_) * scale_};
     return asked;
 }
 
@@ -201,11 +222,25 @@ bool SdlFrontEnd::make_texture() {
     return true;
 }
 
+bool SdlFrontEnd::make_legend() {
+    if (!legend_) return true;
+    legend_texture_.reset(sdl().CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STATIC, VideoMemory::kWidth,
+                                              kLegendLines));
+    if (!legend_texture_) return false;
+    sdl().SetTextureScaleMode(legend_texture_.get(), SDL_ScaleModeNearest);
+    std::vector<Argb> pixels(kLegendPixels);
+    draw_legend(rom_font_, palette_, std::span<Argb, kLegendPixels>(pixels.data(), kLegendPixels));
+    return sdl().UpdateTexture(legend_texture_.get(), nullptr, pixels.data(),
+                               VideoMemory::kWidth * kBytesPerPixel) == 0;
+}
+
 void SdlFrontEnd::release() {
     if (display_lost()) {
         // Tearing down talks to the X server, and on SDL's other, unguarded connection that
         // would end the process after all; the process is about to end anyway.
         static_cast<void>(texture_.release());
+        static_cast<void>(legend_texture_.release());
         static_cast<void>(renderer_.release());
         static_cast<void>(window_.release());
         stop_watching_signals();
@@ -213,6 +248,7 @@ void SdlFrontEnd::release() {
         return;
     }
     texture_.reset();
+    legend_texture_.reset();
     renderer_.reset();
     window_.reset();
     stop_watching_signals();
@@ -230,6 +266,10 @@ std::optional<Key> SdlFrontEnd::take_key() {
 std::optional<Key> SdlFrontEnd::wait_key() {
     if (ending_signal_seen()) closed_ = true;
     if (closed_) return std::nullopt;
+    if (note_shown_) {
+        dropped_ = 0;
+        note_shown_ = false;
+    }
     present();
     while (keys_.empty() && !close_requested_) {
         SDL_Event event;
@@ -299,11 +339,16 @@ void SdlFrontEnd::handle(const SDL_Event& event) {
             const std::string_view utf8(text, strnlen(text, sizeof event.text.text));
             for (const Key& key : translator_.text_input(utf8))
                 keys_.push_back(key);
+            if (const std::size_t dropped = translator_.take_dropped(); dropped > 0) {
+                dropped_ += dropped;
+                // The note shows at once, also when the text gave no key to wait on.
+                redraw_ = true;
+            }
             break;
         }
         case SDL_RENDER_DEVICE_RESET:
             // The renderer lost its textures with the device.
-            if (!make_texture()) closed_ = true;
+            if (!make_texture() || !make_legend()) closed_ = true;
             redraw_ = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -334,9 +379,20 @@ void SdlFrontEnd::handle_window(const SDL_WindowEvent& event) {
     }
 }
 
+// The indicators and the note show in the title, current whenever the picture is.
+void SdlFrontEnd::show_title() {
+    std::string title = window_title(status_.indicators, status_.file_name, dropped_note(dropped_));
+    // Shown once no key of the text that brought it waits any more.
+    if (keys_.empty()) note_shown_ = dropped_ > 0;
+    if (title == shown_title_) return;
+    sdl().SetWindowTitle(window_.get(), title.c_str());
+    shown_title_ = std::move(title);
+}
+
 void SdlFrontEnd::present() {
     redraw_ = false;
     if (!renderer_ || !texture_ || display_lost()) return;
+    show_title();
     expand_video(video_, palette_,
                  std::span<Argb, kPicturePixels>(picture_.data(), kPicturePixels));
     sdl().UpdateTexture(texture_.get(), nullptr, picture_.data(),
@@ -347,10 +403,16 @@ void SdlFrontEnd::present() {
     sdl().SetRenderDrawColor(renderer_.get(), red(palette_.paper), green(palette_.paper),
                              blue(palette_.paper), SDL_ALPHA_OPAQUE);
     sdl().RenderClear(renderer_.get());
-    const PictureRect fit = fit_picture(width, height, tall_);
+    const PictureRect fit = fit_picture(width, height, tall_, legend_);
     if (fit.width > 0) {
-        const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
+        const PictureRect picture = legend_ ? picture_part(fit, tall_) : fit;
+        const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
         sdl().RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+        if (legend_) {
+            const PictureRect legend = legend_part(fit, tall_);
+            const SDL_Rect below{legend.x, legend.y, legend.width, legend.height};
+            sdl().RenderCopy(renderer_.get(), legend_texture_.get(), nullptr, &below);
+        }
     }
     if (!shot_path_.empty()) write_shot(width, height);
     sdl().RenderPresent(renderer_.get());
@@ -371,10 +433,12 @@ void SdlFrontEnd::write_shot(int width, int height) {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> open_sdl_front_end(const VideoMemory& video, const SdlSettings& settings,
+std::unique_ptr<FrontEnd> open_sdl_front_end(const VideoMemory& video,
+                                             const machine::RomFont& rom_font,
+                                             const ShownStatus& status, const SdlSettings& settings,
                                              std::string& why_not) {
     if (load_sdl_library(why_not) == nullptr) return nullptr;
-    auto front_end = std::make_unique<SdlFrontEnd>(video, settings);
+    auto front_end = std::make_unique<SdlFrontEnd>(video, rom_font, status, settings);
     if (!front_end->open(why_not)) return nullptr;
     return front_end;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/common/front_end.hpp"
+#include "machine/rom_font.hpp"
 #include "machine/video_memory.hpp"
 
 namespace jot::frontend {
@@ -15,11 +16,15 @@ struct SdlSettings {
     bool tall = false;         // every scan line twice, for the look of a CGA monitor
     bool cga_palette = false;  // white on black instead of the LCD's dark on grey-green
     std::string icon_file;     // the window's icon, a PNG; none when it cannot be read
+    bool legend = false;       // a line of the function keys below the screen
 };
 
-// A window showing video, which must outlive the front end; nullptr, with the reason in
+// A window showing video, its title the indicators of status; video, the ROM font (the legend's
+// characters) and the indicators must outlive the front end. nullptr, with the reason in
 // why_not, when no window can be opened (no display, SDL cannot start).
 std::unique_ptr<FrontEnd> open_sdl_front_end(const machine::VideoMemory& video,
-                                             const SdlSettings& settings, std::string& why_not);
+                                             const machine::RomFont& rom_font,
+                                             const ShownStatus& status, const SdlSettings& settings,
+                                             std::string& why_not);
 
 }  // namespace jot::frontend

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "machine/text_keys.hpp"
+
 namespace jot::frontend {
 namespace {
 
@@ -103,7 +105,11 @@ std::vector<Key> KeyTranslator::text_input(std::string_view utf8) {
     const NextText kind = next_text_;
     next_text_ = NextText::kUnpaired;
     if (kind == NextText::kSwallow) return {};
-    return keys_for_text(utf8, kind == NextText::kPaired ? pending_scan_ : 0);
+    std::vector<Key> typed = keys_for_text(utf8, kind == NextText::kPaired ? pending_scan_ : 0);
+    if (!typed.empty() || utf8.empty()) return typed;
+    machine::TextKeys text = machine::text_keys(utf8);
+    dropped_ += text.dropped;
+    return std::move(text.keys);
 }
 
 }  // namespace jot::frontend

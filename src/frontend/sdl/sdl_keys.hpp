@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontend/common/key_table.hpp"
@@ -31,8 +32,11 @@ class KeyTranslator {
     // The key a key-down delivers by itself, if any. A printable key delivers nothing here: its
     // character arrives with the next text input. The window's own keys deliver nothing.
     std::optional<machine::Key> key_down(const SDL_Keysym& keysym);
-    // The keys a text input types.
+    // The keys a text input types. Text that no key types (an input method's kana and kanji) is
+    // text from outside: keys of scan code 0 (machine/text_keys.hpp).
     std::vector<machine::Key> text_input(std::string_view utf8);
+    // Characters of text inputs left out since the last call, for want of a code.
+    std::size_t take_dropped() { return std::exchange(dropped_, 0); }
 
   private:
     enum class NextText {
@@ -42,6 +46,7 @@ class KeyTranslator {
     };
     NextText next_text_ = NextText::kUnpaired;
     std::uint8_t pending_scan_ = 0;
+    std::size_t dropped_ = 0;
 };
 
 }  // namespace jot::frontend

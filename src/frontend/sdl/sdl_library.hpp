@@ -43,6 +43,7 @@ struct SdlLibrary {
     decltype(&SDL_PollEvent) PollEvent;
     decltype(&SDL_WaitEvent) WaitEvent;
     decltype(&SDL_PushEvent) PushEvent;
+    decltype(&SDL_SetWindowTitle) SetWindowTitle;
 };
 
 // Loads the library on the first call; nullptr, with the reason, when it or one of its

@@ -24,10 +24,41 @@ void expand_video(const VideoMemory& video, const Palette& palette,
     }
 }
 
-PictureRect fit_picture(int width, int height, bool tall) {
+void draw_legend(const machine::RomFont& font, const Palette& palette,
+                 std::span<Argb, kLegendPixels> out) {
+    constexpr int kCell = 8;
+    constexpr std::uint8_t kLeftmostBit = 0x80;
+    std::fill(out.begin(), out.end(), palette.paper);
+    const int left = (VideoMemory::kWidth - static_cast<int>(kLegendText.size()) * kCell) / 2;
+    for (std::size_t i = 0; i < kLegendText.size(); ++i) {
+        const auto glyph = font.glyph(static_cast<std::uint8_t>(kLegendText[i]));
+        for (int line = 0; line < kCell; ++line) {
+            for (int bit = 0; bit < kCell; ++bit) {
+                if ((glyph[static_cast<std::size_t>(line)] & (kLeftmostBit >> bit)) == 0) continue;
+                const int x = left + static_cast<int>(i) * kCell + bit;
+                const int y = kLegendTextTop + line;
+                out[static_cast<std::size_t>(y * VideoMemory::kWidth + x)] = palette.ink;
+            }
+        }
+    }
+}
+
+PictureRect picture_part(const PictureRect& fitted, bool tall) {
+    const int picture = picture_unit_height(tall);
+    const int unit = picture + legend_unit_height(tall);
+    return {fitted.x, fitted.y, fitted.width,
+            static_cast<int>(static_cast<long>(fitted.height) * picture / unit)};
+}
+
+PictureRect legend_part(const PictureRect& fitted, bool tall) {
+    const PictureRect picture = picture_part(fitted, tall);
+    return {fitted.x, fitted.y + picture.height, fitted.width, fitted.height - picture.height};
+}
+
+PictureRect fit_picture(int width, int height, bool tall, bool legend) {
     if (width <= 0 || height <= 0) return {};
     const int unit_width = VideoMemory::kWidth;
-    const int unit_height = picture_unit_height(tall);
+    const int unit_height = picture_unit_height(tall) + (legend ? legend_unit_height(tall) : 0);
     const int factor = std::min(width / unit_width, height / unit_height);
     PictureRect r;
     if (factor >= 1) {
@@ -48,9 +79,10 @@ PictureRect fit_picture(int width, int height, bool tall) {
     return r;
 }
 
-WindowPlacement place_window(int requested_scale, bool tall, const PictureRect& usable) {
+WindowPlacement place_window(int requested_scale, bool tall, bool legend,
+                             const PictureRect& usable) {
     const int unit_width = VideoMemory::kWidth;
-    const int unit_height = picture_unit_height(tall);
+    const int unit_height = window_unit_height(tall, legend);
     const int fitting = std::min(usable.width / unit_width, usable.height / unit_height);
     WindowPlacement placement;
     placement.scale = std::max(1, std::min(requested_scale, fitting));

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
+#include "machine/rom_font.hpp"
 #include "machine/video_memory.hpp"
 
 namespace jot::frontend {
@@ -63,10 +65,39 @@ constexpr int picture_unit_height(bool tall) {
     return tall ? 2 * machine::VideoMemory::kHeight : machine::VideoMemory::kHeight;
 }
 
+// The window's optional legend below the screen: the function keys in the ROM font, a line of
+// 8 x 8 characters with two blank lines above and below it, as wide as the screen.
+inline constexpr std::string_view kLegendText =
+    "F1 help  F2 save  F3 exit  F4 learning  F10 kana/direct  Ctrl+I text size";
+inline constexpr int kLegendLines = 12;
+inline constexpr int kLegendTextTop = 2;
+inline constexpr std::size_t kLegendPixels =
+    static_cast<std::size_t>(machine::VideoMemory::kWidth) * kLegendLines;
+static_assert(kLegendText.size() * 8 <= machine::VideoMemory::kWidth);
+
+// The legend's height in window pixels at scale 1: tall doubles it as it doubles the picture.
+constexpr int legend_unit_height(bool tall) {
+    return tall ? 2 * kLegendLines : kLegendLines;
+}
+
+// The window's height in units of the scale: the picture, and the legend below it when shown.
+constexpr int window_unit_height(bool tall, bool legend) {
+    return picture_unit_height(tall) + (legend ? legend_unit_height(tall) : 0);
+}
+
+// The legend as colours, centred, top line first.
+void draw_legend(const machine::RomFont& font, const Palette& palette,
+                 std::span<Argb, kLegendPixels> out);
+
 // The picture in an output of width x height pixels: scaled by the largest whole factor that
 // fits and centred. An output smaller than the picture itself gets the picture shrunk to fit,
-// keeping its shape; nothing when the output is empty.
-PictureRect fit_picture(int width, int height, bool tall);
+// keeping its shape; nothing when the output is empty. With the legend the picture and the
+// legend below it are fitted as one: the rectangle is theirs.
+PictureRect fit_picture(int width, int height, bool tall, bool legend = false);
+
+// The picture's part of a rectangle fitted with the legend, and the legend's.
+PictureRect picture_part(const PictureRect& fitted, bool tall);
+PictureRect legend_part(const PictureRect& fitted, bool tall);
 
 struct WindowPlacement {
     int scale = 1;
@@ -78,6 +109,7 @@ struct WindowPlacement {
 // picture at the requested scale, or at the largest whole scale that fits when that one would
 // not, centred. Scale 1 at the least; a window larger than the area starts at its top left,
 // so that its title bar stays on the screen.
-WindowPlacement place_window(int requested_scale, bool tall, const PictureRect& usable);
+WindowPlacement place_window(int requested_scale, bool tall, bool legend,
+                             const PictureRect& usable);
 
 }  // namespace jot::frontend

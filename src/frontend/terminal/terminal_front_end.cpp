@@ -9,9 +9,11 @@
 
 #include "frontend/common/host_locale.hpp"
 #include "frontend/common/screen_tracker.hpp"
+#include "frontend/common/status_text.hpp"
 #include "frontend/terminal/terminal_keys.hpp"
 #include "frontend/terminal/terminal_render.hpp"
 #include "frontend/terminal/terminal_signals.hpp"
+#include "frontend/terminal/terminal_status.hpp"
 #include "frontend/terminal/terminal_tty.hpp"
 
 namespace jot::frontend {
@@ -20,6 +22,10 @@ namespace {
 // How long the rest of an escape sequence may take before the Esc that began it counts as the
 // Esc key: long enough for a sequence over a slow link, short enough not to be felt.
 constexpr int kEscTimeoutMs = 50;
+// How long the rest of a paste may take to come while a keyboard flush takes the paste.
+constexpr int kPasteRestTimeoutMs = 200;
+// How long a paste may pause before it is taken to have ended without its end mark.
+constexpr int kPasteIdleMs = 1000;
 constexpr int kForever = -1;
 
 // The program's console output while the screen is in use, shown once the terminal is back.
@@ -36,8 +42,13 @@ class BufferedConsole : public machine::ConsoleSink {
 class TerminalFrontEnd : public FrontEnd {
   public:
     TerminalFrontEnd(const machine::VideoMemory& video, const ScreenDecoder& decoder,
-                     std::unique_ptr<TerminalSignals> signals, std::unique_ptr<RawTerminal> tty)
-        : video_(video), tracker_(decoder), signals_(std::move(signals)), tty_(std::move(tty)) {
+                     const ShownStatus& status, std::unique_ptr<TerminalSignals> signals,
+                     std::unique_ptr<RawTerminal> tty)
+        : video_(video),
+          tracker_(decoder),
+          status_(status),
+          signals_(std::move(signals)),
+          tty_(std::move(tty)) {
         check_size();
     }
     ~TerminalFrontEnd() override { finish(); }
@@ -55,6 +66,8 @@ class TerminalFrontEnd : public FrontEnd {
     void take_signals();
     void check_size();
     void show_screen();
+    std::string status_line() const;
+    std::optional<machine::Key> decoded(bool timed_out);
     void hang_up() {
         if (ended_ == KeysEnded::kNotEnded) ended_ = KeysEnded::kHangUp;
     }
@@ -63,12 +76,18 @@ class TerminalFrontEnd : public FrontEnd {
     const machine::VideoMemory& video_;
     // Decodes only the screen rows that changed since the screen was last shown.
     ScreenTracker tracker_;
+    ShownStatus status_;
     std::unique_ptr<TerminalSignals> signals_;
     std::unique_ptr<RawTerminal> tty_;
     TerminalRenderer renderer_;
     TerminalKeyDecoder keys_;
     std::string output_;
     bool screen_current_ = false;
+    std::string shown_status_;
+    // Characters of a paste left out for want of a code: noted on the status line until the
+    // next key after it is shown.
+    std::size_t dropped_ = 0;
+    bool note_shown_ = false;
     std::optional<TerminalSize> too_small_;
     BufferedConsole console_;
     KeysEnded ended_ = KeysEnded::kNotEnded;
@@ -77,15 +96,26 @@ class TerminalFrontEnd : public FrontEnd {
 };
 
 std::optional<machine::Key> TerminalFrontEnd::wait_key() {
+    if (note_shown_) {
+        dropped_ = 0;
+        note_shown_ = false;
+    }
     for (;;) {
         if (ended()) return std::nullopt;
         if (!too_small_) {
-            if (auto key = keys_.next_key()) return key;
+            if (auto key = decoded(false)) return key;
         }
         show_screen();
         const bool partial = !too_small_ && keys_.has_partial();
-        if (wait_for_input(partial ? kEscTimeoutMs : kForever) == Waited::kTimedOut && partial) {
-            if (auto key = keys_.next_key(true)) return key;
+        const bool pasting = !too_small_ && keys_.in_paste();
+        const int timeout = partial ? kEscTimeoutMs : pasting ? kPasteIdleMs : kForever;
+        if (wait_for_input(timeout) == Waited::kTimedOut) {
+            if (partial) {
+                if (auto key = decoded(true)) return key;
+            } else if (pasting) {
+                // A paste whose end mark never came: the keys typed from now on are keys again.
+                keys_.end_paste();
+            }
         }
     }
 }
@@ -94,12 +124,24 @@ std::optional<machine::Key> TerminalFrontEnd::poll_key() {
     if (ended() || too_small_) return std::nullopt;
     wait_for_input(0);
     if (ended() || too_small_) return std::nullopt;
-    if (auto key = keys_.next_key()) return key;
+    if (auto key = decoded(false)) return key;
+    // A flush (after the capacity message, say) takes a paste whole, also what is still on its
+    // way: the paste stops there.
+    while (keys_.in_paste() && !ended()) {
+        if (wait_for_input(kPasteRestTimeoutMs) == Waited::kTimedOut) break;
+        if (auto key = decoded(false)) return key;
+    }
     if (!keys_.has_partial()) return std::nullopt;
     // The start of a sequence is waiting: its rest is on the way.
     const bool timed_out = wait_for_input(kEscTimeoutMs) == Waited::kTimedOut;
     if (ended()) return std::nullopt;
-    return keys_.next_key(timed_out);
+    return decoded(timed_out);
+}
+
+std::optional<machine::Key> TerminalFrontEnd::decoded(bool timed_out) {
+    std::optional<machine::Key> key = keys_.next_key(timed_out);
+    dropped_ += keys_.take_dropped();
+    return key;
 }
 
 TerminalFrontEnd::Waited TerminalFrontEnd::wait_for_input(int timeout_ms) {
@@ -155,12 +197,23 @@ void TerminalFrontEnd::show_screen() {
         tracker_.invalidate();
     } else {
         const ScreenChanges changes = tracker_.update(video_);
-        if (screen_current_ && !changes.any()) return;
+        std::string status = status_line();
+        const bool status_changed = status != shown_status_;
+        if (screen_current_ && !changes.any() && !status_changed) return;
+        if (status_changed) {
+            renderer_.set_status_line(status);
+            shown_status_ = std::move(status);
+        }
+        note_shown_ = dropped_ > 0;
         output_.clear();
         renderer_.render(tracker_.text(), changes.text_rows, output_);
     }
     screen_current_ = true;
     if (!tty_->write_all(output_)) hang_up();
+}
+
+std::string TerminalFrontEnd::status_line() const {
+    return terminal_status_line(status_.indicators, status_.file_name, dropped_note(dropped_));
 }
 
 void TerminalFrontEnd::finish() {
@@ -182,7 +235,7 @@ void TerminalFrontEnd::finish() {
 
 std::unique_ptr<FrontEnd> open_terminal_front_end(const machine::VideoMemory& video,
                                                   const ScreenDecoder& decoder,
-                                                  std::string& why_not) {
+                                                  const ShownStatus& status, std::string& why_not) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         why_not = "standard input and output must be a terminal";
         return nullptr;
@@ -200,7 +253,8 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(const machine::VideoMemory& vi
     auto tty = RawTerminal::open(STDIN_FILENO, STDOUT_FILENO, std::move(*modes), why_not);
     if (!tty) return nullptr;
     TerminalSignals::arm_crash_restore(STDIN_FILENO, STDOUT_FILENO, tty->saved_modes(), leave);
-    return std::make_unique<TerminalFrontEnd>(video, decoder, std::move(signals), std::move(tty));
+    return std::make_unique<TerminalFrontEnd>(video, decoder, status, std::move(signals),
+                                              std::move(tty));
 }
 
 }  // namespace jot::frontend

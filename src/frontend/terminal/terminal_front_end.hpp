@@ -12,10 +12,10 @@
 
 namespace jot::frontend {
 
-// Nothing, with the reason in why_not, when the front end cannot run here. video and decoder
-// must outlive the front end.
+// Nothing, with the reason in why_not, when the front end cannot run here. video, decoder and
+// the indicators of status must outlive the front end.
 std::unique_ptr<FrontEnd> open_terminal_front_end(const machine::VideoMemory& video,
                                                   const ScreenDecoder& decoder,
-                                                  std::string& why_not);
+                                                  const ShownStatus& status, std::string& why_not);
 
 }  // namespace jot::frontend

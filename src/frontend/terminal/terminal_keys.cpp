@@ -2,7 +2,9 @@
 #include "format/sjis.hpp"
 
 #include <algorithm>
+
 #include "format/utf8.hpp"
+#include "machine/text_keys.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -299,20 +301,33 @@ DecodedInput decode_escape(std::span<const std::uint8_t> input, bool timed_out) 
     return {1, named("Esc")};  // Esc, then a key of its own
 }
 
-// Half-width katakana U+FF61-FF9F are the one-byte codes A1h-DFh.
-constexpr unsigned kHalfWidthFirst = 0xFF61;
-constexpr unsigned kHalfWidthLast = 0xFF9F;
-constexpr std::uint8_t kHalfWidthCode = 0xA1;
-constexpr std::uint8_t kNoScanCode = 0;  // the terminal does not say which key typed it
+// A character of text: its keys, or nothing for a character without a code.
+DecodedInput text_character(char32_t code, std::size_t length) {
+    const machine::CharacterKeys keys = machine::keys_for_character(code);
+    DecodedInput d{length, std::nullopt};
+    d.no_code = keys.no_code;
+    if (keys.count > 0) d.key = keys.keys[0];
+    if (keys.count > 1) d.trail = keys.keys[1];
+    return d;
+}
 
-// Text typed as UTF-8: only half-width katakana make a key of one byte.
+// Text beyond ASCII, typed as UTF-8 (an input method, tmux send-keys -l).
 DecodedInput decode_utf8_text(std::span<const std::uint8_t> input, bool timed_out) {
     const format::Utf8Char c = format::decode_utf8(input);
     if (c.status == format::Utf8Status::kIncomplete) return cut_short(input, timed_out);
     if (c.status == format::Utf8Status::kInvalid) return {c.length, std::nullopt};
-    if (c.code < kHalfWidthFirst || c.code > kHalfWidthLast) return {c.length, std::nullopt};
-    return {c.length, Key{static_cast<std::uint8_t>(kHalfWidthCode + (c.code - kHalfWidthFirst)),
-                          kNoScanCode}};
+    return text_character(c.code, c.length);
+}
+
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+// Whether input begins with marker: true, false, or nothing while it may yet.
+std::optional<bool> begins_with(std::span<const std::uint8_t> input, std::string_view marker) {
+    const std::size_t n = std::min(input.size(), marker.size());
+    if (as_text(input.first(n)) != marker.substr(0, n)) return false;
+    if (n < marker.size()) return std::nullopt;
+    return true;
 }
 
 }  // namespace
@@ -324,8 +339,34 @@ std::span<const KeySequence> key_sequences() {
 DecodedInput decode_terminal_input(std::span<const std::uint8_t> input, bool timed_out) {
     if (input.empty()) return {};
     const std::uint8_t first = input[0];
+    if (first == kEsc && begins_with(input, kPasteStart) == true) {
+        DecodedInput d{kPasteStart.size(), std::nullopt};
+        d.paste = PasteMark::kStart;
+        return d;
+    }
     if (first == kEsc) return decode_escape(input, timed_out);
     if (first < 0x80) return {1, plain_byte_key(first)};
+    return decode_utf8_text(input, timed_out);
+}
+
+DecodedInput decode_pasted_input(std::span<const std::uint8_t> input, bool timed_out) {
+    if (input.empty()) return {};
+    const std::uint8_t first = input[0];
+    if (first == kEsc) {
+        const std::optional<bool> end = begins_with(input, kPasteEnd);
+        if (!end) return cut_short(input, timed_out);
+        if (!*end) return {1, std::nullopt};
+        DecodedInput d{kPasteEnd.size(), std::nullopt};
+        d.paste = PasteMark::kEnd;
+        return d;
+    }
+    if (first == format::kCR) {
+        // CR LF is one line end: a CR at the end of what came waits for what follows it.
+        if (input.size() == 1 && !timed_out) return {};
+        const bool crlf = input.size() > 1 && input[1] == format::kLF;
+        return text_character(first, crlf ? 2 : 1);
+    }
+    if (first < 0x80) return text_character(first, 1);
     return decode_utf8_text(input, timed_out);
 }
 
@@ -358,17 +399,24 @@ void TerminalKeyDecoder::skip_overlong_rest() {
 }
 
 std::optional<machine::Key> TerminalKeyDecoder::next_key(bool timed_out) {
+    if (trail_) return std::exchange(trail_, std::nullopt);
     if (skipping_) skip_overlong_rest();
     while (length_ != 0) {
-        const DecodedInput d = decode_terminal_input(
-            std::span<const std::uint8_t>(buffer_.data(), length_), timed_out);
+        const std::span<const std::uint8_t> input(buffer_.data(), length_);
+        const DecodedInput d = in_paste_ ? decode_pasted_input(input, timed_out)
+                                         : decode_terminal_input(input, timed_out);
         if (d.consumed == 0) return std::nullopt;
         drop(d.consumed);
         if (d.overlong) {
             skipping_ = true;
             skip_overlong_rest();
         }
-        if (d.key) return d.key;
+        if (d.paste != PasteMark::kNone) in_paste_ = d.paste == PasteMark::kStart;
+        if (d.no_code) ++dropped_;
+        if (d.key) {
+            trail_ = d.trail;
+            return d.key;
+        }
     }
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the bytes a terminal sends for key presses into the palmtop's keys: the escape
 // sequences of xterm, VT220, rxvt and the Linux console, the kitty keyboard protocol and
-// xterm's modifyOtherKeys, control bytes, printable ASCII and half-width katakana.
+// xterm's modifyOtherKeys, control bytes and printable ASCII; other characters, and all of a
+// bracketed paste, as text (keys of scan code 0, machine/text_keys.hpp).
 
 #include <array>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "machine/key.hpp"
 
@@ -26,15 +28,26 @@ struct KeySequence {
 // Every escape sequence known by its exact bytes.
 std::span<const KeySequence> key_sequences();
 
+enum class PasteMark : std::uint8_t { kNone, kStart, kEnd };
+
 struct DecodedInput {
     std::size_t consumed = 0;         // 0 when the bytes only begin a sequence: wait for more
     std::optional<machine::Key> key;  // nothing for input that stands for no key of the palmtop
     bool overlong = false;  // a sequence longer than kMaxKeySequence, dropped before its end
+    // Text (characters beyond ASCII, everything pasted) comes as keys of scan code 0, a
+    // two-byte character as its lead byte in key and its trail byte here.
+    std::optional<machine::Key> trail = std::nullopt;
+    bool no_code = false;                // a character the editor has no code for, dropped
+    PasteMark paste = PasteMark::kNone;  // bracketed paste's start or end (ESC[200~, ESC[201~)
 };
 
 // The first key of input (not empty). timed_out: no more bytes came within the Esc timeout,
 // so a sequence cut short is decided as it stands (a lone Esc is the Esc key).
 DecodedInput decode_terminal_input(std::span<const std::uint8_t> input, bool timed_out);
+// The same inside a bracketed paste, where everything but the paste's end is text: each
+// character is typed as text, CR LF, CR and LF are each one line end, Tab the tab, and other
+// control bytes give nothing.
+DecodedInput decode_pasted_input(std::span<const std::uint8_t> input, bool timed_out);
 
 // A bounded buffer of bytes read from the terminal and the keys decoded from them.
 class TerminalKeyDecoder {
@@ -54,6 +67,12 @@ class TerminalKeyDecoder {
     std::optional<machine::Key> next_key(bool timed_out = false);
     // Bytes wait that begin a sequence: the caller waits the Esc timeout for the rest.
     bool has_partial() const { return length_ != 0; }
+    // Inside a bracketed paste: the rest of it is on its way.
+    bool in_paste() const { return in_paste_; }
+    // The paste is over though its end mark did not come: what follows is keys again.
+    void end_paste() { in_paste_ = false; }
+    // How many characters without a code were dropped since the last call.
+    std::size_t take_dropped() { return std::exchange(dropped_, 0); }
 
   private:
     void drop(std::size_t count);
@@ -63,6 +82,9 @@ class TerminalKeyDecoder {
     std::array<std::uint8_t, kCapacity> buffer_{};
     std::size_t length_ = 0;
     bool skipping_ = false;
+    bool in_paste_ = false;
+    std::optional<machine::Key> trail_;  // the trail byte of the last key's character
+    std::size_t dropped_ = 0;
 };
 
 }  // namespace jot::frontend

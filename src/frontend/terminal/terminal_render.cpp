@@ -89,9 +89,14 @@ bool rewritable(const std::string_view text) {
 }
 
 // Whether terminal row r is looked at when the screen rows given may have changed. The status
-// line below them never changes: it is drawn with the first picture and after a clear.
-bool considered(int r, ScreenRows rows) {
-    return r < kScreenRows ? rows.test(static_cast<std::size_t>(r)) : rows.all();
+// line below them is drawn with the first picture, after a clear, and when it was given anew.
+bool considered(int r, ScreenRows rows, bool status_changed) {
+    return r < kScreenRows ? rows.test(static_cast<std::size_t>(r)) : rows.all() || status_changed;
+}
+
+// The columns a character of the status line takes: its words' kana and kanji take two.
+int status_width(char32_t code) {
+    return code < 0x80 ? 1 : 2;
 }
 
 template <typename Row>
@@ -124,8 +129,7 @@ TerminalRenderer::Cell::Cell(std::string_view utf8, int columns, bool right_half
     std::copy_n(utf8.begin(), size, bytes.begin());
 }
 
-TerminalRenderer::TerminalRenderer(std::string_view status_line)
-    : status_line_(status_line.substr(0, kTerminalColumns - 1)) {}
+TerminalRenderer::TerminalRenderer(std::string_view status_line) : status_line_(status_line) {}
 
 void TerminalRenderer::invalidate() {
     invalid_ = true;
@@ -148,11 +152,18 @@ void TerminalRenderer::render(const ScreenText& screen, ScreenRows rows, std::st
     build_wanted(screen, rows);
     scroll_if_shifted(rows, out);
     for (int r = 0; r < kTerminalRows; ++r) {
-        if (!considered(r, rows)) continue;
+        if (!considered(r, rows, status_changed_)) continue;
         shift_if_shorter(r, out);
         render_row(r, out);
     }
     place_cursor(screen.cursor, out);
+    status_changed_ = false;
+}
+
+void TerminalRenderer::set_status_line(std::string_view status_line) {
+    if (status_line == status_line_) return;
+    status_line_ = status_line;
+    status_changed_ = true;
 }
 
 void TerminalRenderer::render_too_small(int columns, int rows, std::string& out) {
@@ -165,13 +176,11 @@ void TerminalRenderer::render_too_small(int columns, int rows, std::string& out)
 
 void TerminalRenderer::build_wanted(const ScreenText& screen, ScreenRows rows) {
     for (int r = 0; r < kTerminalRows; ++r) {
-        if (!considered(r, rows)) continue;
+        if (!considered(r, rows, status_changed_)) continue;
         Row& row = wanted_[static_cast<std::size_t>(r)];
         row.fill(Cell{});
         if (r == kStatusRow) {
-            for (std::size_t c = 0; c < status_line_.size(); ++c) {
-                if (status_line_[c] != ' ') row[c] = Cell(status_line_.substr(c, 1), 1, false);
-            }
+            build_status_row(row);
             continue;
         }
         for (const ScreenCell& cell : screen.cells[static_cast<std::size_t>(r)]) {
@@ -186,6 +195,24 @@ void TerminalRenderer::build_wanted(const ScreenText& screen, ScreenRows rows) {
             const auto next = at + static_cast<std::size_t>(width);
             if (next < row.size() && row[next].covered) row[next] = Cell{};
         }
+    }
+}
+
+// The status line's characters from the left, two-column ones with their right halves covered,
+// as far as they fit in all but the last column.
+void TerminalRenderer::build_status_row(Row& row) const {
+    std::string_view rest = status_line_;
+    int c = 0;
+    while (!rest.empty()) {
+        const format::Utf8Char ch = format::decode_utf8(rest);
+        const std::size_t length = std::min(ch.length, rest.size());
+        const int width = status_width(ch.code);
+        if (ch.status != format::Utf8Status::kValid || c + width >= kTerminalColumns) break;
+        const auto at = static_cast<std::size_t>(c);
+        if (ch.code != ' ') row[at] = Cell(rest.substr(0, length), width, false);
+        if (width == 2) row[at + 1] = Cell({}, 1, true);
+        c += width;
+        rest.remove_prefix(length);
     }
 }
 

@@ -42,6 +42,8 @@ class TerminalRenderer {
     void render(const ScreenText& screen, ScreenRows rows, std::string& out);
     // Appends the request for a larger terminal, shown instead of the screen.
     void render_too_small(int columns, int rows, std::string& out);
+    // The status line from the next render on (UTF-8; what fits in 79 columns is shown).
+    void set_status_line(std::string_view status_line);
 
   private:
     // A cell's character as a value of a few bytes, so that rows are copied and compared
@@ -75,6 +77,7 @@ class TerminalRenderer {
     static const Cell& shifted_cell(const Row& row, int from, int shift, int c);
     static bool can_shift(const Row& row, int from, int shift);
     void build_wanted(const ScreenText& screen, ScreenRows rows);
+    void build_status_row(Row& row) const;
     void scroll_if_shifted(ScreenRows rows, std::string& out);
     void shift_if_shorter(int r, std::string& out);
     void render_row(int r, std::string& out);
@@ -85,6 +88,7 @@ class TerminalRenderer {
     std::string horizontal(int r, int from, int to) const;
 
     std::string status_line_;
+    bool status_changed_ = false;
     std::array<Row, kTerminalRows> shown_{};
     std::array<Row, kTerminalRows> wanted_{};
     Position cursor_;

@@ -24,8 +24,11 @@ constexpr std::string_view kAnsiNormalScreen = "\x1b[?1049l";
 // modifyOtherKeys level 2 and its reset: either reports Ctrl+I apart from Tab.
 constexpr std::string_view kKeyboardProtocolsOn = "\x1b[>1u\x1b[>4;2m";
 constexpr std::string_view kKeyboardProtocolsOff = "\x1b[<u\x1b[>4m";
+// Bracketed paste: a paste comes between ESC[200~ and ESC[201~, so that it is text, not keys.
+constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
+constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
 constexpr std::string_view kShowCursorPlain = "\x1b[?25h\x1b[m";
-// The Linux console knows neither protocol and would take parts of them for other commands.
+// The Linux console knows none of these and would take parts of them for other commands.
 constexpr std::string_view kLinuxConsole = "linux";
 
 constexpr int kTerminfoOk = 0;        // OK of curses, whose other names would crowd ours
@@ -61,9 +64,12 @@ std::optional<TerminalModes> terminal_modes(int out_fd, std::string& why_not) {
         why_not = "a dumb terminal cannot show the screen";
         return std::nullopt;
     }
-    const bool protocols = name.rfind(kLinuxConsole, 0) != 0;
-    if (protocols) modes.enter += kKeyboardProtocolsOn;
-    if (protocols) modes.leave += kKeyboardProtocolsOff;
+    if (name.rfind(kLinuxConsole, 0) != 0) {
+        modes.enter += kKeyboardProtocolsOn;
+        modes.enter += kBracketedPasteOn;
+        modes.leave += kKeyboardProtocolsOff;
+        modes.leave += kBracketedPasteOff;
+    }
     modes.leave += kShowCursorPlain;
     modes.leave += normal_screen;
     return modes;

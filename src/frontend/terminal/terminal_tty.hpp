@@ -18,7 +18,8 @@ namespace jot::frontend {
 
 // The control strings that take the terminal over and give it back.
 struct TerminalModes {
-    std::string enter;  // the alternate screen, the keyboard protocols that tell Ctrl+I from Tab
+    std::string enter;  // the alternate screen, the keyboard protocols that tell Ctrl+I from Tab,
+                        // bracketed paste
     std::string leave;  // all of that undone, the cursor shown
 };
 

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "frontend/common/status_text.hpp"
+#include "machine/text_keys.hpp"
+
 namespace jot::frontend {
 namespace {
 
@@ -38,9 +41,11 @@ void picture_rgba(const VideoMemory& video, const PictureSettings& settings,
     }
 }
 
-WebFrontEnd::WebFrontEnd(const VideoMemory& video, PageLink& page, PictureSettings settings,
-                         std::string text, std::string download_name, std::string stored)
+WebFrontEnd::WebFrontEnd(const VideoMemory& video, const machine::Indicators& indicators,
+                         PageLink& page, PictureSettings settings, std::string text,
+                         std::string download_name, std::string stored)
     : video_(video),
+      indicators_(indicators),
       page_(page),
       settings_(settings),
       text_(std::move(text)),
@@ -52,6 +57,10 @@ WebFrontEnd::WebFrontEnd(const VideoMemory& video, PageLink& page, PictureSettin
 // The screen is shown, and the disk looked at, each time the program has done what the last
 // key asked and waits for the next: never in the middle of drawing or saving.
 std::optional<Key> WebFrontEnd::wait_key() {
+    if (note_shown_) {
+        dropped_ = 0;
+        note_shown_ = false;
+    }
     check_disk();
     present();
     while (keys_.empty() && !end_requested_)
@@ -77,6 +86,15 @@ bool WebFrontEnd::key_down(const DomKeyDown& event) {
     return page_keeps_key(event, !keys.empty());
 }
 
+std::size_t WebFrontEnd::text_input(std::string_view utf8) {
+    const machine::TextKeys text = machine::text_keys(utf8);
+    keys_.insert(keys_.end(), text.keys.begin(), text.keys.end());
+    dropped_ += text.dropped;
+    // The note shows at once, also when the text gave no key to wait on.
+    if (text.dropped > 0) show_status();
+    return text.dropped;
+}
+
 void WebFrontEnd::set_picture(PictureSettings settings) {
     settings_ = settings;
     present();
@@ -85,6 +103,24 @@ void WebFrontEnd::set_picture(PictureSettings settings) {
 void WebFrontEnd::present() {
     picture_rgba(video_, settings_, colours_, rgba_);
     page_.show(rgba_, VideoMemory::kWidth, picture_lines(settings_.tall));
+    show_status();
+}
+
+// The indicators once the program has lit them, and the note, whenever the picture is shown.
+void WebFrontEnd::show_status() {
+    std::string text;
+    if (indicators_.shown()) {
+        const IndicatorWords words = indicator_words(indicators_);
+        text = std::string(words.mode) + " " + std::string(words.learning);
+        if (!words.modified.empty()) text += " " + std::string(words.modified);
+    }
+    const std::string note = dropped_note(dropped_);
+    if (!note.empty()) text += (text.empty() ? "" : " \u2014 ") + note;
+    if (keys_.empty()) note_shown_ = dropped_ > 0;
+    if (status_known_ && text == shown_status_) return;
+    page_.status(text);
+    shown_status_ = std::move(text);
+    status_known_ = true;
 }
 
 void WebFrontEnd::check_disk() {

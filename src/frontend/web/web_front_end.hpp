@@ -15,6 +15,7 @@
 #include "frontend/sdl/sdl_picture.hpp"
 #include "frontend/web/web_files.hpp"
 #include "frontend/web/web_keys.hpp"
+#include "machine/indicators.hpp"
 #include "machine/video_memory.hpp"
 
 namespace jot::frontend {
@@ -33,6 +34,8 @@ class PageLink {
     virtual void saved(const std::string& download_name, std::string_view bytes) = 0;
     // Something on the drives changed: the page keeps them in the browser's storage.
     virtual void store() = 0;
+    // What the page shows beside the canvas: the indicators and the front end's note (UTF-8).
+    virtual void status(std::string_view text) = 0;
 };
 
 struct PictureSettings {
@@ -48,8 +51,9 @@ void picture_rgba(const machine::VideoMemory& video, const PictureSettings& sett
 class WebFrontEnd final : public FrontEnd {
   public:
     // text is the host path of the file being edited; stored the directory that the page keeps.
-    WebFrontEnd(const machine::VideoMemory& video, PageLink& page, PictureSettings settings,
-                std::string text, std::string download_name, std::string stored);
+    WebFrontEnd(const machine::VideoMemory& video, const machine::Indicators& indicators,
+                PageLink& page, PictureSettings settings, std::string text,
+                std::string download_name, std::string stored);
 
     std::optional<machine::Key> wait_key() override;
     std::optional<machine::Key> poll_key() override;
@@ -57,6 +61,9 @@ class WebFrontEnd final : public FrontEnd {
 
     // A key-down on the page; whether the page keeps it from the browser.
     bool key_down(const DomKeyDown& event);
+    // Text from a paste or the end of an input method's composition (UTF-8), typed as text
+    // from outside; how many of its characters were left out for want of a code.
+    std::size_t text_input(std::string_view utf8);
     // Another text is to be opened: the editor is asked to end (as with F3) once the keys
     // typed before are read. The user may still answer its question with Esc and go on.
     void request_end() { end_requested_ = true; }
@@ -68,7 +75,10 @@ class WebFrontEnd final : public FrontEnd {
     void check_disk();
 
   private:
+    void show_status();
+
     const machine::VideoMemory& video_;
+    const machine::Indicators& indicators_;
     PageLink& page_;
     PictureSettings settings_;
     const std::string text_;
@@ -80,6 +90,11 @@ class WebFrontEnd final : public FrontEnd {
     std::vector<std::uint8_t> rgba_;
     std::deque<machine::Key> keys_;
     bool end_requested_ = false;
+    std::string shown_status_;
+    bool status_known_ = false;
+    // Characters of a text left out: noted beside the canvas until the next key after it.
+    std::size_t dropped_ = 0;
+    bool note_shown_ = false;
 };
 
 }  // namespace jot::frontend

@@ -35,6 +35,7 @@ EM_ASYNC_JS(void, jot_page_wait, (), { await Module.jotPage.nextEvent(); });
 EM_JS(void, jot_page_saved, (const char* name, const char* bytes, int length),
       { Module.jotPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
 EM_JS(void, jot_page_store, (), { Module.jotStore(); });
+EM_JS(void, jot_page_status, (const char* text), { Module.jotPage.status(UTF8ToString(text)); });
 EM_JS(void, jot_page_started, (const char* dos_name, const char* download_name),
       { Module.jotPage.started(UTF8ToString(dos_name), UTF8ToString(download_name)); });
 EM_JS(void, jot_page_ended, (int status, const char* why),
@@ -64,6 +65,7 @@ class BrowserPage final : public PageLink {
         jot_page_saved(download_name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
     }
     void store() override { jot_page_store(); }
+    void status(std::string_view text) override { jot_page_status(std::string(text).c_str()); }
 };
 
 struct OpenRequest {
@@ -144,8 +146,8 @@ int run_session(std::string& error) {
     files.map_drive('D', kTextDrive);
     files.set_current_drive('D');
 
-    WebFrontEnd front_end(machine->video(), page().link, page().picture, text_path(text->dos_name),
-                          text->download_name, kStoredRoot);
+    WebFrontEnd front_end(machine->video(), machine->indicators(), page().link, page().picture,
+                          text_path(text->dos_name), text->download_name, kStoredRoot);
     machine->keyboard().attach(&front_end);
     page().front_end = &front_end;
     jot_page_started(text->dos_name.c_str(), text->download_name.c_str());
@@ -182,6 +184,12 @@ EMSCRIPTEN_KEEPALIVE int jot_key_down(const char* key, const char* code, int fla
                                           (flags & kMeta) != 0,
                                           (flags & kComposing) != 0};
     return page().front_end->key_down(event) ? 1 : 0;
+}
+
+// Text pasted or composed on the page; the characters left out for want of a code.
+EMSCRIPTEN_KEEPALIVE int jot_text_input(const char* utf8) {
+    if (page().front_end == nullptr) return 0;
+    return static_cast<int>(page().front_end->text_input(utf8));
 }
 
 EMSCRIPTEN_KEEPALIVE void jot_open_text(const char* file_name, const char* bytes, int length) {

@@ -32,6 +32,13 @@ class JotPage {
 
   bindControls() {
     this.canvas.addEventListener('keydown', (event) => this.keyDown(event));
+    // Text from outside the keys: a paste, and what an input method composed. It goes in as
+    // it is, in either mode, never as romaji.
+    this.canvas.addEventListener('paste', (event) => {
+      event.preventDefault();
+      this.textInput(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
+    });
+    this.canvas.addEventListener('compositionend', (event) => this.textInput(event.data || ''));
     this.canvas.addEventListener('mousedown', () => this.canvas.focus());
     window.addEventListener('resize', () => this.layout());
     // Leaving the page loses what the editor has not saved; the browser asks first.
@@ -161,6 +168,11 @@ class JotPage {
     document.getElementById('start-again').focus();
   }
 
+  // The indicators the program lights, with the front end's note: beside the canvas.
+  status(text) {
+    document.getElementById('indicators').textContent = text;
+  }
+
   storageTrouble(error) {
     document.getElementById('status').textContent =
       'The browser did not keep the files (' + error + '): learning and the text last only ' +
@@ -179,6 +191,14 @@ class JotPage {
     Module._free(key);
     Module._free(code);
     if (keep) event.preventDefault();
+    this.wake();
+  }
+
+  textInput(text) {
+    if (!this.ready || text === '') return;
+    const pointer = this.cString(text);
+    Module._jot_text_input(pointer);
+    Module._free(pointer);
     this.wake();
   }
 

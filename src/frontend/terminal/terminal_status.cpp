@@ -1,0 +1,45 @@
+#include "frontend/terminal/terminal_status.hpp"
+
+#include "frontend/common/status_text.hpp"
+#include "frontend/terminal/terminal_render.hpp"
+
+namespace jot::frontend {
+namespace {
+
+// "F10 かな  F4 学習ON    修正  MEMO.TXT      F1 help  F2 save  F3 exit  Alt+I size": F4 and F10
+// need no place in the legend once the indicators name them.
+constexpr std::string_view kShortLegend = "F1 help  F2 save  F3 exit  Alt+I size";
+constexpr std::size_t kModeColumns = 8;       // "F10 かな"
+constexpr std::size_t kLearningColumns = 10;  // "F4 学習OFF"
+constexpr std::size_t kModifiedColumns = 4;   // "修正"
+constexpr std::size_t kNameColumns = 12;      // a DOS name: 8, a dot and 3
+constexpr std::string_view kGap = "  ";
+constexpr std::size_t kLineColumns = kTerminalColumns - 1;
+
+void append_padded(std::string& line, std::string_view text, std::size_t columns) {
+    line += text;
+    const std::size_t used = status_columns(text);
+    if (used < columns) line.append(columns - used, ' ');
+}
+
+}  // namespace
+
+std::string terminal_status_line(const machine::Indicators& indicators, std::string_view file_name,
+                                 std::string_view note) {
+    if (!indicators.shown()) return std::string(note.empty() ? kStatusLine : note);
+    const IndicatorWords words = indicator_words(indicators);
+    std::string line;
+    append_padded(line, "F10 " + std::string(words.mode), kModeColumns);
+    line += kGap;
+    append_padded(line, "F4 " + std::string(words.learning), kLearningColumns);
+    line += kGap;
+    append_padded(line, words.modified, kModifiedColumns);
+    line += kGap;
+    append_padded(line, file_name.substr(0, kNameColumns), kNameColumns);
+    line += kGap;
+    const std::string_view last = note.empty() ? kShortLegend : note;
+    line += last.substr(0, kLineColumns - status_columns(line));
+    return line;
+}
+
+}  // namespace jot::frontend

@@ -1,0 +1,16 @@
+#pragma once
+// The terminal's status line below the screen: the indicators, each with the key that
+// switches it, and the file's name in fixed columns, then the keys or the front end's note.
+
+#include <string>
+#include <string_view>
+
+#include "machine/indicators.hpp"
+
+namespace jot::frontend {
+
+// At most 79 columns; the plain key legend until the program has lit the indicators.
+std::string terminal_status_line(const machine::Indicators& indicators, std::string_view file_name,
+                                 std::string_view note);
+
+}  // namespace jot::frontend

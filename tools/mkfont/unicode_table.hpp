@@ -1,0 +1,26 @@
+#pragma once
+// The Unicode characters of font.14's records, the other way round: for each character a
+// JIS X 0208 code stands for, by EUC-JP and by CP932 where the two read it apart, the code's
+// Shift-JIS. Written as the C++ header src/format/unicode_sjis_table.hpp, through which the
+// front ends turn text from outside (a paste, an input method) into the program's characters.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace jot::mkfont {
+
+struct UnicodeSjis {
+    char32_t unicode;
+    std::uint16_t sjis;
+    friend bool operator==(const UnicodeSjis&, const UnicodeSjis&) = default;
+};
+
+// Every reading of every character font.14 has, sorted by code point; throws
+// std::runtime_error when iconv lacks EUC-JP or CP932.
+std::vector<UnicodeSjis> unicode_sjis_entries();
+
+// The header's text for the entries.
+std::string unicode_sjis_header(const std::vector<UnicodeSjis>& entries);
+
+}  // namespace jot::mkfont
