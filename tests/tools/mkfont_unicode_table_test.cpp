@@ -1,5 +1,5 @@
-// mkfont --unicode-table: the header it writes is the one in the source tree, and what that
-// header holds is what the program is built with.
+// mkfont --unicode-table: the header it writes is the one the build made, and what that header
+// holds is what the program is built with.
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,14 @@
 namespace jot::mkfont {
 namespace {
 
-constexpr const char* kCommittedHeader = JOT_SOURCE_DIR "/src/format/unicode_sjis_table.hpp";
+constexpr const char* kBuiltHeader = JOT_BINARY_DIR "/generated/format/unicode_sjis_table.hpp";
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(MkfontUnicodeTable, TheCommittedHeaderIsWhatMkfontWrites) {
+TEST(MkfontUnicodeTable, TheBuiltHeaderIsWhatMkfontWrites) {
     test::TempDir dir;
     std::ostringstream out;
     std::ostringstream err;
@@ -32,8 +32,7 @@ TEST(MkfontUnicodeTable, TheCommittedHeaderIsWhatMkfontWrites) {
     EXPECT_NE(out.str().find("6885 Unicode characters"), std::string::npos) << out.str();
     const std::string written = read_file(path);
     ASSERT_FALSE(written.empty());
-    EXPECT_TRUE(written == read_file(kCommittedHeader))
-        << "regenerate: mkfont --unicode-table=src/format/unicode_sjis_table.hpp";
+    EXPECT_TRUE(written == read_file(kBuiltHeader)) << kBuiltHeader;
 }
 
 TEST(MkfontUnicodeTable, TheProgramIsBuiltWithTheEntriesMkfontFinds) {

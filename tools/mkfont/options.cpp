@@ -131,7 +131,8 @@ Files to write (at least one):
   --rom=FILE           the ROM font: 256 glyphs of 8 bytes (top line first, bit 7 leftmost):
                        code page 437 symbols at 01h-1Fh (11h is the line-end mark),
                        ASCII at 20h-7Eh, half-width katakana at A1h-DFh; other codes blank.
-  --unicode-table=FILE the C++ header src/format/unicode_sjis_table.hpp: the Unicode
+  --unicode-table=FILE the C++ header format/unicode_sjis_table.hpp (the build writes it into
+                       its generated/ directory): the Unicode
                        characters of font.14's records (EUC-JP's and CP932's readings) with
                        their Shift-JIS codes, by which the front ends turn text from outside
                        (a paste, an input method) into the editor's characters

@@ -1,8 +1,9 @@
 #pragma once
 // The Unicode characters of font.14's records, the other way round: for each character a
 // JIS X 0208 code stands for, by EUC-JP and by CP932 where the two read it apart, the code's
-// Shift-JIS. Written as the C++ header src/format/unicode_sjis_table.hpp, through which the
-// front ends turn text from outside (a paste, an input method) into the program's characters.
+// Shift-JIS. Written at build time as the C++ header format/unicode_sjis_table.hpp of the build
+// tree, through which the front ends turn text from outside (a paste, an input method) into the
+// program's characters.
 
 #include <cstdint>
 #include <string>
