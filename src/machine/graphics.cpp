@@ -36,6 +36,17 @@ void Graphics::move_to(std::int16_t x, std::int16_t y) {
 }
 
 void Graphics::line_to(std::int16_t x, std::int16_t y) {
+    // Straight lines, the cursor bar among them, set the pixels Bresenham's line would, a
+    // scan line or a byte at a time.
+    if (x == x_ || y == y_) {
+        if (x == x_) {
+            video_.set_column(x, std::min(y, y_), std::max(y, y_), colour_);
+        } else {
+            video_.set_pixels(std::min(x, x_), std::max(x, x_), y, colour_);
+        }
+        move_to(x, y);
+        return;
+    }
     // Bresenham's line from the current point, both ends included.
     int x0 = x_;
     int y0 = y_;
@@ -66,6 +77,10 @@ void Graphics::rectangle(std::int16_t control, std::int16_t x1, std::int16_t y1,
     const int right = std::min(VideoMemory::kWidth - 1, std::max<int>(x1, x2));
     const int top = std::max(0, std::min<int>(y1, y2));
     const int bottom = std::min(VideoMemory::kHeight - 1, std::max<int>(y1, y2));
+    if (control == kFill) {
+        video_.set_pixels(left, right, top, bottom, colour_);
+        return;
+    }
     for (int y = top; y <= bottom; ++y) {
         if (control == kFill || y == std::min(y1, y2) || y == std::max(y1, y2)) {
             video_.set_pixels(left, right, y, colour_);

@@ -40,6 +40,10 @@ class VideoMemory {
     // Pixels x1 to x2 (x1 <= x2) of scan line y, a byte at a time; the part outside the screen
     // is ignored.
     void set_pixels(int x1, int x2, int y, bool on);
+    // The same on scan lines y1 to y2 (y1 <= y2): a filled rectangle, the masks worked out once.
+    void set_pixels(int x1, int x2, int y1, int y2, bool on);
+    // Pixel column x of scan lines y1 to y2 (y1 <= y2): a vertical line, such as the cursor bar.
+    void set_column(int x, int y1, int y2, bool on);
     void clear() {
         ++write_accesses_;
         bytes_.fill(0);
