@@ -298,11 +298,15 @@ void TextModel::setup_text(std::uint16_t text_size) {
 }
 
 std::int16_t TextModel::place_cursor() {
+    return place_cursor_from(0, row_start(cursor.row), 0);
+}
+
+std::int16_t TextModel::place_cursor_from(std::int16_t column, std::uint16_t offset,
+                                          std::int16_t from_x) {
     cursor.y = static_cast<std::int16_t>((cursor.row - top_row) * format::kRowHeight);
-    std::uint16_t offset = row_start(cursor.row);
     const int positions = row_positions(cursor.row);
-    int x = 0;
-    for (int position = 0; position < positions && offset < length_; ++position) {
+    int x = from_x;
+    for (int position = column; position < positions && offset < length_; ++position) {
         if (buffer_[offset] == format::kCR) {
             cursor.column = static_cast<std::int16_t>(position);
             cursor.offset = offset;

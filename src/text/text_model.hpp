@@ -99,6 +99,9 @@ class TextModel {
     // The cursor's offset, x and y from its row and column, the column brought back into its
     // row; gives x. Whatever moves the cursor places it before the bar is shown again.
     std::int16_t place_cursor();
+    // The same from a place on the cursor's row whose offset and x are known, at or before the
+    // cursor's column: what a step or an insertion left unchanged is not walked again.
+    std::int16_t place_cursor_from(std::int16_t column, std::uint16_t offset, std::int16_t x);
     std::int16_t set_cursor(std::int16_t column, std::int16_t row);
     std::uint16_t position_offset() const;
 
