@@ -120,7 +120,7 @@ void Graphics::draw_character(std::uint8_t code) {
     const auto glyph = font_.glyph(code);
     const int top = (text_line_ - 1) * kCell;
     const auto column = static_cast<std::size_t>(text_column_ - 1);
-    auto bytes = video_.bytes();
+    auto bytes = video_.lines_for_writing(top, top + kCell - 1);
     for (int k = 0; k < kCell; ++k) {
         bytes[VideoMemory::line_offset(top + k) + column] |= glyph[static_cast<std::size_t>(k)];
     }

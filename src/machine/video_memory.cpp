@@ -17,7 +17,7 @@ bool VideoMemory::pixel(int x, int y) const {
 
 void VideoMemory::set_pixel(int x, int y, bool on) {
     if (!on_screen(x, y)) return;
-    ++write_accesses_;
+    written(y, y);
     std::uint8_t& byte = bytes_[line_offset(y) + static_cast<std::size_t>(x / 8)];
     const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
     byte = on ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
@@ -33,7 +33,7 @@ void VideoMemory::set_pixels(int x1, int x2, int y1, int y2, bool on) {
     y1 = std::max(y1, 0);
     y2 = std::min(y2, kHeight - 1);
     if (y1 > y2 || x1 > x2) return;
-    ++write_accesses_;
+    written(y1, y2);
     const int first = x1 / 8;
     const int last = x2 / 8;
     // The bits from pixel x1 % 8 to the byte's right end, and from its left end to x2 % 8.
@@ -60,7 +60,7 @@ void VideoMemory::set_column(int x, int y1, int y2, bool on) {
     y1 = std::max(y1, 0);
     y2 = std::min(y2, kHeight - 1);
     if (x < 0 || x >= kWidth || y1 > y2) return;
-    ++write_accesses_;
+    written(y1, y2);
     const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
     const auto column = static_cast<std::size_t>(x / 8);
     for (int y = y1; y <= y2; ++y) {
