@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -63,10 +64,14 @@ constexpr std::array<std::pair<int, int>, 4> kBandLines = {{{0, kNarrowTop},
 static_assert(kBandLines.size() == 4);
 
 // A row image with, for each band and byte column, the OR of the column's bytes in the band's
-// lines, so that asking whether a column holds anything in some lines takes one test.
+// lines, so that asking whether a column holds anything in some lines takes one test. The
+// bands are worked out for the whole row at once, or column by column as they are asked for
+// when only a few columns are decoded.
 struct RowPixels {
+    explicit RowPixels(const RowImage& row_image) : image(row_image) {}
     const RowImage& image;
-    std::array<std::array<std::uint8_t, kColumns>, kBandLines.size()> bands;
+    mutable std::array<std::array<std::uint8_t, kColumns>, kBandLines.size()> bands{};
+    mutable std::bitset<kColumns> known;
 };
 
 std::uint8_t& pixel_byte(RowImage& row, int line, int column) {
@@ -107,10 +112,23 @@ void compute_bands(RowPixels& row) {
         }
         std::memcpy(row.bands[band].data(), ored.data(), kColumns);
     }
+    row.known.set();
+}
+
+void compute_column_bands(const RowPixels& row, int column) {
+    const auto at = static_cast<std::size_t>(column);
+    for (std::size_t band = 0; band < kBandLines.size(); ++band) {
+        std::uint8_t ored = 0;
+        for (int line = kBandLines[band].first; line < kBandLines[band].second; ++line)
+            ored = static_cast<std::uint8_t>(ored | pixel_byte(row, line, column));
+        row.bands[band][at] = ored;
+    }
+    row.known.set(at);
 }
 
 // The OR of the byte column's bytes in the bands given.
 std::uint8_t bits_in(const RowPixels& row, int column, unsigned bands) {
+    if (!row.known.test(static_cast<std::size_t>(column))) compute_column_bands(row, column);
     std::uint8_t ored = 0;
     for (std::size_t band = 0; band < kBandLines.size(); ++band) {
         if (bands & (1u << band)) ored |= row.bands[band][static_cast<std::size_t>(column)];
@@ -136,10 +154,6 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
     if (!in) return std::nullopt;
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
                                      std::istreambuf_iterator<char>());
-}
-
-void trim_trailing_blanks(std::string& s) {
-    s.erase(s.find_last_not_of(' ') + 1);
 }
 
 // The two-byte glyph starting at the byte column, when lines 14-15 are clear.
@@ -176,10 +190,282 @@ std::optional<std::string_view> match_narrow(const ScreenDecoder::NarrowMatcher&
     return matcher.find(cell);
 }
 
-void add_cell(std::string& row, std::vector<ScreenCell>& cells, int column, std::string_view text,
-              int width) {
-    row += text;
-    cells.push_back(ScreenCell{column * kCellWidth, std::string(text), width});
+void add_cell(std::vector<ScreenCell>& cells, int column, std::string_view text, int width) {
+    cells.push_back(ScreenCell{column * kCellWidth, CellText(text), width});
+}
+
+// What the decoding finds at the byte column: a cell added to cells, or a blank. The byte
+// columns it advances by. It looks at this column and the next one only, and at whether this is
+// the row's last: where those are as they were, it finds what it found before.
+int decode_at(const ScreenDecoder::WideMatcher& wide_matcher,
+              const ScreenDecoder::WideMatcher& middle_band,
+              const ScreenDecoder::NarrowMatcher& narrow_matcher, const RowPixels& pixels,
+              int column, std::vector<ScreenCell>& cells) {
+    if (nothing_starts_at(pixels, column)) return kNarrowCells;
+    const std::optional<std::string_view> wide =
+        column + 1 < kColumns ? match_wide(wide_matcher, middle_band, pixels, column)
+                              : std::nullopt;
+    if (wide) {
+        add_cell(cells, column, *wide, kWideCells);
+        return kWideCells;
+    }
+    if (glyph_bits_in(pixels, column, kAllBands)) {
+        const std::optional<std::string_view> narrow = match_narrow(narrow_matcher, pixels, column);
+        add_cell(cells, column, narrow.value_or(kUnknownText), kNarrowCells);
+    }
+    return kNarrowCells;
+}
+
+// The row as text: a space for every blank byte column from the first, none behind the last
+// cell. Written into the string's room in one go: it runs for every changed row.
+void row_text(const std::vector<ScreenCell>& cells, std::string& row) {
+    std::size_t size = 0;
+    int column = kFirstColumn;
+    for (const ScreenCell& cell : cells) {
+        const int at = cell.x / kCellWidth;
+        size += static_cast<std::size_t>(std::max(at - column, 0)) + cell.text.view().size();
+        column = at + cell.width;
+    }
+    row.resize(size);
+    char* out = row.data();
+    column = kFirstColumn;
+    for (const ScreenCell& cell : cells) {
+        const int at = cell.x / kCellWidth;
+        if (at > column) out = std::fill_n(out, at - column, ' ');
+        const std::string_view text = cell.text.view();
+        out = std::copy(text.begin(), text.end(), out);
+        column = at + cell.width;
+    }
+}
+
+// For each byte column of a row image, the OR over its 16 lines of its bytes XOR those of the
+// byte column `shift` columns to the left in another image (columns outside it are empty):
+// zero where the column is what that one was.
+using ColumnDifferences = std::array<std::uint8_t, kColumns>;
+constexpr int kShiftPad = 8;  // room on either side of a line for the shifted reads
+
+ColumnDifferences column_differences(const RowImage& before, const RowImage& image, int shift) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    static_assert(kColumns % kWord == 0);
+    std::array<std::uint64_t, kColumns / kWord> ored{};
+    std::array<std::uint8_t, kColumns + 2 * kShiftPad> padded{};
+    for (std::size_t line = 0; line < RowImage::kLines; ++line) {
+        const auto& now = image.lines[line];
+        const std::uint8_t* was = before.lines[line].data();
+        if (shift != 0) {
+            std::copy(before.lines[line].begin(), before.lines[line].end(),
+                      padded.begin() + kShiftPad);
+            was = padded.data() + kShiftPad - shift;
+        }
+        for (std::size_t w = 0; w < ored.size(); ++w) {
+            std::uint64_t a = 0;
+            std::uint64_t b = 0;
+            std::memcpy(&a, now.data() + w * kWord, kWord);
+            std::memcpy(&b, was + w * kWord, kWord);
+            ored[w] |= a ^ b;
+        }
+    }
+    ColumnDifferences out;
+    std::memcpy(out.data(), ored.data(), kColumns);
+    return out;
+}
+
+// Which cell of a row's decoding starts at each byte column, or kNoCell for a blank column, or
+// kCovered for the right half of a two-byte cell, where the decoding never stands.
+constexpr std::int16_t kNoCell = -1;
+constexpr std::int16_t kCovered = -2;
+using CellsAt = std::array<std::int16_t, kColumns>;
+
+// Of the cells from index `from` on: the columns before the first of them read kNoCell.
+CellsAt cells_at(const std::vector<ScreenCell>& cells, std::size_t from) {
+    CellsAt at;
+    at.fill(kNoCell);
+    for (std::size_t i = from; i < cells.size(); ++i) {
+        const int column = cells[i].x / kCellWidth;
+        if (column < 0 || column >= kColumns) continue;
+        at[static_cast<std::size_t>(column)] = static_cast<std::int16_t>(i);
+        if (cells[i].width == kWideCells && column + 1 < kColumns)
+            at[static_cast<std::size_t>(column) + 1] = kCovered;
+    }
+    return at;
+}
+
+// A row's content moved sideways by this many byte columns at most is recognised: a character
+// typed or deleted moves the rest of its row by its width.
+constexpr int kLargestShift = 2;
+constexpr auto kShifts = std::to_array<int>({0, 1, -1, 2, -2});
+static_assert(kShifts.size() == 2 * kLargestShift + 1);
+// A change this many columns long or shorter is matched again whole, without looking for moves.
+constexpr int kShortChange = 3;
+constexpr int kLastColumn = kColumns - 1;
+// The decisions taken over lie at most this many cells before the first change: the decoding
+// starts again a column before it, and a move takes over from up to kLargestShift columns
+// further left.
+constexpr std::size_t kCellsLookedBack = kLargestShift + 1;
+
+// One row decoded again after its pixels changed. The decision at a column looks at that column
+// and the next one only, and at whether it is the row's last: where those two columns are what
+// two old columns were, in place or moved sideways, and the old decoding stood at the first of
+// them, the old cell there is taken over instead of matched again. The cells before the first
+// change stay where they are; the old ones behind them are set aside and taken from there.
+class Redecoding {
+  public:
+    Redecoding(const ScreenDecoder& decoder, const RowImage& before, const RowImage& image,
+               std::vector<ScreenCell>& cells, std::vector<ScreenCell>& set_aside)
+        : decoder_(decoder),
+          before_(before),
+          image_(image),
+          cells_(cells),
+          set_aside_(set_aside),
+          old_count_(cells.size()),
+          pixels_(image) {}
+
+    // Whether the row's cells changed; the first byte column whose decision was made again.
+    std::optional<int> run();
+
+  private:
+    struct Move {
+        ColumnDifferences differences{};
+        int quiet_from = kColumns;  // from here on every column is the old one moved
+        bool looked_at = false;
+    };
+    void look_at_moves(int first);
+    std::optional<std::size_t> move_at(int column) const;
+    int take_over(int column, std::size_t move);
+    void take_old(std::size_t index, int shift);
+    const ScreenCell& old_cell(std::size_t index) const {
+        return index < kept_ ? cells_[index] : set_aside_[index - kept_];
+    }
+
+    const ScreenDecoder& decoder_;
+    const RowImage& before_;
+    const RowImage& image_;
+    std::vector<ScreenCell>& cells_;
+    std::vector<ScreenCell>& set_aside_;
+    // Which old cell starts at each column, from kCellsLookedBack cells before the first change
+    // on.
+    CellsAt old_at_{};
+    const std::size_t old_count_;
+    std::size_t kept_ = 0;  // old cells that stayed in cells_
+    const RowPixels pixels_;
+    std::array<Move, kShifts.size()> moves_{};
+};
+
+int quiet_from(const ColumnDifferences& d) {
+    int column = kColumns;
+    while (column > 0 && d[static_cast<std::size_t>(column) - 1] == 0)
+        --column;
+    return column;
+}
+
+std::optional<int> Redecoding::run() {
+    Move& in_place = moves_[0];
+    in_place.differences = column_differences(before_, image_, 0);
+    in_place.looked_at = true;
+    const auto& d = in_place.differences;
+    const auto first_it =
+        std::find_if(d.begin() + kFirstColumn, d.end(), [](std::uint8_t b) { return b != 0; });
+    if (first_it == d.end()) return std::nullopt;
+    const auto first = static_cast<int>(first_it - d.begin());
+    in_place.quiet_from = quiet_from(d);
+    if (in_place.quiet_from - 1 - first >= kShortChange) look_at_moves(first);
+    // The cells before the first change, in the order of their columns.
+    kept_ = static_cast<std::size_t>(
+        std::lower_bound(cells_.begin(), cells_.end(), first,
+                         [](const ScreenCell& c, int at) { return c.x / kCellWidth < at; }) -
+        cells_.begin());
+    old_at_ = cells_at(cells_, kept_ > kCellsLookedBack ? kept_ - kCellsLookedBack : 0);
+    // The decisions before the column before the first change looked only at columns that
+    // did not change.
+    int column =
+        first - 1 >= kFirstColumn && old_at_[static_cast<std::size_t>(first) - 1] != kCovered
+            ? first - 1
+            : std::max(first, kFirstColumn);
+    while (kept_ > 0 && cells_[kept_ - 1].x / kCellWidth >= column)
+        --kept_;
+    const int restart = column;
+    set_aside_.assign(cells_.begin() + static_cast<std::ptrdiff_t>(kept_), cells_.end());
+    cells_.resize(kept_);
+    while (column < kColumns) {
+        const std::optional<std::size_t> move = move_at(column);
+        if (!move) {
+            column += decode_at(decoder_.wide(), decoder_.wide_middle_band(), decoder_.narrow(),
+                                pixels_, column, cells_);
+        } else {
+            column = take_over(column, *move);
+        }
+    }
+    return restart;
+}
+
+// The moves worth a look: those under which the column just behind the change's start is the
+// old one moved.
+void Redecoding::look_at_moves(int first) {
+    const int probe = std::min(first + kLargestShift, kLastColumn);
+    for (std::size_t k = 1; k < kShifts.size(); ++k) {
+        const int from = probe - kShifts[k];
+        if (from < 0 || from >= kColumns) continue;
+        bool same = true;
+        for (std::size_t line = 0; line < RowImage::kLines && same; ++line) {
+            same = image_.lines[line][static_cast<std::size_t>(probe)] ==
+                   before_.lines[line][static_cast<std::size_t>(from)];
+        }
+        if (!same) continue;
+        moves_[k].differences = column_differences(before_, image_, kShifts[k]);
+        moves_[k].quiet_from = quiet_from(moves_[k].differences);
+        moves_[k].looked_at = true;
+    }
+}
+
+// The move under which the old decision at a column can be taken over, if any.
+std::optional<std::size_t> Redecoding::move_at(int column) const {
+    const auto q = static_cast<std::size_t>(column);
+    for (std::size_t k = 0; k < kShifts.size(); ++k) {
+        const Move& m = moves_[k];
+        if (!m.looked_at || m.differences[q] != 0) continue;
+        if (column + 1 < kColumns && m.differences[q + 1] != 0) continue;
+        const int old = column - kShifts[k];
+        if (old < kFirstColumn || old >= kColumns ||
+            old_at_[static_cast<std::size_t>(old)] == kCovered)
+            continue;
+        if (old == column || (column < kLastColumn && old < kLastColumn)) return k;
+    }
+    return std::nullopt;
+}
+
+// Old cell `index` moved by shift columns, from where it lies now. Copies: with a move, a cell
+// can be taken over at two places.
+void Redecoding::take_old(std::size_t index, int shift) {
+    cells_.push_back(old_cell(index));
+    cells_.back().x += shift * kCellWidth;
+}
+
+// The old decision at column - shift taken over at column, for the move's shift; when every
+// column from here on is the old one moved, all old cells from there on that can be are taken
+// over at once. The column the decoding goes on from.
+int Redecoding::take_over(int column, std::size_t move) {
+    const int shift = kShifts[move];
+    const int old_column = column - shift;
+    if (column < moves_[move].quiet_from) {
+        const std::int16_t old = old_at_[static_cast<std::size_t>(old_column)];
+        if (old == kNoCell) return column + 1;
+        take_old(static_cast<std::size_t>(old), shift);
+        return column + cells_.back().width;
+    }
+    // The rest of the row: the old cells from old_column on, moved, as far as each stays clear
+    // of the last column (where the decision differs) or keeps its place.
+    std::size_t index = kept_ > kCellsLookedBack ? kept_ - kCellsLookedBack : 0;
+    while (index < old_count_ && old_cell(index).x / kCellWidth < old_column)
+        ++index;
+    for (; index < old_count_; ++index) {
+        const int from = old_cell(index).x / kCellWidth;
+        if (shift != 0 && (from >= kLastColumn || from + shift >= kLastColumn)) break;
+        take_old(index, shift);
+    }
+    if (index == old_count_ && shift == 0) return kColumns;
+    // Blank columns up to the first one whose decision cannot be taken over.
+    const int next = index == old_count_ ? kColumns : old_cell(index).x / kCellWidth + shift;
+    return std::min(next, kLastColumn + std::min(shift, 0));
 }
 
 }  // namespace
@@ -289,35 +575,23 @@ std::optional<CursorPos> ScreenDecoder::decode_row(const VideoMemory& video, int
 }
 
 void ScreenDecoder::decode_image(const RowImage& image, int r, ScreenText& out) const {
-    RowPixels pixels{image, {}};
+    RowPixels pixels(image);
     compute_bands(pixels);
-    std::string& row = out.rows[static_cast<std::size_t>(r)];
     std::vector<ScreenCell>& cells = out.cells[static_cast<std::size_t>(r)];
-    row.clear();
     cells.clear();
-    for (int column = kFirstColumn; column < kColumns;) {
-        if (nothing_starts_at(pixels, column)) {
-            row += ' ';
-            ++column;
-            continue;
-        }
-        const std::optional<std::string_view> wide =
-            column + 1 < kColumns ? match_wide(wide_, wide_middle_band_, pixels, column)
-                                  : std::nullopt;
-        if (wide) {
-            add_cell(row, cells, column, *wide, kWideCells);
-            column += kWideCells;
-            continue;
-        }
-        if (!glyph_bits_in(pixels, column, kAllBands)) {
-            row += ' ';
-        } else {
-            const std::optional<std::string_view> narrow = match_narrow(narrow_, pixels, column);
-            add_cell(row, cells, column, narrow.value_or(kUnknownText), kNarrowCells);
-        }
-        column += kNarrowCells;
-    }
-    trim_trailing_blanks(row);
+    for (int column = kFirstColumn; column < kColumns;)
+        column += decode_at(wide_, wide_middle_band_, narrow_, pixels, column, cells);
+    row_text(cells, out.rows[static_cast<std::size_t>(r)]);
+}
+
+std::optional<int> ScreenDecoder::decode_image_changes(const RowImage& before,
+                                                       const RowImage& image, int r,
+                                                       ScreenText& out,
+                                                       std::vector<ScreenCell>& spare) const {
+    std::vector<ScreenCell>& cells = out.cells[static_cast<std::size_t>(r)];
+    const std::optional<int> restart = Redecoding(*this, before, image, cells, spare).run();
+    if (restart) row_text(cells, out.rows[static_cast<std::size_t>(r)]);
+    return restart;
 }
 
 std::string format_screen_text(const ScreenText& text) {

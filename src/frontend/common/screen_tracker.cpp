@@ -10,34 +10,16 @@ constexpr int kRowHeight = 16;
 
 }  // namespace
 
-// Whether screen row r of the video memory holds the bytes given; when not, they become its.
-// A screen row starts on an even scan line, so its even lines lie one after another in the
-// first bank and its odd lines in the second: two blocks to compare.
-bool ScreenTracker::same_row(const machine::VideoMemory& video, int r, RowBytes& bytes) {
-    constexpr std::size_t kHalf = RowImage::kLines / 2 * machine::VideoMemory::kBytesPerLine;
-    static_assert(kTextTop % 2 == 0 && kRowHeight % 2 == 0);
-    const auto memory = video.bytes();
-    const int top = kTextTop + kRowHeight * r;
-    bool same = true;
-    for (const int first_line : {top, top + 1}) {
-        const auto from = memory.begin() + static_cast<std::ptrdiff_t>(
-                                               machine::VideoMemory::line_offset(first_line));
-        const auto kept =
-            bytes.begin() + (first_line == top ? 0 : static_cast<std::ptrdiff_t>(kHalf));
-        if (std::equal(from, from + kHalf, kept)) continue;
-        same = false;
-        std::copy_n(from, kHalf, kept);
-    }
-    return same;
-}
-
 ScreenChanges ScreenTracker::update(const machine::VideoMemory& video) {
     ScreenChanges changes;
+    // Nothing written since the last update: nothing can have changed.
+    if (valid_ && video.write_accesses() == accesses_seen_) return changes;
     std::array<RowImage, kScreenRows> images;
     ScreenRows looked_at;
     for (int r = 0; r < kScreenRows; ++r) {
         const auto i = static_cast<std::size_t>(r);
-        if (same_row(video, r, seen_bytes_[i]) && valid_) continue;
+        const int top = kTextTop + kRowHeight * r;
+        if (valid_ && !video.written_since(top, top + kRowHeight - 1, accesses_seen_)) continue;
         ScreenDecoder::read_row(video, r, images[i]);
         looked_at.set(i);
         if (images[i].bar != decoded_images_[i].bar) changes.cursor = true;
@@ -67,16 +49,21 @@ ScreenChanges ScreenTracker::update(const machine::VideoMemory& video) {
     for (int r = 0; r < kScreenRows; ++r) {
         const auto i = static_cast<std::size_t>(r);
         if (!looked_at.test(i)) continue;
-        decoded_images_[i] = images[i];
         if (moved_from[i]) {
             std::swap(text_.rows[i], moved.rows[i]);
             std::swap(text_.cells[i], moved.cells[i]);
+        } else if (changes.text_rows.test(i) && valid_) {
+            changes.from_column[i] =
+                decoder_.decode_image_changes(decoded_images_[i], images[i], r, text_, spare_cells_)
+                    .value_or(0);
         } else if (changes.text_rows.test(i)) {
             decoder_.decode_image(images[i], r, text_);
         }
+        decoded_images_[i] = images[i];
     }
     if (!valid_) changes.cursor = true;
     valid_ = true;
+    accesses_seen_ = video.write_accesses();
     if (changes.cursor) {
         const auto first_bar =
             std::find_if(decoded_images_.begin(), decoded_images_.end(),

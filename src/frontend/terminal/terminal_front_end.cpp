@@ -156,7 +156,7 @@ void TerminalFrontEnd::show_screen() {
         const ScreenChanges changes = tracker_.update(video_);
         if (screen_current_ && !changes.any()) return;
         output_.clear();
-        renderer_.render(tracker_.text(), changes.text_rows, output_);
+        renderer_.render(tracker_.text(), changes, output_);
     }
     screen_current_ = true;
     if (!tty_->write_all(output_)) hang_up();
