@@ -70,9 +70,22 @@ static_assert(kBandLines.size() == 4);
 struct RowPixels {
     explicit RowPixels(const RowImage& row_image) : image(row_image) {}
     const RowImage& image;
-    mutable std::array<std::array<std::uint8_t, kColumns>, kBandLines.size()> bands{};
-    mutable std::bitset<kColumns> known;
+    // Byte b of a column's entry is band b's OR.
+    mutable std::array<std::uint32_t, kColumns> bands{};
+    mutable std::array<bool, kColumns> known{};
 };
+constexpr int kBandBits = 8;
+
+// The entry bits of the bands given.
+constexpr std::array<std::uint32_t, kAllBands + 1> kBandMasks = [] {
+    std::array<std::uint32_t, kAllBands + 1> masks{};
+    for (unsigned bands = 0; bands <= kAllBands; ++bands) {
+        for (std::size_t band = 0; band < kBandLines.size(); ++band) {
+            if (bands & (1u << band)) masks[bands] |= 0xFFu << (kBandBits * band);
+        }
+    }
+    return masks;
+}();
 
 std::uint8_t& pixel_byte(RowImage& row, int line, int column) {
     return row.lines[static_cast<std::size_t>(line)][static_cast<std::size_t>(column)];
@@ -110,43 +123,64 @@ void compute_bands(RowPixels& row) {
                 ored[w] |= word;
             }
         }
-        std::memcpy(row.bands[band].data(), ored.data(), kColumns);
+        std::array<std::uint8_t, kColumns> bytes{};
+        std::memcpy(bytes.data(), ored.data(), kColumns);
+        for (std::size_t c = 0; c < kColumns; ++c)
+            row.bands[c] |= static_cast<std::uint32_t>(bytes[c]) << (kBandBits * band);
     }
-    row.known.set();
+    row.known.fill(true);
 }
 
 void compute_column_bands(const RowPixels& row, int column) {
     const auto at = static_cast<std::size_t>(column);
+    std::uint32_t entry = 0;
     for (std::size_t band = 0; band < kBandLines.size(); ++band) {
-        std::uint8_t ored = 0;
+        std::uint32_t ored = 0;
         for (int line = kBandLines[band].first; line < kBandLines[band].second; ++line)
-            ored = static_cast<std::uint8_t>(ored | pixel_byte(row, line, column));
-        row.bands[band][at] = ored;
+            ored |= row.image.lines[static_cast<std::size_t>(line)][at];
+        entry |= ored << (kBandBits * band);
     }
-    row.known.set(at);
+    row.bands[at] = entry;
+    row.known[at] = true;
 }
 
-// The OR of the byte column's bytes in the bands given.
-std::uint8_t bits_in(const RowPixels& row, int column, unsigned bands) {
-    if (!row.known.test(static_cast<std::size_t>(column))) compute_column_bands(row, column);
-    std::uint8_t ored = 0;
-    for (std::size_t band = 0; band < kBandLines.size(); ++band) {
-        if (bands & (1u << band)) ored |= row.bands[band][static_cast<std::size_t>(column)];
-    }
-    return ored;
+std::uint32_t band_entry(const RowPixels& row, int column) {
+    const auto at = static_cast<std::size_t>(column);
+    if (!row.known[at]) compute_column_bands(row, column);
+    return row.bands[at];
 }
 
-// Whether the byte column holds anything besides a bar's pixels in the bands given.
-bool glyph_bits_in(const RowPixels& row, int column, unsigned bands) {
-    return (bits_in(row, column, bands) & kGlyphBits) != 0;
+// The OR of a column's bytes in the bands given, from its band entry.
+std::uint8_t bits_of(std::uint32_t entry, unsigned bands) {
+    std::uint32_t ored = entry & kBandMasks[bands];
+    ored |= ored >> (2 * kBandBits);
+    ored |= ored >> kBandBits;
+    return static_cast<std::uint8_t>(ored);
+}
+
+// Whether the column holds anything besides a bar's pixels in the bands given.
+bool glyph_bits_of(std::uint32_t entry, unsigned bands) {
+    return (bits_of(entry, bands) & kGlyphBits) != 0;
+}
+
+// The band entries of the two columns a decision of the decoding looks at.
+struct ColumnPair {
+    std::uint32_t here = 0;
+    std::uint32_t next = 0;  // 0 behind the row's last column
+    bool last = false;       // `here` is the row's last column
+};
+
+ColumnPair column_pair(const RowPixels& row, int column) {
+    const bool last = column + 1 == kColumns;
+    return {band_entry(row, column), last ? 0 : band_entry(row, column + 1), last};
 }
 
 // Whether no glyph can start in the byte column: it is empty, its rightmost pixel included (a
 // two-byte glyph may draw there, in the middle of its cell), and the next one holds nothing
 // but that pixel, which the matching leaves out as the cursor bar's.
-bool nothing_starts_at(const RowPixels& row, int column) {
-    return bits_in(row, column, kAllBands) == 0 &&
-           (column + 1 == kColumns || !glyph_bits_in(row, column + 1, kAllBands));
+bool nothing_starts_at(const ColumnPair& pair) {
+    return bits_of(pair.here, kAllBands) == 0 &&
+           (pair.last || !glyph_bits_of(pair.next, kAllBands));
 }
 
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
@@ -159,15 +193,16 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
 // The two-byte glyph starting at the byte column, when lines 14-15 are clear.
 // Whether a two-byte cell's key (the bar's pixels left out) lies within lines 4-11, where a
 // one-byte glyph lies: rows of one-byte characters are made of such cells.
-bool key_in_middle_band(const RowPixels& row, int column) {
-    return bits_in(row, column, kTopBand | kLowBand) == 0 &&
-           !glyph_bits_in(row, column + 1, kTopBand | kLowBand);
+bool key_in_middle_band(const ColumnPair& pair) {
+    return bits_of(pair.here, kTopBand | kLowBand) == 0 &&
+           !glyph_bits_of(pair.next, kTopBand | kLowBand);
 }
 
 std::optional<std::string_view> match_wide(const ScreenDecoder::WideMatcher& all,
                                            const ScreenDecoder::WideMatcher& middle_band,
-                                           const RowPixels& row, int column) {
-    if (glyph_bits_in(row, column, kBarBand) || glyph_bits_in(row, column + 1, kBarBand))
+                                           const RowPixels& row, int column,
+                                           const ColumnPair& pair) {
+    if (glyph_bits_of(pair.here, kBarBand) || glyph_bits_of(pair.next, kBarBand))
         return std::nullopt;
     ScreenDecoder::WideMatcher::Bitmap cell;
     for (int line = 0; line < kWideLines; ++line) {
@@ -177,13 +212,14 @@ std::optional<std::string_view> match_wide(const ScreenDecoder::WideMatcher& all
     }
     if (ScreenDecoder::WideMatcher::blank(cell)) return std::nullopt;
     // Every glyph with a key like this cell's is among the few of the middle band.
-    return key_in_middle_band(row, column) ? middle_band.find(cell) : all.find(cell);
+    return key_in_middle_band(pair) ? middle_band.find(cell) : all.find(cell);
 }
 
 // The one-byte glyph in the byte column, when only lines 4-11 hold pixels.
 std::optional<std::string_view> match_narrow(const ScreenDecoder::NarrowMatcher& matcher,
-                                             const RowPixels& row, int column) {
-    if (glyph_bits_in(row, column, kTopBand | kLowBand | kBarBand)) return std::nullopt;
+                                             const RowPixels& row, int column,
+                                             std::uint32_t entry) {
+    if (glyph_bits_of(entry, kTopBand | kLowBand | kBarBand)) return std::nullopt;
     ScreenDecoder::NarrowMatcher::Bitmap cell;
     for (int line = 0; line < kNarrowLines; ++line)
         cell[static_cast<std::size_t>(line)] = pixel_byte(row, kNarrowTop + line, column);
@@ -201,35 +237,44 @@ int decode_at(const ScreenDecoder::WideMatcher& wide_matcher,
               const ScreenDecoder::WideMatcher& middle_band,
               const ScreenDecoder::NarrowMatcher& narrow_matcher, const RowPixels& pixels,
               int column, std::vector<ScreenCell>& cells) {
-    if (nothing_starts_at(pixels, column)) return kNarrowCells;
+    const ColumnPair pair = column_pair(pixels, column);
+    if (nothing_starts_at(pair)) return kNarrowCells;
     const std::optional<std::string_view> wide =
-        column + 1 < kColumns ? match_wide(wide_matcher, middle_band, pixels, column)
-                              : std::nullopt;
+        pair.last ? std::nullopt : match_wide(wide_matcher, middle_band, pixels, column, pair);
     if (wide) {
         add_cell(cells, column, *wide, kWideCells);
         return kWideCells;
     }
-    if (glyph_bits_in(pixels, column, kAllBands)) {
-        const std::optional<std::string_view> narrow = match_narrow(narrow_matcher, pixels, column);
+    if (glyph_bits_of(pair.here, kAllBands)) {
+        const std::optional<std::string_view> narrow =
+            match_narrow(narrow_matcher, pixels, column, pair.here);
         add_cell(cells, column, narrow.value_or(kUnknownText), kNarrowCells);
     }
     return kNarrowCells;
 }
 
 // The row as text: a space for every blank byte column from the first, none behind the last
-// cell. Written into the string's room in one go: it runs for every changed row.
-void row_text(const std::vector<ScreenCell>& cells, std::string& row) {
+// cell. The text of the first `kept` cells is taken to be there already, and the rest written
+// behind it in one go: this runs for every changed row.
+void row_text(const std::vector<ScreenCell>& cells, std::string& row, std::size_t kept = 0) {
     std::size_t size = 0;
     int column = kFirstColumn;
-    for (const ScreenCell& cell : cells) {
+    auto add = [&](const ScreenCell& cell) {
         const int at = cell.x / kCellWidth;
         size += static_cast<std::size_t>(std::max(at - column, 0)) + cell.text.view().size();
         column = at + cell.width;
-    }
+    };
+    for (std::size_t i = 0; i < kept; ++i)
+        add(cells[i]);
+    const std::size_t kept_size = size;
+    const int kept_column = column;
+    for (std::size_t i = kept; i < cells.size(); ++i)
+        add(cells[i]);
     row.resize(size);
-    char* out = row.data();
-    column = kFirstColumn;
-    for (const ScreenCell& cell : cells) {
+    char* out = row.data() + kept_size;
+    column = kept_column;
+    for (std::size_t i = kept; i < cells.size(); ++i) {
+        const ScreenCell& cell = cells[i];
         const int at = cell.x / kCellWidth;
         if (at > column) out = std::fill_n(out, at - column, ' ');
         const std::string_view text = cell.text.view();
@@ -320,8 +365,12 @@ class Redecoding {
           old_count_(cells.size()),
           pixels_(image) {}
 
-    // Whether the row's cells changed; the first byte column whose decision was made again.
-    std::optional<int> run();
+    struct Redone {
+        int restart = 0;       // the first byte column whose decision was made again
+        std::size_t kept = 0;  // the cells before it, left where they were
+    };
+    // What was done when the row's cells changed.
+    std::optional<Redone> run();
 
   private:
     struct Move {
@@ -358,7 +407,7 @@ int quiet_from(const ColumnDifferences& d) {
     return column;
 }
 
-std::optional<int> Redecoding::run() {
+std::optional<Redecoding::Redone> Redecoding::run() {
     Move& in_place = moves_[0];
     in_place.differences = column_differences(before_, image_, 0);
     in_place.looked_at = true;
@@ -395,7 +444,7 @@ std::optional<int> Redecoding::run() {
             column = take_over(column, *move);
         }
     }
-    return restart;
+    return Redone{restart, kept_};
 }
 
 // The moves worth a look: those under which the column just behind the change's start is the
@@ -552,17 +601,31 @@ void ScreenDecoder::decode(const VideoMemory& video, ScreenText& out) const {
 
 void ScreenDecoder::read_row(const VideoMemory& video, int r, RowImage& out) {
     const int top = kTextTop + kRowHeight * r;
+    const std::uint8_t* bytes = video.bytes().data();
     for (int line = 0; line < kRowHeight; ++line) {
-        const std::size_t from = VideoMemory::line_offset(top + line);
-        std::copy_n(video.bytes().begin() + static_cast<std::ptrdiff_t>(from), kColumns,
-                    out.lines[static_cast<std::size_t>(line)].begin());
+        std::memcpy(out.lines[static_cast<std::size_t>(line)].data(),
+                    bytes + VideoMemory::line_offset(top + line), kColumns);
     }
     out.bar.reset();
-    for (int column = 0; column < kColumns; ++column) {
-        if (!bar_at(out, column)) continue;
-        if (!out.bar) out.bar = cursor_of_bar(column, r);
-        for (int line = 0; line < kRowHeight; ++line)
-            pixel_byte(out, line, column) &= kGlyphBits;
+    // A bar sets the rightmost pixel of its byte column on lines 14 and 15, which nothing else
+    // reaches: the two lines are looked at eight columns at a time.
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    constexpr std::uint64_t kBarBits = 0x0101010101010101ull * kBarColumnBit;
+    const auto& probe = out.lines[kBarProbe];
+    const auto& below = out.lines[kBarProbe + 1];
+    for (std::size_t w = 0; w < kColumns / kWord; ++w) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, probe.data() + w * kWord, kWord);
+        std::memcpy(&b, below.data() + w * kWord, kWord);
+        if ((a & b & kBarBits) == 0) continue;
+        for (std::size_t k = 0; k < kWord; ++k) {
+            const auto column = static_cast<int>(w * kWord + k);
+            if (!bar_at(out, column)) continue;
+            if (!out.bar) out.bar = cursor_of_bar(column, r);
+            for (int line = 0; line < kRowHeight; ++line)
+                pixel_byte(out, line, column) &= kGlyphBits;
+        }
     }
 }
 
@@ -589,9 +652,10 @@ std::optional<int> ScreenDecoder::decode_image_changes(const RowImage& before,
                                                        ScreenText& out,
                                                        std::vector<ScreenCell>& spare) const {
     std::vector<ScreenCell>& cells = out.cells[static_cast<std::size_t>(r)];
-    const std::optional<int> restart = Redecoding(*this, before, image, cells, spare).run();
-    if (restart) row_text(cells, out.rows[static_cast<std::size_t>(r)]);
-    return restart;
+    const auto redone = Redecoding(*this, before, image, cells, spare).run();
+    if (!redone) return std::nullopt;
+    row_text(cells, out.rows[static_cast<std::size_t>(r)], redone->kept);
+    return redone->restart;
 }
 
 std::string format_screen_text(const ScreenText& text) {

@@ -42,10 +42,23 @@ class ScreenTracker {
     const ScreenText& text() const { return text_; }
 
   private:
+    ScreenRows look_at_rows(const machine::VideoMemory& video, ScreenChanges& changes);
+    std::array<std::optional<std::size_t>, kScreenRows> moved_rows(
+        const ScreenChanges& changes) const;
+    void take_moved_rows(const std::array<std::optional<std::size_t>, kScreenRows>& moved_from);
+
+    // Each row has two images: the one its characters were decoded from, and room for the next
+    // one, which becomes its own once it is decoded (no image is copied).
+    const RowImage& image(std::size_t row) const { return images_[row][current_[row]]; }
+    RowImage& spare_image(std::size_t row) { return images_[row][1 - current_[row]]; }
+    const RowImage& spare_image(std::size_t row) const { return images_[row][1 - current_[row]]; }
+    // After the swap of an update: the image the row's characters were decoded from before.
+    const RowImage& previous_image(std::size_t row) const { return spare_image(row); }
+
     const ScreenDecoder& decoder_;
     ScreenText text_;
-    // The image each row's characters were decoded from.
-    std::array<RowImage, kScreenRows> decoded_images_{};
+    std::array<std::array<RowImage, 2>, kScreenRows> images_{};
+    std::array<std::uint8_t, kScreenRows> current_{};
     std::vector<ScreenCell> spare_cells_;
     std::uint64_t accesses_seen_ = 0;  // the video memory's write accesses at the last update
     bool valid_ = false;

@@ -204,8 +204,9 @@ void TerminalRenderer::render(const ScreenText& screen, const ScreenChanges& cha
     scroll_if_shifted(rows, out);
     for (int r = 0; r < kTerminalRows; ++r) {
         if (!considered(r, rows)) continue;
-        shift_if_shorter(r, out);
-        render_row(r, out);
+        RowSpan span = row_span(r);
+        if (shift_if_shorter(r, span, out)) span = row_span(r);
+        render_row(r, span, out);
     }
     place_cursor(screen.cursor, out);
 }
@@ -302,21 +303,30 @@ void TerminalRenderer::scroll_if_shifted(ScreenRows rows, std::string& out) {
 
 // A character typed or deleted in a row moves the rest of the row by its width: the terminal
 // inserts or deletes that many columns at the first change when that saves writing the rest.
-void TerminalRenderer::shift_if_shorter(int r, std::string& out) {
+// Where row r's wanted and shown cells first differ, and where each ends.
+TerminalRenderer::RowSpan TerminalRenderer::row_span(int r) const {
+    const Row& want = wanted_[static_cast<std::size_t>(r)];
+    const Row& have = shown_[static_cast<std::size_t>(r)];
+    RowSpan span{0, end_of(want), end_of(have)};
+    const int end = std::max(span.want_end, span.have_end);
+    while (span.first < end &&
+           want[static_cast<std::size_t>(span.first)] == have[static_cast<std::size_t>(span.first)])
+        ++span.first;
+    return span;
+}
+
+bool TerminalRenderer::shift_if_shorter(int r, const RowSpan& span, std::string& out) {
     const Row& want = wanted_[static_cast<std::size_t>(r)];
     Row& have = shown_[static_cast<std::size_t>(r)];
-    int first = 0;
-    while (first < kTerminalColumns &&
-           want[static_cast<std::size_t>(first)] == have[static_cast<std::size_t>(first)])
-        ++first;
-    if (first >= kTerminalColumns - 1) return;
+    const int first = span.first;
+    const int want_end = span.want_end;
+    const int have_end = span.have_end;
+    if (first >= kTerminalColumns - 1) return false;
     if (want[static_cast<std::size_t>(first)].covered ||
         have[static_cast<std::size_t>(first)].covered)
-        return;
+        return false;
     // Nothing shown from there on (a first picture, a cleared row): nothing to move.
-    const int have_end = end_of(have);
-    if (have_end <= first) return;
-    const int want_end = end_of(want);
+    if (have_end <= first) return false;
     // Cells to write if the row were shifted so, counted up to `enough` at most: the columns
     // blanks came into, and the others against the cells moved there. Behind both rows' ends
     // (the shown one's moved) all is blank.
@@ -344,10 +354,11 @@ void TerminalRenderer::shift_if_shorter(int r, std::string& out) {
             best_shift = shift;
         }
     }
-    if (best_shift == 0) return;
+    if (best_shift == 0) return false;
     move_to(r, first, out);
     append_csi(out, best_shift > 0 ? best_shift : -best_shift, best_shift > 0 ? '@' : 'P');
     shift_cells(have, first, best_shift);
+    return true;
 }
 
 // The row as the terminal leaves it after inserting (shift > 0) or deleting (shift < 0) that
@@ -380,15 +391,14 @@ bool TerminalRenderer::can_shift(const Row& row, int from, int shift) {
     return shift > 0 || kept >= kTerminalColumns || !row[static_cast<std::size_t>(kept)].covered;
 }
 
-void TerminalRenderer::render_row(int r, std::string& out) {
+// The cells before span.first are the same in both rows.
+void TerminalRenderer::render_row(int r, const RowSpan& span, std::string& out) {
     const Row& want = wanted_[static_cast<std::size_t>(r)];
     const Row& have = shown_[static_cast<std::size_t>(r)];
-    const int want_end = end_of(want);
-    for (int c = 0; c < want_end; ++c) {
+    for (int c = span.first; c < span.want_end; ++c) {
         if (want[static_cast<std::size_t>(c)] != have[static_cast<std::size_t>(c)]) put(r, c, out);
     }
-    const int have_end = end_of(have);
-    if (have_end > want_end) erase_tail(r, want_end, have_end, out);
+    if (span.have_end > span.want_end) erase_tail(r, span.want_end, span.have_end, out);
 }
 
 void TerminalRenderer::put(int r, int c, std::string& out) {

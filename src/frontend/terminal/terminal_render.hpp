@@ -85,8 +85,15 @@ class TerminalRenderer {
                       const std::array<int, kScreenRows>& from_column);
     void build_wanted_row(const ScreenText& screen, int r, int from_column);
     void scroll_if_shifted(ScreenRows rows, std::string& out);
-    void shift_if_shorter(int r, std::string& out);
-    void render_row(int r, std::string& out);
+    struct RowSpan {
+        int first = 0;  // the first column where the wanted and the shown cells differ
+        int want_end = 0;
+        int have_end = 0;
+    };
+    RowSpan row_span(int r) const;
+    // Whether the terminal was asked to shift the row.
+    bool shift_if_shorter(int r, const RowSpan& span, std::string& out);
+    void render_row(int r, const RowSpan& span, std::string& out);
     void put(int r, int c, std::string& out);
     void erase_tail(int r, int from, int end, std::string& out);
     void place_cursor(const std::optional<CursorPos>& cursor, std::string& out);
