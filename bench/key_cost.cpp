@@ -40,6 +40,12 @@ namespace fs = std::filesystem;
 // The runs type this many of the measured key, and the second run this many more.
 constexpr int kFirstRunKeys = 8;
 constexpr int kMoreKeys = 32;
+// The same for the side-by-side run's keys (bench/keystrokes.hpp), from the text's start.
+constexpr int kFirstWorkloadKeys = 200;
+constexpr int kMoreWorkloadKeys = 400;
+// The side-by-side run's text: a 15.8 KB file in UTF-8, with room for the letters typed.
+constexpr std::size_t kWorkloadTextRoom = 16000 - kFirstWorkloadKeys - kMoreWorkloadKeys - 64;
+constexpr std::size_t kWorkloadUtf8Bytes = 15800;
 constexpr std::size_t kLongText = 15700;  // the 16000-byte capacity less room for the letters
 // bytes, name
 constexpr auto kGrowthTexts = std::to_array<std::pair<std::size_t, std::string_view>>(
@@ -75,7 +81,7 @@ const Key kPageDown{"{PgDn}", "\x1b[6~"};
 const Key kPageUp{"{PgUp}", "\x1b[5~"};
 const Key kDirectMode{"{F10}", "\x1b[21~"};
 
-enum class Measured { kLetters, kPages };
+enum class Measured { kLetters, kPages, kTypingWorkload };
 enum class FrontEnd { kHeadless, kTerminal };
 
 struct Case {
@@ -168,11 +174,47 @@ std::vector<Case> cases() {
     all.push_back({"terminal_typed_at_row_end",
                    "a letter at the end of a one-row line, terminal front end included", kLongText,
                    way_to_row_end(short_row), Measured::kLetters, FrontEnd::kTerminal});
+    all.push_back({"terminal_typing_workload",
+                   "a key of the side-by-side run (letters, blanks, arrows), terminal included",
+                   sample_text_bytes_for_utf8(kWorkloadTextRoom, kWorkloadUtf8Bytes),
+                   {},
+                   Measured::kTypingWorkload,
+                   FrontEnd::kTerminal});
     return all;
 }
 
-// The measured keys of a run: letters, or PgDn and PgUp in turn.
+// The side-by-side run's keys as a terminal sends them, and as the script names them.
+std::vector<Key> workload_keys(int count) {
+    std::vector<Key> keys;
+    for (const Keystroke& k : keystroke_sequence(static_cast<std::size_t>(count))) {
+        const std::string terminal = terminal_bytes(k, false);
+        switch (k.stroke) {
+            case Stroke::kLetter:
+                keys.push_back({terminal, terminal});
+                break;
+            case Stroke::kUp:
+                keys.push_back({"{Up}", terminal});
+                break;
+            case Stroke::kDown:
+                keys.push_back({"{Down}", terminal});
+                break;
+            case Stroke::kLeft:
+                keys.push_back({"{Left}", terminal});
+                break;
+            case Stroke::kRight:
+                keys.push_back({"{Right}", terminal});
+                break;
+            case Stroke::kEnd:
+                keys.push_back({"{End}", terminal});
+                break;
+        }
+    }
+    return keys;
+}
+
+// The measured keys of a run: letters, PgDn and PgUp in turn, or the side-by-side run's.
 std::vector<Key> measured_keys(Measured measured, int count) {
+    if (measured == Measured::kTypingWorkload) return workload_keys(count);
     std::vector<Key> keys;
     for (int i = 0; i < count; ++i) {
         if (measured == Measured::kPages) {
@@ -303,15 +345,18 @@ std::optional<double> per_key(const Options& options, const Case& c, const fs::p
     std::vector<Key> first = {kDirectMode};
     first.insert(first.end(), c.way.begin(), c.way.end());
     std::vector<Key> second = first;
-    const std::vector<Key> fewer = measured_keys(c.measured, kFirstRunKeys);
-    const std::vector<Key> more = measured_keys(c.measured, kFirstRunKeys + kMoreKeys);
+    const bool workload = c.measured == Measured::kTypingWorkload;
+    const int first_keys = workload ? kFirstWorkloadKeys : kFirstRunKeys;
+    const int more_keys = workload ? kMoreWorkloadKeys : kMoreKeys;
+    const std::vector<Key> fewer = measured_keys(c.measured, first_keys);
+    const std::vector<Key> more = measured_keys(c.measured, first_keys + more_keys);
     first.insert(first.end(), fewer.begin(), fewer.end());
     second.insert(second.end(), more.begin(), more.end());
     const auto run = c.front_end == FrontEnd::kTerminal ? terminal_run : headless_run;
     const auto a = run(options, dir, first, "fewer");
     const auto b = run(options, dir, second, "more");
     if (!a || !b) return std::nullopt;
-    return static_cast<double>(*b - *a) / kMoreKeys;
+    return static_cast<double>(*b - *a) / more_keys;
 }
 
 std::optional<Options> parse(int argc, char** argv) {

@@ -46,7 +46,6 @@ constexpr std::size_t kTextCapacity = 16000;  // jot's limit: every typed letter
 constexpr std::size_t kCapacityMargin = 64;
 // The other editors' file is at most this long: a 16 KB text, as jot's capacity allows.
 constexpr std::size_t kUtf8TextBytes = 15800;
-constexpr std::size_t kTextSizeStep = 16;
 // A keystroke's output has settled when nothing more has come for this long; a key that makes
 // no output at all is given up on after the first bound.
 constexpr milliseconds kKeyFirstOutput{250};
@@ -311,10 +310,8 @@ std::vector<Measured> measure_all(const std::vector<Editor>& editors, const fs::
 }
 
 std::vector<Editor> editors(const Options& options, const fs::path& work, std::size_t letters) {
-    std::size_t sjis_bytes = kTextCapacity - letters - kCapacityMargin;
-    while (as_utf8_lines(sample_text(sjis_bytes)).size() > kUtf8TextBytes)
-        sjis_bytes -= kTextSizeStep;
-    const std::string sjis = sample_text(sjis_bytes);
+    const std::string sjis = sample_text(
+        sample_text_bytes_for_utf8(kTextCapacity - letters - kCapacityMargin, kUtf8TextBytes));
     const std::string utf8 = as_utf8_lines(sjis);
     const fs::path jot_program = fs::absolute(options.jot);
     // jot's drive C: is a copy of the build's data, so that nothing the run does reaches it.
