@@ -1,9 +1,8 @@
 #include "frontend/entry.hpp"
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "frontend/common/screen_text.hpp"
 #include "frontend/common/user_drive.hpp"
 #include "frontend/front_end_choice.hpp"
+#include "machine/host_file.hpp"
 #include "machine/machine.hpp"
 #include "shell/file_names.hpp"
 #include "shell/program.hpp"
@@ -30,7 +30,7 @@ constexpr int kExitKeysRanOut = 3;
 constexpr int kExitBySignal = 128;  // plus the signal; a lost terminal or window counts as SIGHUP
 
 int machine_error(const std::string& message) {
-    std::cerr << "jot: " << message << "\n";
+    machine::write_stream(stderr, "jot: " + message + "\n");
     return kExitMachineError;
 }
 
@@ -71,10 +71,10 @@ std::vector<std::string> program_arguments(const Options& options, display::Edit
 }
 
 bool write_bios_log(const std::string& path, const machine::BiosExtension& bios) {
-    std::ofstream out(path);
+    std::string log;
     for (const machine::BiosCall& call : bios.calls())
-        out << machine::format_bios_call(call) << "\n";
-    return out.good();
+        log += machine::format_bios_call(call) + "\n";
+    return machine::write_host_file(path, log);
 }
 
 bool write_screen_text(const std::string& path, const FrontEndPaths& paths,
@@ -82,13 +82,8 @@ bool write_screen_text(const std::string& path, const FrontEndPaths& paths,
     const auto decoder = load_screen_decoder(paths);
     if (!decoder) return false;
     const std::string text = format_screen_text(decoder->decode(video));
-    if (path == "-") {
-        std::cout << text;
-        return std::cout.good();
-    }
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return out.good();
+    if (path == "-") return machine::write_stream(stdout, text);
+    return machine::write_host_file(path, text);
 }
 
 // Everything the options ask for, also when the run ended because the keys ran out.
@@ -117,7 +112,7 @@ std::optional<std::string> choose_c_drive(const Options& options, const std::str
     std::vector<std::string> notes;
     auto drive = prepare_user_drive(data_root, error, notes);
     for (const std::string& note : notes)
-        std::cerr << "jot: " << note << "\n";
+        machine::write_stream(stderr, "jot: " + note + "\n");
     return drive;
 }
 
@@ -128,12 +123,12 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     auto parsed = parse_options(args);
     if (auto* error = std::get_if<std::string>(&parsed)) {
         machine_error(*error);
-        std::cerr << options_usage();
+        machine::write_stream(stderr, options_usage());
         return kExitMachineError;
     }
     const Options& options = std::get<Options>(parsed);
     if (options.help) {
-        std::cout << options_usage();
+        machine::write_stream(stdout, options_usage());
         return 0;
     }
     const std::string installed = data_root();
@@ -160,8 +155,8 @@ int run_jot(int argc, char** argv, display::Edition edition) {
         // them: on the DOS drives, in any letter case.
         const std::string name =
             dos_path_for_argument(options.program_args.front(), machine->files());
-        std::cerr << earlier_rescues_note(
-            earlier_rescues(name, shell::display_name_of(name), machine->files()));
+        machine::write_stream(stderr, earlier_rescues_note(earlier_rescues(
+                                          name, shell::display_name_of(name), machine->files())));
     }
 
     auto program = std::make_unique<shell::Program>(*machine, edition);
@@ -181,7 +176,7 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     }
     const int output_status = write_outputs(options, paths, *machine);
     front_end->finish();
-    std::cerr << rescue_note;
+    machine::write_stream(stderr, rescue_note);
     return output_status != 0 ? output_status : status;
 }
 

@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string_view>
+
+#include "machine/host_file.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -12,9 +12,9 @@ namespace {
 using Result = std::variant<Options, std::string>;
 
 bool read_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const auto bytes = machine::read_host_file(path);
+    if (!bytes) return false;
+    out.assign(bytes->begin(), bytes->end());
     return true;
 }
 

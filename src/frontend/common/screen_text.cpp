@@ -4,8 +4,6 @@
 #include <array>
 #include <bitset>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +12,7 @@
 #include "format/font14.hpp"
 #include "format/screen_layout.hpp"
 #include "frontend/common/glyph_text.hpp"
+#include "machine/host_file.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -181,13 +180,6 @@ ColumnPair column_pair(const RowPixels& row, int column) {
 bool nothing_starts_at(const ColumnPair& pair) {
     return bits_of(pair.here, kAllBands) == 0 &&
            (pair.last || !glyph_bits_of(pair.next, kAllBands));
-}
-
-std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>());
 }
 
 // The two-byte glyph starting at the byte column, when lines 14-15 are clear.
@@ -521,11 +513,11 @@ int Redecoding::take_over(int column, std::size_t move) {
 
 std::optional<ScreenDecoder> ScreenDecoder::from_files(const std::string& font14_path,
                                                        const std::string& rom_path) {
-    const auto rom = read_file(rom_path);
-    std::ifstream font14(font14_path, std::ios::binary | std::ios::ate);
-    if (!font14 || !rom || rom->size() != machine::RomFont::kFileSize) return std::nullopt;
-    const auto size = static_cast<std::size_t>(std::max<std::streamoff>(font14.tellg(), 0));
-    font14.seekg(0);
+    const auto rom = machine::read_host_file(rom_path);
+    machine::HostFileReader font14(font14_path);
+    const std::optional<std::size_t> font14_size = font14.size();
+    if (!font14_size || !rom || rom->size() != machine::RomFont::kFileSize) return std::nullopt;
+    const std::size_t size = *font14_size;
     ScreenDecoder decoder(
         {}, std::span<const std::uint8_t, machine::RomFont::kFileSize>(rom->data(), rom->size()));
     // The records are read one at a time: the decoder keeps its own copy of each, and the
@@ -535,7 +527,7 @@ std::optional<ScreenDecoder> ScreenDecoder::from_files(const std::string& font14
     Cp932Decoder cp932;
     WideMatcher::Bitmap glyph;
     for (std::size_t i = 0; i < records; ++i) {
-        if (!font14.read(reinterpret_cast<char*>(glyph.data()), format::kGlyphRecordSize)) break;
+        if (!font14.read(glyph)) break;
         decoder.add_wide(i, glyph, cp932);
     }
     return decoder;
