@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Counts the instructions of the benchmark's operations under valgrind's callgrind, which gives
 # the same numbers on every run: each operation runs ITERATIONS times, collected only inside the
-# measured step. Prints one line per operation, then the ratios the design is judged by.
+# measured step. Prints one line per operation, then the ratios the design is judged by; then
+# what one key costs the whole editor process (bench/key_cost.cpp: two runs of jot differing
+# only in more of the key, headless and through a pseudo-terminal).
 #
 #   bench/callgrind.sh [BUILD_DIR] [ITERATIONS]      (defaults: build, 200)
 #
@@ -64,3 +66,13 @@ echo "terminal bytes, full repaint / typed letter:      $(ratio "$bytes_terminal
 goal=$(awk -v a="${instructions[full_redraw_jot]}" -v b="${instructions[type_letter]}" \
   'BEGIN { print (a >= 10 * b) ? "met" : "NOT MET" }')
 echo "goal: a typed letter costs at least 10 x fewer instructions than a full view redraw: $goal"
+
+echo
+echo "== One key, the whole process: the difference of two runs (jot_key_cost)"
+key_cost="$build/bench/jot_key_cost"
+if [ -x "$key_cost" ] && [ -x "$build/jot" ]; then
+  "$key_cost" --jot="$build/jot" --valgrind="$(command -v valgrind)"
+else
+  echo "callgrind.sh: $key_cost or $build/jot is missing; build them first" >&2
+  exit 2
+fi

@@ -6,8 +6,11 @@
 // whether jot meets its goals.
 //
 //   jot_keystroke_compare --jot=build/jot [--nano=/usr/bin/nano] [--vim=/usr/bin/vim]
-//                         [--key-echo=PATH] [--keys=5000] [--rounds=3]
-//                         [--only=jot|nano|vim|echo] [--keep=DIR]
+//                         [--key-echo=PATH] [--keys=2000] [--rounds=3] [--workload=typing|words]
+//                         [--columns=100] [--rows=30] [--only=jot|nano|vim|echo] [--keep=DIR]
+//
+// The text is the benchmark's generator cut to a 15.8 KB UTF-8 file (less when jot's capacity
+// needs room for more letters); the typing workload is the default (bench/keystrokes.hpp).
 //
 // The key echo (jot_key_echo) runs beside them: the cheapest program that answers keys, it
 // shows what each of them pays per key for the terminal and the wake-up before any work.
@@ -35,12 +38,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kDefaultKeys = 5000;
+constexpr std::size_t kDefaultKeys = 2000;
 // The machine's other work comes and goes: the whole comparison is made this many times and
 // each editor's median CPU time is taken.
 constexpr int kDefaultRounds = 3;
 constexpr std::size_t kTextCapacity = 16000;  // jot's limit: every typed letter must fit
 constexpr std::size_t kCapacityMargin = 64;
+// The other editors' file is at most this long: a 16 KB text, as jot's capacity allows.
+constexpr std::size_t kUtf8TextBytes = 15800;
 // A keystroke's output has settled when nothing more has come for this long; a key that makes
 // no output at all is given up on after the first bound.
 constexpr milliseconds kKeyFirstOutput{250};
@@ -53,8 +58,9 @@ constexpr milliseconds kStartLimit{20000};
 constexpr milliseconds kPromptQuiet{100};
 constexpr milliseconds kEndLimit{10000};
 constexpr int kBaselineRuns = 3;
-constexpr int kTerminalColumns = 80;
-constexpr int kTerminalRows = 24;
+constexpr double kMemoryGoalShare = 0.8;
+constexpr int kDefaultColumns = 100;
+constexpr int kDefaultRows = 30;
 
 // jot's keys (xterm's): F10 switches to direct mode, F2 saves, F3 ends.
 constexpr std::string_view kF2 = "\x1bOQ";
@@ -74,6 +80,8 @@ struct Editor {
     std::vector<std::string> save_and_end;
     std::vector<std::string> end_unmodified;
     bool edits = true;  // false for the key echo, which keeps no text
+    int columns = kDefaultColumns;
+    int rows = kDefaultRows;
 };
 
 struct Measured {
@@ -94,6 +102,9 @@ struct Options {
     std::string key_echo = JOT_KEY_ECHO;
     std::size_t keys = kDefaultKeys;
     int rounds = kDefaultRounds;
+    Workload workload = Workload::kTyping;
+    int columns = kDefaultColumns;
+    int rows = kDefaultRows;
     std::string only;
     std::string keep;
 };
@@ -117,6 +128,12 @@ std::optional<Options> parse(int argc, char** argv) {
             options.keys = std::stoul(number);
         } else if (take("--rounds=", number)) {
             options.rounds = std::max(1, std::stoi(number));
+        } else if (take("--columns=", number)) {
+            options.columns = std::stoi(number);
+        } else if (take("--rows=", number)) {
+            options.rows = std::stoi(number);
+        } else if (take("--workload=", number) && workload_by_name(number)) {
+            options.workload = *workload_by_name(number);
         } else {
             std::cerr << "unknown argument " << arg << "\n";
             return std::nullopt;
@@ -124,7 +141,8 @@ std::optional<Options> parse(int argc, char** argv) {
     }
     if (options.jot.empty() || options.keys == 0) {
         std::cerr << "usage: jot_keystroke_compare --jot=PATH [--nano=PATH] [--vim=PATH] "
-                     "[--key-echo=PATH] [--keys=N] [--rounds=N] [--only=NAME] [--keep=DIR]\n";
+                     "[--key-echo=PATH] [--keys=N] [--rounds=N] [--workload=typing|words] "
+                     "[--columns=N] [--rows=N] [--only=NAME] [--keep=DIR]\n";
         return std::nullopt;
     }
     return options;
@@ -182,8 +200,8 @@ Place place_of(const Editor& editor, const fs::path& work) {
 Run start(const Editor& editor, const Place& place) {
     Run run;
     write_file(place.dir / editor.file, editor.contents);
-    PtyProgram program{editor.argv, place.dir.string(), environment(place.home), kTerminalColumns,
-                       kTerminalRows};
+    PtyProgram program{editor.argv, place.dir.string(), environment(place.home), editor.columns,
+                       editor.rows};
     run.session = PtySession::start(program, run.trouble);
     if (!run.session) return run;
     run.session->settle(kStartFirstOutput, kStartQuiet, kStartLimit);
@@ -292,7 +310,8 @@ std::vector<Measured> measure_all(const std::vector<Editor>& editors, const fs::
 }
 
 std::vector<Editor> editors(const Options& options, const fs::path& work, std::size_t letters) {
-    const std::string sjis = sample_text(kTextCapacity - letters - kCapacityMargin);
+    const std::string sjis = sample_text(
+        sample_text_bytes_for_utf8(kTextCapacity - letters - kCapacityMargin, kUtf8TextBytes));
     const std::string utf8 = as_utf8_lines(sjis);
     const fs::path jot_program = fs::absolute(options.jot);
     // jot's drive C: is a copy of the build's data, so that nothing the run does reaches it.
@@ -302,7 +321,7 @@ std::vector<Editor> editors(const Options& options, const fs::path& work, std::s
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::copy(jot_program.parent_path() / "data" / "dic", data / "dic",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    return {
+    std::vector<Editor> all = {
         {"jot",
          {jot_program.string(), "--frontend=terminal", "--data=" + data.string(), "MEMO.TXT"},
          "MEMO.TXT",
@@ -318,7 +337,7 @@ std::vector<Editor> editors(const Options& options, const fs::path& work, std::s
          {std::string(kCtrlS), std::string(kCtrlX)},
          {std::string(kCtrlX)}},
         {"vim",
-         {options.vim, "--clean", "memo.txt"},
+         {options.vim, "-u", "NONE", "-N", "memo.txt"},
          "memo.txt",
          utf8,
          {"i"},
@@ -326,6 +345,11 @@ std::vector<Editor> editors(const Options& options, const fs::path& work, std::s
          {std::string(kEsc), ":q\r"}},
         {"echo", {options.key_echo}, "echo.txt", {}, {}, {"\r"}, {"\r"}, false},
     };
+    for (Editor& editor : all) {
+        editor.columns = options.columns;
+        editor.rows = options.rows;
+    }
+    return all;
 }
 
 // The median round's CPU times (by total CPU per key); the largest peak memory; the rest are the
@@ -371,7 +395,7 @@ void print_goal(std::string_view goal, bool met) {
 }
 
 int run(const Options& options) {
-    const std::vector<Keystroke> keys = keystroke_sequence(options.keys);
+    const std::vector<Keystroke> keys = keystroke_sequence(options.keys, options.workload);
     std::size_t letters = 0;
     for (const Keystroke& key : keys)
         letters += key.stroke == Stroke::kLetter ? 1 : 0;
@@ -392,9 +416,11 @@ int run(const Options& options) {
     std::printf("text: %zu bytes Shift-JIS with CR LF for jot, %zu bytes UTF-8 for the others\n",
                 all[0].contents.size(), all[1].contents.size());
     std::printf(
-        "keystrokes: %zu, %zu letters (%s %%), the rest cursor keys and End\n", keys.size(),
-        letters,
-        fixed(100.0 * static_cast<double>(letters) / static_cast<double>(keys.size()), 1).c_str());
+        "keystrokes: %zu, %zu letters and blanks (%s %%), the rest cursor keys%s; terminal %d x "
+        "%d\n",
+        keys.size(), letters,
+        fixed(100.0 * static_cast<double>(letters) / static_cast<double>(keys.size()), 1).c_str(),
+        options.workload == Workload::kWords ? " and End" : "", options.columns, options.rows);
     std::printf("\n%-5s %9s %9s %9s %10s %10s %9s\n", "", "CPU us", "user us", "bytes", "start-up",
                 "ru_maxrss", "VmHWM");
     std::printf("%-5s %9s %9s %9s %10s %10s %9s\n", "", "per key", "per key", "per key", "ms", "KB",
@@ -443,10 +469,12 @@ int run(const Options& options) {
     std::printf("\n");
     print_goal("jot's CPU per keystroke at most half of nano's",
                jot.cpu_us_per_key * 2 <= nano.cpu_us_per_key);
-    print_goal("jot writes no more bytes per keystroke than vim",
-               jot.bytes_per_key <= vim.bytes_per_key);
-    print_goal("jot's peak memory (ru_maxrss) below nano's and vim's",
-               jot.max_rss_kb < nano.max_rss_kb && jot.max_rss_kb < vim.max_rss_kb);
+    print_goal("jot's bytes per keystroke at most half of vim's",
+               jot.bytes_per_key * 2 <= vim.bytes_per_key);
+    // VmHWM, read from the running editor: ru_maxrss also counts the forked parent before exec.
+    print_goal("jot's peak memory (VmHWM) at most 0.8 x nano's",
+               static_cast<double>(jot.vm_hwm_kb) <=
+                   kMemoryGoalShare * static_cast<double>(nano.vm_hwm_kb));
     const bool sane = std::all_of(results.begin(), results.end(), [](const auto& named) {
         return named.second.letters_all_inserted && named.second.trouble.empty();
     });

@@ -18,6 +18,16 @@ constexpr auto kMoves =
                          Move::kDown, Move::kDown, Move::kUp, Move::kUp, Move::kSideways});
 static_assert(kMoves.size() == 10);
 
+// The typing mix, in tenths: a word and its blank 4, a row or two down 2, up 2, a few columns
+// left 1, right 1. That makes about seven keys in ten letters and blanks.
+enum class Step { kWord, kDown, kUp, kLeft, kRight };
+constexpr auto kSteps =
+    std::to_array<Step>({Step::kWord, Step::kWord, Step::kWord, Step::kWord, Step::kDown,
+                         Step::kDown, Step::kUp, Step::kUp, Step::kLeft, Step::kRight});
+static_assert(kSteps.size() == 10);
+constexpr std::uint32_t kMostRowsAStep = 2;
+constexpr std::uint32_t kMostColumnsAStep = 3;
+
 void add(std::vector<Keystroke>& keys, std::size_t count, Stroke stroke, std::size_t times) {
     for (std::size_t i = 0; i < times && keys.size() < count; ++i)
         keys.push_back({stroke, 0});
@@ -29,10 +39,33 @@ void add_word(std::vector<Keystroke>& keys, std::size_t count, Lcg& random) {
         keys.push_back({Stroke::kLetter, kLetters[random.below(kLetters.size())]});
 }
 
-}  // namespace
+std::vector<Keystroke> typing_sequence(std::size_t count, Lcg& random) {
+    std::vector<Keystroke> keys;
+    keys.reserve(count);
+    while (keys.size() < count) {
+        switch (kSteps[random.below(kSteps.size())]) {
+            case Step::kWord:
+                add_word(keys, count, random);
+                if (keys.size() < count) keys.push_back({Stroke::kLetter, ' '});
+                break;
+            case Step::kDown:
+                add(keys, count, Stroke::kDown, 1 + random.below(kMostRowsAStep));
+                break;
+            case Step::kUp:
+                add(keys, count, Stroke::kUp, 1 + random.below(kMostRowsAStep));
+                break;
+            case Step::kLeft:
+                add(keys, count, Stroke::kLeft, 1 + random.below(kMostColumnsAStep));
+                break;
+            case Step::kRight:
+                add(keys, count, Stroke::kRight, 1 + random.below(kMostColumnsAStep));
+                break;
+        }
+    }
+    return keys;
+}
 
-std::vector<Keystroke> keystroke_sequence(std::size_t count) {
-    Lcg random(kKeySeed);
+std::vector<Keystroke> words_sequence(std::size_t count, Lcg& random) {
     std::vector<Keystroke> keys;
     keys.reserve(count);
     while (keys.size() < count) {
@@ -57,6 +90,20 @@ std::vector<Keystroke> keystroke_sequence(std::size_t count) {
         }
     }
     return keys;
+}
+
+}  // namespace
+
+std::optional<Workload> workload_by_name(std::string_view name) {
+    if (name == "typing") return Workload::kTyping;
+    if (name == "words") return Workload::kWords;
+    return std::nullopt;
+}
+
+std::vector<Keystroke> keystroke_sequence(std::size_t count, Workload workload) {
+    Lcg random(kKeySeed);
+    return workload == Workload::kTyping ? typing_sequence(count, random)
+                                         : words_sequence(count, random);
 }
 
 std::string terminal_bytes(const Keystroke& key, bool application_cursor_keys) {

@@ -289,10 +289,13 @@ frontend::ScreenDecoder load_decoder() {
 // The terminal front end's side: the screen read back as text, and the bytes that show it.
 class TerminalOperation : public RigOperation {
   public:
-    TerminalOperation() : RigOperation(Edition::kDisk, kDirect), decoder_(load_decoder()) {
+    // The cursor in the middle of a one-row line far down, or at its end.
+    explicit TerminalOperation(bool at_row_end = false)
+        : RigOperation(Edition::kDisk, kDirect), decoder_(load_decoder()) {
         const std::int16_t row = short_line_far_down(rig_.model);
+        const int positions = rig_.model.row_positions(row);
         rig_.show_at(view_top_for(row), row,
-                     static_cast<std::int16_t>(rig_.model.row_positions(row) / 2));
+                     static_cast<std::int16_t>(at_row_end ? positions - 1 : positions / 2));
         show();
     }
     Counts counts() const override { return {rig_.font.file_reads(), bytes_}; }
@@ -302,7 +305,7 @@ class TerminalOperation : public RigOperation {
     void show() {
         const frontend::ScreenChanges changes = tracker_.update(rig_.machine.video());
         output_.clear();
-        renderer_.render(tracker_.text(), changes.text_rows, output_);
+        renderer_.render(tracker_.text(), changes, output_);
         bytes_ += static_cast<long>(output_.size());
     }
 
@@ -325,7 +328,9 @@ class DecodeScreen : public TerminalOperation {
 // The screen shown after a letter was typed: the changed rows decoded, the changes written.
 class TerminalTyped : public TerminalOperation {
   public:
-    TerminalTyped() { rig_.typing.handle(kTypedLetter); }
+    explicit TerminalTyped(bool at_row_end) : TerminalOperation(at_row_end) {
+        rig_.typing.handle(kTypedLetter);
+    }
     void run() override { show(); }
     void undo() override {
         rig_.typing.handle(kBackspace);
@@ -351,7 +356,7 @@ std::function<std::unique_ptr<Operation>()> maker(Args... args) {
     return [=] { return std::make_unique<T>(args...); };
 }
 
-const std::array<NamedOperation, 13> kOperations = {{
+const std::array<NamedOperation, 14> kOperations = {{
     {"type_letter", "a letter typed in the middle of a one-row line far down the text",
      maker<TypeLetter>(false)},
     {"type_letter_long_line", "the same in a row of a long line that goes on below it",
@@ -372,7 +377,9 @@ const std::array<NamedOperation, 13> kOperations = {{
      maker<Conversion>()},
     {"decode_screen", "the screen decoder on a full screen", maker<DecodeScreen>()},
     {"terminal_typed", "terminal front end after a typed letter: changed rows decoded and written",
-     maker<TerminalTyped>()},
+     maker<TerminalTyped>(false)},
+    {"terminal_typed_at_row_end", "the same after a letter typed at the end of a one-row line",
+     maker<TerminalTyped>(true)},
     {"terminal_repaint", "terminal front end writing the whole screen afresh",
      maker<TerminalRepaint>()},
 }};

@@ -10,8 +10,8 @@
 #   bench/run.sh                 # all three
 #   bench/run.sh compare         # only the side-by-side run (or: operations, instructions)
 #
-# Variables: BUILD_DIR, KEYS (5000), ROUNDS (3), CPU (the CPU the side-by-side run is held
-# to; default the last one this shell may use).
+# Variables: BUILD_DIR, KEYS (2000), ROUNDS (3), WORKLOAD (typing, or words), CPU (the CPU
+# the side-by-side run is held to; default the last one this shell may use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,7 +35,7 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJOT_BUILD_BENCH=ON > /dev/null
 cmake --build "$build" --target jot jotram jot_benchmarks jot_count_instructions \
-  jot_keystroke_compare jot_key_echo
+  jot_key_cost jot_keystroke_compare jot_key_echo
 
 results="$build/bench-results"
 mkdir -p "$results"
@@ -65,5 +65,6 @@ if [ "$what" = all ] || [ "$what" = compare ]; then
   cpu=${CPU:-$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' | tail -1 | sed 's/.*-//')}
   taskset -c "$cpu" "$build/bench/jot_keystroke_compare" --jot="$build/jot" \
     --nano="$(command -v nano)" --vim="$(command -v vim)" \
-    --keys="${KEYS:-5000}" --rounds="${ROUNDS:-3}" | tee "$results/$stamp-compare.txt"
+    --keys="${KEYS:-2000}" --rounds="${ROUNDS:-3}" --workload="${WORKLOAD:-typing}" \
+    | tee "$results/$stamp-compare.txt"
 fi

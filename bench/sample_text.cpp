@@ -109,6 +109,14 @@ std::string sample_text(std::size_t bytes) {
     return text;
 }
 
+std::size_t sample_text_bytes_for_utf8(std::size_t most, std::size_t utf8_most) {
+    constexpr std::size_t kStep = 16;
+    std::size_t bytes = most;
+    while (as_utf8_lines(sample_text(bytes)).size() > utf8_most)
+        bytes -= kStep;
+    return bytes;
+}
+
 std::string as_utf8_lines(std::string_view sjis_crlf) {
     std::string utf8 = shared::sjis_to_utf8(sjis_crlf);
     std::string out;

@@ -16,6 +16,10 @@ std::string sample_text(std::size_t bytes);
 // The same text as UTF-8 with LF line ends, as the other editors read it.
 std::string as_utf8_lines(std::string_view sjis_crlf);
 
+// The side-by-side run's text: the size of the longest sample text of at most `most` bytes
+// whose UTF-8 form takes at most `utf8_most` bytes.
+std::size_t sample_text_bytes_for_utf8(std::size_t most, std::size_t utf8_most);
+
 // A small deterministic generator (a 64-bit LCG), so that the text and the keystrokes are the
 // same with every standard library.
 class Lcg {

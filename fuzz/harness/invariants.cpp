@@ -68,6 +68,12 @@ std::optional<std::string> InvariantChecker::check_text(const shell::ProgramStat
                             fresh_.row_positions(i));
     }
 
+    // The next extension goes on from the start of the row behind the mark.
+    const auto next = static_cast<std::int16_t>(mark + 1);
+    if (m.row_start(next) != fresh_.row_start(next))
+        return describe("row %d behind the layout mark starts at %u; a fresh layout gives %u", next,
+                        m.row_start(next), fresh_.row_start(next));
+
     const text::Cursor& c = m.cursor;
     if (m.top_row < 0 || c.row < m.top_row || c.row >= m.top_row + format::kTextRows)
         return describe("cursor row %d outside the view from top row %d", c.row, m.top_row);

@@ -63,7 +63,7 @@ void Font::draw_glyph(std::uint16_t jis, std::int16_t x, std::int16_t y) {
     fetch(index);
     const std::size_t base = static_cast<std::size_t>(x / 8) +
                              static_cast<std::size_t>(y / 2) * machine::VideoMemory::kBytesPerLine;
-    auto vram = video_.bytes();
+    auto vram = video_.lines_for_writing(y, y + format::kWideGlyphLines - 1);
     // The record's lines go in pairs: the even scan line to the first bank, the odd to the
     // second.
     for (std::size_t j = 0; j < format::kGlyphLines / 2; ++j) {

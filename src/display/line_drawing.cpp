@@ -9,7 +9,7 @@
 namespace jot::display {
 
 void LineDrawer::draw(std::span<const std::uint8_t> bytes, std::int16_t screen_row, DrawMode mode) {
-    draw_bytes(bytes, screen_row, mode, bytes.size());
+    draw_bytes(bytes, screen_row, mode, bytes.size(), 0);
 }
 
 void LineDrawer::draw(std::string_view text, std::int16_t screen_row, DrawMode mode) {
@@ -18,18 +18,32 @@ void LineDrawer::draw(std::string_view text, std::int16_t screen_row, DrawMode m
 }
 
 void LineDrawer::draw_row(std::int16_t row, std::int16_t screen_row, DrawMode mode) {
-    draw_range(model_.row_start(row), model_.row_start(static_cast<std::int16_t>(row + 1)),
-               screen_row, mode);
+    std::uint16_t from = model_.row_start(row);
+    const std::uint16_t to = model_.row_start(static_cast<std::int16_t>(row + 1));
+    const text::Cursor& cursor = model_.cursor;
+    // On the cursor's own row nothing left of the cursor is drawn: the drawing starts at the
+    // cursor's character, which stands at the cursor's x.
+    if (mode == DrawMode::kFromCursor && screen_row == cursor_screen_row() &&
+        cursor.offset >= from && cursor.offset < to) {
+        draw_range_at(cursor.offset, to, screen_row, mode, cursor.x);
+        return;
+    }
+    draw_range_at(from, to, screen_row, mode, 0);
 }
 
 void LineDrawer::draw_range(std::uint16_t from, std::uint16_t to, std::int16_t screen_row,
                             DrawMode mode) {
+    draw_range_at(from, to, screen_row, mode, 0);
+}
+
+void LineDrawer::draw_range_at(std::uint16_t from, std::uint16_t to, std::int16_t screen_row,
+                               DrawMode mode, std::int16_t x) {
     to = std::min(to, model_.length());
     from = std::min(from, to);
     // A lead byte just before the end mark is a character of its own there.
     const int last_pair = static_cast<int>(model_.length()) - 3 - from;
     draw_bytes(model_.bytes(from, to), screen_row, mode,
-               last_pair > 0 ? static_cast<std::size_t>(last_pair) : 0);
+               last_pair > 0 ? static_cast<std::size_t>(last_pair) : 0, x);
 }
 
 // The graphics layer's text positions are 8 x 8 cells counted from 1; a one-byte character's
@@ -45,7 +59,7 @@ void LineDrawer::draw_narrow(std::uint8_t character, std::int16_t x, std::int16_
 }
 
 void LineDrawer::draw_bytes(std::span<const std::uint8_t> bytes, std::int16_t screen_row,
-                            DrawMode mode, std::size_t pair_limit) {
+                            DrawMode mode, std::size_t pair_limit, std::int16_t first_x) {
     // Only on the cursor's own screen row does the mode hold back what lies left of the cursor.
     const bool from_cursor = mode == DrawMode::kFromCursor && screen_row == cursor_screen_row();
     if (from_cursor) {
@@ -53,7 +67,7 @@ void LineDrawer::draw_bytes(std::span<const std::uint8_t> bytes, std::int16_t sc
     } else {
         screen_.clear_row(screen_row);
     }
-    int x = format::kTextLeft;
+    int x = format::kTextLeft + first_x;
     const std::int16_t y = format::row_top(screen_row);
     // Characters that would pass the screen's right edge are not drawn.
     auto fits = [&](int width) { return x + width <= format::kScreenWidth; };

@@ -36,8 +36,11 @@ class LineDrawer {
     void draw_narrow(std::uint8_t character, std::int16_t x, std::int16_t y);
 
   private:
+    // The bytes' first character at x (from the text area's left edge).
+    void draw_range_at(std::uint16_t from, std::uint16_t to, std::int16_t screen_row, DrawMode mode,
+                       std::int16_t x);
     void draw_bytes(std::span<const std::uint8_t> bytes, std::int16_t screen_row, DrawMode mode,
-                    std::size_t pair_limit);
+                    std::size_t pair_limit, std::int16_t first_x);
     std::int16_t cursor_screen_row() const {
         return static_cast<std::int16_t>(model_.cursor.row - model_.top_row);
     }

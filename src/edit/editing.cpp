@@ -50,6 +50,7 @@ void Editing::insert(std::span<const std::uint8_t> s) {
     const std::uint8_t above_positions_before =
         cursor.row > 0 ? model_.row_positions(static_cast<std::int16_t>(cursor.row - 1)) : 0;
     screen_.hide_cursor_bar();
+    const text::Cursor before = cursor;
     const text::Relayout relaid = model_.insert_at_cursor(s);
     redraw_changed_rows(relaid);
     if (cursor.column == 0)
@@ -61,8 +62,13 @@ void Editing::insert(std::span<const std::uint8_t> s) {
     if (cursor.column >= model_.row_positions(cursor.row)) {
         cursor.column = static_cast<std::int16_t>(cursor.column - model_.row_positions(cursor.row));
         movement_.cursor_down();
+        model_.place_cursor();
+    } else if (cursor.row == before.row) {
+        // Still on its row, behind what went in: the row up to the old place is as it was.
+        model_.place_cursor_from(before.column, before.offset, before.x);
+    } else {
+        model_.place_cursor();
     }
-    model_.place_cursor();
     screen_.show_cursor_bar();
     show_modified();
 }

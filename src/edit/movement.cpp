@@ -19,12 +19,16 @@ constexpr std::int16_t kPageDownLookAhead = 3 * format::kTextRows;
 void Movement::step_right() {
     text::Cursor& cursor = model_.cursor;
     model_.extend_layout(static_cast<std::int16_t>(cursor.row + 1));
+    const text::Cursor before = cursor;
     ++cursor.column;
     if (cursor.column >= model_.row_positions(cursor.row)) {
         cursor.column = 0;
         cursor_down();
+        model_.place_cursor();
+    } else {
+        // One position on from where the cursor stood.
+        model_.place_cursor_from(before.column, before.offset, before.x);
     }
-    model_.place_cursor();
 }
 
 void Movement::step_left() {

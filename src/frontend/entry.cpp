@@ -1,9 +1,8 @@
 #include "frontend/entry.hpp"
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "frontend/common/screen_text.hpp"
 #include "frontend/common/user_drive.hpp"
 #include "frontend/front_end_choice.hpp"
+#include "machine/host_file.hpp"
 #include "machine/machine.hpp"
 #include "shell/file_names.hpp"
 #include "shell/program.hpp"
@@ -41,7 +41,7 @@ const char* edition_command(display::Edition edition) {
 }
 
 int machine_error(const std::string& message) {
-    std::cerr << "jot: " << message << "\n";
+    machine::write_stream(stderr, "jot: " + message + "\n");
     return kExitMachineError;
 }
 
@@ -89,15 +89,15 @@ std::optional<std::vector<std::string>> program_arguments(const Options& options
 
 // In the program's own words, before the screen is taken.
 int refuse_file_name(const std::string& arg) {
-    std::cout << "\nInvalid filename [" << arg << "]\n";
+    machine::write_stream(stdout, "\nInvalid filename [" + arg + "]\n");
     return kExitUnusableName;
 }
 
 bool write_bios_log(const std::string& path, const machine::BiosExtension& bios) {
-    std::ofstream out(path);
+    std::string log;
     for (const machine::BiosCall& call : bios.calls())
-        out << machine::format_bios_call(call) << "\n";
-    return out.good();
+        log += machine::format_bios_call(call) + "\n";
+    return machine::write_host_file(path, log);
 }
 
 bool write_screen_text(const std::string& path, const FrontEndPaths& paths,
@@ -105,13 +105,8 @@ bool write_screen_text(const std::string& path, const FrontEndPaths& paths,
     const auto decoder = load_screen_decoder(paths);
     if (!decoder) return false;
     const std::string text = format_screen_text(decoder->decode(video));
-    if (path == "-") {
-        std::cout << text;
-        return std::cout.good();
-    }
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return out.good();
+    if (path == "-") return machine::write_stream(stdout, text);
+    return machine::write_host_file(path, text);
 }
 
 // Everything the options ask for, also when the run ended because the keys ran out.
@@ -140,7 +135,7 @@ std::optional<std::string> choose_c_drive(const Options& options, const std::str
     std::vector<std::string> notes;
     auto drive = prepare_user_drive(data_root, error, notes);
     for (const std::string& note : notes)
-        std::cerr << "jot: " << note << "\n";
+        machine::write_stream(stderr, "jot: " + note + "\n");
     return drive;
 }
 
@@ -151,16 +146,17 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     auto parsed = parse_options(args);
     if (auto* error = std::get_if<std::string>(&parsed)) {
         machine_error(*error);
-        std::cerr << options_usage();
+        machine::write_stream(stderr, options_usage());
         return kExitMachineError;
     }
     const Options& options = std::get<Options>(parsed);
     if (options.help) {
-        std::cout << options_usage();
+        machine::write_stream(stdout, options_usage());
         return 0;
     }
     if (options.version) {
-        std::cout << edition_command(edition) << " " << format::kVersion << "\n";
+        machine::write_stream(stdout, std::string(edition_command(edition)) + " " +
+                                          std::string(format::kVersion) + "\n");
         return 0;
     }
     const std::string installed = data_root();
@@ -179,9 +175,13 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     const std::string text_name = program_args->size() > 1 ? (*program_args)[1] : std::string();
     const std::string shown_name = options.program_args.empty() ? "" : options.program_args.front();
     // Before the screen is taken: a file that cannot be opened is left before anything shows.
-    if (!text_name.empty() &&
-        !set_up_text_file(text_name, shown_name, options.encoding, machine->files(), std::cerr))
-        return kExitTextUnfit;
+    if (!text_name.empty()) {
+        std::string refusal;
+        const bool fit =
+            set_up_text_file(text_name, shown_name, options.encoding, machine->files(), refusal);
+        machine::write_stream(stderr, refusal);
+        if (!fit) return kExitTextUnfit;
+    }
 
     std::optional<ScreenDecoder> screen_decoder;
     // The name the editor shows for its file, as it sees the file.
@@ -196,8 +196,9 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     // The rescues are looked for as the program makes them: on the DOS drives, in any letter
     // case.
     if (!text_name.empty()) {
-        std::cerr << earlier_rescues_note(
-            earlier_rescues(text_name, shell::display_name_of(text_name), machine->files()));
+        machine::write_stream(stderr,
+                              earlier_rescues_note(earlier_rescues(
+                                  text_name, shell::display_name_of(text_name), machine->files())));
     }
 
     auto program = std::make_unique<shell::Program>(*machine, edition);
@@ -218,7 +219,7 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     }
     const int output_status = write_outputs(options, paths, *machine);
     front_end->finish();
-    std::cerr << rescue_note << text_form_notes(machine->files(), shown_name);
+    machine::write_stream(stderr, rescue_note + text_form_notes(machine->files(), shown_name));
     return output_status != 0 ? output_status : status;
 }
 

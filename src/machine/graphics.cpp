@@ -36,6 +36,17 @@ void Graphics::move_to(std::int16_t x, std::int16_t y) {
 }
 
 void Graphics::line_to(std::int16_t x, std::int16_t y) {
+    // Straight lines, the cursor bar among them, set the pixels Bresenham's line would, a
+    // scan line or a byte at a time.
+    if (x == x_ || y == y_) {
+        if (x == x_) {
+            video_.set_column(x, std::min(y, y_), std::max(y, y_), colour_);
+        } else {
+            video_.set_pixels(std::min(x, x_), std::max(x, x_), y, colour_);
+        }
+        move_to(x, y);
+        return;
+    }
     // Bresenham's line from the current point, both ends included.
     int x0 = x_;
     int y0 = y_;
@@ -66,6 +77,10 @@ void Graphics::rectangle(std::int16_t control, std::int16_t x1, std::int16_t y1,
     const int right = std::min(VideoMemory::kWidth - 1, std::max<int>(x1, x2));
     const int top = std::max(0, std::min<int>(y1, y2));
     const int bottom = std::min(VideoMemory::kHeight - 1, std::max<int>(y1, y2));
+    if (control == kFill) {
+        video_.set_pixels(left, right, top, bottom, colour_);
+        return;
+    }
     for (int y = top; y <= bottom; ++y) {
         if (control == kFill || y == std::min(y1, y2) || y == std::max(y1, y2)) {
             video_.set_pixels(left, right, y, colour_);
@@ -105,7 +120,7 @@ void Graphics::draw_character(std::uint8_t code) {
     const auto glyph = font_.glyph(code);
     const int top = (text_line_ - 1) * kCell;
     const auto column = static_cast<std::size_t>(text_column_ - 1);
-    auto bytes = video_.bytes();
+    auto bytes = video_.lines_for_writing(top, top + kCell - 1);
     for (int k = 0; k < kCell; ++k) {
         bytes[VideoMemory::line_offset(top + k) + column] |= glyph[static_cast<std::size_t>(k)];
     }

@@ -6,13 +6,26 @@
 
 namespace jot::machine {
 
-// Direct-mapped: a block has one place, found without a search; a file read over and over
-// (the font) keeps its last 64 kilobytes' worth of blocks, whichever they are.
+// Four ways a set: a block can stand in any of its set's four places, and the one used
+// longest ago makes room. A file read over and over (the font, read a glyph at a time in the
+// order of the text shown) keeps the blocks it reads most, not only the last one of those that
+// share a place, as one place a block would.
 const ReadCache::Block* ReadCache::block(int fd, std::size_t slot, std::int64_t number) {
     const auto owner = static_cast<std::int32_t>(slot);
-    Block& b = blocks_[(static_cast<std::size_t>(number) + slot * kSlotSpread) % kBlocks];
-    if (b.slot == owner && b.number == number) return &b;
+    const std::size_t set = (static_cast<std::size_t>(number) + slot * kSlotSpread) % kSets;
+    const auto ways = std::span(blocks_).subspan(set * kWays, kWays);
+    ++uses_;
+    Block* oldest = &ways[0];
+    for (Block& way : ways) {
+        if (way.slot == owner && way.number == number) {
+            way.last_use = uses_;
+            return &way;
+        }
+        if (way.last_use < oldest->last_use) oldest = &way;
+    }
+    Block& b = *oldest;
     b.slot = -1;
+    b.last_use = uses_;
     const std::int64_t length =
         read_at(fd, b.bytes, number * static_cast<std::int64_t>(kBlockSize));
     if (length < 0) return nullptr;

@@ -30,8 +30,12 @@ class ReadCache {
         std::int32_t slot = -1;  // -1: empty
         std::int64_t number = 0;
         std::size_t length = 0;  // bytes the host gave; less than a block at the file's end
+        std::uint64_t last_use = 0;
         std::array<std::uint8_t, kBlockSize> bytes;
     };
+    static constexpr std::size_t kWays = 4;
+    static constexpr std::size_t kSets = kBlocks / kWays;
+    static_assert(kSets * kWays == kBlocks);
 
     // The block, read from the host when it is not kept; nullptr when the host fails.
     const Block* block(int fd, std::size_t slot, std::int64_t number);
@@ -40,6 +44,7 @@ class ReadCache {
     static constexpr std::size_t kSlotSpread = 17;
 
     std::array<Block, kBlocks> blocks_{};
+    std::uint64_t uses_ = 0;  // the blocks asked for so far, for which was used longest ago
 };
 
 }  // namespace jot::machine

@@ -1,19 +1,16 @@
 #include "machine/rom_font.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "machine/host_file.hpp"
 
 namespace jot::machine {
 
 bool RomFont::load(const std::string& host_path) {
-    std::ifstream in(host_path, std::ios::binary);
-    if (!in) return false;
-    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.size() != kFileSize) return false;
-    std::transform(data.begin(), data.end(), bytes_.begin(),
-                   [](char c) { return static_cast<std::uint8_t>(c); });
+    const auto data = read_host_file(host_path);
+    if (!data || data->size() != kFileSize) return false;
+    std::copy(data->begin(), data->end(), bytes_.begin());
     return true;
 }
 

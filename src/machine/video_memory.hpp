@@ -2,10 +2,14 @@
 // The CGA frame buffer of the 640 x 200 two-colour mode: 16384 bytes in two banks, even scan
 // lines in the first and odd ones in the second, 80 bytes a scan line, bit 7 leftmost.
 //
-// Every way of changing the bytes goes through bytes(), set_pixel(), set_pixels() or clear(),
-// and each of them counts as a write access: while the count stands still, the bytes cannot
-// have changed unless something wrote past the end of a neighbouring object. The fuzz sessions
-// check exactly that.
+// Every way of changing the bytes goes through bytes(), lines_for_writing(), set_pixel(),
+// set_pixels(), set_column() or clear(), and each of them counts as a write access: while the
+// count stands still, the bytes cannot have changed unless something wrote past the end of a
+// neighbouring object. The fuzz sessions check exactly that.
+//
+// Every four scan lines also keep the count of the last access that could write them, so that
+// a front end showing the screen after every key looks again only at the lines written since
+// it last looked, not at all 200.
 
 #include <array>
 #include <cstddef>
@@ -28,8 +32,14 @@ class VideoMemory {
                static_cast<std::size_t>(y / 2) * kBytesPerLine;
     }
 
+    // For writing anywhere: every scan line counts as written.
     std::span<std::uint8_t, kSize> bytes() {
-        ++write_accesses_;
+        written(0, kHeight - 1);
+        return bytes_;
+    }
+    // For writing scan lines first to last (0 <= first <= last < 200) and no others.
+    std::span<std::uint8_t, kSize> lines_for_writing(int first, int last) {
+        written(first, last);
         return bytes_;
     }
     std::span<const std::uint8_t, kSize> bytes() const { return bytes_; }
@@ -40,17 +50,38 @@ class VideoMemory {
     // Pixels x1 to x2 (x1 <= x2) of scan line y, a byte at a time; the part outside the screen
     // is ignored.
     void set_pixels(int x1, int x2, int y, bool on);
+    // The same on scan lines y1 to y2 (y1 <= y2): a filled rectangle, the masks worked out once.
+    void set_pixels(int x1, int x2, int y1, int y2, bool on);
+    // Pixel column x of scan lines y1 to y2 (y1 <= y2): a vertical line, such as the cursor bar.
+    void set_column(int x, int y1, int y2, bool on);
     void clear() {
-        ++write_accesses_;
+        written(0, kHeight - 1);
         bytes_.fill(0);
     }
 
     // How often the bytes were handed out for writing or written.
     std::uint64_t write_accesses() const { return write_accesses_; }
+    // Whether an access after `access` could have written any of scan lines first to last
+    // (0 <= first <= last < 200); the four lines of a record count together.
+    bool written_since(int first, int last, std::uint64_t access) const {
+        for (int record = first / kLinesPerRecord; record <= last / kLinesPerRecord; ++record) {
+            if (lines_written_[static_cast<std::size_t>(record)] > access) return true;
+        }
+        return false;
+    }
 
   private:
+    static constexpr int kLinesPerRecord = 4;
+
+    void written(int first, int last) {
+        ++write_accesses_;
+        std::fill(lines_written_.begin() + first / kLinesPerRecord,
+                  lines_written_.begin() + last / kLinesPerRecord + 1, write_accesses_);
+    }
+
     std::array<std::uint8_t, kSize> bytes_{};
     std::uint64_t write_accesses_ = 0;
+    std::array<std::uint64_t, kHeight / kLinesPerRecord> lines_written_{};
 };
 
 }  // namespace jot::machine

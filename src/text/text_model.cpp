@@ -38,116 +38,178 @@ std::int16_t position_count(std::span<const std::uint8_t> s) {
 
 void TextModel::open_gap(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
     const auto count = static_cast<std::uint16_t>(bytes.size());
+    move_text_for_gap(offset, bytes);
+    relayout_change({offset, count}, first_row_to_walk(offset));
+}
+
+void TextModel::close_gap(std::uint16_t offset, std::uint16_t count) {
+    move_text_to_close(offset, count);
+    relayout_change({offset, -static_cast<int>(count)}, first_row_to_walk(offset));
+}
+
+void TextModel::move_text_for_gap(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
+    const auto count = static_cast<std::uint16_t>(bytes.size());
     std::copy_backward(buffer_.begin() + offset, buffer_.begin() + length_,
                        buffer_.begin() + length_ + count);
     std::copy(bytes.begin(), bytes.end(), buffer_.begin() + offset);
     length_ = static_cast<std::uint16_t>(length_ + count);
-    note_change(offset, offset, count);
+    modified = true;
 }
 
-void TextModel::close_gap(std::uint16_t offset, std::uint16_t count) {
+void TextModel::move_text_to_close(std::uint16_t offset, std::uint16_t count) {
     std::copy(buffer_.begin() + offset + count, buffer_.begin() + length_,
               buffer_.begin() + offset);
     length_ = static_cast<std::uint16_t>(length_ - count);
-    note_change(offset, static_cast<std::uint16_t>(offset + count), -static_cast<int>(count));
-}
-
-void TextModel::note_change(std::uint16_t at, std::uint16_t moved_from, int shift) {
     modified = true;
-    if (layout_current_) {
-        change_ = Change{true, at, moved_from, shift, layout_mark_, 0, -1};
-        untouched_before_ = at;
-    } else {
-        // A second change before the layout caught up with the first: nothing is kept.
-        change_.reusable = false;
-        untouched_before_ = std::min(untouched_before_, at);
-    }
-    layout_current_ = false;
-    layout_mark_ = std::min(layout_mark_, first_row_a_change_can_alter(at));
 }
 
-// A change can alter the row above its own: when that row was broken by the width, what
-// follows it now may fit on it. Changes are made in the view, so the layout goes back to the
-// row above the view's top row; a change above the view takes it back to the row above the
-// change's.
-std::int16_t TextModel::first_row_a_change_can_alter(std::uint16_t at) const {
-    std::int16_t row = top_row;
+// The first row a change at `at` can alter: its own row, or the row above it when the change
+// is at its row's start, for that row, broken by the width, may take what now stands there.
+// Rows before that are laid out from bytes the change left alone. Nothing when the change lies
+// behind the laid-out rows.
+std::optional<std::int16_t> TextModel::first_row_to_walk(std::uint16_t at) const {
+    if (layout_mark_ < 0) return std::nullopt;
+    const std::int16_t next_row = static_cast<std::int16_t>(layout_mark_ + 1);
+    if (at > row_start(next_row)) return std::nullopt;
+    // Changes are made in the view: the search starts at its top row.
+    auto row = std::clamp<std::int16_t>(top_row, 0, next_row);
     while (row > 0 && row_start(row) > at)
         --row;
-    return row > 0 ? static_cast<std::int16_t>(row - 1) : 0;
+    while (row < next_row && row_start(static_cast<std::int16_t>(row + 1)) <= at)
+        ++row;
+    if (row > 0 && row_start(row) == at) --row;
+    return std::min(row, layout_mark_);
 }
 
 Relayout TextModel::insert_at_cursor(std::span<const std::uint8_t> bytes) {
     const std::uint16_t cursor_row_start = row_start(cursor.row);
-    open_gap(cursor.offset, bytes);
-    return relayout_after_change(static_cast<int>(bytes.size()), cursor_row_start);
+    move_text_for_gap(cursor.offset, bytes);
+    return relayout_at_cursor({cursor.offset, static_cast<int>(bytes.size())}, cursor_row_start);
 }
 
 Relayout TextModel::delete_at_cursor(std::uint16_t count) {
     const std::uint16_t cursor_row_start = row_start(cursor.row);
-    close_gap(cursor.offset, count);
-    return relayout_after_change(-static_cast<int>(count), cursor_row_start);
+    move_text_to_close(cursor.offset, count);
+    return relayout_at_cursor({cursor.offset, -static_cast<int>(count)}, cursor_row_start);
 }
 
-Relayout TextModel::relayout_after_change(int shift, std::uint16_t cursor_row_start_before) {
-    Relayout relaid = walk_altered_rows(shift);
-    // From the row above the view, where the change took the layout back to. Only this
-    // extension takes the walked rows as they are: a later one may find some rewritten.
-    extend_layout(static_cast<std::int16_t>(top_row + kLookAhead));
-    walked_ = Walked{};
+Relayout TextModel::relayout_at_cursor(const Change& change,
+                                       std::uint16_t cursor_row_start_before) {
+    const bool at_row_start = cursor.offset == cursor_row_start_before && cursor.row > 0;
+    const std::optional<std::int16_t> first =
+        cursor.row <= layout_mark_
+            ? std::optional<std::int16_t>(at_row_start ? cursor.row - 1 : cursor.row)
+            : first_row_to_walk(change.at);
+    Relayout relaid = relayout_change(change, first);
     relaid.row_above_took_some = cursor.row > 0 && row_start(cursor.row) != cursor_row_start_before;
     return relaid;
 }
 
-// Lays the rows out again from the cursor row until a row starts where its old start, moved by
-// the shift, puts it: from there on the text is unchanged.
-Relayout TextModel::walk_altered_rows(int shift) {
-    std::int16_t row = cursor.row;
-    std::uint16_t start = row_start(row);
-    walked_ = Walked{row, static_cast<std::int16_t>(row - 1), start};
-    while (start < length_) {
-        if (row_start(row) + shift == start) return {row, false};
-        const RowMeasure measure = row_layout(start);
-        store_row(row, start, measure.positions);
-        start = measure.next;
-        walked_.last = row;
-        walked_.end = start;
-        ++row;
-        if (row > kRowLimit) return {row, false};
-    }
-    return {row, true};
+// Lays the rows out again from the first row the change can alter until a row starts where an
+// old row, moved by the change, started: from there on the rows are the old ones moved (by a
+// row or two when a line end went in or out), and are taken over instead of laid out. Then the
+// layout is brought as far as the view needs.
+Relayout TextModel::relayout_change(const Change& change, std::optional<std::int16_t> first_row) {
+    Relayout relaid{static_cast<std::int16_t>(layout_mark_ + 1), false, false};
+    if (first_row) relaid = walk_altered_rows(change, *first_row);
+    extend_layout(static_cast<std::int16_t>(top_row + kLookAhead));
+    return relaid;
 }
 
-// The row the layout extension would lay out at `row` from offset `from`, when the last change
-// cannot have altered it: a row wholly before the change (the character that broke it
-// included) as it was stored, or a row wholly after it as it was stored, moved by the shift.
-// Both must have been laid out for the text before the change and not stored since; of the rows
-// stored since, those the walk over the altered rows has just laid out are kept as it did.
-std::optional<RowMeasure> TextModel::kept_row(std::int16_t row, std::uint16_t from) const {
-    const auto next_row = static_cast<std::int16_t>(row + 1);
-    if (!change_.reusable || next_row > change_.laid_out) return std::nullopt;
-    if (stored_since_change(row)) return walked_row(row, from);
-    if (stored_since_change(next_row)) return std::nullopt;
-    const std::uint16_t start = row_start(row);
-    const std::uint16_t next = row_start(next_row);
-    if (start == from && next < change_.at) return RowMeasure{next, row_positions(row)};
-    const int moved_start = start + change_.shift;
-    const int moved_next = next + change_.shift;
-    // The last row of the text carries an extra position the extension adds itself: it is
-    // laid out again.
-    if (start >= change_.moved_from && moved_start == from && moved_next < length_)
-        return RowMeasure{static_cast<std::uint16_t>(moved_next), row_positions(row)};
+Relayout TextModel::walk_altered_rows(const Change& change, std::int16_t first_row) {
+    const std::int16_t old_mark = layout_mark_;
+    walk_ = Walk{first_row, static_cast<std::int16_t>(first_row - 1), {}};
+    std::int16_t row = first_row;
+    std::uint16_t start = row_start(row);
+    while (start < length_) {
+        if (const std::optional<std::int16_t> offset =
+                moved_row_offset(row, start, change, old_mark))
+            return take_moved_rows(row, *offset, change.shift, old_mark);
+        // Behind the old layout there is nothing to compare with: the layout goes on lazily.
+        if (row > old_mark + 1 + kLargestRowOffset) return end_walk_at(row, start);
+        keep_overwritten(row);
+        const RowMeasure measure = lay_out_row(start);
+        set_row(row, start, measure.positions);
+        start = measure.next;
+        layout_mark_ = row;
+        row_count_ = static_cast<std::int16_t>(row + 1);
+        if (start >= length_) {
+            finish_text(row, measure.positions, start);
+            return {static_cast<std::int16_t>(row + 1), true, false};
+        }
+        if (row == kRowLimit) return end_walk_at(static_cast<std::int16_t>(row + 1), start);
+        ++row;
+    }
+    return {row, true, false};
+}
+
+// The walk ends at `row` without knowing more: the rows before it are laid out, and `row`
+// starts at `start`.
+Relayout TextModel::end_walk_at(std::int16_t row, std::uint16_t start) {
+    row_starts_[index(row)] = start;
+    if (row > kRowLimit) row_positions_[index(row)] = 0;
+    layout_mark_ = static_cast<std::int16_t>(row - 1);
+    row_count_ = row;
+    return {row, false, false};
+}
+
+// The row offset d for which the walked row, starting at `start`, is the old row `row + d`
+// moved by the change: it starts behind what the change put in, where that old row started
+// before the change, and that old row was laid out.
+std::optional<std::int16_t> TextModel::moved_row_offset(std::int16_t row, std::uint16_t start,
+                                                        const Change& change,
+                                                        std::int16_t old_mark) const {
+    if (start < change.end()) return std::nullopt;
+    for (const std::int16_t offset : kRowOffsets) {
+        const auto old_row = static_cast<std::int16_t>(row + offset);
+        if (old_row < 0 || old_row > old_mark + 1) continue;
+        if (old_start(old_row) + change.shift == start) return offset;
+    }
     return std::nullopt;
 }
 
-// A row the walk has just laid out, as it laid it out: rows it laid out from another start than
-// the extension reaches them at, and every row once the extension after the walk is done, are
-// laid out again.
-std::optional<RowMeasure> TextModel::walked_row(std::int16_t row, std::uint16_t from) const {
-    if (row < walked_.first || row > walked_.last || row_start(row) != from) return std::nullopt;
-    const auto next_row = static_cast<std::int16_t>(row + 1);
-    const std::uint16_t next = row < walked_.last ? row_start(next_row) : walked_.end;
-    return RowMeasure{next, row_positions(row)};
+// Where a row started before the change: rows the walk has overwritten are kept aside.
+std::uint16_t TextModel::old_start(std::int16_t row) const {
+    return walked(row) ? walk_.kept[kept_slot(row)].start : row_start(row);
+}
+
+std::uint8_t TextModel::old_positions(std::int16_t row) const {
+    return walked(row) ? walk_.kept[kept_slot(row)].positions : row_positions(row);
+}
+
+void TextModel::keep_overwritten(std::int16_t row) {
+    walk_.kept[kept_slot(row)] = OldRow{row_start(row), row_positions(row)};
+    walk_.last = row;
+}
+
+// The rows from `row` on are the old rows from `row + offset` on, moved by the shift: they are
+// taken over as far as the view needs them (a row the layout reached before the change stays
+// reached), and the rows behind that are left to the lazy layout.
+Relayout TextModel::take_moved_rows(std::int16_t row, std::int16_t offset, int shift,
+                                    std::int16_t old_mark) {
+    const auto all_moved = static_cast<std::int16_t>(std::min<int>(old_mark - offset, kRowLimit));
+    const auto needed = std::max<std::int16_t>(static_cast<std::int16_t>(top_row + kLookAhead),
+                                               static_cast<std::int16_t>(row - 1));
+    const std::int16_t mark = std::min(all_moved, needed);
+    // The row after the new mark is taken too: its start is what the next extension goes on from.
+    auto move = [&](std::int16_t to) {
+        const auto from = static_cast<std::int16_t>(to + offset);
+        set_row(to, static_cast<std::uint16_t>(old_start(from) + shift), old_positions(from));
+    };
+    const auto end = static_cast<std::int16_t>(mark + 1);
+    if (offset <= 0) {
+        for (std::int16_t to = end; to >= row; --to)
+            move(to);
+    } else {
+        for (std::int16_t to = row; to <= end; ++to)
+            move(to);
+    }
+    layout_mark_ = mark;
+    row_count_ = static_cast<std::int16_t>(mark + 1);
+    if (offset == 0) return {row, false, false};
+    // Rows moved to other row numbers: every row from the walk's end on shows another row now.
+    const bool reached_end = row_start(end) >= length_;
+    return {end, reached_end, false};
 }
 
 RowMeasure TextModel::row_layout(std::uint16_t start) const {
@@ -181,38 +243,35 @@ RowMeasure TextModel::row_layout(std::uint16_t start) const {
     return {at, count};
 }
 
+RowMeasure TextModel::lay_out_row(std::uint16_t start) {
+    ++rows_laid_out_;
+    return row_layout(start);
+}
+
 void TextModel::set_row(std::int16_t row, std::uint16_t start, std::uint8_t positions) {
     row_starts_[index(row)] = start;
     row_positions_[index(row)] = positions;
 }
 
-void TextModel::store_row(std::int16_t row, std::uint16_t start, std::uint8_t positions) {
-    set_row(row, start, positions);
-    if (change_.reusable) {
-        if (change_.stored_last < change_.stored_first) change_.stored_first = row;
-        change_.stored_first = std::min(change_.stored_first, row);
-        change_.stored_last = std::max(change_.stored_last, row);
-    }
+// One more than the row's positions keeps a step right at the end of the text on the end mark
+// instead of wrapping to a row that does not exist; the entry behind it ends the row.
+void TextModel::finish_text(std::int16_t row, std::uint8_t positions, std::uint16_t end) {
+    row_positions_[index(row)] = static_cast<std::uint8_t>(positions + 1);
+    set_row(static_cast<std::int16_t>(row + 1), end, 0);
 }
 
 void TextModel::extend_layout(std::int16_t last) {
-    std::int16_t row = layout_mark_;
-    if (row >= last) return;
+    last = std::min(last, kRowLimit);
+    auto row = static_cast<std::int16_t>(layout_mark_ + 1);
     std::uint16_t start = row_start(row);
-    // The rows before the mark end before any change: laid out from here, all are current.
-    if (row == 0 || start < untouched_before_) layout_current_ = true;
-    while (row <= last) {
-        const std::optional<RowMeasure> kept = kept_row(row, start);
-        const RowMeasure measure = kept ? *kept : row_layout(start);
+    while (row <= last && start < length_) {
+        const RowMeasure measure = lay_out_row(start);
         set_row(row, start, measure.positions);
         start = measure.next;
         layout_mark_ = row;
         row_count_ = static_cast<std::int16_t>(row + 1);
         if (start >= length_) {
-            // One more than the row's positions keeps a step right at the end of the text on
-            // the end mark instead of wrapping to a row that does not exist.
-            row_positions_[index(row)] = static_cast<std::uint8_t>(measure.positions + 1);
-            set_row(static_cast<std::int16_t>(row + 1), start, 0);
+            finish_text(row, measure.positions, start);
             return;
         }
         if (row == kRowLimit) {
@@ -222,6 +281,8 @@ void TextModel::extend_layout(std::int16_t last) {
             return;
         }
         ++row;
+        // Where the extension stops, the next one goes on from.
+        row_starts_[index(row)] = start;
     }
 }
 
@@ -230,21 +291,22 @@ void TextModel::setup_text(std::uint16_t text_size) {
     buffer_[text_size + 1] = format::kLF;
     length_ = static_cast<std::uint16_t>(text_size + kEndMarkSize);
     // A new text: nothing of the row tables is kept.
-    change_ = Change{};
-    layout_current_ = false;
-    untouched_before_ = 0;
     row_starts_[0] = 0;
-    layout_mark_ = 0;
+    layout_mark_ = -1;
     top_row = 0;
     extend_layout(kRowLimit);
 }
 
 std::int16_t TextModel::place_cursor() {
+    return place_cursor_from(0, row_start(cursor.row), 0);
+}
+
+std::int16_t TextModel::place_cursor_from(std::int16_t column, std::uint16_t offset,
+                                          std::int16_t from_x) {
     cursor.y = static_cast<std::int16_t>((cursor.row - top_row) * format::kRowHeight);
-    std::uint16_t offset = row_start(cursor.row);
     const int positions = row_positions(cursor.row);
-    int x = 0;
-    for (int position = 0; position < positions && offset < length_; ++position) {
+    int x = from_x;
+    for (int position = column; position < positions && offset < length_; ++position) {
         if (buffer_[offset] == format::kCR) {
             cursor.column = static_cast<std::int16_t>(position);
             cursor.offset = offset;

@@ -4,6 +4,7 @@
 // through this model, and the model alone writes the rows: a change takes the layout back to
 // where it can have altered it, and a change at the cursor lays the altered rows out again.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -74,8 +75,8 @@ class TextModel {
     Relayout delete_at_cursor(std::uint16_t count);
 
     // Block moves of the text behind offset (the caller has checked the capacity). The text is
-    // modified, and the layout is taken back to where the change can have altered it: the
-    // next extension lays the rows out again from there.
+    // modified, and the rows the change can have altered are laid out again, from the row
+    // above the change's when the change is at its row's start, until one has merely moved.
     void open_gap(std::uint16_t offset, std::span<const std::uint8_t> bytes);
     void close_gap(std::uint16_t offset, std::uint16_t count);
 
@@ -88,13 +89,19 @@ class TextModel {
     std::uint8_t row_positions(std::int16_t row) const { return row_positions_[index(row)]; }
     std::int16_t row_count() const { return row_count_; }
     void reset_row_count() { row_count_ = 0; }
-    // How far the layout reaches: the rows before the mark are laid out for the text as it is,
-    // the mark's row starts where it should, and after an extension it is laid out too.
+    // How far the layout reaches: rows 0 to the mark are laid out for the text as it is, and
+    // the row after the mark starts where it should (-1 before the first layout).
     std::int16_t layout_mark() const { return layout_mark_; }
+    // Rows measured since the start (each row_layout the model made), for the benchmarks and
+    // the tests of how lazy the layout is.
+    std::uint32_t rows_laid_out() const { return rows_laid_out_; }
 
     // The cursor's offset, x and y from its row and column, the column brought back into its
     // row; gives x. Whatever moves the cursor places it before the bar is shown again.
     std::int16_t place_cursor();
+    // The same from a place on the cursor's row whose offset and x are known, at or before the
+    // cursor's column: what a step or an insertion left unchanged is not walked again.
+    std::int16_t place_cursor_from(std::int16_t column, std::uint16_t offset, std::int16_t x);
     std::int16_t set_cursor(std::int16_t column, std::int16_t row);
     std::uint16_t position_offset() const;
 
@@ -107,57 +114,60 @@ class TextModel {
         return row < 0 ? 0 : static_cast<std::size_t>(row < kRowLimit + 1 ? row : kRowLimit + 1);
     }
 
-    // What the last change of the text (a gap opened or closed) left valid in the row tables,
-    // so that a layout extension keeps the rows the change cannot have altered, instead of
-    // laying out again every row it passes: after a typed character the extension runs over
-    // the whole view, of which only the row or two the walk over the altered rows has already
-    // redone changed.
-    // Rows are kept only when the tables were all laid out for the text before the change.
+    // What a change did to the text: where, and by how much the bytes behind it moved.
     struct Change {
-        bool reusable = false;
-        std::uint16_t at = 0;           // where bytes were inserted or taken out
-        std::uint16_t moved_from = 0;   // the old offset from which bytes only moved
-        int shift = 0;                  // by how much they moved
-        std::int16_t laid_out = -1;     // rows 0..this were laid out for the text before it
-        std::int16_t stored_first = 0;  // rows stored since, for the text after it
-        std::int16_t stored_last = -1;
+        std::uint16_t at = 0;
+        int shift = 0;
+        // Where the text as it was goes on, in the new text: behind what went in.
+        std::uint16_t end() const { return static_cast<std::uint16_t>(at + std::max(shift, 0)); }
     };
-    void note_change(std::uint16_t at, std::uint16_t moved_from, int shift);
-    std::int16_t first_row_a_change_can_alter(std::uint16_t at) const;
-    Relayout relayout_after_change(int shift, std::uint16_t cursor_row_start_before);
-    Relayout walk_altered_rows(int shift);
-    // A row laid out again after a change: it holds the new text's layout.
-    void store_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
-    // store_row without noting the row as stored since the change: the extension's own rows.
+    void move_text_for_gap(std::uint16_t offset, std::span<const std::uint8_t> bytes);
+    void move_text_to_close(std::uint16_t offset, std::uint16_t count);
+    std::optional<std::int16_t> first_row_to_walk(std::uint16_t at) const;
+    Relayout relayout_at_cursor(const Change& change, std::uint16_t cursor_row_start_before);
+    Relayout relayout_change(const Change& change, std::optional<std::int16_t> first_row);
+    Relayout walk_altered_rows(const Change& change, std::int16_t first_row);
+    Relayout end_walk_at(std::int16_t row, std::uint16_t start);
+    std::optional<std::int16_t> moved_row_offset(std::int16_t row, std::uint16_t start,
+                                                 const Change& change, std::int16_t old_mark) const;
+    Relayout take_moved_rows(std::int16_t row, std::int16_t offset, int shift,
+                             std::int16_t old_mark);
+    RowMeasure lay_out_row(std::uint16_t start);
     void set_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
-    bool stored_since_change(std::int16_t row) const {
-        return row >= change_.stored_first && row <= change_.stored_last;
-    }
-    std::optional<RowMeasure> kept_row(std::int16_t row, std::uint16_t from) const;
-    std::optional<RowMeasure> walked_row(std::int16_t row, std::uint16_t from) const;
+    void finish_text(std::int16_t row, std::uint8_t positions, std::uint16_t end);
 
-    // The rows the walk after a change laid out, first..last, and where the last of them ends:
-    // the extension that follows the walk takes them as they are rather than laying them out a
-    // second time. Row positions are stored as the row layout gives them, the extension adding
-    // the last row's extra position itself.
-    struct Walked {
+    // The old entries of the rows the walk overwrote: a walk that stops where the rows have
+    // moved down by a row or two (a line end put in) takes the last of them over moved.
+    struct OldRow {
+        std::uint16_t start = 0;
+        std::uint8_t positions = 0;
+    };
+    // How many rows a line end put in or taken out moves the rest by, at most, for the walk to
+    // recognise them; further moves are laid out.
+    static constexpr std::int16_t kLargestRowOffset = 2;
+    static constexpr auto kRowOffsets = std::to_array<std::int16_t>({0, -1, 1, -2, 2});
+    static_assert(kRowOffsets.size() == 2 * kLargestRowOffset + 1);
+    struct Walk {
         std::int16_t first = 0;
         std::int16_t last = -1;
-        std::uint16_t end = 0;
+        std::array<OldRow, kLargestRowOffset> kept{};
     };
+    static std::size_t kept_slot(std::int16_t row) {
+        return static_cast<std::size_t>(row) % kLargestRowOffset;
+    }
+    bool walked(std::int16_t row) const { return row >= walk_.first && row <= walk_.last; }
+    void keep_overwritten(std::int16_t row);
+    std::uint16_t old_start(std::int16_t row) const;
+    std::uint8_t old_positions(std::int16_t row) const;
 
     std::span<std::uint8_t> buffer_;
     std::uint16_t length_ = kEndMarkSize;
-    Change change_;
-    Walked walked_;
-    // Rows 0..layout_mark_ are laid out for the text as it is; when not, the bytes before
-    // untouched_before_ are still those they were laid out for.
-    bool layout_current_ = false;
-    std::uint16_t untouched_before_ = 0;
     std::array<std::uint16_t, kRowTableSize> row_starts_{};
     std::array<std::uint8_t, kRowTableSize> row_positions_{};
     std::int16_t row_count_ = 0;
-    std::int16_t layout_mark_ = 0;
+    std::int16_t layout_mark_ = -1;
+    Walk walk_;
+    std::uint32_t rows_laid_out_ = 0;
 };
 
 }  // namespace jot::text

@@ -1,7 +1,8 @@
-// After an edit the layout extension keeps the rows the edit cannot have changed (those wholly
-// before it, and those wholly after it, moved by the edit's length) instead of laying them out
-// again. Whatever the edits, the row tables up to the layout mark must then read as a fresh
-// layout of the text does.
+// After an edit only the rows the edit can have changed are laid out again: those before it are
+// kept, and those behind the first row that merely moved are taken over, moved by the edit's
+// length (and by a row or two when line ends went in or out). Whatever the edits, the row tables
+// up to the layout mark, and the start of the row behind it, must then read as a fresh layout
+// of the text does.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,11 @@ std::string mixed_text() {
                    << " positions; a fresh layout: " << fresh.row_start(r) << ", "
                    << int{fresh.row_positions(r)};
     }
+    const auto next = static_cast<std::int16_t>(model.layout_mark() + 1);
+    if (model.row_start(next) != fresh.row_start(next))
+        return ::testing::AssertionFailure()
+               << "row " << next << " behind the mark starts at " << model.row_start(next)
+               << "; a fresh layout: " << fresh.row_start(next);
     if (model.row_count() != model.layout_mark() + 1)
         return ::testing::AssertionFailure() << "row count " << model.row_count();
     return ::testing::AssertionSuccess();

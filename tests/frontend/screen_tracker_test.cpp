@@ -97,6 +97,58 @@ TEST(ScreenTracker, TracksEveryEditAndReportsTheRowsThatChanged) {
     }
 }
 
+// Rows of two-byte characters among one-byte ones and tabs: a character typed or deleted in
+// the middle of such a row moves the rest of it by one or two cells, and the tracker takes the
+// moved cells over instead of decoding them again. Whatever it takes over must read as a whole
+// decoding of the screen does.
+TEST(ScreenTracker, TracksTwoByteCharactersTypedAndDeletedInsideRows) {
+    const std::string wide = "\x82\xA0";   // あ
+    const std::string other = "\x88\x9F";  // 亜
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        // Every third line one-byte characters only, for two-byte ones typed among them.
+        for (int k = 0; k < 5 + (i * 7) % 50; ++k)
+            text += (k + i) % 4 == 0 || i % 3 == 0 ? std::string(1, static_cast<char>('a' + k % 26))
+                                                   : ((k + i) % 3 == 0 ? other : wide);
+        if (i % 5 == 0) text += "\tx";
+        text += "\r\n";
+    }
+    EditingBench bench;
+    bench.load(text);
+    const ScreenDecoder& decoder = test::distinct_font_decoder();
+    ScreenTracker tracker(decoder);
+    tracker.update(bench.machine.video());
+    std::mt19937 random(4410);
+    for (int step = 0; step < 600; ++step) {
+        switch (random() % 9) {
+            case 0:
+                bench.movement.cursor_down();
+                break;
+            case 1:
+                bench.movement.cursor_up();
+                break;
+            case 2:
+            case 3:
+                bench.movement.cursor_right();
+                break;
+            case 4:
+                bench.editing.insert(random() % 2 == 0 ? wide : other);
+                break;
+            case 5:
+                bench.typing.handle(0x08);  // Backspace
+                break;
+            case 6:
+                bench.editing.insert(wide + "b" + other);
+                break;
+            default:
+                bench.typing.handle(static_cast<std::uint8_t>('a' + random() % 26));
+        }
+        tracker.update(bench.machine.video());
+        ASSERT_TRUE(same_text(tracker.text(), decoder.decode(bench.machine.video())))
+            << "step " << step;
+    }
+}
+
 TEST(ScreenTracker, AnUnchangedScreenAndAMovedCursor) {
     EditingBench bench;
     bench.load(mixed_lines(5));

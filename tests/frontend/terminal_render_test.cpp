@@ -610,5 +610,65 @@ TEST(TerminalRender, ShiftedAndScrolledUpdatesAgreeWithAFreshDrawing) {
     }
 }
 
+// The same when each render is told from which column each changed row can differ, as the
+// screen tracker tells it: the cells before that column are taken as they were, and the
+// terminal still ends as a fresh drawing of the last screen would.
+TEST(TerminalRender, UpdatesFromTheChangedColumnsAgreeWithAFreshDrawing) {
+    const std::vector<std::string> pieces = {"a", "b", " ", "漢", "ｱ", "【", "xy"};
+    std::mt19937 random(20250310);
+    auto piece = [&] { return pieces[random() % pieces.size()]; };
+    std::vector<std::string> rows(kScreenRows);
+    for (std::string& row : rows) {
+        for (int i = 0; i < 20; ++i)
+            row += piece();
+    }
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    ScreenText shown = screen_of(rows, std::pair{0, 0});
+    term.play(render(renderer, shown));
+    for (int step = 0; step < 300; ++step) {
+        const auto r = static_cast<std::size_t>(random() % kScreenRows);
+        std::vector<Utf8Char> chars = split_utf8(rows[r]);
+        const std::size_t at = chars.empty() ? 0 : random() % chars.size();
+        if (random() % 2 == 0) {
+            chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(at),
+                         split_utf8(piece()).front());
+        } else if (!chars.empty()) {
+            chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        std::string edited;
+        int width = 0;
+        for (const Utf8Char& ch : chars) {
+            if (width + layout_width(ch.code) > kTerminalColumns - 1) break;
+            edited += ch.text;
+            width += layout_width(ch.code);
+        }
+        rows[r] = edited;
+        const ScreenText next = screen_of(rows, std::pair{static_cast<int>(r), 0});
+        // The first cell that differs, in place, between the row's old and new cells.
+        const std::vector<ScreenCell>& was = shown.cells[r];
+        const std::vector<ScreenCell>& now = next.cells[r];
+        std::size_t same = 0;
+        while (same < was.size() && same < now.size() && was[same].x == now[same].x &&
+               was[same].text == now[same].text && was[same].width == now[same].width)
+            ++same;
+        const int first_x = std::min(same < was.size() ? was[same].x : 1 << 20,
+                                     same < now.size() ? now[same].x : 1 << 20);
+        ScreenChanges changes;
+        changes.text_rows.set(r);
+        changes.from_column[r] = std::min<int>(first_x, format::kScreenWidth) / kCellWidth;
+        changes.cursor = true;
+        std::string out;
+        renderer.render(next, changes, out);
+        term.play(out);
+        for (int k = 0; k < kScreenRows; ++k) {
+            std::string expected = rows[static_cast<std::size_t>(k)];
+            expected.erase(expected.find_last_not_of(' ') + 1);
+            ASSERT_EQ(term.row_text(k), expected) << "step " << step << " row " << k;
+        }
+        shown = next;
+    }
+}
+
 }  // namespace
 }  // namespace jot::frontend

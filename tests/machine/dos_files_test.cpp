@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -580,6 +581,34 @@ TEST_F(DosFilesReadCacheTest, ReadsAnywhereGiveTheFilesBytes) {
     // The file pointer moved on by what was read.
     read_at(h, size - 10, 4);
     EXPECT_EQ(files.seek(h, 0, SeekOrigin::kCurrent), size - 6);
+    EXPECT_TRUE(files.close(h));
+}
+
+// Blocks that share a place in the buffers stay as long as four of them fit it, and the one
+// used longest ago makes room: a font read a glyph at a time keeps the blocks it reads most.
+// The host file is changed behind the buffers' back to see which blocks they kept.
+TEST_F(DosFilesReadCacheTest, TheBlocksUsedLeastLatelyMakeRoom) {
+    constexpr std::size_t kBlocks = 80;
+    const std::string before = numbered_bytes(ReadCache::kBlockSize * kBlocks);
+    c.write("font.14", before);
+    const DosHandle h = files.open("C:FONT.14", OpenAccess::kRead);
+    ASSERT_NE(h, kNoHandle);
+    const auto at = [](std::size_t block) {
+        return static_cast<std::int32_t>(block * ReadCache::kBlockSize);
+    };
+    // Blocks 16 apart share a place; 0 is used again before 64 comes.
+    for (const std::size_t block : std::to_array<std::size_t>({0, 16, 32, 48, 0, 64}))
+        read_at(h, at(block), 1);
+    std::string after = before;
+    for (char& byte : after)
+        byte = static_cast<char>(~byte);
+    c.write("font.14", after);
+    for (const std::size_t block : std::to_array<std::size_t>({0, 32, 48, 64})) {
+        EXPECT_EQ(read_at(h, at(block), 1), before.substr(block * ReadCache::kBlockSize, 1))
+            << "block " << block << " was not kept";
+    }
+    EXPECT_EQ(read_at(h, at(16), 1), after.substr(16 * ReadCache::kBlockSize, 1))
+        << "block 16, used longest ago, was kept";
     EXPECT_TRUE(files.close(h));
 }
 

@@ -134,11 +134,54 @@ TEST(VideoMemory, WritesAreCountedAndReadsAreNot) {
     EXPECT_EQ(count(), before);
     for (const auto& write : std::vector<std::function<void()>>{
              [&] { video.bytes()[5] = 1; }, [&] { video.set_pixel(3, 3, true); },
-             [&] { video.set_pixels(0, 9, 3, true); }, [&] { video.clear(); }}) {
+             [&] { video.set_pixels(0, 9, 3, true); }, [&] { video.set_pixels(0, 9, 3, 8, true); },
+             [&] { video.set_column(5, 3, 9, true); },
+             [&] { video.lines_for_writing(4, 6)[0] = 1; }, [&] { video.clear(); }}) {
         before = count();
         write();
         EXPECT_GT(count(), before);
     }
+}
+
+// Each write path records the scan lines it can have written, and no others further than the
+// four lines a record covers: a front end looks again only at the lines written since it last
+// looked.
+TEST(VideoMemory, EachWriteRecordsTheLinesItCanHaveWritten) {
+    VideoMemory video;
+    struct Write {
+        std::string name;
+        std::function<void()> write;
+        int first;  // the scan lines it records
+        int last;
+    };
+    const std::vector<Write> writes = {
+        {"set_pixel", [&] { video.set_pixel(3, 7, true); }, 7, 7},
+        {"set_pixels", [&] { video.set_pixels(0, 9, 11, true); }, 11, 11},
+        {"set_pixels on lines", [&] { video.set_pixels(5, 600, 20, 35, false); }, 20, 35},
+        {"set_column", [&] { video.set_column(100, 50, 65, true); }, 50, 65},
+        {"lines_for_writing", [&] { video.lines_for_writing(90, 103)[5] = 1; }, 90, 103},
+        {"bytes", [&] { video.bytes()[5] = 1; }, 0, 199},
+        {"clear", [&] { video.clear(); }, 0, 199},
+    };
+    for (const Write& w : writes) {
+        const std::uint64_t before = video.write_accesses();
+        w.write();
+        EXPECT_GT(video.write_accesses(), before) << w.name;
+        for (int y = 0; y < VideoMemory::kHeight; ++y) {
+            const bool shares_a_record = y / 4 >= w.first / 4 && y / 4 <= w.last / 4;
+            EXPECT_EQ(video.written_since(y, y, before), shares_a_record)
+                << w.name << ", scan line " << y;
+        }
+        EXPECT_TRUE(video.written_since(0, VideoMemory::kHeight - 1, before)) << w.name;
+        if (w.first >= 4) {
+            EXPECT_FALSE(video.written_since(0, w.first / 4 * 4 - 1, before)) << w.name;
+        }
+    }
+    // Nothing on the screen, nothing recorded.
+    const std::uint64_t before = video.write_accesses();
+    video.set_pixel(700, 3, true);
+    video.set_column(10, 250, 300, true);
+    EXPECT_EQ(video.write_accesses(), before);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,6 +350,8 @@ std::vector<LineCase> line_cases() {
         {"ColourZeroErases", 0, {{{8, 60}, {15, 60}}}, run({8, 60}, {15, 60})},
         // Off the screen: clipped to it, and nothing written outside the shown bytes.
         {"ClippedToTheScreen", 1, {{{-50, 100}, {700, 100}}}, run({0, 100}, {639, 100})},
+        {"VerticalClippedToTheScreen", 1, {{{300, 210}, {300, -10}}}, run({300, 0}, {300, 199})},
+        {"VerticalDrawnUpwardsIsTheSame", 1, {{{9, 40}, {9, 25}}}, run({9, 25}, {9, 40})},
         {"WhollyOffTheScreen",
          1,
          {{{-1, -5}, {-1, 300}},

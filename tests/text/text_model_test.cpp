@@ -344,26 +344,31 @@ TEST_F(TextModelTest, LongLastRowAtTheRowLimit) {
 }
 
 TEST_F(TextModelTest, ExtensionLaysOutOnlyUpToTheRowAskedFor) {
-    set_text("a\r\nb\r\nc\r\nd\r\ne");
-    ASSERT_EQ(model.row_count(), 5);
-    // An edit in row 1 moves the layout mark back; the rows behind it keep their old entries.
+    set_text(repeated("ab\r\n", 30));
+    ASSERT_EQ(model.row_count(), 31);
+    // An edit in row 1 takes the rows behind it over, moved, as far as the view needs them
+    // (its eleven rows and the one below); the rows further down keep their old entries.
     model.open_gap(4, bytes_of("BB"));
-    EXPECT_EQ(model.layout_mark(), 0);
-    model.extend_layout(2);
-    EXPECT_EQ(model.layout_mark(), 2);
-    EXPECT_EQ(model.row_count(), 3);
-    EXPECT_EQ(model.row_start(1), 3);
-    EXPECT_EQ(model.row_positions(1), 4);
-    EXPECT_EQ(model.row_start(2), 8);
-    EXPECT_EQ(model.row_positions(2), 2);
-    EXPECT_EQ(model.row_start(3), 9);  // behind the mark: not moved by the edit yet
-    EXPECT_EQ(model.row_positions(3), 2);
+    EXPECT_EQ(model.layout_mark(), 12);
+    EXPECT_EQ(model.row_count(), 13);
+    EXPECT_EQ(model.row_start(1), 4);
+    EXPECT_EQ(model.row_positions(1), 5);
+    EXPECT_EQ(model.row_start(12), 50);
+    EXPECT_EQ(model.row_start(13), 54);  // where the next extension goes on from
+    EXPECT_EQ(model.row_start(20), 80);  // behind the mark: not moved by the edit yet
+    const std::uint32_t before = model.rows_laid_out();
+    model.extend_layout(20);
+    EXPECT_EQ(model.rows_laid_out() - before, 8u) << "rows 13 to 20, each once";
+    EXPECT_EQ(model.layout_mark(), 20);
+    EXPECT_EQ(model.row_count(), 21);
+    EXPECT_EQ(model.row_start(20), 82);
+    EXPECT_EQ(model.row_positions(20), 3);
+    EXPECT_EQ(model.row_start(25), 100);  // still behind the mark
     model.extend_layout(100);
-    EXPECT_EQ(model.row_count(), 5);
-    EXPECT_EQ(model.layout_mark(), 4);
-    EXPECT_EQ(model.row_start(3), 11);
-    EXPECT_EQ(model.row_positions(3), 2);
-    EXPECT_EQ(model.row_positions(4), 3);  // e, the end mark and the extra 1
+    EXPECT_EQ(model.row_count(), 31);
+    EXPECT_EQ(model.layout_mark(), 30);
+    EXPECT_EQ(model.row_start(25), 102);
+    EXPECT_EQ(model.row_positions(30), 2);  // the end mark and the extra 1
 }
 
 TEST_F(TextModelTest, ExtensionDoesNothingWhenTheMarkIsFarEnough) {
@@ -391,11 +396,11 @@ TEST_F(TextModelTest, ExtensionStartsAtTheRowOfTheMark) {
     EXPECT_EQ(model.row_positions(0), 11);
     EXPECT_EQ(model.row_start(1), 12);
     EXPECT_EQ(model.row_positions(1), 12);  // 10 characters, the end mark and the extra 1
-    // The same CR taken out and put in again through the model moves the mark back to row 0;
-    // extending from there finds the new row.
+    // The same CR taken out and put in again through the model lays row 0 out again, and the
+    // new row behind it; the old row 1 is taken over, a row further down.
     model.close_gap(5, 1);
     model.open_gap(5, bytes_of("\r"));
-    EXPECT_EQ(model.layout_mark(), 0);
+    EXPECT_EQ(model.layout_mark(), 2);
     model.extend_layout(5);
     EXPECT_EQ(model.row_count(), 3);
     EXPECT_EQ(model.row_positions(0), 6);
@@ -410,12 +415,16 @@ TEST_F(TextModelTest, OnlyTheLastRowOfTheTextHasTheExtraOne) {
     EXPECT_EQ(model.row_positions(0), 4);  // a b c and the line end
     EXPECT_EQ(model.row_positions(1), 3);  // d e and the line end
     EXPECT_EQ(model.row_positions(2), 3);  // f, the end mark and the extra 1
-    // A layout that stops before the end of the text adds nothing to its last row: with e
-    // taken out, row 1 is laid out again as d and the line end.
+    // With e taken out, row 1 is laid out again as d and the line end; f keeps its extra 1.
     model.close_gap(6, 1);
-    model.extend_layout(1);
-    EXPECT_EQ(model.row_count(), 2);
+    EXPECT_EQ(model.row_count(), 3);
     EXPECT_EQ(model.row_positions(1), 2);
+    EXPECT_EQ(model.row_positions(2), 3);
+    // A layout that stops before the end of the text adds nothing to its last row.
+    set_text(repeated("abc\r\n", 30));
+    model.close_gap(1, 1);
+    ASSERT_EQ(model.layout_mark(), 12);
+    EXPECT_EQ(model.row_positions(12), 4);
 }
 
 TEST_F(TextModelTest, ExtensionToTheMarkItselfDoesNothing) {
@@ -457,6 +466,12 @@ TEST_F(TextModelTest, RowTablesHold1026Entries) {
                    << int{model.row_positions(r)} << "; afresh " << fresh.row_start(r) << ", "
                    << int{fresh.row_positions(r)};
     }
+    // The row behind the mark starts where the next extension goes on from.
+    const auto next = static_cast<std::int16_t>(model.layout_mark() + 1);
+    if (model.row_start(next) != fresh.row_start(next))
+        return ::testing::AssertionFailure()
+               << "row " << next << " behind the mark starts at " << model.row_start(next)
+               << "; afresh " << fresh.row_start(next);
     return ::testing::AssertionSuccess();
 }
 
@@ -470,22 +485,38 @@ TEST_F(TextModelTest, GapsMarkTheTextModified) {
     EXPECT_TRUE(model.modified);
 }
 
-TEST_F(TextModelTest, AChangeInTheViewTakesTheLayoutBackToTheRowAboveIt) {
+TEST_F(TextModelTest, AChangeLaysOutOnlyTheRowsItCanHaveAltered) {
     set_text(repeated("line\r\n", 40));
     model.top_row = 20;
+    // At a row's start: that row and the row above it, which could have taken some.
+    std::uint32_t before = model.rows_laid_out();
     model.open_gap(model.row_start(25), bytes_of("x"));
-    EXPECT_EQ(model.layout_mark(), 19);
-    model.extend_layout(35);
+    EXPECT_EQ(model.rows_laid_out() - before, 2u);
     EXPECT_TRUE(laid_out_afresh(model));
-    // A change above the view takes it back to the row above the change's own.
+    // Inside a row above the view: that row alone. The rows the view needs are still current.
+    before = model.rows_laid_out();
     model.close_gap(static_cast<std::uint16_t>(model.row_start(5) + 2), 1);
-    EXPECT_EQ(model.layout_mark(), 4);
-    model.extend_layout(35);
+    EXPECT_EQ(model.rows_laid_out() - before, 1u);
+    EXPECT_GE(model.layout_mark(), 20 + 12);
     EXPECT_TRUE(laid_out_afresh(model));
-    // In the view's top row at the top of the text, row 0 is where it goes back to.
+    // A line end put in: the row it splits and the new row; the others are old rows, moved.
+    before = model.rows_laid_out();
+    model.open_gap(static_cast<std::uint16_t>(model.row_start(22) + 2), bytes_of("\r\n"));
+    EXPECT_EQ(model.rows_laid_out() - before, 2u);
+    EXPECT_TRUE(laid_out_afresh(model));
+    // A line end taken out: the row it joins, and the row the view now needs at its bottom,
+    // the rows behind having moved up by one.
+    before = model.rows_laid_out();
+    model.close_gap(static_cast<std::uint16_t>(model.row_start(22) + 2), 2);
+    EXPECT_EQ(model.rows_laid_out() - before, 2u);
+    EXPECT_EQ(model.layout_mark(), 20 + 12);
+    EXPECT_TRUE(laid_out_afresh(model));
+    // In the view's top row at the top of the text, row 0.
     model.top_row = 0;
+    before = model.rows_laid_out();
     model.open_gap(2, bytes_of("y"));
-    EXPECT_EQ(model.layout_mark(), 0);
+    EXPECT_EQ(model.rows_laid_out() - before, 1u);
+    EXPECT_TRUE(laid_out_afresh(model));
 }
 
 TEST_F(TextModelTest, InsertAtCursorStopsAtTheFirstRowThatMerelyMoved) {

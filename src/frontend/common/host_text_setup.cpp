@@ -99,12 +99,12 @@ std::string problems_text(const machine::TextProblems& problems) {
 }  // namespace
 
 bool set_up_text_file(const std::string& dos_name, std::string_view shown_name,
-                      machine::EncodingChoice choice, machine::DosFiles& files, std::ostream& err) {
+                      machine::EncodingChoice choice, machine::DosFiles& files, std::string& err) {
     auto table = machine::Cp932Table::load();
     if (!table) {
         const bool utf8 = choice == machine::EncodingChoice::kUtf8;
-        err << "jot: the host's iconv has no CP932: "
-            << (utf8 ? "UTF-8 files cannot be read\n" : "files are read and written as they are\n");
+        err += "jot: the host's iconv has no CP932: ";
+        err += utf8 ? "UTF-8 files cannot be read\n" : "files are read and written as they are\n";
         return !utf8;
     }
     machine::TextFileSettings settings;
@@ -117,7 +117,7 @@ bool set_up_text_file(const std::string& dos_name, std::string_view shown_name,
     auto text = std::make_unique<machine::HostText>(std::move(settings), std::move(table));
     const machine::TextProblems problems = text->load();
     if (!problems.empty()) {
-        err << unfit_text_message(shown_name, problems);
+        err += unfit_text_message(shown_name, problems);
         return false;
     }
     files.set_text(std::move(text));

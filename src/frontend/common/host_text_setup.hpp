@@ -4,7 +4,6 @@
 // what the program's Shift-JIS cannot; and what the user is told at the end about a text that
 // its file's encoding could not hold.
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -14,9 +13,10 @@ namespace jot::frontend {
 
 // Gives the DOS layer the text the program opens under the DOS name (machine/host_text.hpp).
 // False when the file holds characters or bytes the program cannot be given: they are named on
-// err, by the name the user gave, and the program must not start.
+// err (appended to, for standard error), by the name the user gave, and the program must not
+// start.
 bool set_up_text_file(const std::string& dos_name, std::string_view shown_name,
-                      machine::EncodingChoice choice, machine::DosFiles& files, std::ostream& err);
+                      machine::EncodingChoice choice, machine::DosFiles& files, std::string& err);
 
 // What holds the file back, for standard error.
 std::string unfit_text_message(std::string_view shown_name, const machine::TextProblems& problems);

@@ -4,9 +4,11 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "machine/host_file.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -31,12 +33,12 @@ bool write_screen_picture(const std::string& path, const VideoMemory& video) {
 }
 
 bool write_pbm(const std::string& path, const VideoMemory& video) {
-    std::ofstream out(path, std::ios::binary);
-    out << "P4\n" << VideoMemory::kWidth << " " << VideoMemory::kHeight << "\n";
+    std::string out = "P4\n" + std::to_string(VideoMemory::kWidth) + " " +
+                      std::to_string(VideoMemory::kHeight) + "\n";
     for (int y = 0; y < VideoMemory::kHeight; ++y) {
-        out.write(reinterpret_cast<const char*>(scan_line(video, y)), VideoMemory::kBytesPerLine);
+        out.append(reinterpret_cast<const char*>(scan_line(video, y)), VideoMemory::kBytesPerLine);
     }
-    return out.good();
+    return machine::write_host_file(path, out);
 }
 
 bool write_png(const std::string& path, const VideoMemory& video) {
@@ -72,9 +74,7 @@ bool write_png(const std::string& path, const VideoMemory& video) {
 }
 
 bool write_vram(const std::string& path, const VideoMemory& video) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(video.bytes().data()), VideoMemory::kSize);
-    return out.good();
+    return machine::write_host_file(path, video.bytes());
 }
 
 }  // namespace jot::frontend

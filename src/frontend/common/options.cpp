@@ -3,9 +3,9 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string_view>
+
+#include "machine/host_file.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -15,9 +15,9 @@ using Result = std::variant<Options, std::string>;
 constexpr std::string_view kShortHelp = "-h";
 
 bool read_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const auto bytes = machine::read_host_file(path);
+    if (!bytes) return false;
+    out.assign(bytes->begin(), bytes->end());
     return true;
 }
 

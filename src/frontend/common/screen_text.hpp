@@ -3,6 +3,7 @@
 // the ROM font, and the cursor bar's position. The headless front end writes it out, and the
 // terminal front end shows the screen with it.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -29,11 +30,39 @@ struct CursorPos {
     friend bool operator==(const CursorPos&, const CursorPos&) = default;
 };
 
+// A cell's character as UTF-8, held in place rather than in a string of its own: a front end
+// decoding the screen after every key copies and compares them by the dozen.
+class CellText {
+  public:
+    static constexpr std::size_t kCapacity = 7;  // one character takes up to 4 bytes
+
+    CellText() = default;
+    // Text beyond the capacity is cut (no glyph stands for more than one character).
+    CellText(std::string_view text)  // NOLINT: a cell's text is given as any text
+        : size_(static_cast<std::uint8_t>(std::min(text.size(), kCapacity))) {
+        std::copy_n(text.begin(), size_, bytes_.begin());
+    }
+    CellText(const std::string& text) : CellText(std::string_view(text)) {}
+    CellText(const char* text) : CellText(std::string_view(text)) {}
+
+    std::string_view view() const { return {bytes_.data(), size_}; }
+    bool empty() const { return size_ == 0; }
+
+    friend bool operator==(const CellText&, const CellText&) = default;
+    friend bool operator==(const CellText& a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const CellText& a, const std::string& b) { return a.view() == b; }
+    friend bool operator==(const CellText& a, const char* b) { return a.view() == b; }
+
+  private:
+    std::array<char, kCapacity> bytes_{};  // zero behind the text, so that cells compare whole
+    std::uint8_t size_ = 0;
+};
+
 // A character on the screen; blank cells are left out.
 struct ScreenCell {
-    int x = 0;         // pixel column of its left edge, a multiple of 8 from 8 on
-    std::string text;  // UTF-8
-    int width = 1;     // 8-pixel cells it covers: 2 for a two-byte glyph
+    int x = 0;      // pixel column of its left edge, a multiple of 8 from 8 on
+    CellText text;  // UTF-8
+    int width = 1;  // 8-pixel cells it covers: 2 for a two-byte glyph
 };
 
 // One screen row's pixels as the matching sees them: 16 lines of 80 bytes with the cursor bars
@@ -73,10 +102,21 @@ class ScreenDecoder {
     // The same in two steps: screen row r's image, then its characters from the image.
     static void read_row(const machine::VideoMemory& video, int r, RowImage& out);
     void decode_image(const RowImage& image, int r, ScreenText& out) const;
+    // The same when out holds row r decoded from `before`, the row's image the last time: only
+    // what the changed pixels can have changed is matched again, and the cells that lie where
+    // they lay, or moved sideways by a column or two (a character typed or deleted), are taken
+    // over. spare is room for the old cells behind the first change while that is done. The
+    // first byte column whose character was found again (the cells before it are as they
+    // were), or nothing when the row's characters did not change.
+    std::optional<int> decode_image_changes(const RowImage& before, const RowImage& image, int r,
+                                            ScreenText& out, std::vector<ScreenCell>& spare) const;
 
     using WideMatcher =
         GlyphMatcher<format::kGlyphRecordSize, 2>;  // 14 lines of 2 bytes, as font.14 has
     using NarrowMatcher = GlyphMatcher<machine::RomFont::kGlyphBytes, 1>;
+    const WideMatcher& wide() const { return wide_; }
+    const WideMatcher& wide_middle_band() const { return wide_middle_band_; }
+    const NarrowMatcher& narrow() const { return narrow_; }
 
   private:
     // Font.14 record `index`, unless it is blank or stands for no character.

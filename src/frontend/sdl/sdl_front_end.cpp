@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <iostream>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "frontend/sdl/sdl_picture.hpp"
 #include "frontend/sdl/sdl_shot.hpp"
 #include "frontend/sdl/sdl_signals.hpp"
+#include "machine/host_file.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -426,7 +426,7 @@ void SdlFrontEnd::write_shot(int width, int height) {
                                            shot_pixels_.data(), width * kBytesPerPixel) == 0 &&
                     write_window_shot(shot_path_, width, height, shot_pixels_);
     if (!ok && !shot_failed_) {
-        std::cerr << "jot: cannot write the window shot " << shot_path_ << "\n";
+        machine::write_stream(stderr, "jot: cannot write the window shot " + shot_path_ + "\n");
         shot_failed_ = true;
     }
 }

@@ -1,8 +1,10 @@
 #include "frontend/sdl/sdl_shot.hpp"
 
 #include <cstdio>
-#include <fstream>
+#include <string>
 #include <vector>
+
+#include "machine/host_file.hpp"
 
 namespace jot::frontend {
 
@@ -12,8 +14,8 @@ bool write_window_shot(const std::string& path, int width, int height,
     const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (pixels.size() < count) return false;
     constexpr std::size_t kBytesPerPixel = 3;
-    std::vector<char> rgb;
-    rgb.reserve(count * kBytesPerPixel);
+    std::string rgb = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    rgb.reserve(rgb.size() + count * kBytesPerPixel);
     for (std::size_t i = 0; i < count; ++i) {
         const Argb p = pixels[i];
         rgb.push_back(static_cast<char>(red(p)));
@@ -21,12 +23,7 @@ bool write_window_shot(const std::string& path, int width, int height,
         rgb.push_back(static_cast<char>(blue(p)));
     }
     const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary);
-        out << "P6\n" << width << " " << height << "\n255\n";
-        out.write(rgb.data(), static_cast<std::streamsize>(rgb.size()));
-        if (!out.good()) return false;
-    }
+    if (!machine::write_host_file(part, rgb)) return false;
     return std::rename(part.c_str(), path.c_str()) == 0;
 }
 

@@ -206,7 +206,7 @@ void TerminalFrontEnd::show_screen() {
         }
         note_shown_ = dropped_ > 0;
         output_.clear();
-        renderer_.render(tracker_.text(), changes.text_rows, output_);
+        renderer_.render(tracker_.text(), changes, output_);
     }
     screen_current_ = true;
     if (!tty_->write_all(output_)) hang_up();

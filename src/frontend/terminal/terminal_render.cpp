@@ -1,6 +1,8 @@
 #include "frontend/terminal/terminal_render.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "format/screen_layout.hpp"
 #include "format/utf8.hpp"
@@ -104,20 +106,63 @@ bool blank_row(const Row& row) {
     return std::all_of(row.begin(), row.end(), [](const auto& cell) { return cell.size == 0; });
 }
 
-std::string csi(int n, char final_byte) {
-    return std::string(kCsi) + std::to_string(n) + final_byte;
+int decimal_digits(int n) {
+    int digits = 1;
+    for (; n >= 10; n /= 10)
+        ++digits;
+    return digits;
 }
 
-std::string cursor_address(int r, int c) {
-    if (c == 0) return r == 0 ? std::string(kCsi) + 'H' : csi(r + 1, 'H');
-    return std::string(kCsi) + std::to_string(r + 1) + ';' + std::to_string(c + 1) + 'H';
+void append_number(std::string& out, int n) {
+    std::array<char, 12> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+    out.append(digits.data(), end);
 }
 
-std::string vertical(int rows) {
-    if (rows == 0) return {};
-    if (rows == 1) return "\n";  // output processing is off: a line feed keeps the column
-    if (rows == -1) return std::string(kCsi) + 'A';
-    return rows > 0 ? csi(rows, 'B') : csi(-rows, 'A');
+// CSI n followed by the final byte; n is left out when it is 1, which every sequence written
+// here takes a missing n for. The moves are counted before one is chosen and written.
+std::size_t csi_length(int n) {
+    return kCsi.size() + (n == 1 ? 0 : static_cast<std::size_t>(decimal_digits(n))) + 1;
+}
+
+void append_csi(std::string& out, int n, char final_byte) {
+    out += kCsi;
+    if (n != 1) append_number(out, n);
+    out += final_byte;
+}
+
+std::size_t address_length(int r, int c) {
+    if (c == 0) return r == 0 ? kCsi.size() + 1 : csi_length(r + 1);
+    return kCsi.size() + static_cast<std::size_t>(decimal_digits(r + 1) + decimal_digits(c + 1)) +
+           2;
+}
+
+void append_address(std::string& out, int r, int c) {
+    if (c == 0) {
+        append_csi(out, r + 1, 'H');
+        return;
+    }
+    out += kCsi;
+    append_number(out, r + 1);
+    out += ';';
+    append_number(out, c + 1);
+    out += 'H';
+}
+
+// Output processing is off: a line feed goes down a row and keeps the column.
+std::size_t vertical_length(int rows) {
+    if (rows == 0) return 0;
+    if (rows == 1) return 1;
+    return csi_length(rows > 0 ? rows : -rows);
+}
+
+void append_vertical(std::string& out, int rows) {
+    if (rows == 0) return;
+    if (rows == 1) {
+        out += '\n';
+        return;
+    }
+    append_csi(out, rows > 0 ? rows : -rows, rows > 0 ? 'B' : 'A');
 }
 
 }  // namespace
@@ -126,7 +171,7 @@ TerminalRenderer::Cell::Cell(std::string_view utf8, int columns, bool right_half
     : size(static_cast<std::uint8_t>(std::min(utf8.size(), kTextCapacity))),
       width(static_cast<std::uint8_t>(columns)),
       covered(right_half) {
-    std::copy_n(utf8.begin(), size, bytes.begin());
+    std::memcpy(bytes.data(), utf8.data(), size);
 }
 
 TerminalRenderer::TerminalRenderer(std::string_view status_line) : status_line_(status_line) {}
@@ -140,6 +185,15 @@ void TerminalRenderer::render(const ScreenText& screen, std::string& out) {
 }
 
 void TerminalRenderer::render(const ScreenText& screen, ScreenRows rows, std::string& out) {
+    ScreenChanges changes;
+    changes.text_rows = rows;
+    render(screen, changes, out);
+}
+
+void TerminalRenderer::render(const ScreenText& screen, const ScreenChanges& changes,
+                              std::string& out) {
+    ScreenRows rows = changes.text_rows;
+    std::array<int, kScreenRows> from_column = changes.from_column;
     if (invalid_) {
         out += kResetAndClear;
         for (Row& row : shown_)
@@ -148,13 +202,15 @@ void TerminalRenderer::render(const ScreenText& screen, ScreenRows rows, std::st
         cursor_visible_.reset();
         invalid_ = false;
         rows.set();
+        from_column.fill(0);
     }
-    build_wanted(screen, rows);
+    build_wanted(screen, rows, from_column);
     scroll_if_shifted(rows, out);
     for (int r = 0; r < kTerminalRows; ++r) {
         if (!considered(r, rows, status_changed_)) continue;
-        shift_if_shorter(r, out);
-        render_row(r, out);
+        RowSpan span = row_span(r);
+        if (shift_if_shorter(r, span, out)) span = row_span(r);
+        render_row(r, span, out);
     }
     place_cursor(screen.cursor, out);
     status_changed_ = false;
@@ -174,27 +230,17 @@ void TerminalRenderer::render_too_small(int columns, int rows, std::string& out)
     invalidate();
 }
 
-void TerminalRenderer::build_wanted(const ScreenText& screen, ScreenRows rows) {
+void TerminalRenderer::build_wanted(const ScreenText& screen, ScreenRows rows,
+                                    const std::array<int, kScreenRows>& from_column) {
     for (int r = 0; r < kTerminalRows; ++r) {
         if (!considered(r, rows, status_changed_)) continue;
-        Row& row = wanted_[static_cast<std::size_t>(r)];
-        row.fill(Cell{});
-        if (r == kStatusRow) {
-            build_status_row(row);
+        if (r < kScreenRows) {
+            build_wanted_row(screen, r, from_column[static_cast<std::size_t>(r)]);
             continue;
         }
-        for (const ScreenCell& cell : screen.cells[static_cast<std::size_t>(r)]) {
-            const int c = (cell.x - kTextLeft) / kCellWidth;
-            const int width = std::clamp(cell.width, 1, 2);
-            if (cell.x < kTextLeft || c + width > kTerminalColumns) continue;
-            const auto at = static_cast<std::size_t>(c);
-            // A character over the right half of another would leave that one half drawn.
-            if (row[at].covered) row[at - 1] = Cell{};
-            row[at] = Cell(cell.text, width, false);
-            if (width == 2) row[at + 1] = Cell({}, 1, true);
-            const auto next = at + static_cast<std::size_t>(width);
-            if (next < row.size() && row[next].covered) row[next] = Cell{};
-        }
+        Row& row = wanted_[static_cast<std::size_t>(r)];
+        row.fill(Cell{});
+        if (r == kStatusRow) build_status_row(row);
     }
 }
 
@@ -213,6 +259,30 @@ void TerminalRenderer::build_status_row(Row& row) const {
         if (width == 2) row[at + 1] = Cell({}, 1, true);
         c += width;
         rest.remove_prefix(length);
+    }
+}
+
+// Screen row r's cells from the byte column given on; the cells before it stay as they were.
+void TerminalRenderer::build_wanted_row(const ScreenText& screen, int r, int from_column) {
+    Row& row = wanted_[static_cast<std::size_t>(r)];
+    const int kept = std::clamp(from_column - kTextLeft / kCellWidth, 0, kTerminalColumns);
+    std::fill(row.begin() + kept, row.end(), Cell{});
+    const std::vector<ScreenCell>& cells = screen.cells[static_cast<std::size_t>(r)];
+    const int first_x = kTextLeft + kept * kCellWidth;
+    auto cell = kept == 0 ? cells.begin()
+                          : std::lower_bound(cells.begin(), cells.end(), first_x,
+                                             [](const ScreenCell& c, int x) { return c.x < x; });
+    for (; cell != cells.end(); ++cell) {
+        const int c = (cell->x - kTextLeft) / kCellWidth;
+        const int width = std::clamp(cell->width, 1, 2);
+        if (cell->x < kTextLeft || c + width > kTerminalColumns) continue;
+        const auto at = static_cast<std::size_t>(c);
+        // A character over the right half of another would leave that one half drawn.
+        if (row[at].covered) row[at - 1] = Cell{};
+        row[at] = Cell(cell->text.view(), width, false);
+        if (width == 2) row[at + 1] = Cell({}, 1, true);
+        const auto next = at + static_cast<std::size_t>(width);
+        if (next < row.size() && row[next].covered) row[next] = Cell{};
     }
 }
 
@@ -258,25 +328,44 @@ void TerminalRenderer::scroll_if_shifted(ScreenRows rows, std::string& out) {
 
 // A character typed or deleted in a row moves the rest of the row by its width: the terminal
 // inserts or deletes that many columns at the first change when that saves writing the rest.
-void TerminalRenderer::shift_if_shorter(int r, std::string& out) {
+// Where row r's wanted and shown cells first differ, and where each ends.
+TerminalRenderer::RowSpan TerminalRenderer::row_span(int r) const {
+    const Row& want = wanted_[static_cast<std::size_t>(r)];
+    const Row& have = shown_[static_cast<std::size_t>(r)];
+    RowSpan span{0, end_of(want), end_of(have)};
+    const int end = std::max(span.want_end, span.have_end);
+    while (span.first < end &&
+           want[static_cast<std::size_t>(span.first)] == have[static_cast<std::size_t>(span.first)])
+        ++span.first;
+    return span;
+}
+
+bool TerminalRenderer::shift_if_shorter(int r, const RowSpan& span, std::string& out) {
     const Row& want = wanted_[static_cast<std::size_t>(r)];
     Row& have = shown_[static_cast<std::size_t>(r)];
-    int first = 0;
-    while (first < kTerminalColumns &&
-           want[static_cast<std::size_t>(first)] == have[static_cast<std::size_t>(first)])
-        ++first;
-    if (first >= kTerminalColumns - 1) return;
+    const int first = span.first;
+    const int want_end = span.want_end;
+    const int have_end = span.have_end;
+    if (first >= kTerminalColumns - 1) return false;
     if (want[static_cast<std::size_t>(first)].covered ||
         have[static_cast<std::size_t>(first)].covered)
-        return;
+        return false;
     // Nothing shown from there on (a first picture, a cleared row): nothing to move.
-    if (std::all_of(have.begin() + first, have.end(), [](const Cell& c) { return c == Cell{}; }))
-        return;
-    // Cells to write if the row were shifted so, counted up to `enough` at most.
+    if (have_end <= first) return false;
+    // Cells to write if the row were shifted so, counted up to `enough` at most: the columns
+    // blanks came into, and the others against the cells moved there. Behind both rows' ends
+    // (the shown one's moved) all is blank.
     auto differing = [&](int shift, int enough) {
+        const int end = std::min(kTerminalColumns, std::max(want_end, have_end + shift));
+        const int moved_from = std::min(first + std::max(shift, 0), end);
+        const int moved_to = std::min(end, kTerminalColumns + std::min(shift, 0));
         int count = 0;
-        for (int c = first; c < kTerminalColumns && count < enough; ++c)
-            count += want[static_cast<std::size_t>(c)] != shifted_cell(have, first, shift, c);
+        for (int c = first; c < moved_from && count < enough; ++c)
+            count += want[static_cast<std::size_t>(c)] != Cell{};
+        for (int c = moved_from; c < moved_to && count < enough; ++c)
+            count += want[static_cast<std::size_t>(c)] != have[static_cast<std::size_t>(c - shift)];
+        for (int c = std::max(moved_to, moved_from); c < end && count < enough; ++c)
+            count += want[static_cast<std::size_t>(c)] != Cell{};
         return count;
     };
     int best_cost = differing(0, kTerminalColumns);
@@ -290,29 +379,34 @@ void TerminalRenderer::shift_if_shorter(int r, std::string& out) {
             best_shift = shift;
         }
     }
-    if (best_shift == 0) return;
+    if (best_shift == 0) return false;
     move_to(r, first, out);
-    const int columns = best_shift > 0 ? best_shift : -best_shift;
-    const char final_byte = best_shift > 0 ? '@' : 'P';
-    out += columns == 1 ? std::string(kCsi) + final_byte : csi(columns, final_byte);
-    Row moved;
-    for (int c = 0; c < kTerminalColumns; ++c)
-        moved[static_cast<std::size_t>(c)] = shifted_cell(have, first, best_shift, c);
-    have = moved;
+    append_csi(out, best_shift > 0 ? best_shift : -best_shift, best_shift > 0 ? '@' : 'P');
+    shift_cells(have, first, best_shift);
+    return true;
 }
 
-// Cell c of the row as the terminal leaves it after inserting (shift > 0) or deleting
-// (shift < 0) that many columns at column `from`: blanks come in at `from` or at the end, and
-// cells pushed past the right edge are lost. A two-column character pushed into the last
-// column has lost its right half there; no character is ever wanted in that place, so it is
-// erased or written over.
-const TerminalRenderer::Cell& TerminalRenderer::shifted_cell(const Row& row, int from, int shift,
-                                                             int c) {
-    static const Cell kBlank;
-    if (c < from) return row[static_cast<std::size_t>(c)];
-    if (shift > 0) return c < from + shift ? kBlank : row[static_cast<std::size_t>(c - shift)];
-    const int source = c - shift;
-    return source < kTerminalColumns ? row[static_cast<std::size_t>(source)] : kBlank;
+// The row as the terminal leaves it after inserting (shift > 0) or deleting (shift < 0) that
+// many columns at column `from`: blanks come in at `from` or at the end, and cells pushed past
+// the right edge are lost. A two-column character pushed into the last column has lost its
+// right half there; no character is ever wanted in that place, so it is erased or written
+// over.
+void TerminalRenderer::shift_cells(Row& row, int from, int shift) {
+    const auto at = row.begin() + from;
+    if (shift > 0) {
+        std::copy_backward(at, row.end() - shift, row.end());
+        std::fill(at, at + shift, Cell{});
+    } else {
+        std::copy(at - shift, row.end(), at);
+        std::fill(row.end() + shift, row.end(), Cell{});
+    }
+}
+
+int TerminalRenderer::end_of(const Row& row) {
+    int end = kTerminalColumns;
+    while (end > 0 && row[static_cast<std::size_t>(end - 1)] == Cell{})
+        --end;
+    return end;
 }
 
 // Whether the shift leaves every two-column character whole (apart from one pushed past the
@@ -322,21 +416,14 @@ bool TerminalRenderer::can_shift(const Row& row, int from, int shift) {
     return shift > 0 || kept >= kTerminalColumns || !row[static_cast<std::size_t>(kept)].covered;
 }
 
-void TerminalRenderer::render_row(int r, std::string& out) {
+// The cells before span.first are the same in both rows.
+void TerminalRenderer::render_row(int r, const RowSpan& span, std::string& out) {
     const Row& want = wanted_[static_cast<std::size_t>(r)];
     const Row& have = shown_[static_cast<std::size_t>(r)];
-    auto end_of = [](const Row& row) {
-        int end = kTerminalColumns;
-        while (end > 0 && row[static_cast<std::size_t>(end - 1)] == Cell{})
-            --end;
-        return end;
-    };
-    const int want_end = end_of(want);
-    for (int c = 0; c < want_end; ++c) {
+    for (int c = span.first; c < span.want_end; ++c) {
         if (want[static_cast<std::size_t>(c)] != have[static_cast<std::size_t>(c)]) put(r, c, out);
     }
-    const int have_end = end_of(have);
-    if (have_end > want_end) erase_tail(r, want_end, have_end, out);
+    if (span.have_end > span.want_end) erase_tail(r, span.want_end, span.have_end, out);
 }
 
 void TerminalRenderer::put(int r, int c, std::string& out) {
@@ -385,38 +472,78 @@ void TerminalRenderer::place_cursor(const std::optional<CursorPos>& cursor, std:
 
 void TerminalRenderer::move_to(int r, int c, std::string& out) {
     if (cursor_.row == r && cursor_.col == c) return;
-    std::string best = cursor_address(r, c);
-    auto consider = [&best](std::string candidate) {
-        if (candidate.size() < best.size()) best = std::move(candidate);
-    };
+    // The shortest of the cursor address, a move up or down and along the row, and a carriage
+    // return and a move along; the first of equals.
+    enum class Way { kAddress, kAlong, kFromRowStart };
+    Way way = Way::kAddress;
+    std::size_t best = address_length(r, c);
     if (cursor_.row != kUnknown) {
-        const std::string down = vertical(r - cursor_.row);
-        if (cursor_.col != kUnknown) consider(down + horizontal(r, cursor_.col, c));
-        consider(down + '\r' + horizontal(r, 0, c));
+        const std::size_t vertical = vertical_length(r - cursor_.row);
+        if (cursor_.col != kUnknown) {
+            const std::size_t along = vertical + horizontal_length(r, cursor_.col, c);
+            if (along < best) {
+                best = along;
+                way = Way::kAlong;
+            }
+        }
+        if (vertical + 1 + horizontal_length(r, 0, c) < best) way = Way::kFromRowStart;
     }
-    out += best;
+    if (way == Way::kAddress) {
+        append_address(out, r, c);
+    } else {
+        append_vertical(out, r - cursor_.row);
+        if (way == Way::kFromRowStart) out += '\r';
+        horizontal(r, way == Way::kAlong ? cursor_.col : 0, c, out);
+    }
     cursor_ = Position{r, c};
 }
 
-std::string TerminalRenderer::horizontal(int r, int from, int to) const {
-    if (to == from) return {};
+// Back by a few columns as backspaces, else by a sequence; forward by a sequence, or by
+// writing again the characters passed over when that is shorter and they are plain one-byte
+// ones.
+std::size_t TerminalRenderer::horizontal_length(int r, int from, int to) const {
+    if (to == from) return 0;
     if (to < from) {
         const int back = from - to;
-        if (back <= kBackspacesBeforeSequence)
-            return std::string(static_cast<std::size_t>(back), '\b');
-        return csi(back, 'D');
+        return back <= kBackspacesBeforeSequence ? static_cast<std::size_t>(back)
+                                                 : csi_length(back);
     }
-    std::string forward = to - from == 1 ? std::string(kCsi) + 'C' : csi(to - from, 'C');
-    if (to - from >= static_cast<int>(forward.size())) return forward;
-    // Writing the characters passed over again is shorter, when they are plain one-byte ones.
-    std::string again;
+    const std::size_t forward = csi_length(to - from);
+    if (static_cast<std::size_t>(to - from) >= forward || !rewritable_run(r, from, to))
+        return forward;
+    return static_cast<std::size_t>(to - from);
+}
+
+void TerminalRenderer::horizontal(int r, int from, int to, std::string& out) const {
+    if (to == from) return;
+    if (to < from) {
+        const int back = from - to;
+        if (back <= kBackspacesBeforeSequence) {
+            out.append(static_cast<std::size_t>(back), '\b');
+        } else {
+            append_csi(out, back, 'D');
+        }
+        return;
+    }
+    const std::size_t forward = csi_length(to - from);
+    if (static_cast<std::size_t>(to - from) >= forward || !rewritable_run(r, from, to)) {
+        append_csi(out, to - from, 'C');
+        return;
+    }
     const Row& have = shown_[static_cast<std::size_t>(r)];
     for (int c = from; c < to; ++c) {
         const Cell& cell = have[static_cast<std::size_t>(c)];
-        if (cell.covered || !rewritable(cell.text())) return forward;
-        again += cell.size == 0 ? std::string_view(" ") : cell.text();
+        out += cell.size == 0 ? std::string_view(" ") : cell.text();
     }
-    return again;
+}
+
+bool TerminalRenderer::rewritable_run(int r, int from, int to) const {
+    const Row& have = shown_[static_cast<std::size_t>(r)];
+    for (int c = from; c < to; ++c) {
+        const Cell& cell = have[static_cast<std::size_t>(c)];
+        if (cell.covered || !rewritable(cell.text())) return false;
+    }
+    return true;
 }
 
 }  // namespace jot::frontend

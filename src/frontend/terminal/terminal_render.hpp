@@ -4,8 +4,8 @@
 // the terminal's cursor.
 
 #include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,16 +40,20 @@ class TerminalRenderer {
     // The same when only the given rows of the screen can differ from the last one rendered:
     // the others are not looked at (after invalidate() every row is).
     void render(const ScreenText& screen, ScreenRows rows, std::string& out);
+    // The same with the tracker's word on each changed row's first column that can differ:
+    // the cells before it are taken as they were.
+    void render(const ScreenText& screen, const ScreenChanges& changes, std::string& out);
     // Appends the request for a larger terminal, shown instead of the screen.
     void render_too_small(int columns, int rows, std::string& out);
     // The status line from the next render on (UTF-8; what fits in 79 columns is shown).
     void set_status_line(std::string_view status_line);
 
   private:
-    // A cell's character as a value of a few bytes, so that rows are copied and compared
-    // cheaply: every changed row of every frame is compared cell by cell, several ways.
+    // A cell's character as a value of eight bytes, so that rows are copied and compared
+    // cheaply: every changed row of every frame is compared cell by cell, several ways, and a
+    // comparison is one of two 64-bit numbers.
     struct Cell {
-        static constexpr std::size_t kTextCapacity = 8;  // one UTF-8 character takes up to 4
+        static constexpr std::size_t kTextCapacity = 4;  // one UTF-8 character takes up to 4
 
         Cell() = default;
         // Text beyond the capacity is cut (no glyph stands for more than one character).
@@ -57,16 +61,18 @@ class TerminalRenderer {
 
         std::string_view text() const { return {bytes.data(), size}; }
 
+        // A blank is all zero bytes, so that rows are cleared as blocks of memory.
         std::array<char, kTextCapacity> bytes{};  // UTF-8 of the character starting here
         std::uint8_t size = 0;                    // 0 for a blank
-        std::uint8_t width = 1;                   // the columns it covers
+        std::uint8_t width = 0;                   // the columns a character covers
         bool covered = false;                     // the right half of a two-column character
-        std::uint8_t unused = 0;                  // no padding: cells compare as bytes
+        std::uint8_t unused = 0;                  // no padding: cells compare as numbers
         friend bool operator==(const Cell& a, const Cell& b) {
-            return std::memcmp(&a, &b, sizeof(Cell)) == 0;
+            return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
         }
     };
-    static_assert(std::has_unique_object_representations_v<Cell>);
+    static_assert(std::has_unique_object_representations_v<Cell> &&
+                  sizeof(Cell) == sizeof(std::uint64_t));
     using Row = std::array<Cell, kTerminalColumns>;
     struct Position {
         int row = kUnknown;
@@ -74,18 +80,31 @@ class TerminalRenderer {
     };
     static constexpr int kUnknown = -1;
 
-    static const Cell& shifted_cell(const Row& row, int from, int shift, int c);
+    static void shift_cells(Row& row, int from, int shift);
     static bool can_shift(const Row& row, int from, int shift);
-    void build_wanted(const ScreenText& screen, ScreenRows rows);
+    static int end_of(const Row& row);  // the column behind the row's last character
+    void build_wanted(const ScreenText& screen, ScreenRows rows,
+                      const std::array<int, kScreenRows>& from_column);
     void build_status_row(Row& row) const;
+    void build_wanted_row(const ScreenText& screen, int r, int from_column);
     void scroll_if_shifted(ScreenRows rows, std::string& out);
-    void shift_if_shorter(int r, std::string& out);
-    void render_row(int r, std::string& out);
+    struct RowSpan {
+        int first = 0;  // the first column where the wanted and the shown cells differ
+        int want_end = 0;
+        int have_end = 0;
+    };
+    RowSpan row_span(int r) const;
+    // Whether the terminal was asked to shift the row.
+    bool shift_if_shorter(int r, const RowSpan& span, std::string& out);
+    void render_row(int r, const RowSpan& span, std::string& out);
     void put(int r, int c, std::string& out);
     void erase_tail(int r, int from, int end, std::string& out);
     void place_cursor(const std::optional<CursorPos>& cursor, std::string& out);
     void move_to(int r, int c, std::string& out);
-    std::string horizontal(int r, int from, int to) const;
+    // The bytes of a move along row r from one column to another: their count, and the bytes.
+    std::size_t horizontal_length(int r, int from, int to) const;
+    void horizontal(int r, int from, int to, std::string& out) const;
+    bool rewritable_run(int r, int from, int to) const;
 
     std::string status_line_;
     bool status_changed_ = false;

@@ -1,11 +1,13 @@
 #include "frontend/terminal/terminal_tty.hpp"
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,11 +36,56 @@ constexpr std::string_view kLinuxConsole = "linux";
 constexpr int kTerminfoOk = 0;        // OK of curses, whose other names would crowd ours
 constexpr int kOutputStallMs = 1000;  // how long a write waits for a full terminal to drain
 
-std::string capability(const char* name) {
-    char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-    return value;
-}
+// The terminfo library, loaded for the few questions asked at the start and let go again, so
+// that the editing that follows does not keep it mapped: the libraries that may hold terminfo,
+// in the order they are tried.
+constexpr auto kTerminfoLibraries = std::to_array<const char*>(
+    {"libtinfo.so.6", "libtinfow.so.6", "libncursesw.so.6", "libncurses.so.6"});
+static_assert(kTerminfoLibraries.size() == 4);
+
+class TerminfoLibrary {
+  public:
+    TerminfoLibrary() {
+        for (const char* name : kTerminfoLibraries) {
+            handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            if (handle_ != nullptr && find_all()) return;
+            if (handle_ != nullptr) dlclose(handle_);
+            handle_ = nullptr;
+        }
+    }
+    ~TerminfoLibrary() {
+        if (handle_ != nullptr) dlclose(handle_);
+    }
+    TerminfoLibrary(const TerminfoLibrary&) = delete;
+    TerminfoLibrary& operator=(const TerminfoLibrary&) = delete;
+
+    bool loaded() const { return handle_ != nullptr; }
+    std::string capability(const char* name) const {
+        char* value = tigetstr_(name);
+        if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+        return value;
+    }
+
+    decltype(&setupterm) setupterm_ = nullptr;
+    decltype(&tigetstr) tigetstr_ = nullptr;
+    decltype(&tiparm) tiparm_ = nullptr;
+    decltype(&del_curterm) del_curterm_ = nullptr;
+    TERMINAL** cur_term_ = nullptr;
+
+  private:
+    template <typename T>
+    bool find(const char* name, T& target) {
+        target = reinterpret_cast<T>(dlsym(handle_, name));
+        return target != nullptr;
+    }
+    bool find_all() {
+        return find("setupterm", setupterm_) && find("tigetstr", tigetstr_) &&
+               find("tiparm", tiparm_) && find("del_curterm", del_curterm_) &&
+               find("cur_term", cur_term_);
+    }
+
+    void* handle_ = nullptr;
+};
 
 }  // namespace
 
@@ -48,14 +95,17 @@ std::optional<TerminalModes> terminal_modes(int out_fd, std::string& why_not) {
     TerminalModes modes{std::string(kAnsiAlternateScreen), {}};
     std::string normal_screen(kAnsiNormalScreen);
     int error = 0;
-    if (!name.empty() && setupterm(name.c_str(), out_fd, &error) == kTerminfoOk) {
-        const std::string cup = capability("cup");
+    const TerminfoLibrary terminfo;
+    if (!name.empty() && terminfo.loaded() &&
+        terminfo.setupterm_(name.c_str(), out_fd, &error) == kTerminfoOk) {
+        const std::string cup = terminfo.capability("cup");
         // tiparm's result lives in the terminal's data: compare it before that goes.
-        const char* probe = cup.empty() ? nullptr : tiparm(cup.c_str(), kProbeRow, kProbeColumn);
+        const char* probe =
+            cup.empty() ? nullptr : terminfo.tiparm_(cup.c_str(), kProbeRow, kProbeColumn);
         const bool ansi = probe != nullptr && kAnsiProbe == probe;
-        modes.enter = capability("smcup");
-        normal_screen = capability("rmcup");
-        del_curterm(cur_term);
+        modes.enter = terminfo.capability("smcup");
+        normal_screen = terminfo.capability("rmcup");
+        terminfo.del_curterm_(*terminfo.cur_term_);
         if (!ansi) {
             why_not = "the terminal " + name + " cannot place its cursor as ANSI terminals do";
             return std::nullopt;

@@ -1,0 +1,43 @@
+#pragma once
+// Whole host files read and written in one go, and text for the host's standard streams, over
+// the C library's streams: the editors take no C++ streams in, whose locale machinery would add
+// hundreds of kilobytes to the resident memory of every run.
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jot::machine {
+
+// The whole of a host file, or nothing when it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> read_host_file(const std::string& path);
+// Makes the bytes the whole of a host file (created or truncated); whether all were written.
+bool write_host_file(const std::string& path, std::span<const std::uint8_t> bytes);
+bool write_host_file(const std::string& path, std::string_view text);
+
+// Writes the text to a C stream (stdout, stderr) and flushes it; whether all went.
+bool write_stream(std::FILE* stream, std::string_view text);
+
+// A host file read a piece at a time, closed with the object.
+class HostFileReader {
+  public:
+    explicit HostFileReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+    ~HostFileReader();
+    HostFileReader(const HostFileReader&) = delete;
+    HostFileReader& operator=(const HostFileReader&) = delete;
+
+    bool is_open() const { return file_ != nullptr; }
+    // The file's size in bytes; nothing when it cannot be told.
+    std::optional<std::size_t> size();
+    // Fills out from where the last read ended; whether it could be filled whole.
+    bool read(std::span<std::uint8_t> out);
+
+  private:
+    std::FILE* file_;
+};
+
+}  // namespace jot::machine
