@@ -1,6 +1,6 @@
 #include "mkjisyo/jisyo_writer.hpp"
 
-#include <fstream>
+#include <cstdio>
 #include <stdexcept>
 
 #include "mkjisyo/jisyo_format.hpp"
@@ -16,12 +16,11 @@ void append_record(std::string& idx, std::uint16_t code, std::uint32_t offset) {
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::path temporary = path;
     temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) throw std::runtime_error("cannot write " + temporary.string());
-    }
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (out == nullptr) throw std::runtime_error("cannot write " + temporary.string());
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fclose(out) != 0 || !written)
+        throw std::runtime_error("cannot write " + temporary.string());
     std::filesystem::rename(temporary, path);
 }
 

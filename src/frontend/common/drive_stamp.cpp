@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <sstream>
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <string_view>
 
 #include "frontend/common/drive_files.hpp"
 #include "machine/host_io.hpp"
@@ -29,6 +32,40 @@ std::optional<std::uint64_t> checksum_of(int fd) {
     return sum;
 }
 
+// The stamp is a few lines of text: read and written without C++ streams, which the editor
+// does not link (their locale machinery would be mapped at every start).
+std::string_view next_line(std::string_view& rest) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    return line;
+}
+
+// The next field of blank-separated ones; empty when there is none.
+std::string_view next_field(std::string_view& line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return line = {};
+    line.remove_prefix(start);
+    const std::size_t end = std::min(line.find_first_of(" \t"), line.size());
+    const std::string_view field = line.substr(0, end);
+    line.remove_prefix(end);
+    return field;
+}
+
+template <typename Number>
+bool parse_number(std::string_view field, Number& out, int base) {
+    const char* end = field.data() + field.size();
+    const auto [stop, error] = std::from_chars(field.data(), end, out, base);
+    return !field.empty() && error == std::errc() && stop == end;
+}
+
+template <typename Number>
+void append_number(std::string& out, Number value, int base) {
+    char digits[24];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), value, base);
+    out.append(digits, result.ptr);
+}
+
 }  // namespace
 
 std::optional<InstalledVersion> installed_version(const std::filesystem::path& file,
@@ -51,32 +88,37 @@ std::optional<InstalledVersion> installed_version(const std::filesystem::path& f
 std::optional<DriveStamp> read_drive_stamp(const std::filesystem::path& path) {
     const auto text = read_whole(path);
     if (!text) return std::nullopt;
-    std::istringstream in(*text);
-    std::string line;
-    if (!std::getline(in, line) || line != kStampHeader) return std::nullopt;
+    std::string_view rest = *text;
+    if (next_line(rest) != kStampHeader) return std::nullopt;
     DriveStamp stamp;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name;
+    while (!rest.empty()) {
+        std::string_view line = next_line(rest);
+        const std::string_view name = next_field(line);
         InstalledVersion version;
-        if (!(fields >> name >> version.size >> version.modified_ns >> std::hex >>
-              version.checksum)) {
+        if (name.empty() || !parse_number(next_field(line), version.size, 10) ||
+            !parse_number(next_field(line), version.modified_ns, 10) ||
+            !parse_number(next_field(line), version.checksum, 16)) {
             return std::nullopt;
         }
-        stamp[name] = version;
+        stamp[std::string(name)] = version;
     }
     return stamp;
 }
 
 bool write_drive_stamp(const std::filesystem::path& path, const DriveStamp& stamp) {
-    std::ostringstream out;
-    out << kStampHeader << '\n';
+    std::string out(kStampHeader);
+    out += '\n';
     for (const auto& [name, version] : stamp) {
-        out << name << ' ' << version.size << ' ' << version.modified_ns << ' ' << std::hex
-            << version.checksum << std::dec << '\n';
+        out += name + ' ';
+        append_number(out, version.size, 10);
+        out += ' ';
+        append_number(out, version.modified_ns, 10);
+        out += ' ';
+        append_number(out, version.checksum, 16);
+        out += '\n';
     }
     std::string error;
-    return write_whole(path, out.str(), kCopyMode, error);
+    return write_whole(path, out, kCopyMode, error);
 }
 
 }  // namespace jot::frontend
