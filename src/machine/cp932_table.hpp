@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace jot::machine {
@@ -26,8 +25,15 @@ class Cp932Table {
     Cp932Table() = default;
 
     static constexpr char32_t kNoCharacter = 0xFFFFFFFF;
-    std::vector<char32_t> characters_;  // by code
-    std::unordered_map<char32_t, std::uint16_t> codes_;
+    struct CodeOf {
+        char32_t character;
+        std::uint16_t code;
+    };
+    // The characters by code, the codes without a lead byte packed out (some 46 KB where one
+    // place for each of the 65536 codes would take 256), and the codes by character, sorted (63
+    // KB, where a hash map took some 300): the table lives as long as the editor.
+    std::vector<char32_t> characters_;
+    std::vector<CodeOf> codes_;
 };
 
 }  // namespace jot::machine

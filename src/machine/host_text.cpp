@@ -12,12 +12,26 @@
 namespace jot::machine {
 namespace {
 
-// The file's bytes, up to one past kLargestText; nothing when the host fails.
+// The file's bytes, up to one past kLargestText; nothing when the host fails. The buffer is
+// sized by the file, grown only for a file that grows as it is read: a text of a few kilobytes
+// must not make the editor touch a megabyte.
 std::optional<std::vector<std::uint8_t>> read_whole(int fd) {
-    std::vector<std::uint8_t> bytes(kLargestText + 1);
-    const std::int64_t n = read_at(fd, bytes, 0);
-    if (n < 0) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(n));
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
+    std::size_t capacity =
+        std::min(sized ? static_cast<std::size_t>(st.st_size) : 0, kLargestText) + 1;
+    std::vector<std::uint8_t> bytes;
+    std::size_t have = 0;
+    for (;;) {
+        bytes.resize(capacity);
+        const std::int64_t n =
+            read_at(fd, std::span(bytes).subspan(have), static_cast<std::int64_t>(have));
+        if (n < 0) return std::nullopt;
+        have += static_cast<std::size_t>(n);
+        if (have < capacity || capacity == kLargestText + 1) break;
+        capacity = std::min(capacity * 2, kLargestText + 1);
+    }
+    bytes.resize(have);
     return bytes;
 }
 

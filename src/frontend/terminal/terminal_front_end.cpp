@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 
 #include "frontend/common/host_locale.hpp"
 #include "frontend/common/screen_tracker.hpp"
@@ -84,6 +86,15 @@ class TerminalFrontEnd : public FrontEnd {
     std::string output_;
     bool screen_current_ = false;
     std::string shown_status_;
+    // What the status line was last built from: it is built again only when that changes, as
+    // building it (its words measured in columns) cost more than the rest of a typed letter's
+    // terminal work.
+    struct StatusSource {
+        std::uint32_t indicator_changes = 0;
+        std::size_t dropped = 0;
+        bool operator==(const StatusSource&) const = default;
+    };
+    std::optional<StatusSource> status_source_;
     // Characters of a paste left out for want of a code: noted on the status line until the
     // next key after it is shown.
     std::size_t dropped_ = 0;
@@ -197,13 +208,18 @@ void TerminalFrontEnd::show_screen() {
         tracker_.invalidate();
     } else {
         const ScreenChanges changes = tracker_.update(video_);
-        std::string status = status_line();
-        const bool status_changed = status != shown_status_;
-        if (screen_current_ && !changes.any() && !status_changed) return;
-        if (status_changed) {
-            renderer_.set_status_line(status);
-            shown_status_ = std::move(status);
+        const StatusSource source{status_.indicators.changes(), dropped_};
+        bool status_changed = false;
+        if (source != status_source_) {
+            status_source_ = source;
+            std::string status = status_line();
+            status_changed = status != shown_status_;
+            if (status_changed) {
+                renderer_.set_status_line(status);
+                shown_status_ = std::move(status);
+            }
         }
+        if (screen_current_ && !changes.any() && !status_changed) return;
         note_shown_ = dropped_ > 0;
         output_.clear();
         renderer_.render(tracker_.text(), changes, output_);
