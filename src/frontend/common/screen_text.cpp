@@ -1,5 +1,7 @@
 #include "frontend/common/screen_text.hpp"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -13,6 +15,7 @@
 #include "format/screen_layout.hpp"
 #include "frontend/common/glyph_text.hpp"
 #include "machine/host_file.hpp"
+#include "machine/host_io.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -190,7 +193,7 @@ bool key_in_middle_band(const ColumnPair& pair) {
            !glyph_bits_of(pair.next, kTopBand | kLowBand);
 }
 
-std::optional<std::string_view> match_wide(const ScreenDecoder::WideMatcher& all,
+std::optional<std::string_view> match_wide(const GlyphIndex& all,
                                            const ScreenDecoder::WideMatcher& middle_band,
                                            const RowPixels& row, int column,
                                            const ColumnPair& pair) {
@@ -225,8 +228,7 @@ void add_cell(std::vector<ScreenCell>& cells, int column, std::string_view text,
 // What the decoding finds at the byte column: a cell added to cells, or a blank. The byte
 // columns it advances by. It looks at this column and the next one only, and at whether this is
 // the row's last: where those are as they were, it finds what it found before.
-int decode_at(const ScreenDecoder::WideMatcher& wide_matcher,
-              const ScreenDecoder::WideMatcher& middle_band,
+int decode_at(const GlyphIndex& wide_matcher, const ScreenDecoder::WideMatcher& middle_band,
               const ScreenDecoder::NarrowMatcher& narrow_matcher, const RowPixels& pixels,
               int column, std::vector<ScreenCell>& cells) {
     const ColumnPair pair = column_pair(pixels, column);
@@ -326,6 +328,40 @@ CellsAt cells_at(const std::vector<ScreenCell>& cells, std::size_t from) {
     }
     return at;
 }
+
+// font.14's records read from the font file when the glyph index checks one.
+class FontFileRecords : public GlyphIndex::Records {
+  public:
+    static std::unique_ptr<FontFileRecords> open(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        return std::unique_ptr<FontFileRecords>(new FontFileRecords(fd));
+    }
+    bool read(std::size_t record, GlyphIndex::Bitmap& out) const override {
+        const auto at = static_cast<std::int64_t>(record * GlyphIndex::kRecordSize);
+        return machine::read_at(file_.get(), out, at) == static_cast<std::int64_t>(out.size());
+    }
+
+  private:
+    explicit FontFileRecords(int fd) : file_(fd) {}
+    machine::HostDescriptor file_;
+};
+
+// The records of font bytes given, copied.
+class CopiedRecords : public GlyphIndex::Records {
+  public:
+    explicit CopiedRecords(std::span<const std::uint8_t> font14)
+        : bytes_(font14.begin(), font14.end()) {}
+    bool read(std::size_t record, GlyphIndex::Bitmap& out) const override {
+        const std::size_t at = record * GlyphIndex::kRecordSize;
+        if (at + out.size() > bytes_.size()) return false;
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at), out.size(), out.begin());
+        return true;
+    }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};
 
 // A row's content moved sideways by this many byte columns at most is recognised: a character
 // typed or deleted moves the rest of its row by its width.
@@ -520,12 +556,15 @@ std::optional<ScreenDecoder> ScreenDecoder::from_files(const std::string& font14
     const std::size_t size = *font14_size;
     ScreenDecoder decoder(
         {}, std::span<const std::uint8_t, machine::RomFont::kFileSize>(rom->data(), rom->size()));
-    // The records are read one at a time: the decoder keeps its own copy of each, and the
-    // whole file held besides would only raise the editor's peak memory.
+    auto font_records = FontFileRecords::open(font14_path);
+    if (!font_records) return std::nullopt;
+    decoder.wide_.set_records(std::move(font_records));
+    // The records are read one at a time, and the decoder keeps none of them: the whole file
+    // held would only raise the editor's memory.
     const std::size_t records = std::min(size / format::kGlyphRecordSize, format::kGlyphIndexEnd);
     decoder.wide_.reserve(records);
     Cp932Decoder cp932;
-    WideMatcher::Bitmap glyph;
+    GlyphIndex::Bitmap glyph;
     for (std::size_t i = 0; i < records; ++i) {
         if (!font14.read(glyph)) break;
         decoder.add_wide(i, glyph, cp932);
@@ -534,7 +573,8 @@ std::optional<ScreenDecoder> ScreenDecoder::from_files(const std::string& font14
 }
 
 ScreenDecoder::ScreenDecoder(std::span<const std::uint8_t> font14,
-                             std::span<const std::uint8_t, machine::RomFont::kFileSize> rom) {
+                             std::span<const std::uint8_t, machine::RomFont::kFileSize> rom)
+    : wide_(std::make_unique<CopiedRecords>(font14)) {
     Cp932Decoder cp932;
     const std::size_t records =
         std::min(font14.size() / format::kGlyphRecordSize, format::kGlyphIndexEnd);
@@ -562,7 +602,7 @@ void ScreenDecoder::add_wide(std::size_t index, const WideMatcher::Bitmap& glyph
     if (!jis || WideMatcher::blank(glyph)) return;  // blank records are no characters
     const auto text = cp932.utf8(format::jis_to_sjis(*jis));
     if (!text) return;
-    wide_.add(glyph, *text);
+    wide_.add(index, glyph, *text);
     // Cells of one-byte characters look like these (lines 0-3 and 12-13 empty); they are found
     // in a table of their own, a few dozen glyphs, instead of among all of font.14's.
     bool middle_only = true;

@@ -14,6 +14,7 @@
 
 #include "format/font14.hpp"
 #include "format/screen_layout.hpp"
+#include "frontend/common/glyph_index.hpp"
 #include "frontend/common/glyph_matcher.hpp"
 #include "frontend/common/glyph_text.hpp"
 #include "machine/rom_font.hpp"
@@ -114,7 +115,7 @@ class ScreenDecoder {
     using WideMatcher =
         GlyphMatcher<format::kGlyphRecordSize, 2>;  // 14 lines of 2 bytes, as font.14 has
     using NarrowMatcher = GlyphMatcher<machine::RomFont::kGlyphBytes, 1>;
-    const WideMatcher& wide() const { return wide_; }
+    const GlyphIndex& wide() const { return wide_; }
     const WideMatcher& wide_middle_band() const { return wide_middle_band_; }
     const NarrowMatcher& narrow() const { return narrow_; }
 
@@ -122,7 +123,9 @@ class ScreenDecoder {
     // Font.14 record `index`, unless it is blank or stands for no character.
     void add_wide(std::size_t index, const WideMatcher::Bitmap& glyph, Cp932Decoder& cp932);
 
-    WideMatcher wide_;
+    // All of font.14's glyphs, the records read again from the font file, or from a copy of the
+    // bytes given, when a find must check one.
+    GlyphIndex wide_;
     WideMatcher wide_middle_band_;  // those of wide_ whose keys lie within lines 4-11
     NarrowMatcher narrow_;
 };
