@@ -33,10 +33,6 @@ class DosTextTest : public ::testing::Test {
   protected:
     DosTextTest() { files.map_drive('C', c.path()); }
 
-    void SetUp() override {
-        if (!Cp932Table::load()) GTEST_SKIP() << "the host's iconv has no CP932";
-    }
-
     // C:\MEMO.TXT holds memo, and the DOS layer is told that it is the text.
     void set_up(std::string_view memo) {
         c.write("MEMO.TXT", memo);

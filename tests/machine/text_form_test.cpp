@@ -38,10 +38,6 @@ constexpr NewTextForm kShiftJisNew{TextEncoding::kShiftJis, UnicodeForm::kJis};
 
 class TextFormTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (!table_) GTEST_SKIP() << "the host's iconv has no CP932";
-    }
-
     DecodedText decode(std::string_view host, const NewTextForm& new_text = kUtf8Jis,
                        EncodingChoice choice = EncodingChoice::kAuto) const {
         return decode_text(bytes_of(host), choice, new_text, *table_);

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "format/font14.hpp"
+#include "mkfont/cp932_table.hpp"
 #include "mkfont/font14_builder.hpp"
 #include "mkfont/options.hpp"
 #include "mkfont/rom_font_builder.hpp"
@@ -102,6 +103,20 @@ int make_unicode_table(const Options& options, std::ostream& out, std::ostream& 
     return kExitOk;
 }
 
+int make_cp932_table(const Options& options, std::ostream& out, std::ostream& err,
+                     std::string_view command) {
+    const Cp932Data data = cp932_data();
+    const std::string header = cp932_header(data);
+    const std::string& path = *options.cp932_table_output;
+    if (auto error = write_file(
+            path, std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()))) {
+        err << command << ": " << *error << "\n";
+        return kExitFailed;
+    }
+    out << path << ": " << data.codes.size() << " characters of code page 932\n";
+    return kExitOk;
+}
+
 int make_rom(const Options& options, std::ostream& out, std::ostream& err,
              std::string_view command) {
     auto built = build_rom_font(options.rom);
@@ -148,7 +163,11 @@ int run_mkfont(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (options.rom_output) {
         if (int status = make_rom(options, out, err, command); status != kExitOk) return status;
     }
-    if (options.unicode_table_output) return make_unicode_table(options, out, err, command);
+    if (options.unicode_table_output) {
+        if (int status = make_unicode_table(options, out, err, command); status != kExitOk)
+            return status;
+    }
+    if (options.cp932_table_output) return make_cp932_table(options, out, err, command);
     return kExitOk;
 }
 

@@ -48,6 +48,8 @@ constexpr auto kValueOptions = std::to_array<ValueOption>({
     {"--rom", [](Options& o, std::string_view v) { return set_text(o.rom_output.emplace(), v); }},
     {"--unicode-table",
      [](Options& o, std::string_view v) { return set_text(o.unicode_table_output.emplace(), v); }},
+    {"--cp932-table",
+     [](Options& o, std::string_view v) { return set_text(o.cp932_table_output.emplace(), v); }},
     {"--jis-font", [](Options& o, std::string_view v) { return set_text(o.font14.path, v); }},
     {"--console-font",
      [](Options& o, std::string_view v) { return set_text(o.rom.console_font, v); }},
@@ -74,7 +76,7 @@ constexpr auto kValueOptions = std::to_array<ValueOption>({
          return codes.has_value();
      }},
 });
-static_assert(kValueOptions.size() == 10);
+static_assert(kValueOptions.size() == 11);
 
 const ValueOption* find_option(std::string_view name) {
     for (const ValueOption& option : kValueOptions) {
@@ -112,9 +114,10 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             return "bad value for " + std::string(option->name) + ": " + std::string(value);
     }
     if (!options.help && !options.font14_output && !options.rom_output &&
-        !options.unicode_table_output)
+        !options.unicode_table_output && !options.cp932_table_output)
         return std::string(
-            "nothing to write: give --font14=FILE, --rom=FILE or --unicode-table=FILE");
+            "nothing to write: give --font14=FILE, --rom=FILE, --unicode-table=FILE "
+            "or --cp932-table=FILE");
     return options;
 }
 
@@ -136,6 +139,10 @@ Files to write (at least one):
                        characters of font.14's records (EUC-JP's and CP932's readings) with
                        their Shift-JIS codes, by which the front ends turn text from outside
                        (a paste, an input method) into the editor's characters
+  --cp932-table=FILE   the C++ header format/cp932_table.hpp (also written into generated/):
+                       code page 932 between its codes and Unicode as this machine's iconv
+                       converts it, made exact for a round trip, through which the editor
+                       reads and writes UTF-8 texts and reads its screen back
 
 Source of font.14:
   --jis-font=FILE      a BDF or PCF font (gzip-compressed too), TrueType or OpenType font.

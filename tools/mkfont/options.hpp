@@ -35,6 +35,7 @@ struct Options {
     std::optional<std::string> font14_output;
     std::optional<std::string> rom_output;
     std::optional<std::string> unicode_table_output;
+    std::optional<std::string> cp932_table_output;
     Font14Source font14 = default_font14_source();
     RomSources rom = default_rom_sources();
     bool verbose = false;

@@ -1,8 +1,8 @@
 #include "frontend/common/glyph_text.hpp"
 
 #include <array>
-#include <stdexcept>
 
+#include "format/cp932.hpp"
 #include "format/rom_charset.hpp"
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
@@ -50,31 +50,13 @@ constexpr std::array<char, kLastAscii - kFirstAscii + 1> kAscii = [] {
     return chars;
 }();
 
-const iconv_t kFailed = reinterpret_cast<iconv_t>(-1);
-const std::size_t kConvertFailed = static_cast<std::size_t>(-1);
-constexpr std::size_t kMaxUtf8 = 8;  // one CP932 character takes at most 3 bytes of UTF-8
-
 }  // namespace
 
-Cp932Decoder::Cp932Decoder() : cd_(iconv_open("UTF-8", "CP932")) {
-    if (cd_ == kFailed) throw std::runtime_error("iconv cannot convert CP932 to UTF-8");
-}
-
-Cp932Decoder::~Cp932Decoder() {
-    iconv_close(cd_);
-}
-
-std::optional<std::string> Cp932Decoder::utf8(std::uint16_t sjis) {
-    std::array<char, 2> in = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
-    std::array<char, kMaxUtf8> out{};
-    char* src = in.data();
-    std::size_t src_left = in.size();
-    char* dst = out.data();
-    std::size_t dst_left = out.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a failed call may leave a shift state
-    if (iconv(cd_, &src, &src_left, &dst, &dst_left) == kConvertFailed || src_left != 0)
-        return std::nullopt;
-    return std::string(out.data(), out.size() - dst_left);
+std::optional<std::string> Cp932Decoder::utf8(std::uint16_t sjis) const {
+    const auto character = format::cp932_character(sjis);
+    if (!character) return std::nullopt;
+    const Utf8Text text = utf8_of(*character);
+    return std::string(text.view());
 }
 
 std::string_view one_byte_text(std::uint8_t code) {

@@ -2,8 +2,6 @@
 // What character each glyph of the two fonts stands for: a font.14 record through its JIS
 // code and Shift-JIS (CP932), a ROM font code as ASCII, half-width katakana or a PC symbol.
 
-#include <iconv.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,19 +12,11 @@ namespace jot::frontend {
 
 inline constexpr std::string_view kLineEndText = "\u21B5";  // ↵: how the line-end code reads
 
-// Decodes two-byte Shift-JIS codes through CP932; built once, used for every record.
+// Decodes two-byte Shift-JIS codes through CP932 (format/cp932.hpp).
 class Cp932Decoder {
   public:
-    Cp932Decoder();  // throws std::runtime_error when iconv has no CP932
-    ~Cp932Decoder();
-    Cp932Decoder(const Cp932Decoder&) = delete;
-    Cp932Decoder& operator=(const Cp932Decoder&) = delete;
-
     // UTF-8, or nothing for a code CP932 leaves unassigned.
-    std::optional<std::string> utf8(std::uint16_t sjis);
-
-  private:
-    iconv_t cd_;
+    std::optional<std::string> utf8(std::uint16_t sjis) const;
 };
 
 // The UTF-8 text of a ROM font code; empty for codes that show no character.

@@ -101,12 +101,6 @@ std::string problems_text(const machine::TextProblems& problems) {
 bool set_up_text_file(const std::string& dos_name, std::string_view shown_name,
                       machine::EncodingChoice choice, machine::DosFiles& files, std::string& err) {
     auto table = machine::Cp932Table::load();
-    if (!table) {
-        const bool utf8 = choice == machine::EncodingChoice::kUtf8;
-        err += "jot: the host's iconv has no CP932: ";
-        err += utf8 ? "UTF-8 files cannot be read\n" : "files are read and written as they are\n";
-        return !utf8;
-    }
     machine::TextFileSettings settings;
     settings.encoding = choice;
     settings.new_text = new_text_form_for(choice);

@@ -1,0 +1,83 @@
+// mkfont --cp932-table: the header it writes is the one the build made, and the table the
+// program is built with goes both ways exactly, with the duplicates of code page 932 sent back
+// to the code iconv writes for them.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "format/cp932.hpp"
+#include "mkfont/cp932_table.hpp"
+#include "mkfont/mkfont_run.hpp"
+#include "support/temp_dir.hpp"
+
+namespace jot::mkfont {
+namespace {
+
+constexpr const char* kBuiltHeader = JOT_BINARY_DIR "/generated/format/cp932_table.hpp";
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(MkfontCp932Table, TheBuiltHeaderIsWhatMkfontWrites) {
+    test::TempDir dir;
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::string path = dir.file("table.hpp");
+    ASSERT_EQ(run_mkfont({"--cp932-table=" + path}, out, err), kExitOk) << err.str();
+    EXPECT_NE(out.str().find("characters of code page 932"), std::string::npos) << out.str();
+    const std::string written = read_file(path);
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(written == read_file(kBuiltHeader)) << kBuiltHeader;
+}
+
+TEST(MkfontCp932Table, EveryCodeOfACharacterComesBackToACodeOfTheSameCharacter) {
+    std::size_t codes = 0;
+    for (unsigned code = 0; code <= 0xFFFF; ++code) {
+        const auto character = format::cp932_character(static_cast<std::uint16_t>(code));
+        if (!character) continue;
+        ++codes;
+        const auto back = format::cp932_code(*character);
+        ASSERT_TRUE(back) << std::hex << code;
+        EXPECT_EQ(format::cp932_character(*back), character) << std::hex << code;
+    }
+    // JIS X 0208's 6879 and the NEC and IBM extensions, besides the one-byte codes.
+    EXPECT_GT(codes, 7500u);
+    EXPECT_EQ(format::kCp932Codes.size(), cp932_data().codes.size());
+}
+
+struct KnownCode {
+    std::uint16_t code;
+    char32_t character;  // 0: the code has none
+    std::uint16_t back;  // the code the character goes back to
+};
+
+TEST(MkfontCp932Table, KnownCodes) {
+    const KnownCode cases[] = {
+        {0x41, U'A', 0x41},      {0x5C, U'\\', 0x5C},          // a backslash, not ¥
+        {0xB1, U'\uFF71', 0xB1},                               // half-width ｱ
+        {0x82A0, U'あ', 0x82A0}, {0x8160, U'\uFF5E', 0x8160},  // CP932 reads the wave dash as ～
+        {0x8790, U'≒', 0x81E0},  // the NEC duplicate goes back to JIS X 0208's code
+        {0xFA40, U'ⅰ', 0xFA40},  // IBM's small roman numeral
+        {0x82F2, 0, 0},          // hiragana ゔ has no code
+        {0x81FD, 0, 0},          // no trail byte
+    };
+    for (const KnownCode& c : cases) {
+        const auto character = format::cp932_character(c.code);
+        if (c.character == 0) {
+            EXPECT_FALSE(character) << std::hex << c.code;
+            continue;
+        }
+        EXPECT_EQ(character, c.character) << std::hex << c.code;
+        EXPECT_EQ(format::cp932_code(c.character), c.back) << std::hex << c.code;
+    }
+    EXPECT_FALSE(format::cp932_code(U'¥'));  // iconv writes 5Ch, which reads back as \ .
+}
+
+}  // namespace
+}  // namespace jot::mkfont
