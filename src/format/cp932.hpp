@@ -28,10 +28,11 @@ static_assert(std::is_sorted(kCp932Codes.begin(), kCp932Codes.end(),
 constexpr std::optional<char32_t> cp932_character(std::uint16_t code) {
     const auto place = cp932_place(code);
     if (!place || kCp932Characters[*place] == kCp932NoCharacter) return std::nullopt;
-    return kCp932Characters[*place];
+    return char32_t{kCp932Characters[*place]};
 }
 
 constexpr std::optional<std::uint16_t> cp932_code(char32_t character) {
+    if (character >= kCp932NoCharacter) return std::nullopt;
     const auto found = std::lower_bound(
         kCp932Codes.begin(), kCp932Codes.end(), character,
         [](const Cp932Code& entry, char32_t wanted) { return entry.character < wanted; });

@@ -25,8 +25,9 @@ inline constexpr std::size_t kCp932Leads =
 inline constexpr std::size_t kCp932Places = kCp932OneByteCodes + kCp932Leads * kCp932Trails;
 static_assert(kCp932Places == 11596);
 
-// What the table holds for a place with no character.
-inline constexpr char32_t kCp932NoCharacter = 0xFFFFFFFF;
+// Code page 932's characters all lie in Unicode's first plane, so the table holds them in 16
+// bits, half the room; what it holds for a place with no character is U+FFFF, which is none.
+inline constexpr std::uint16_t kCp932NoCharacter = 0xFFFF;
 
 // Where a code's character is kept; nothing for a code no character can have.
 constexpr std::optional<std::size_t> cp932_place(std::uint16_t code) {
@@ -49,7 +50,7 @@ static_assert(!cp932_place(0xA040) && !cp932_place(0x813F) && !cp932_place(0x81F
 
 // A character and its code, as the way back lists them.
 struct Cp932Code {
-    char32_t character;
+    std::uint16_t character;
     std::uint16_t code;
 };
 

@@ -74,8 +74,11 @@ std::optional<std::uint16_t> encode(Converter& to_cp932, char32_t character) {
 std::vector<format::Cp932Code> all_codes(Converter& to_unicode) {
     std::vector<format::Cp932Code> codes;
     auto add = [&](unsigned code) {
-        if (const auto character = decode(to_unicode, static_cast<std::uint16_t>(code)))
-            codes.push_back({*character, static_cast<std::uint16_t>(code)});
+        const auto character = decode(to_unicode, static_cast<std::uint16_t>(code));
+        if (!character) return;
+        if (*character >= format::kCp932NoCharacter)
+            throw std::runtime_error("iconv reads a CP932 code as a character beyond U+FFFE");
+        codes.push_back({static_cast<std::uint16_t>(*character), static_cast<std::uint16_t>(code)});
     };
     for (unsigned code = 0; code < format::kCp932OneByteCodes; ++code) {
         if (!format::is_lead_byte(static_cast<std::uint8_t>(code))) add(code);
@@ -144,7 +147,7 @@ std::string cp932_header(const Cp932Data& data) {
     std::string text = kHeaderStart;
     // Laid out as clang-format lays the lists out, so that the header reads as it was written.
     text += "// The character of each place, kCp932NoCharacter where its code has none.\n";
-    text += "inline constexpr auto kCp932Characters = std::to_array<char32_t>({\n";
+    text += "inline constexpr auto kCp932Characters = std::to_array<std::uint16_t>({\n";
     for (std::size_t i = 0; i < data.characters.size(); ++i) {
         text += i % kCharactersPerLine == 0 ? "    " : " ";
         text += hex(static_cast<unsigned>(data.characters[i]), 4) + ",";
@@ -158,8 +161,7 @@ std::string cp932_header(const Cp932Data& data) {
     text += "inline constexpr auto kCp932Codes = std::to_array<Cp932Code>({\n";
     for (std::size_t i = 0; i < data.codes.size(); ++i) {
         text += i % kCodesPerLine == 0 ? "    " : " ";
-        text += "{" + hex(static_cast<unsigned>(data.codes[i].character), 4) + ", " +
-                hex(data.codes[i].code, 4) + "},";
+        text += "{" + hex(data.codes[i].character, 4) + ", " + hex(data.codes[i].code, 4) + "},";
         if (i % kCodesPerLine == kCodesPerLine - 1 || i + 1 == data.codes.size()) text += "\n";
     }
     text += "});\nstatic_assert(kCp932Codes.size() == " + std::to_string(data.codes.size()) +

@@ -4,6 +4,7 @@
 // build tree: the editor's DOS layer converts UTF-8 texts through it, and the terminal front
 // end reads the screen's two-byte characters with it, without loading a converter.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,12 @@
 namespace jot::mkfont {
 
 struct Cp932Data {
-    std::vector<char32_t> characters;      // by place (format::cp932_place)
-    std::vector<format::Cp932Code> codes;  // by character, one code for each
+    std::vector<std::uint16_t> characters;  // by place (format::cp932_place)
+    std::vector<format::Cp932Code> codes;   // by character, one code for each
 };
 
-// Throws std::runtime_error when iconv lacks CP932.
+// Throws std::runtime_error when iconv lacks CP932, or reads a code as a character beyond the
+// first plane, which the table cannot hold.
 Cp932Data cp932_data();
 
 // The header's text for the data.
