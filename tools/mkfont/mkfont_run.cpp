@@ -89,16 +89,22 @@ int make_font14(const Options& options, std::ostream& out, std::ostream& err,
     return kExitOk;
 }
 
-int make_unicode_table(const Options& options, std::ostream& out, std::ostream& err,
-                       std::string_view command) {
-    const std::vector<UnicodeSjis> entries = unicode_sjis_entries();
-    const std::string header = unicode_sjis_header(entries);
-    const std::string& path = *options.unicode_table_output;
+// A generated header written whole, or the error said.
+bool write_header(const std::string& path, const std::string& header, std::ostream& err,
+                  std::string_view command) {
     if (auto error = write_file(
             path, std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()))) {
         err << command << ": " << *error << "\n";
-        return kExitFailed;
+        return false;
     }
+    return true;
+}
+
+int make_unicode_table(const Options& options, std::ostream& out, std::ostream& err,
+                       std::string_view command) {
+    const std::vector<UnicodeSjis> entries = unicode_sjis_entries();
+    const std::string& path = *options.unicode_table_output;
+    if (!write_header(path, unicode_sjis_header(entries), err, command)) return kExitFailed;
     out << path << ": " << entries.size() << " Unicode characters of the JIS X 0208 codes\n";
     return kExitOk;
 }
@@ -106,13 +112,8 @@ int make_unicode_table(const Options& options, std::ostream& out, std::ostream& 
 int make_cp932_table(const Options& options, std::ostream& out, std::ostream& err,
                      std::string_view command) {
     const Cp932Data data = cp932_data();
-    const std::string header = cp932_header(data);
     const std::string& path = *options.cp932_table_output;
-    if (auto error = write_file(
-            path, std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()))) {
-        err << command << ": " << *error << "\n";
-        return kExitFailed;
-    }
+    if (!write_header(path, cp932_header(data), err, command)) return kExitFailed;
     out << path << ": " << data.codes.size() << " characters of code page 932\n";
     return kExitOk;
 }

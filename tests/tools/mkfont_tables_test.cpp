@@ -1,6 +1,6 @@
-// mkfont --cp932-table: the header it writes is the one the build made, and the table the
-// program is built with goes both ways exactly, with the duplicates of code page 932 sent back
-// to the code iconv writes for them.
+// mkfont --unicode-table and --cp932-table: the headers they write are the ones the build made,
+// and what they hold is what the program is built with; the code page 932 table goes both ways
+// exactly, with the duplicates sent back to the code iconv writes for them.
 
 #include <gtest/gtest.h>
 
@@ -10,18 +10,42 @@
 #include <string>
 
 #include "format/cp932.hpp"
+#include "format/unicode_sjis.hpp"
 #include "mkfont/cp932_table.hpp"
 #include "mkfont/mkfont_run.hpp"
+#include "mkfont/unicode_table.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::mkfont {
 namespace {
 
-constexpr const char* kBuiltHeader = JOT_BINARY_DIR "/generated/format/cp932_table.hpp";
+constexpr const char* kBuiltHeader = JOT_BINARY_DIR "/generated/format/unicode_sjis_table.hpp";
+constexpr const char* kBuiltCp932Header = JOT_BINARY_DIR "/generated/format/cp932_table.hpp";
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(MkfontUnicodeTable, TheBuiltHeaderIsWhatMkfontWrites) {
+    test::TempDir dir;
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::string path = dir.file("table.hpp");
+    ASSERT_EQ(run_mkfont({"--unicode-table=" + path}, out, err), kExitOk) << err.str();
+    EXPECT_NE(out.str().find("6885 Unicode characters"), std::string::npos) << out.str();
+    const std::string written = read_file(path);
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(written == read_file(kBuiltHeader)) << kBuiltHeader;
+}
+
+TEST(MkfontUnicodeTable, TheProgramIsBuiltWithTheEntriesMkfontFinds) {
+    const std::vector<UnicodeSjis> entries = unicode_sjis_entries();
+    ASSERT_EQ(entries.size(), format::kUnicodeSjis.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].unicode, format::kUnicodeSjis[i].unicode) << i;
+        EXPECT_EQ(entries[i].sjis, format::kUnicodeSjis[i].sjis) << i;
+    }
 }
 
 TEST(MkfontCp932Table, TheBuiltHeaderIsWhatMkfontWrites) {
@@ -33,7 +57,7 @@ TEST(MkfontCp932Table, TheBuiltHeaderIsWhatMkfontWrites) {
     EXPECT_NE(out.str().find("characters of code page 932"), std::string::npos) << out.str();
     const std::string written = read_file(path);
     ASSERT_FALSE(written.empty());
-    EXPECT_TRUE(written == read_file(kBuiltHeader)) << kBuiltHeader;
+    EXPECT_TRUE(written == read_file(kBuiltCp932Header)) << kBuiltCp932Header;
 }
 
 TEST(MkfontCp932Table, EveryCodeOfACharacterComesBackToACodeOfTheSameCharacter) {
