@@ -171,7 +171,8 @@ TerminalRenderer::Cell::Cell(std::string_view utf8, int columns, bool right_half
     : size(static_cast<std::uint8_t>(std::min(utf8.size(), kTextCapacity))),
       width(static_cast<std::uint8_t>(columns)),
       covered(right_half) {
-    std::memcpy(bytes.data(), utf8.data(), size);
+    // An empty view may hold no pointer at all, which memcpy must not be given.
+    if (size != 0) std::memcpy(bytes.data(), utf8.data(), size);
 }
 
 TerminalRenderer::TerminalRenderer(std::string_view status_line) : status_line_(status_line) {}

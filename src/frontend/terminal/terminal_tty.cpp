@@ -43,11 +43,21 @@ constexpr auto kTerminfoLibraries = std::to_array<const char*>(
     {"libtinfo.so.6", "libtinfow.so.6", "libncursesw.so.6", "libncurses.so.6"});
 static_assert(kTerminfoLibraries.size() == 4);
 
+// terminfo keeps a few start-up allocations for the process's life and never frees them, by
+// design; once the library is let go nothing points at them any more. Under AddressSanitizer
+// the library stays mapped, so that LeakSanitizer, which cannot tell them from a leak of ours,
+// still finds them reachable.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kTerminfoOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+#else
+constexpr int kTerminfoOpenFlags = RTLD_NOW | RTLD_LOCAL;
+#endif
+
 class TerminfoLibrary {
   public:
     TerminfoLibrary() {
         for (const char* name : kTerminfoLibraries) {
-            handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            handle_ = dlopen(name, kTerminfoOpenFlags);
             if (handle_ != nullptr && find_all()) return;
             if (handle_ != nullptr) dlclose(handle_);
             handle_ = nullptr;
