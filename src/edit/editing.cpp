@@ -4,6 +4,7 @@
 
 #include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
+#include "format/sjis.hpp"
 
 namespace jot::edit {
 
@@ -51,6 +52,10 @@ void Editing::insert(std::span<const std::uint8_t> s) {
         cursor.row > 0 ? model_.row_positions(static_cast<std::int16_t>(cursor.row - 1)) : 0;
     screen_.hide_cursor_bar();
     const text::Cursor before = cursor;
+    // A lead byte that ends the text stands alone; what goes in behind it may pair with it, and
+    // then the row is no longer as it was up to the old place.
+    const bool behind_lone_lead = before.offset > 0 && before.offset == model_.text_size() &&
+                                  format::is_lead_byte(model_.byte_at(before.offset - 1));
     const text::Relayout relaid = model_.insert_at_cursor(s);
     redraw_changed_rows(relaid);
     if (cursor.column == 0)
@@ -63,7 +68,7 @@ void Editing::insert(std::span<const std::uint8_t> s) {
         cursor.column = static_cast<std::int16_t>(cursor.column - model_.row_positions(cursor.row));
         movement_.cursor_down();
         model_.place_cursor();
-    } else if (cursor.row == before.row) {
+    } else if (cursor.row == before.row && !behind_lone_lead) {
         // Still on its row, behind what went in: the row up to the old place is as it was.
         model_.place_cursor_from(before.column, before.offset, before.x);
     } else {

@@ -199,6 +199,26 @@ TEST_F(InsertionTest, StringEndsAtAZeroByte) {
 // Enter on row 1024 of a text longer than the row limit: the row behind it is never laid out,
 // so the cursor cannot follow the line end down and stays at the start of row 1024; the bytes
 // behind the limit move along and are kept.
+// A lead byte that ends the text stands alone, one position; a byte typed behind it pairs with
+// it into one two-byte character, so the cursor is placed along the row afresh, not on from the
+// place it stood (which counted the lead byte as a position of its own).
+TEST_F(InsertionTest, ABytePairedWithALoneLeadByteAtTheEndPlacesTheCursorAfresh) {
+    bench.load("ab\xF0");
+    bench.show_at(0, 0, 3);
+    ASSERT_EQ(cursor().offset, 3);
+    bench.editing.insert("C");
+    EXPECT_EQ(bench.text(),
+              "ab\xF0"
+              "C");
+    const text::Cursor placed = cursor();
+    bench.model.place_cursor();
+    EXPECT_EQ(placed.column, cursor().column);
+    EXPECT_EQ(placed.offset, cursor().offset);
+    EXPECT_EQ(placed.x, cursor().x);
+    EXPECT_EQ(placed.column, 3);  // a, b and the pair F0 43
+    EXPECT_EQ(placed.offset, 4);
+}
+
 TEST_F(InsertionTest, EnterOnTheRowLimitKeepsTheCursorOnIt) {
     constexpr int kLines = 1100;
     const std::string lines = copies("\r\n", kLines);
