@@ -55,10 +55,7 @@ void GlyphIndex::add(std::size_t record, const Bitmap& glyph, std::string_view t
     texts_ += text;
     if (!slots_.empty()) {
         if (const Index head = slots_[slot_of(print)]; head != kEmpty) {
-            Index last = static_cast<Index>(head - 1);
-            while (entries_[last].next_same != kNone)
-                last = entries_[last].next_same;
-            entries_[last].next_same = index;
+            append_to_chain(entries_, static_cast<Index>(head - 1), index, kNone);
             return;
         }
     }
@@ -73,7 +70,7 @@ std::optional<std::string_view> GlyphIndex::find(const Bitmap& cell) const {
     const Index head = slots_[slot_of(fingerprint(cell_key))];
     if (head == kEmpty) return std::nullopt;
     std::optional<Index> same_key;
-    for (Index i = static_cast<Index>(head - 1); i != kNone; i = entries_[i].next_same) {
+    for (Index i = static_cast<Index>(head - 1); i != kNone; i = entries_[i].next_same_key) {
         const Bitmap* glyph = record(entries_[i].record);
         if (glyph == nullptr) continue;
         if (*glyph == cell) return text_of(i);

@@ -51,7 +51,7 @@ class GlyphIndex {
         std::uint32_t fingerprint;
         Index record;
         Index text_offset;
-        Index next_same;  // the next glyph added with the same fingerprint, or kNone
+        Index next_same_key;  // the next glyph added with the same fingerprint, or kNone
         std::uint8_t text_size;
     };
     static constexpr Index kEmpty = 0;  // a slot holds an entry's index + 1

@@ -15,6 +15,17 @@ namespace jot::frontend {
 
 inline constexpr std::uint8_t kBarColumnBit = 0x01;  // bit 0 is a byte's rightmost pixel
 
+// Links entry `index` behind the last of the chain that starts at entry `head`: the glyphs that
+// one slot of a table finds, in the order they were added (each entry names the next through
+// next_same_key; `none` ends the chain).
+template <typename Entry, typename Index>
+void append_to_chain(std::vector<Entry>& entries, Index head, Index index, Index none) {
+    Index last = head;
+    while (entries[last].next_same_key != none)
+        last = entries[last].next_same_key;
+    entries[last].next_same_key = index;
+}
+
 // The characters of one font's glyphs, found by bitmap. The cell's rightmost column, where the
 // cursor bar is drawn and erased, is left out of the key; an exact match wins over the others.
 //
@@ -59,10 +70,7 @@ class GlyphMatcher {
         const Chunks key = masked(chunks);
         if (!slots_.empty()) {
             if (const Index head = slots_[slot_of(key)]; head != kEmpty) {
-                Index last = static_cast<Index>(head - 1);
-                while (entries_[last].next_same_key != kNone)
-                    last = entries_[last].next_same_key;
-                entries_[last].next_same_key = index;
+                append_to_chain(entries_, static_cast<Index>(head - 1), index, kNone);
                 return;
             }
         }
