@@ -128,15 +128,9 @@ Relayout TextModel::walk_altered_rows(const Change& change, std::int16_t first_r
         // Behind the old layout there is nothing to compare with: the layout goes on lazily.
         if (row > old_mark + 1 + kLargestRowOffset) return end_walk_at(row, start);
         keep_overwritten(row);
-        const RowMeasure measure = lay_out_row(start);
-        set_row(row, start, measure.positions);
-        start = measure.next;
-        layout_mark_ = row;
-        row_count_ = static_cast<std::int16_t>(row + 1);
-        if (start >= length_) {
-            finish_text(row, measure.positions, start);
-            return {static_cast<std::int16_t>(row + 1), true, false};
-        }
+        const std::optional<std::uint16_t> next = lay_out_newest(row, start);
+        if (!next) return {static_cast<std::int16_t>(row + 1), true, false};
+        start = *next;
         if (row == kRowLimit) return end_walk_at(static_cast<std::int16_t>(row + 1), start);
         ++row;
     }
@@ -253,6 +247,16 @@ void TextModel::set_row(std::int16_t row, std::uint16_t start, std::uint8_t posi
     row_positions_[index(row)] = positions;
 }
 
+std::optional<std::uint16_t> TextModel::lay_out_newest(std::int16_t row, std::uint16_t start) {
+    const RowMeasure measure = lay_out_row(start);
+    set_row(row, start, measure.positions);
+    layout_mark_ = row;
+    row_count_ = static_cast<std::int16_t>(row + 1);
+    if (measure.next < length_) return measure.next;
+    finish_text(row, measure.positions, measure.next);
+    return std::nullopt;
+}
+
 // One more than the row's positions keeps a step right at the end of the text on the end mark
 // instead of wrapping to a row that does not exist; the entry behind it ends the row.
 void TextModel::finish_text(std::int16_t row, std::uint8_t positions, std::uint16_t end) {
@@ -265,15 +269,9 @@ void TextModel::extend_layout(std::int16_t last) {
     auto row = static_cast<std::int16_t>(layout_mark_ + 1);
     std::uint16_t start = row_start(row);
     while (row <= last && start < length_) {
-        const RowMeasure measure = lay_out_row(start);
-        set_row(row, start, measure.positions);
-        start = measure.next;
-        layout_mark_ = row;
-        row_count_ = static_cast<std::int16_t>(row + 1);
-        if (start >= length_) {
-            finish_text(row, measure.positions, start);
-            return;
-        }
+        const std::optional<std::uint16_t> next = lay_out_newest(row, start);
+        if (!next) return;
+        start = *next;
         if (row == kRowLimit) {
             // The last row that is ever laid out still needs its end: the rows are drawn from
             // one row start to the next. The text behind it is neither shown nor reachable.

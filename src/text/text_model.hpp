@@ -134,6 +134,9 @@ class TextModel {
                              std::int16_t old_mark);
     RowMeasure lay_out_row(std::uint16_t start);
     void set_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
+    // Lays the row out from start as the layout's last row: the start of the row behind it, or
+    // nothing when the text ends in it (the text's end is then laid out too).
+    std::optional<std::uint16_t> lay_out_newest(std::int16_t row, std::uint16_t start);
     void finish_text(std::int16_t row, std::uint8_t positions, std::uint16_t end);
 
     // The old entries of the rows the walk overwrote: a walk that stops where the rows have
