@@ -17,15 +17,12 @@ namespace {
 
 using test::copies;
 using test::EditingBench;
+using test::kLineEnd;
+using test::kNarrowPerRow;
+using test::row_text;
 using test::shown;
 
-constexpr std::string_view kLineEnd = "\u21B5";
-constexpr int kNarrowPerRow = 77;
 constexpr std::uint8_t kBackspace = 0x08;
-
-std::string row_text(std::string_view s) {
-    return std::string(s) + std::string(kLineEnd);
-}
 
 const std::string kFull = copies("a", kNarrowPerRow);
 

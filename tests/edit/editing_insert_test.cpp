@@ -19,27 +19,15 @@ using format::kNarrowWidth;
 using format::kTextRows;
 using test::copies;
 using test::EditingBench;
+using test::kLineEnd;
+using test::kNarrowPerRow;
+using test::label;
+using test::numbered_lines;
+using test::row_text;
 using test::shown;
 using test::ShownRows;
 
-constexpr std::string_view kLineEnd = "\u21B5";
-constexpr int kNarrowPerRow = 77;
 constexpr std::string_view kCapacityMessage = "★作成限界です★(Press a key)";
-
-std::string row_text(std::string_view s) {
-    return std::string(s) + std::string(kLineEnd);
-}
-
-std::string label(int i) {
-    return {'L', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
-}
-
-std::string numbered_lines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += (i > 0 ? "\r\n" : "") + label(i);
-    return text;
-}
 
 // A pixel that no glyph sets (the rightmost of a byte column), on a scan line that the cursor
 // bar does not reach unless it stands in that column.

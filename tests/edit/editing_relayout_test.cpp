@@ -24,15 +24,6 @@ constexpr std::int16_t kFarRow = 50;
 constexpr std::uint16_t kFarRowStart = kFarRow * kLineBytes;
 constexpr std::uint8_t kBackspace = 0x08;
 
-std::string numbered_lines() {
-    std::string text;
-    for (int i = 0; i < kLines; ++i) {
-        if (i > 0) text += "\r\n";
-        text += {'L', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
-    }
-    return text;
-}
-
 struct RelayoutCase {
     std::string_view name;
     std::function<void(EditingBench&)> edit;
@@ -47,7 +38,7 @@ class RelayoutTest : public ::testing::TestWithParam<RelayoutCase> {
 
 TEST_P(RelayoutTest, WalkStopsAtTheFirstShiftedRow) {
     const RelayoutCase& c = GetParam();
-    bench.load(numbered_lines());
+    bench.load(test::numbered_lines(kLines));
     ASSERT_EQ(bench.model.row_start(kFarRow), kFarRowStart);
     const std::uint32_t before = bench.model.rows_laid_out();
     c.edit(bench);
@@ -107,7 +98,8 @@ TEST(RelayoutInALongLine, TheRowsDownToTheLinesEnd) {
     EditingBench bench;
     constexpr int kLineRows = 3;
     constexpr std::size_t kRowCharacters = 77;  // one-byte characters a row holds
-    bench.load(std::string(kRowCharacters * kLineRows - 10, 'x') + "\r\n" + numbered_lines());
+    bench.load(std::string(kRowCharacters * kLineRows - 10, 'x') + "\r\n" +
+               test::numbered_lines(kLines));
     ASSERT_EQ(bench.model.row_start(kLineRows), kRowCharacters * kLineRows - 10 + 2);
     bench.show_at(0, 0, 5);
     const std::uint32_t before = bench.model.rows_laid_out();

@@ -18,14 +18,10 @@ namespace {
 using format::kTextRows;
 using test::copies;
 using test::EditingBench;
+using test::kLineEnd;
+using test::kNarrowPerRow;
+using test::row_text;
 using test::shown;
-
-constexpr std::string_view kLineEnd = "\u21B5";
-constexpr int kNarrowPerRow = 77;
-
-std::string row_text(std::string_view s) {
-    return std::string(s) + std::string(kLineEnd);
-}
 
 class LineClipboardTest : public ::testing::Test {
   protected:

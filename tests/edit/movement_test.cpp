@@ -17,37 +17,28 @@ namespace {
 using format::kTextRows;
 using test::copies;
 using test::EditingBench;
+using test::kLineEnd;
+using test::kNarrowPerRow;
+using test::label;
+using test::numbered_lines;
+using test::row_text;
 using test::shown;
 using test::ShownRows;
 
 using Operation = void (Movement::*)();
 
-constexpr std::string_view kLineEnd = "\u21B5";  // the line-end symbol as the screen reads
 // A pixel that neither the glyphs, the row clears (they stop at x = 638) nor the screen decoder
 // touch, but that a text area scroll carries along with its row.
 constexpr int kMarkerX = 639;
 constexpr int kMarkerLine = 2;
-// A row of one-byte characters broken by the width holds 77 of them.
-constexpr int kNarrowPerRow = 77;
+// Where the cursor stands at the end of a row of one-byte characters broken by the width.
 constexpr std::int16_t kNarrowRowEndX = kNarrowPerRow * format::kNarrowWidth;
-
-std::string label(int i) {
-    return {'L', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
-}
-
-// Lines "L00" to "Lnn", the last one ended by the end mark only: one row each.
-std::string numbered_lines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += (i > 0 ? "\r\n" : "") + label(i);
-    return text;
-}
 
 // The text area showing numbered rows from `top` on, blank below the last of `count`.
 ShownRows numbered_view(int top, int count) {
     ShownRows rows;
     for (int k = 0; k < format::kTextRows && top + k < count; ++k)
-        rows[static_cast<std::size_t>(k)] = label(top + k) + std::string(kLineEnd);
+        rows[static_cast<std::size_t>(k)] = row_text(label(top + k));
     return rows;
 }
 

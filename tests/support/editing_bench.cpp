@@ -51,6 +51,21 @@ std::string copies(std::string_view s, int n) {
     return out;
 }
 
+std::string row_text(std::string_view s) {
+    return std::string(s) + std::string(kLineEnd);
+}
+
+std::string label(int i) {
+    return {'L', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
+}
+
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i > 0 ? "\r\n" : "") + label(i);
+    return text;
+}
+
 ShownRows shown(std::initializer_list<std::string_view> rows) {
     ShownRows out;
     std::size_t i = 0;

@@ -42,6 +42,19 @@ using ShownRows = std::array<std::string, kShownRows>;
 // n copies of a string.
 std::string copies(std::string_view s, int n);
 
+// The line-end symbol as the screen reads it, and how many one-byte characters a row broken by
+// the width holds.
+inline constexpr std::string_view kLineEnd = "\u21B5";
+inline constexpr int kNarrowPerRow = 77;
+
+// A row as the screen reads it when its line ends in it.
+std::string row_text(std::string_view s);
+
+// "Lnn", the label of line i of numbered_lines.
+std::string label(int i);
+// Lines "L00" to "Lnn", the last one ended by the end mark only: one row each.
+std::string numbered_lines(int count);
+
 // The text area as it should read: the rows given, blank below them.
 ShownRows shown(std::initializer_list<std::string_view> rows);
 
