@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "frontend/sdl/sdl_keys.hpp"
 #include "machine/key.hpp"
+#include "support/key_printing.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -49,16 +49,6 @@ std::vector<Key> translate(const std::vector<Event>& events) {
     return keys;
 }
 
-std::string show(const std::vector<Key>& keys) {
-    std::string s;
-    char buf[16];
-    for (const Key& k : keys) {
-        std::snprintf(buf, sizeof buf, "%02X/%02X ", k.ch, k.scan);
-        s += buf;
-    }
-    return s;
-}
-
 struct Case {
     const char* what;
     std::vector<Event> events;
@@ -68,7 +58,7 @@ struct Case {
 void check(std::initializer_list<Case> cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(show(translate(c.events)), show(c.keys));
+        EXPECT_EQ(translate(c.events), c.keys);
     }
 }
 

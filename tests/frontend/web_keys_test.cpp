@@ -3,27 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "frontend/web/web_keys.hpp"
 #include "machine/key.hpp"
+#include "support/key_printing.hpp"
 
 namespace jot::frontend {
 namespace {
 
 using machine::Key;
-
-std::string show(const std::vector<Key>& keys) {
-    std::string s;
-    char buf[16];
-    for (const Key& k : keys) {
-        std::snprintf(buf, sizeof buf, "%02X/%02X ", k.ch, k.scan);
-        s += buf;
-    }
-    return s;
-}
 
 struct Case {
     const char* what;
@@ -50,7 +40,7 @@ void check(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<Key> keys = keys_for_key_down(c.event);
-        EXPECT_EQ(show(keys), show(c.keys));
+        EXPECT_EQ(keys, c.keys);
         EXPECT_EQ(page_keeps_key(c.event, !keys.empty()), c.kept);
     }
 }

@@ -1,0 +1,18 @@
+#pragma once
+// How a failed expectation prints the machine's keys: character code and scan code in hex, as
+// the BIOS hands them over (AL/AH), so that a list of keys compared reads key by key.
+
+#include <cstdio>
+#include <ostream>
+
+#include "machine/key.hpp"
+
+namespace jot::machine {
+
+inline void PrintTo(const Key& key, std::ostream* out) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X/%02X", key.ch, key.scan);
+    *out << text;
+}
+
+}  // namespace jot::machine
