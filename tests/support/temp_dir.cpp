@@ -18,8 +18,11 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ignored;
-    // Tests make files read-only; give permissions back so that everything can go.
+    // Tests make files read-only; give permissions back so that everything can go. Never
+    // through a link: the tests plant links to files outside (a device, another user's file),
+    // and permissions() would change the file the link names.
     for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+        if (entry.is_symlink(ignored)) continue;
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
     }
