@@ -60,7 +60,7 @@ TextReading HostText::read_text(int fd) {
         form_ = TextForm{};
         return reading;
     }
-    DecodedText decoded = decode_text(*host, settings_.encoding, settings_.new_text, *table_);
+    DecodedText decoded = decode_text(*host, settings_.encoding, settings_.new_text);
     if (!decoded.problems.empty()) {
         decode_problems_ = std::move(decoded.problems);
         reading.error = DosError::kAccessDenied;
@@ -78,7 +78,7 @@ bool HostText::is_text(const std::string& host) const {
 }
 
 std::optional<std::vector<std::uint8_t>> HostText::host_form(std::span<const std::uint8_t> text) {
-    EncodedText encoded = encode_text(text, form_, memory_, *table_);
+    EncodedText encoded = encode_text(text, form_, memory_);
     if (encoded.problems.empty()) {
         memory_ = std::move(encoded.memory);
         failed_write_ = {};

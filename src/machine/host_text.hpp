@@ -11,13 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "machine/cp932_table.hpp"
 #include "machine/dos_error.hpp"
 #include "machine/text_form.hpp"
 
@@ -43,10 +42,8 @@ struct TextReading {
 
 class HostText {
   public:
-    HostText(TextFileSettings settings, std::unique_ptr<const Cp932Table> table)
-        : settings_(std::move(settings)),
-          table_(std::move(table)),
-          form_(new_text_form(settings_.new_text)) {}
+    explicit HostText(TextFileSettings settings)
+        : settings_(std::move(settings)), form_(new_text_form(settings_.new_text)) {}
 
     // Reads the text file as an open for reading will, and keeps its form: what in it the
     // program's form cannot hold. Nothing when it cannot be read, which the program's own open
@@ -72,7 +69,6 @@ class HostText {
 
   private:
     TextFileSettings settings_;
-    std::unique_ptr<const Cp932Table> table_;
     TextForm form_;
     FormMemory memory_;
     TextProblems decode_problems_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "format/cp932.hpp"
 #include "format/sjis.hpp"
 #include "format/utf8.hpp"
 
@@ -131,8 +132,7 @@ class FormCounts {
 };
 
 // The Shift-JIS form of a character of the file, behind the text; false when it has none.
-bool append_shift_jis(char32_t character, const Cp932Table& table, FormCounts& counts,
-                      FormMemory& memory) {
+bool append_shift_jis(char32_t character, FormCounts& counts, FormMemory& memory) {
     std::vector<std::uint8_t>& text = memory.text;
     if (character < kFirstNonAscii) {
         text.push_back(static_cast<std::uint8_t>(character));
@@ -140,7 +140,7 @@ bool append_shift_jis(char32_t character, const Cp932Table& table, FormCounts& c
         memory.forms.push_back({text.size(), use->form});
         counts.count(*use);
         append_code(text, format::kTwoFormCodes[use->index].sjis);
-    } else if (const auto code = table.code(character)) {
+    } else if (const auto code = format::cp932_code(character)) {
         append_code(text, *code);
     } else {
         return false;
@@ -148,8 +148,7 @@ bool append_shift_jis(char32_t character, const Cp932Table& table, FormCounts& c
     return true;
 }
 
-void decode_utf8_text(Bytes host, const NewTextForm& new_text, const Cp932Table& table,
-                      DecodedText& out) {
+void decode_utf8_text(Bytes host, const NewTextForm& new_text, DecodedText& out) {
     if (out.form.byte_order_mark) host = host.subspan(format::kUtf8ByteOrderMark.size());
     FormCounts counts;
     TextPosition at;
@@ -168,7 +167,7 @@ void decode_utf8_text(Bytes host, const NewTextForm& new_text, const Cp932Table&
             bad_bytes_end = i + c.length;
         } else if (line_end && out.form.lf_line_ends) {
             out.memory.text.insert(out.memory.text.end(), {format::kCR, format::kLF});
-        } else if (!append_shift_jis(c.code, table, counts, out.memory)) {
+        } else if (!append_shift_jis(c.code, counts, out.memory)) {
             TextProblem problem = problem_at(ProblemKind::kNoShiftJisForm, at, {});
             problem.character = c.code;
             out.problems.add(problem);
@@ -219,8 +218,7 @@ class KeptForms {
     std::size_t same_end_ = 0;
 };
 
-void encode_utf8_text(Bytes text, const TextForm& form, const FormMemory& last,
-                      const Cp932Table& table, EncodedText& out) {
+void encode_utf8_text(Bytes text, const TextForm& form, const FormMemory& last, EncodedText& out) {
     if (form.byte_order_mark)
         out.bytes.assign(format::kUtf8ByteOrderMark.begin(), format::kUtf8ByteOrderMark.end());
     const KeptForms kept(last, text);
@@ -235,9 +233,9 @@ void encode_utf8_text(Bytes text, const TextForm& form, const FormMemory& last,
             out.memory.forms.push_back({i, own});
             character = character_in(*index, own);
         } else if (!format::is_lead_byte(lead)) {
-            character = lead < kFirstNonAscii ? lead : table.character(code);
+            character = lead < kFirstNonAscii ? lead : format::cp932_character(code);
         } else if (length == 2) {
-            character = table.character(code);
+            character = format::cp932_character(code);
         }
         if (character) {
             append_utf8(out.bytes, *character);
@@ -282,8 +280,7 @@ TextEncoding detect_encoding(Bytes host, EncodingChoice choice, TextEncoding pla
     return valid_utf8(host) ? TextEncoding::kUtf8 : TextEncoding::kShiftJis;
 }
 
-DecodedText decode_text(Bytes host, EncodingChoice choice, const NewTextForm& new_text,
-                        const Cp932Table& table) {
+DecodedText decode_text(Bytes host, EncodingChoice choice, const NewTextForm& new_text) {
     DecodedText out;
     out.form.encoding = detect_encoding(host, choice, new_text.encoding);
     out.form.lf_line_ends = lf_line_ends(host, out.form.encoding);
@@ -295,18 +292,17 @@ DecodedText decode_text(Bytes host, EncodingChoice choice, const NewTextForm& ne
         return out;
     }
     out.form.byte_order_mark = starts_with_byte_order_mark(host);
-    decode_utf8_text(host, new_text, table, out);
+    decode_utf8_text(host, new_text, out);
     return out;
 }
 
-EncodedText encode_text(Bytes text, const TextForm& form, const FormMemory& last,
-                        const Cp932Table& table) {
+EncodedText encode_text(Bytes text, const TextForm& form, const FormMemory& last) {
     EncodedText out;
     out.memory.text.assign(text.begin(), text.end());
     if (form.encoding == TextEncoding::kShiftJis) {
         out.bytes.assign(text.begin(), text.end());
     } else {
-        encode_utf8_text(text, form, last, table, out);
+        encode_utf8_text(text, form, last, out);
     }
     if (form.lf_line_ends) out.bytes = without_cr_before_lf(out.bytes);
     return out;

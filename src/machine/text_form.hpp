@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "format/sjis_unicode.hpp"
-#include "machine/cp932_table.hpp"
 
 namespace jot::machine {
 
@@ -95,7 +94,7 @@ struct DecodedText {
 };
 // A Shift-JIS file is taken byte for byte, whatever its bytes: it is the program's own form.
 DecodedText decode_text(std::span<const std::uint8_t> host, EncodingChoice choice,
-                        const NewTextForm& new_text, const Cp932Table& table);
+                        const NewTextForm& new_text);
 
 struct EncodedText {
     std::vector<std::uint8_t> bytes;  // only whole when there are no problems
@@ -104,6 +103,6 @@ struct EncodedText {
 };
 // A Shift-JIS file gets the program's bytes as they are.
 EncodedText encode_text(std::span<const std::uint8_t> text, const TextForm& form,
-                        const FormMemory& last, const Cp932Table& table);
+                        const FormMemory& last);
 
 }  // namespace jot::machine

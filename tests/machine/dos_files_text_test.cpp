@@ -39,7 +39,7 @@ class DosTextTest : public ::testing::Test {
         TextFileSettings settings{final_target(c.file("MEMO.TXT")).value_or(""),
                                   EncodingChoice::kAuto,
                                   {TextEncoding::kUtf8, UnicodeForm::kJis}};
-        auto text = std::make_unique<HostText>(std::move(settings), Cp932Table::load());
+        auto text = std::make_unique<HostText>(std::move(settings));
         EXPECT_TRUE(text->load().empty());
         files.set_text(std::move(text));
     }

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "format/cp932.hpp"
 #include "format/utf8.hpp"
 #include "support/sjis.hpp"
 
@@ -40,10 +40,10 @@ class TextFormTest : public ::testing::Test {
   protected:
     DecodedText decode(std::string_view host, const NewTextForm& new_text = kUtf8Jis,
                        EncodingChoice choice = EncodingChoice::kAuto) const {
-        return decode_text(bytes_of(host), choice, new_text, *table_);
+        return decode_text(bytes_of(host), choice, new_text);
     }
     EncodedText encode(std::string_view text, const DecodedText& from) const {
-        return encode_text(bytes_of(text), from.form, from.memory, *table_);
+        return encode_text(bytes_of(text), from.form, from.memory);
     }
     // The file after it was opened and saved with the text changed to `text`.
     std::string saved(std::string_view host, std::string_view text) const {
@@ -56,8 +56,6 @@ class TextFormTest : public ::testing::Test {
     std::string program_form(std::string_view host) const {
         return string_of(decode(host).memory.text);
     }
-
-    static inline const std::unique_ptr<const Cp932Table> table_ = Cp932Table::load();
 };
 
 TEST_F(TextFormTest, TheBytesTellTheEncoding) {
@@ -134,7 +132,7 @@ TEST_F(TextFormTest, EveryCharacterOfCodePage932ComesBackAsItWas) {
     std::string all;
     std::size_t characters = 0;
     for (char32_t c = 0x80; c < 0x30000; ++c) {
-        if (!table_->code(c)) continue;
+        if (!format::cp932_code(c)) continue;
         all += utf8_of(c) + "\n";
         ++characters;
     }
@@ -265,7 +263,7 @@ TEST_F(TextFormTest, ANewTextIsUtf8WithLfOrShiftJisWithCrLf) {
     EXPECT_FALSE(utf8.is_programs_own());
     const TextForm shift_jis = new_text_form(kShiftJisNew);
     EXPECT_TRUE(shift_jis.is_programs_own());
-    const EncodedText encoded = encode_text(bytes_of(sjis("〜\r\n")), utf8, FormMemory{}, *table_);
+    const EncodedText encoded = encode_text(bytes_of(sjis("〜\r\n")), utf8, FormMemory{});
     EXPECT_EQ(string_of(encoded.bytes), "〜\n");
 }
 

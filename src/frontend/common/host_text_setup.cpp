@@ -100,7 +100,6 @@ std::string problems_text(const machine::TextProblems& problems) {
 
 bool set_up_text_file(const std::string& dos_name, std::string_view shown_name,
                       machine::EncodingChoice choice, machine::DosFiles& files, std::string& err) {
-    auto table = machine::Cp932Table::load();
     machine::TextFileSettings settings;
     settings.encoding = choice;
     settings.new_text = new_text_form_for(choice);
@@ -108,7 +107,7 @@ bool set_up_text_file(const std::string& dos_name, std::string_view shown_name,
     const auto host = files.host_path(dos_name);
     if (host && files.get_attributes(dos_name))
         settings.host_path = machine::final_target(*host).value_or("");
-    auto text = std::make_unique<machine::HostText>(std::move(settings), std::move(table));
+    auto text = std::make_unique<machine::HostText>(std::move(settings));
     const machine::TextProblems problems = text->load();
     if (!problems.empty()) {
         err += unfit_text_message(shown_name, problems);
