@@ -65,7 +65,8 @@ std::unique_ptr<FrontEnd> open_front_end(const Options& options, const machine::
         options.frontend == "headless" || (options.frontend.empty() && options.keys);
     if (headless) {
         return std::make_unique<ScriptKeys>(
-            options.keys.value_or(std::vector<machine::ScriptKey>{}));
+            options.keys.value_or(std::vector<machine::ScriptKey>{}),
+            ScriptKeys::Signals::kWatched);
     }
     if (options.frontend == "sdl") return open_window(options, machine, status, why_not);
     if (options.frontend == "terminal")

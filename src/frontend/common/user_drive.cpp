@@ -33,10 +33,11 @@ bool replace_if_not_whole(const fs::path& source, const fs::path& target, std::s
     }
     const auto held = fs::file_size(target, ec);
     if (!ec && held == installed) return true;
-    return replace_damaged(
-        source, target,
-        "held " + std::to_string(held) + " of " + std::to_string(installed) + " bytes", error,
-        notes);
+    // A FIFO, a directory or a device in the file's place has no size to tell.
+    const std::string why =
+        ec ? "not a file of " + std::to_string(installed) + " bytes (" + ec.message() + ")"
+           : "held " + std::to_string(held) + " of " + std::to_string(installed) + " bytes";
+    return replace_damaged(source, target, why, error, notes);
 }
 
 // One start's work on the drive: each file's copy checked against the installed file and the

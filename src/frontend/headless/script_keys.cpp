@@ -2,10 +2,26 @@
 
 #include <csignal>
 
+#include "frontend/common/ending_signals.hpp"
+
 namespace jot::frontend {
+
+ScriptKeys::ScriptKeys(std::vector<machine::ScriptKey> keys, Signals signals)
+    : keys_(std::move(keys)), watching_signals_(signals == Signals::kWatched) {
+    if (watching_signals_) watch_ending_signals();
+}
+
+ScriptKeys::~ScriptKeys() {
+    if (watching_signals_) stop_watching_signals();
+}
 
 std::optional<machine::Key> ScriptKeys::wait_key() {
     if (ended_ != KeysEnded::kNotEnded) return std::nullopt;
+    // A signal that came while the program was busy is taken at its next wait.
+    if (watching_signals_ && ending_signal_seen()) {
+        ended_ = KeysEnded::kHangUp;
+        return std::nullopt;
+    }
     if (next_ == keys_.size()) {
         ended_ = KeysEnded::kScriptRanOut;
         return std::nullopt;
@@ -24,7 +40,9 @@ std::optional<machine::Key> ScriptKeys::poll_key() {
 }
 
 std::optional<int> ScriptKeys::ending_signal() const {
-    return ended_ == KeysEnded::kHangUp ? std::optional<int>(SIGHUP) : std::nullopt;
+    if (ended_ != KeysEnded::kHangUp) return std::nullopt;
+    if (const auto seen = watching_signals_ ? ending_signal_seen() : std::nullopt) return seen;
+    return SIGHUP;  // the script's own {HangUp}
 }
 
 }  // namespace jot::frontend

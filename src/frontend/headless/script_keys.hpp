@@ -1,6 +1,7 @@
 #pragma once
 // The headless front end's keys: a parsed key script, typed one key each time the program waits,
-// except keys marked as typed ahead, which are already waiting in the keyboard buffer.
+// except keys marked as typed ahead, which are already waiting in the keyboard buffer. An ending
+// signal (when the script keys watch for them) ends the keys as a hang-up does.
 
 #include <cstddef>
 #include <utility>
@@ -13,7 +14,11 @@ namespace jot::frontend {
 
 class ScriptKeys : public FrontEnd {
   public:
-    explicit ScriptKeys(std::vector<machine::ScriptKey> keys) : keys_(std::move(keys)) {}
+    enum class Signals : bool { kIgnored, kWatched };
+    explicit ScriptKeys(std::vector<machine::ScriptKey> keys, Signals signals = Signals::kIgnored);
+    ~ScriptKeys() override;
+    ScriptKeys(const ScriptKeys&) = delete;
+    ScriptKeys& operator=(const ScriptKeys&) = delete;
 
     std::optional<machine::Key> wait_key() override;
     std::optional<machine::Key> poll_key() override;
@@ -25,6 +30,7 @@ class ScriptKeys : public FrontEnd {
     std::vector<machine::ScriptKey> keys_;
     std::size_t next_ = 0;
     KeysEnded ended_ = KeysEnded::kNotEnded;
+    bool watching_signals_ = false;
 };
 
 }  // namespace jot::frontend

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/common/ending_signals.hpp"
 #include "frontend/common/image_input.hpp"
 #include "frontend/common/status_text.hpp"
 #include "frontend/sdl/sdl_display_loss.hpp"
@@ -20,7 +21,6 @@
 #include "frontend/sdl/sdl_library.hpp"
 #include "frontend/sdl/sdl_picture.hpp"
 #include "frontend/sdl/sdl_shot.hpp"
-#include "frontend/sdl/sdl_signals.hpp"
 #include "machine/host_file.hpp"
 
 namespace jot::frontend {

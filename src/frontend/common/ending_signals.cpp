@@ -1,4 +1,4 @@
-#include "frontend/sdl/sdl_signals.hpp"
+#include "frontend/common/ending_signals.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
