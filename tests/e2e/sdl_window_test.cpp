@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,11 +28,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "format/utf8.hpp"
 #include "frontend/common/image_input.hpp"
 #include "frontend/sdl/sdl_picture.hpp"
 #include "machine/rom_font.hpp"
@@ -209,6 +212,12 @@ struct Xlib {
     decltype(&XGetWindowProperty) get_window_property = nullptr;
     decltype(&XDefaultRootWindow) default_root_window = nullptr;
     decltype(&XFree) free = nullptr;
+    decltype(&XDisplayKeycodes) display_keycodes = nullptr;
+    decltype(&XGetKeyboardMapping) get_keyboard_mapping = nullptr;
+    decltype(&XChangeKeyboardMapping) change_keyboard_mapping = nullptr;
+    decltype(&XSelectInput) select_input = nullptr;
+    decltype(&XPending) pending = nullptr;
+    decltype(&XNextEvent) next_event = nullptr;
 
     // Nothing when libX11 or one of the functions is missing.
     static const Xlib* load() {
@@ -224,7 +233,12 @@ struct Xlib {
             if (!find("XOpenDisplay", x.open_display) || !find("XCloseDisplay", x.close_display) ||
                 !find("XInternAtom", x.intern_atom) || !find("XSendEvent", x.send_event) ||
                 !find("XSync", x.sync) || !find("XGetWindowProperty", x.get_window_property) ||
-                !find("XDefaultRootWindow", x.default_root_window) || !find("XFree", x.free))
+                !find("XDefaultRootWindow", x.default_root_window) || !find("XFree", x.free) ||
+                !find("XDisplayKeycodes", x.display_keycodes) ||
+                !find("XGetKeyboardMapping", x.get_keyboard_mapping) ||
+                !find("XChangeKeyboardMapping", x.change_keyboard_mapping) ||
+                !find("XSelectInput", x.select_input) || !find("XPending", x.pending) ||
+                !find("XNextEvent", x.next_event))
                 return std::nullopt;
             return x;
         }();
@@ -249,6 +263,73 @@ bool request_close(const std::string& display_name, unsigned long window) {
     x->sync(display, False);
     x->close_display(display);
     return sent;
+}
+
+// Counts the windows shown on the screen (mapped as children of the root window) from the moment
+// it is made; with no window manager every window a program shows is one.
+class ShownWindows {
+  public:
+    explicit ShownWindows(const std::string& display_name) {
+        x_ = Xlib::load();
+        if (x_ == nullptr) return;
+        display_ = x_->open_display(display_name.c_str());
+        if (display_ == nullptr) return;
+        root_ = x_->default_root_window(display_);
+        x_->select_input(display_, root_, SubstructureNotifyMask);
+        x_->sync(display_, False);
+    }
+    ~ShownWindows() {
+        if (display_ != nullptr) x_->close_display(display_);
+    }
+    ShownWindows(const ShownWindows&) = delete;
+    ShownWindows& operator=(const ShownWindows&) = delete;
+
+    bool up() const { return display_ != nullptr; }
+
+    int count() {
+        x_->sync(display_, False);
+        while (x_->pending(display_) > 0) {
+            XEvent event{};
+            x_->next_event(display_, &event);
+            if (event.type == MapNotify && event.xmap.event == root_) ++shown_;
+        }
+        return shown_;
+    }
+
+  private:
+    const Xlib* x_ = nullptr;
+    Display* display_ = nullptr;
+    Window root_ = 0;
+    int shown_ = 0;
+};
+
+// Gives the keysym a key of its own, one that had none, so that xdotool types it with that key
+// as it stands instead of mapping a spare key for the moment of the key press: a window that
+// reads the press late (on a loaded machine) would read it through the mapping of after.
+bool bind_spare_key(const std::string& display_name, KeySym keysym) {
+    const Xlib* x = Xlib::load();
+    if (x == nullptr) return false;
+    Display* display = x->open_display(display_name.c_str());
+    if (display == nullptr) return false;
+    int first = 0;
+    int last = 0;
+    x->display_keycodes(display, &first, &last);
+    int per_key = 0;
+    KeySym* map =
+        x->get_keyboard_mapping(display, static_cast<KeyCode>(first), last - first + 1, &per_key);
+    bool bound = false;
+    for (int key = last; map != nullptr && !bound && key >= first; --key) {
+        const KeySym* row = map + static_cast<std::ptrdiff_t>(key - first) * per_key;
+        if (std::all_of(row, row + per_key, [](KeySym k) { return k == NoSymbol; })) {
+            std::vector<KeySym> symbols(static_cast<std::size_t>(per_key), keysym);
+            x->change_keyboard_mapping(display, key, per_key, symbols.data(), 1);
+            bound = true;
+        }
+    }
+    if (map != nullptr) x->free(map);
+    x->sync(display, False);
+    x->close_display(display);
+    return bound;
 }
 
 // A 32-bit property of a window (the root window when window is 0), each value as Xlib hands
@@ -415,10 +496,22 @@ class SdlWindowTest : public ::testing::Test {
                      work.path(), scratch_.file("jot.out"), scratch_.file("jot.err"));
         // By its class: the title holds the file's name and the indicators, in Japanese, which
         // xdotool's search by name does not read.
-        const ToolResult found = xdotool({"search", "--sync", "--onlyvisible", "--class", "^jot$"});
+        const ToolResult found = find_window();
         ASSERT_TRUE(found.ok) << "no window came up; jot said:\n" << scratch_.read("jot.err");
         window_ = std::stoul(found.out);
         ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(window_)}).ok);
+    }
+
+    // xdotool's search ends with an X error when a window it walks past goes away under it (a
+    // window manager's, or one SDL makes for a moment at start): searched again then.
+    ToolResult find_window() {
+        const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+        ToolResult found = xdotool({"search", "--sync", "--onlyvisible", "--class", "^jot$"});
+        while (!found.ok && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(kRetryPause);
+            found = xdotool({"search", "--sync", "--onlyvisible", "--class", "^jot$"});
+        }
+        return found;
     }
 
     // In a UTF-8 locale, so that xdotool types Japanese text and reads the title as it is.
@@ -427,11 +520,20 @@ class SdlWindowTest : public ::testing::Test {
         return run_tool(args, {{"DISPLAY", display_->name()}, {"LC_ALL", "C.UTF-8"}}, scratch_);
     }
 
-    // Types text as xdotool does for characters of no key: through a spare key it maps to each,
-    // so that the window gets their text as an input method would give it. The mapping lasts
-    // for the delay after the key: long, so that the window reads the key while it holds.
-    void type_text(const std::string& text) {
-        ASSERT_TRUE(xdotool({"type", "--delay", "500", text}).ok);
+    // Types text through keys of its characters' own keysyms, each bound to a key that had
+    // none, so that the window gets their text as an input method would give it.
+    void type_text(std::string_view text) {
+        while (!text.empty()) {
+            const format::Utf8Char c = format::decode_utf8(text);
+            ASSERT_EQ(c.status, format::Utf8Status::kValid);
+            text.remove_prefix(c.length);
+            // Latin-1 keysyms are the code points; the others are Unicode keysyms.
+            const KeySym keysym = c.code < 0x100 ? c.code : 0x1000000 | c.code;
+            ASSERT_TRUE(bind_spare_key(display_->name(), keysym));
+            char name[16];
+            std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(c.code));
+            type({name});
+        }
     }
 
     std::string title() {
@@ -551,15 +653,17 @@ class SdlWindowOnASmallScreen : public SdlWindowTest {
 class WindowManager {
   public:
     explicit WindowManager(const VirtualDisplay& display) {
-        pid_ = spawn({"openbox", "--sm-disable"},
+        // Openbox names itself on the root window before it takes the map requests of new
+        // windows: a window that asks to be shown in between is never shown (and SDL waits for
+        // it for ever). The start-up command runs once the manager is ready for windows.
+        pid_ = spawn({"openbox", "--sm-disable", "--startup", "touch " + home_.file("ready")},
                      {{"DISPLAY", display.name()},
                       {"HOME", home_.path()},
                       {"XDG_CONFIG_HOME", home_.file("config")}},
                      "", "", home_.file("openbox.log"));
-        // A manager that has taken the screen says so on the root window.
         const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (!window_property(display.name(), 0, "_NET_SUPPORTING_WM_CHECK").empty()) {
+            if (home_.exists("ready")) {
                 up_ = true;
                 break;
             }
@@ -701,10 +805,9 @@ TEST_F(SdlWindowTest, TheWindowCarriesTheIconInstalledBesideTheData) {
     EXPECT_TRUE(pixels == icon->pixels) << "the window's icon is not " << path;
 }
 
-// Text an input method gives (xdotool types it so) goes in as it is, in kana mode too, as a key
-// script's own characters do; a character without a code is left out, and the title says so.
-// xdotool maps a spare key for each character it types: one character at a time, each awaited,
-// so that no mapping changes under a key the window has not read yet.
+// Text an input method gives (keys of the characters' own keysyms) goes in as it is, in kana
+// mode too, as a key script's own characters do; a character without a code is left out, and
+// the title says so.
 TEST_F(SdlWindowTest, TextFromAnInputMethodGoesInAsItIs) {
     open_window();
     std::string typed;
@@ -774,6 +877,18 @@ TEST_F(SdlWindowUnderAWindowManager, AltEnterGoesToFullScreenAndBackAndTypesNoth
     ASSERT_TRUE(status) << "F3 did not end the unchanged text";
     EXPECT_EQ(exit_status(status), 0) << scratch_.read("jot.err");
     EXPECT_FALSE(work_.exists("memo.txt"));
+}
+
+// The window comes up once, drawn: not shown first and then replaced by the one the renderer
+// needs, which would flash on the screen and, under a window manager, come up twice.
+TEST_F(SdlWindowTest, TheWindowComesUpOnce) {
+    ShownWindows shown(display_->name());
+    ASSERT_TRUE(shown.up());
+    open_window();
+    EXPECT_EQ(wait_for_picture(""), "");
+    EXPECT_EQ(shown.count(), 1);
+    close_window();
+    EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
 }
 
 // The title shows the file's name and the indicators the program lights, always current.

@@ -157,15 +157,14 @@ bool SdlFrontEnd::open(std::string& why_not) {
     }
     watch_ending_signals();
     const PictureRect at = placement().window;
-    window_.reset(
-        sdl().CreateWindow(kWindowTitle, at.x, at.y, at.width, at.height, SDL_WINDOW_RESIZABLE));
+    // Hidden until the renderer is made: an OpenGL renderer makes SDL replace the window by one
+    // that can take it, and a window already shown would come up, vanish and come up again.
+    window_.reset(sdl().CreateWindow(kWindowTitle, at.x, at.y, at.width, at.height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
     if (!window_) {
         why_not = sdl().GetError();
         return false;
     }
-    sdl().SetWindowMinimumSize(window_.get(), VideoMemory::kWidth, picture_unit_height(tall_));
-    show_icon();
-    x_connection_ = guard_display_loss(window_.get());
     renderer_.reset(sdl().CreateRenderer(window_.get(), -1, 0));
     // Without a usable graphics driver the software renderer still draws the picture.
     if (!renderer_) renderer_.reset(sdl().CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -173,6 +172,10 @@ bool SdlFrontEnd::open(std::string& why_not) {
         why_not = sdl().GetError();
         return false;
     }
+    sdl().SetWindowMinimumSize(window_.get(), VideoMemory::kWidth, picture_unit_height(tall_));
+    show_icon();
+    x_connection_ = guard_display_loss(window_.get());
+    sdl().ShowWindow(window_.get());
     if (const char* shot = std::getenv(kShotVariable); shot != nullptr) shot_path_ = shot;
     sdl().StartTextInput();
     return true;

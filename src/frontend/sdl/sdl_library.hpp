@@ -44,6 +44,7 @@ struct SdlLibrary {
     decltype(&SDL_WaitEvent) WaitEvent;
     decltype(&SDL_PushEvent) PushEvent;
     decltype(&SDL_SetWindowTitle) SetWindowTitle;
+    decltype(&SDL_ShowWindow) ShowWindow;
 };
 
 // Loads the library on the first call; nullptr, with the reason, when it or one of its
