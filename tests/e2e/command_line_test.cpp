@@ -15,9 +15,6 @@
 namespace jot::test {
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kKeysRanOut = 3;
-
 struct CommandLineCase {
     const char* what;
     const char* executable;
@@ -55,7 +52,7 @@ TEST_F(CommandLineTest, VersionAndHelpAnswerAndEndWithoutTouchingDriveC) {
          "jot " + version + "\n"},
         {"-h is --help", "jot", {"-h"}, 0, help},
         {"-h of jotram", "jotram", {"-h"}, 0, help},
-        {"--version takes no value", "jot", {"--version=1"}, kUsageError, ""},
+        {"--version takes no value", "jot", {"--version=1"}, kMachineError, ""},
     };
     for (const CommandLineCase& c : cases) {
         SCOPED_TRACE(c.what);

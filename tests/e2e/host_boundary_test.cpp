@@ -32,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMachineError = 2;
 const std::string kExitQuestion = "修正テキストを保存しますか？（y/n/Esc）";
 const std::string kOpenError = "【File Open Error !】(Press a key)";
 const std::string kWriteError = "【File Write Error !】(Press a key)";

@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kNameWithoutDosForm = 5;
 const std::string kOpened = "】を開きました";
 const std::string kEarlierRescue =
     "jot: a text kept from an earlier run that ended without saving is in ";

@@ -27,10 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kKeysRanOut = 3;
-constexpr int kTextUnfit = 4;
-constexpr int kHungUp = 129;
-constexpr int kMachineError = 2;
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kWriteError = "【File Write Error !】(Press a key)";
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;

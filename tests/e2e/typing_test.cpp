@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kTextRows = 11;
 constexpr int kMessageLine = 11;
-constexpr int kKeysRanOut = 3;
 constexpr const char* kFile = "V.TXT";
 
 struct ScreenRow {

@@ -16,8 +16,11 @@ namespace jot::test {
 
 // The exit statuses a run ends with apart from the program's own, and what standard error says
 // of a text kept at a hang-up.
+inline constexpr int kMachineError = 2;  // also a command line the machine cannot use
 inline constexpr int kKeysRanOut = 3;
-inline constexpr int kHungUp = 129;  // 128 + SIGHUP
+inline constexpr int kTextUnfit = 4;           // a text file the program cannot be given
+inline constexpr int kNameWithoutDosForm = 5;  // a host name no DOS name can carry
+inline constexpr int kHungUp = 129;            // 128 + SIGHUP
 inline const std::string kKeptIn = "jot: the modified text was not saved; it was kept in ";
 
 struct ProcessResult {
