@@ -118,20 +118,10 @@ DosHandle DosFiles::adopt(int fd, bool read_only) {
     return kNoHandle;
 }
 
-// Opening never waits: a FIFO without a writer or a device would block in open() itself, so
-// the host file is opened without blocking and refused unless it is a regular file.
+// Opening never waits, and what is not a regular file is refused as DOS refuses a device.
 int DosFiles::open_regular(const std::string& host, int flags) {
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        last_error_ = dos_error_from_errno(errno);
-        return -1;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        last_error_ = DosError::kAccessDenied;
-        return -1;
-    }
+    const int fd = open_regular_file(host.c_str(), flags);
+    if (fd < 0) last_error_ = dos_error_from_errno(errno);  // not a regular file: access denied
     return fd;
 }
 

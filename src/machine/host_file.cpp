@@ -1,5 +1,10 @@
 #include "machine/host_file.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "machine/host_io.hpp"
+
 namespace jot::machine {
 namespace {
 
@@ -40,6 +45,13 @@ bool write_host_file(const std::string& path, std::string_view text) {
 bool write_stream(std::FILE* stream, std::string_view text) {
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     return std::fflush(stream) == 0 && written;
+}
+
+HostFileReader::HostFileReader(const std::string& path) : file_(nullptr) {
+    const int fd = open_regular_file(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) ::close(fd);
 }
 
 HostFileReader::~HostFileReader() {

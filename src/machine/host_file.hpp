@@ -22,10 +22,11 @@ bool write_host_file(const std::string& path, std::string_view text);
 // Writes the text to a C stream (stdout, stderr) and flushes it; whether all went.
 bool write_stream(std::FILE* stream, std::string_view text);
 
-// A host file read a piece at a time, closed with the object.
+// A host file read a piece at a time, closed with the object. Only a regular file opens, and
+// opening never waits (a FIFO without a writer would hold the run for ever).
 class HostFileReader {
   public:
-    explicit HostFileReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+    explicit HostFileReader(const std::string& path);
     ~HostFileReader();
     HostFileReader(const HostFileReader&) = delete;
     HostFileReader& operator=(const HostFileReader&) = delete;

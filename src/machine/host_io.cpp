@@ -1,6 +1,10 @@
 #include "machine/host_io.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace jot::machine {
 
@@ -14,6 +18,18 @@ std::int64_t read_at(int fd, std::span<std::uint8_t> out, std::int64_t offset) {
         total += static_cast<std::size_t>(n);
     }
     return static_cast<std::int64_t>(total);
+}
+
+int open_regular_file(const char* path, int flags, unsigned mode) {
+    const int fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
 }
 
 std::int64_t write_at(int fd, std::span<const std::uint8_t> bytes, std::int64_t offset) {

@@ -13,6 +13,12 @@ namespace jot::machine {
 std::int64_t read_at(int fd, std::span<std::uint8_t> out, std::int64_t offset);
 std::int64_t write_at(int fd, std::span<const std::uint8_t> bytes, std::int64_t offset);
 
+// Opens a host file that must be a regular one, never waiting: a FIFO without a writer or a
+// device would block in open() itself, so it is opened without blocking (which changes nothing
+// for a regular file) and closed again unless it is a regular file. -1 with errno set on
+// failure (EINVAL for what is not a regular file).
+int open_regular_file(const char* path, int flags, unsigned mode = 0);
+
 class HostDescriptor {
   public:
     explicit HostDescriptor(int fd) : fd_(fd) {}

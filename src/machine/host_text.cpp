@@ -40,10 +40,8 @@ std::optional<std::vector<std::uint8_t>> read_whole(int fd) {
 TextProblems HostText::load() {
     if (settings_.host_path.empty()) return {};
     // As the DOS open does: never waiting on a FIFO or a device.
-    HostDescriptor file(
-        ::open(settings_.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat st;
-    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    HostDescriptor file(open_regular_file(settings_.host_path.c_str(), O_RDONLY));
+    if (file.get() < 0) return {};
     read_text(file.get());
     return decode_problems_;
 }

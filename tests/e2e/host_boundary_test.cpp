@@ -486,6 +486,23 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(names_in(h.work()), Names{"NUL"});
          }},
 
+        {"AFifoInTheFontsPlaceEndsTheStartWithoutWaiting",
+         {},
+         [](Host& h) {
+             fs::remove(h.c("font/font.14"));
+             ASSERT_EQ(mkfifo(h.c("font/font.14").c_str(), 0644), 0);
+             h.options.hang_guard_seconds = 20;
+         },
+         "{F3}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_FALSE(r.hung);
+             EXPECT_EQ(r.status, 255);
+             EXPECT_NE(r.out.find("cannot open FONT.14"), std::string::npos) << r.out;
+             EXPECT_TRUE(S_ISFIFO(status_of(h.c("font/font.14")).st_mode));
+         }},
+
         // A hang-up keeps a modified text, never over a file, never a part of it.
         {"AHangUpKeepsTheModifiedTextBesideItsFile",
          {},
@@ -735,6 +752,30 @@ const std::vector<HostCase>& host_cases() {
                                   ".damaged and a whole copy made\n");
              EXPECT_TRUE(same_bytes(read_file(dic), whole));
              EXPECT_TRUE(same_bytes(read_file(dic + ".damaged"), whole.substr(0, 1000)));
+             EXPECT_NE(screen_row(r.screen_text, 11), "かんじ＿");
+         }},
+        {"AFifoInTheCopysPlaceIsMovedAsideAndCopiedAgainWithoutWaiting",
+         {},
+         [](Host& h) {
+             h.session.data_dir.clear();
+             h.options.environment = {{"XDG_DATA_HOME", h.far("xdg")}};
+             h.options.hang_guard_seconds = 20;
+             const std::string drive = h.far("xdg/jot/c");
+             for (const char* name : {"font/font.14", "dic/jisyo.idx"})
+                 write_file(drive + "/" + name, read_file(build_data(name)));
+             ASSERT_EQ(mkfifo((drive + "/dic/jisyo.dic").c_str(), 0644), 0);
+         },
+         "kanji{Space}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_FALSE(r.hung);
+             EXPECT_EQ(r.status, kKeysRanOut);
+             const std::string dic = h.far("xdg/jot/c/dic/jisyo.dic");
+             EXPECT_EQ(r.err, "jot: " + dic + " is not a regular file; it is kept as " + dic +
+                                  ".damaged and a whole copy made\n");
+             EXPECT_TRUE(same_bytes(read_file(dic), read_file(build_data("dic/jisyo.dic"))));
+             EXPECT_TRUE(S_ISFIFO(status_of(dic + ".damaged").st_mode));
              EXPECT_NE(screen_row(r.screen_text, 11), "かんじ＿");
          }},
         {"AFirstRunOnANearlyFullDiskFailsCleanlyAndALaterOneCopiesWhole",

@@ -82,6 +82,7 @@ class Upgrade {
   private:
     UpgradeOutcome postpone(const std::string& why);
     UpgradeOutcome replace_damaged_pair(const mkjisyo::CheckFault& fault);
+    std::optional<bool> replace_if_irregular(const fs::path& installed, const fs::path& user);
     UpgradeOutcome merge();
     std::optional<std::string> keep_old_pair();
 
@@ -108,6 +109,16 @@ UpgradeOutcome Upgrade::run() {
     if (const auto fault = fault_of(fresh_.idx, fresh_.dic)) {
         return postpone("the installed pair fails the dictionary check, " + fault_text(*fault));
     }
+    // A copy whose dictionary could not be read holds nothing to merge; one whose index could
+    // not be read is merged by the new index if its dictionary fits it.
+    const std::optional<bool> dic_replaced = replace_if_irregular(installed_.dic, user_.dic);
+    if (!dic_replaced) return UpgradeOutcome::kFailed;
+    if (*dic_replaced) {
+        return copy_whole(installed_.idx, user_.idx, Placement::kReplace, error_)
+                   ? UpgradeOutcome::kDone
+                   : UpgradeOutcome::kFailed;
+    }
+    if (!replace_if_irregular(installed_.idx, user_.idx)) return UpgradeOutcome::kFailed;
     const std::optional<Pair> old = read_pair(user_, error_);
     if (!old) return UpgradeOutcome::kFailed;
     old_ = *old;
@@ -116,6 +127,18 @@ UpgradeOutcome Upgrade::run() {
     const auto fault = fault_of(old_.idx, old_.dic);
     if (fault && fault_of(fresh_.idx, old_.dic)) return replace_damaged_pair(*fault);
     return merge();
+}
+
+// What stands in the place of a copy and is not a regular file (a FIFO, a directory, a device:
+// reading it would wait or fail) is moved aside, a whole copy of the installed file made in its
+// place. Whether it was; nothing, with the error, when it could not be.
+std::optional<bool> Upgrade::replace_if_irregular(const fs::path& installed, const fs::path& user) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(user, ec);
+    if (!fs::exists(status) || fs::is_regular_file(status)) return false;
+    if (!replace_damaged(installed, user, "is not a regular file", error_, notes_))
+        return std::nullopt;
+    return true;
 }
 
 // Nothing of a damaged copy is carried over; its index holds nothing of the user's at all.

@@ -91,7 +91,7 @@ std::optional<StagedFile> StagedFile::of_bytes(const fs::path& target, std::stri
 
 std::optional<StagedFile> StagedFile::of_file(const fs::path& target, const fs::path& source,
                                               std::string& error) {
-    machine::HostDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    machine::HostDescriptor in(machine::open_regular_file(source.c_str(), O_RDONLY));
     if (in.get() < 0) {
         error = host_error("cannot read " + source.string());
         return std::nullopt;
@@ -156,7 +156,7 @@ bool for_each_chunk(int fd, const std::function<bool(std::span<const std::uint8_
 }
 
 std::optional<std::string> read_whole(const fs::path& path, bool shared) {
-    machine::HostDescriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    machine::HostDescriptor in(machine::open_regular_file(path.c_str(), O_RDONLY));
     if (in.get() < 0) return std::nullopt;
     // Without locking on this host the file is read as it is.
     if (shared) lock_whole(in.get(), F_RDLCK);
@@ -198,7 +198,7 @@ bool replace_damaged(const fs::path& source, const fs::path& target, const std::
 }
 
 DriveLock::DriveLock(const fs::path& path)
-    : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kCopyMode)) {
+    : fd_(machine::open_regular_file(path.c_str(), O_RDWR | O_CREAT, kCopyMode)) {
     if (fd_ >= 0 && !lock_whole(fd_, F_WRLCK)) {
         ::close(fd_);
         fd_ = -1;

@@ -70,7 +70,7 @@ void append_number(std::string& out, Number value, int base) {
 
 std::optional<InstalledVersion> installed_version(const std::filesystem::path& file,
                                                   const InstalledVersion* recorded) {
-    machine::HostDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    machine::HostDescriptor in(machine::open_regular_file(file.c_str(), O_RDONLY));
     struct stat st {};
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0) return std::nullopt;
     InstalledVersion now{static_cast<std::uint64_t>(st.st_size),

@@ -333,7 +333,7 @@ CellsAt cells_at(const std::vector<ScreenCell>& cells, std::size_t from) {
 class FontFileRecords : public GlyphIndex::Records {
   public:
     static std::unique_ptr<FontFileRecords> open(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = machine::open_regular_file(path.c_str(), O_RDONLY);
         if (fd < 0) return nullptr;
         return std::unique_ptr<FontFileRecords>(new FontFileRecords(fd));
     }
