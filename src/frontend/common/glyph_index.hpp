@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "format/font14.hpp"
+#include "frontend/common/first_of_key_slots.hpp"
 
 namespace jot::frontend {
 
@@ -54,15 +55,20 @@ class GlyphIndex {
         Index next_same_key;  // the next glyph added with the same fingerprint, or kNone
         std::uint8_t text_size;
     };
-    static constexpr Index kEmpty = 0;  // a slot holds an entry's index + 1
-    static constexpr Index kNone = 0xFFFF;
+    // The slots key a glyph by its fingerprint alone, which is already well mixed.
+    struct Keys {
+        using Key = std::uint32_t;
+        static Key key(const Entry& entry) { return entry.fingerprint; }
+        static bool has_key(const Entry& entry, Key print) { return entry.fingerprint == print; }
+        static std::size_t hash(Key print) { return print; }
+    };
+    // At most half of the slots in use: a miss probes until it finds an empty slot, comparing
+    // fingerprints only.
+    using Slots = FirstOfKeySlots<Entry, Keys, Index, 2>;
+    static constexpr Index kNone = Slots::kNone;
     static constexpr std::size_t kMostEntries = 0xFFFE;
     static constexpr std::size_t kMostTexts = 0xFFFF;
     static constexpr std::size_t kLongestText = 255;
-    // At most half of the slots in use: a miss probes until it finds an empty slot, comparing
-    // fingerprints only.
-    static constexpr std::size_t kLoadDivisor = 2;
-    static constexpr std::size_t kFirstSlots = 64;
     // Records checked lately, a place each by their number.
     static constexpr std::size_t kCheckedRecords = 512;
     struct Checked {
@@ -72,8 +78,6 @@ class GlyphIndex {
 
     static Bitmap key(const Bitmap& glyph);
     static std::uint32_t fingerprint(const Bitmap& key);
-    std::size_t slot_of(std::uint32_t fingerprint) const;
-    void rebuild_slots();
     const Bitmap* record(Index record) const;
     std::string_view text_of(Index i) const {
         return std::string_view(texts_).substr(entries_[i].text_offset, entries_[i].text_size);
@@ -82,8 +86,7 @@ class GlyphIndex {
     std::unique_ptr<Records> records_;
     std::vector<Entry> entries_;
     std::string texts_;
-    std::vector<Index> slots_;  // a power of two of them
-    std::size_t fingerprints_ = 0;
+    Slots slots_;
     // On the heap, so that moving the index (a decoder is returned by value) copies none of it.
     std::unique_ptr<std::array<Checked, kCheckedRecords>> checked_;
 };

@@ -11,19 +11,30 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/common/first_of_key_slots.hpp"
+
 namespace jot::frontend {
 
 inline constexpr std::uint8_t kBarColumnBit = 0x01;  // bit 0 is a byte's rightmost pixel
 
-// Links entry `index` behind the last of the chain that starts at entry `head`: the glyphs that
-// one slot of a table finds, in the order they were added (each entry names the next through
-// next_same_key; `none` ends the chain).
-template <typename Entry, typename Index>
-void append_to_chain(std::vector<Entry>& entries, Index head, Index index, Index none) {
-    Index last = head;
-    while (entries[last].next_same_key != none)
-        last = entries[last].next_same_key;
-    entries[last].next_same_key = index;
+// Eight-byte chunks combined by multiplication, then mixed (MurmurHash3's finalizer) so that
+// every bit of the result depends on every bit of them: GlyphMatcher picks a slot by the low
+// bits, GlyphIndex keeps the high half as a fingerprint.
+template <std::size_t Count>
+std::uint64_t mixed_hash(const std::array<std::uint64_t, Count>& chunks) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    constexpr std::uint64_t kMix1 = 0xFF51AFD7ED558CCDull;
+    constexpr std::uint64_t kMix2 = 0xC4CEB9FE1A85EC53ull;
+    constexpr int kShift = 33;
+    std::uint64_t h = 0;
+    for (const std::uint64_t c : chunks)
+        h = (h ^ c) * kMultiplier;
+    h ^= h >> kShift;
+    h *= kMix1;
+    h ^= h >> kShift;
+    h *= kMix2;
+    h ^= h >> kShift;
+    return h;
 }
 
 // The characters of one font's glyphs, found by bitmap. The cell's rightmost column, where the
@@ -62,21 +73,11 @@ class GlyphMatcher {
     void add(const Bitmap& glyph, std::string_view text) {
         if (entries_.size() >= kMostEntries) return;
         text = text.substr(0, kLongestText);
-        const auto index = static_cast<Index>(entries_.size());
         const Chunks chunks = chunks_of(glyph);
         entries_.push_back(Entry{chunks, static_cast<std::uint32_t>(texts_.size()),
                                  static_cast<std::uint8_t>(text.size()), kNone});
         texts_ += text;
-        const Chunks key = masked(chunks);
-        if (!slots_.empty()) {
-            if (const Index head = slots_[slot_of(key)]; head != kEmpty) {
-                append_to_chain(entries_, static_cast<Index>(head - 1), index, kNone);
-                return;
-            }
-        }
-        ++keys_;
-        if (keys_ * kLoadDivisor > slots_.size()) rebuild_slots();
-        slots_[slot_of(key)] = static_cast<Index>(index + 1);
+        slots_.add(entries_, masked(chunks));
     }
 
     // Room for this many glyphs, so that adding them does not move the array.
@@ -84,18 +85,17 @@ class GlyphMatcher {
 
     // The text of the matching glyph, or nothing.
     std::optional<std::string_view> find(const Bitmap& cell) const {
-        if (slots_.empty()) return std::nullopt;
         const Chunks chunks = chunks_of(cell);
-        const Index head = slots_[slot_of(masked(chunks))];
-        if (head == kEmpty) return std::nullopt;
-        for (Index i = static_cast<Index>(head - 1); i != kNone; i = entries_[i].next_same_key) {
+        const Index head = slots_.first(entries_, masked(chunks));
+        if (head == kNone) return std::nullopt;
+        for (Index i = head; i != kNone; i = entries_[i].next_same_key) {
             if (entries_[i].glyph == chunks) return text_of(i);
         }
-        return text_of(static_cast<Index>(head - 1));
+        return text_of(head);
     }
 
     // The number of distinct keys.
-    std::size_t size() const { return keys_; }
+    std::size_t size() const { return slots_.keys(); }
 
   private:
     static constexpr std::size_t kChunk = sizeof(std::uint64_t);
@@ -108,14 +108,8 @@ class GlyphMatcher {
         std::uint8_t text_size;
         Index next_same_key;  // the next glyph added with the same key, or kNone
     };
-    static constexpr Index kEmpty = 0;  // a slot holds an entry's index + 1
-    static constexpr Index kNone = 0xFFFF;
     static constexpr std::size_t kMostEntries = 0xFFFE;
     static constexpr std::size_t kLongestText = 255;
-    // At most a quarter of the slots in use: most lookups are misses (a two-column cell that
-    // holds two one-byte characters), and a miss probes until it finds an empty slot.
-    static constexpr std::size_t kLoadDivisor = 4;
-    static constexpr std::size_t kFirstSlots = 64;
 
     // 0xFF for the bytes the key keeps whole, the bar's bit cleared in each line's last byte.
     static constexpr std::uint8_t key_mask_byte(std::size_t i) {
@@ -144,57 +138,32 @@ class GlyphMatcher {
         return chunks;
     }
 
-    static bool has_key(const Chunks& glyph, const Chunks& key) {
-        for (std::size_t i = 0; i < glyph.size(); ++i) {
-            if ((glyph[i] & kKeyMask[i]) != key[i]) return false;
+    // The slots key a glyph by its masked chunks, compared whole.
+    struct Keys {
+        using Key = Chunks;
+        static Chunks key(const Entry& entry) { return masked(entry.glyph); }
+        static bool has_key(const Entry& entry, const Chunks& key) {
+            for (std::size_t i = 0; i < key.size(); ++i) {
+                if ((entry.glyph[i] & kKeyMask[i]) != key[i]) return false;
+            }
+            return true;
         }
-        return true;
-    }
-
-    // The key's chunks combined by multiplication, then mixed (MurmurHash3's finalizer) so
-    // that the low bits, which pick the slot, depend on every bit.
-    static std::size_t hash(const Chunks& key) {
-        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-        constexpr std::uint64_t kMix1 = 0xFF51AFD7ED558CCDull;
-        constexpr std::uint64_t kMix2 = 0xC4CEB9FE1A85EC53ull;
-        constexpr int kShift = 33;
-        std::uint64_t h = 0;
-        for (const std::uint64_t c : key)
-            h = (h ^ c) * kMultiplier;
-        h ^= h >> kShift;
-        h *= kMix1;
-        h ^= h >> kShift;
-        h *= kMix2;
-        h ^= h >> kShift;
-        return static_cast<std::size_t>(h);
-    }
+        static std::size_t hash(const Chunks& key) {
+            return static_cast<std::size_t>(mixed_hash(key));
+        }
+    };
+    // At most a quarter of the slots in use: most lookups are misses (a two-column cell that
+    // holds two one-byte characters), and a miss probes until it finds an empty slot.
+    using Slots = FirstOfKeySlots<Entry, Keys, Index, 4>;
+    static constexpr Index kNone = Slots::kNone;
 
     std::string_view text_of(Index i) const {
         return std::string_view(texts_).substr(entries_[i].text_offset, entries_[i].text_size);
     }
 
-    // The slot holding the first glyph with the key, or the empty slot where it would go.
-    std::size_t slot_of(const Chunks& key) const {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t s = hash(key) & mask;
-        while (slots_[s] != kEmpty && !has_key(entries_[slots_[s] - 1].glyph, key))
-            s = (s + 1) & mask;
-        return s;
-    }
-
-    // Doubles the table; the first glyph of each key is entered again, in the order added.
-    void rebuild_slots() {
-        slots_.assign(slots_.empty() ? kFirstSlots : slots_.size() * 2, kEmpty);
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            const std::size_t s = slot_of(masked(entries_[i].glyph));
-            if (slots_[s] == kEmpty) slots_[s] = static_cast<Index>(i + 1);
-        }
-    }
-
     std::vector<Entry> entries_;
     std::string texts_;
-    std::vector<Index> slots_;  // a power of two of them
-    std::size_t keys_ = 0;
+    Slots slots_;
 };
 
 }  // namespace jot::frontend
