@@ -303,6 +303,51 @@ class ShownWindows {
     int shown_ = 0;
 };
 
+// Takes the part of a window manager that never shows a window asked for (as a manager still
+// starting can do): the map requests come here and are left unanswered.
+class WindowsNeverShown {
+  public:
+    explicit WindowsNeverShown(const std::string& display_name) {
+        x_ = Xlib::load();
+        if (x_ == nullptr) return;
+        display_ = x_->open_display(display_name.c_str());
+        if (display_ == nullptr) return;
+        x_->select_input(display_, x_->default_root_window(display_), SubstructureRedirectMask);
+        x_->sync(display_, False);
+    }
+    ~WindowsNeverShown() { close(); }
+    WindowsNeverShown(const WindowsNeverShown&) = delete;
+    WindowsNeverShown& operator=(const WindowsNeverShown&) = delete;
+
+    bool up() const { return display_ != nullptr; }
+
+    // Waits until a window asks to be shown; whether one did in time.
+    bool wait_for_request() {
+        const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            x_->sync(display_, False);
+            while (x_->pending(display_) > 0) {
+                XEvent event{};
+                x_->next_event(display_, &event);
+                if (event.type == MapRequest) return true;
+            }
+            std::this_thread::sleep_for(kRetryPause);
+        }
+        return false;
+    }
+
+    // Lets the display go (the request stays unanswered), before the display itself goes: a
+    // connection that loses its server ends the process that holds it.
+    void close() {
+        if (display_ != nullptr) x_->close_display(display_);
+        display_ = nullptr;
+    }
+
+  private:
+    const Xlib* x_ = nullptr;
+    Display* display_ = nullptr;
+};
+
 // Gives the keysym a key of its own, one that had none, so that xdotool types it with that key
 // as it stands instead of mapping a spare key for the moment of the key press: a window that
 // reads the press late (on a loaded machine) would read it through the mapping of after.
@@ -889,6 +934,25 @@ TEST_F(SdlWindowTest, TheWindowComesUpOnce) {
     EXPECT_EQ(shown.count(), 1);
     close_window();
     EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+}
+
+// A display lost while the window waits to be shown ends the run (nothing is edited yet),
+// instead of leaving it turning in Xlib's wait for ever.
+TEST_F(SdlWindowTest, ADisplayLostBeforeTheWindowIsShownEndsTheRun) {
+    WindowsNeverShown manager(display_->name());
+    ASSERT_TRUE(manager.up());
+    std::filesystem::remove(shot_file());
+    jot_ = spawn({std::string(JOT_BINARY_DIR) + "/jot", "--frontend=sdl", "--data=" + c_.path(),
+                  "--", "memo.txt"},
+                 {{"DISPLAY", display_->name()}, {"SDL_VIDEODRIVER", "x11"}}, work_.path(),
+                 scratch_.file("jot.out"), scratch_.file("jot.err"));
+    ASSERT_TRUE(manager.wait_for_request()) << scratch_.read("jot.err");
+    manager.close();
+    display_->stop();
+    const std::optional<int> status = wait_for_end();
+    ASSERT_TRUE(status) << "the run went on without its display";
+    EXPECT_NE(exit_status(status), 0);
+    EXPECT_FALSE(work_.exists("memo.txt"));
 }
 
 // The title shows the file's name and the indicators the program lights, always current.

@@ -174,8 +174,11 @@ bool SdlFrontEnd::open(std::string& why_not) {
     }
     sdl().SetWindowMinimumSize(window_.get(), VideoMemory::kWidth, picture_unit_height(tall_));
     show_icon();
-    x_connection_ = guard_display_loss(window_.get());
+    // SDL waits inside Xlib until the window is shown; a display lost during that wait would,
+    // with the guard's handler, leave Xlib's wait turning for ever. Nothing is edited yet, so
+    // Xlib's own handler ending the run is right there.
     sdl().ShowWindow(window_.get());
+    x_connection_ = guard_display_loss(window_.get());
     if (const char* shot = std::getenv(kShotVariable); shot != nullptr) shot_path_ = shot;
     sdl().StartTextInput();
     return true;
