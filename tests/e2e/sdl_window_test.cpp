@@ -265,24 +265,24 @@ bool request_close(const std::string& display_name, unsigned long window) {
     return sent;
 }
 
-// Counts the windows shown on the screen (mapped as children of the root window) from the moment
-// it is made; with no window manager every window a program shows is one.
-class ShownWindows {
+// Events of one type from the root window's children, counted from the moment the watch is
+// made: with SubstructureNotifyMask the windows shown (MapNotify: with no window manager every
+// window a program shows is one); with SubstructureRedirectMask the watch takes the part of a
+// window manager that never shows a window asked for (MapRequest, left unanswered), as one that
+// is still starting can do.
+class RootWindowEvents {
   public:
-    explicit ShownWindows(const std::string& display_name) {
+    RootWindowEvents(const std::string& display_name, long mask, int type) : type_(type) {
         x_ = Xlib::load();
         if (x_ == nullptr) return;
         display_ = x_->open_display(display_name.c_str());
         if (display_ == nullptr) return;
-        root_ = x_->default_root_window(display_);
-        x_->select_input(display_, root_, SubstructureNotifyMask);
+        x_->select_input(display_, x_->default_root_window(display_), mask);
         x_->sync(display_, False);
     }
-    ~ShownWindows() {
-        if (display_ != nullptr) x_->close_display(display_);
-    }
-    ShownWindows(const ShownWindows&) = delete;
-    ShownWindows& operator=(const ShownWindows&) = delete;
+    ~RootWindowEvents() { close(); }
+    RootWindowEvents(const RootWindowEvents&) = delete;
+    RootWindowEvents& operator=(const RootWindowEvents&) = delete;
 
     bool up() const { return display_ != nullptr; }
 
@@ -291,53 +291,21 @@ class ShownWindows {
         while (x_->pending(display_) > 0) {
             XEvent event{};
             x_->next_event(display_, &event);
-            if (event.type == MapNotify && event.xmap.event == root_) ++shown_;
+            if (event.type == type_) ++count_;
         }
-        return shown_;
+        return count_;
     }
 
-  private:
-    const Xlib* x_ = nullptr;
-    Display* display_ = nullptr;
-    Window root_ = 0;
-    int shown_ = 0;
-};
-
-// Takes the part of a window manager that never shows a window asked for (as a manager still
-// starting can do): the map requests come here and are left unanswered.
-class WindowsNeverShown {
-  public:
-    explicit WindowsNeverShown(const std::string& display_name) {
-        x_ = Xlib::load();
-        if (x_ == nullptr) return;
-        display_ = x_->open_display(display_name.c_str());
-        if (display_ == nullptr) return;
-        x_->select_input(display_, x_->default_root_window(display_), SubstructureRedirectMask);
-        x_->sync(display_, False);
-    }
-    ~WindowsNeverShown() { close(); }
-    WindowsNeverShown(const WindowsNeverShown&) = delete;
-    WindowsNeverShown& operator=(const WindowsNeverShown&) = delete;
-
-    bool up() const { return display_ != nullptr; }
-
-    // Waits until a window asks to be shown; whether one did in time.
-    bool wait_for_request() {
+    // Whether one came in time.
+    bool wait_for_one() {
         const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            x_->sync(display_, False);
-            while (x_->pending(display_) > 0) {
-                XEvent event{};
-                x_->next_event(display_, &event);
-                if (event.type == MapRequest) return true;
-            }
+        while (count() == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(kRetryPause);
-        }
-        return false;
+        return count_ > 0;
     }
 
-    // Lets the display go (the request stays unanswered), before the display itself goes: a
-    // connection that loses its server ends the process that holds it.
+    // Lets the display go before the display itself goes: a connection that loses its server
+    // ends the process that holds it.
     void close() {
         if (display_ != nullptr) x_->close_display(display_);
         display_ = nullptr;
@@ -346,6 +314,8 @@ class WindowsNeverShown {
   private:
     const Xlib* x_ = nullptr;
     Display* display_ = nullptr;
+    int type_;
+    int count_ = 0;
 };
 
 // Gives the keysym a key of its own, one that had none, so that xdotool types it with that key
@@ -927,7 +897,7 @@ TEST_F(SdlWindowUnderAWindowManager, AltEnterGoesToFullScreenAndBackAndTypesNoth
 // The window comes up once, drawn: not shown first and then replaced by the one the renderer
 // needs, which would flash on the screen and, under a window manager, come up twice.
 TEST_F(SdlWindowTest, TheWindowComesUpOnce) {
-    ShownWindows shown(display_->name());
+    RootWindowEvents shown(display_->name(), SubstructureNotifyMask, MapNotify);
     ASSERT_TRUE(shown.up());
     open_window();
     EXPECT_EQ(wait_for_picture(""), "");
@@ -939,14 +909,14 @@ TEST_F(SdlWindowTest, TheWindowComesUpOnce) {
 // A display lost while the window waits to be shown ends the run (nothing is edited yet),
 // instead of leaving it turning in Xlib's wait for ever.
 TEST_F(SdlWindowTest, ADisplayLostBeforeTheWindowIsShownEndsTheRun) {
-    WindowsNeverShown manager(display_->name());
+    RootWindowEvents manager(display_->name(), SubstructureRedirectMask, MapRequest);
     ASSERT_TRUE(manager.up());
     std::filesystem::remove(shot_file());
     jot_ = spawn({std::string(JOT_BINARY_DIR) + "/jot", "--frontend=sdl", "--data=" + c_.path(),
                   "--", "memo.txt"},
                  {{"DISPLAY", display_->name()}, {"SDL_VIDEODRIVER", "x11"}}, work_.path(),
                  scratch_.file("jot.out"), scratch_.file("jot.err"));
-    ASSERT_TRUE(manager.wait_for_request()) << scratch_.read("jot.err");
+    ASSERT_TRUE(manager.wait_for_one()) << scratch_.read("jot.err");
     manager.close();
     display_->stop();
     const std::optional<int> status = wait_for_end();
