@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -27,17 +28,38 @@ std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(MkfontUnicodeTable, TheBuiltHeaderIsWhatMkfontWrites) {
+struct TableHeader {
+    const char* name;
+    const char* option;
+    const char* said;   // a part of what mkfont says it wrote
+    const char* built;  // the header the build made
+};
+
+std::ostream& operator<<(std::ostream& os, const TableHeader& h) {
+    return os << h.name;
+}
+
+class MkfontTableHeader : public ::testing::TestWithParam<TableHeader> {};
+
+TEST_P(MkfontTableHeader, TheBuiltHeaderIsWhatMkfontWrites) {
+    const TableHeader& h = GetParam();
     test::TempDir dir;
     std::ostringstream out;
     std::ostringstream err;
     const std::string path = dir.file("table.hpp");
-    ASSERT_EQ(run_mkfont({"--unicode-table=" + path}, out, err), kExitOk) << err.str();
-    EXPECT_NE(out.str().find("6885 Unicode characters"), std::string::npos) << out.str();
+    ASSERT_EQ(run_mkfont({std::string(h.option) + "=" + path}, out, err), kExitOk) << err.str();
+    EXPECT_NE(out.str().find(h.said), std::string::npos) << out.str();
     const std::string written = read_file(path);
     ASSERT_FALSE(written.empty());
-    EXPECT_TRUE(written == read_file(kBuiltHeader)) << kBuiltHeader;
+    EXPECT_TRUE(written == read_file(h.built)) << h.built;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, MkfontTableHeader,
+    ::testing::Values(
+        TableHeader{"Unicode", "--unicode-table", "6885 Unicode characters", kBuiltHeader},
+        TableHeader{"Cp932", "--cp932-table", "characters of code page 932", kBuiltCp932Header}),
+    [](const ::testing::TestParamInfo<TableHeader>& test) { return test.param.name; });
 
 TEST(MkfontUnicodeTable, TheProgramIsBuiltWithTheEntriesMkfontFinds) {
     const std::vector<UnicodeSjis> entries = unicode_sjis_entries();
@@ -46,18 +68,6 @@ TEST(MkfontUnicodeTable, TheProgramIsBuiltWithTheEntriesMkfontFinds) {
         EXPECT_EQ(entries[i].unicode, format::kUnicodeSjis[i].unicode) << i;
         EXPECT_EQ(entries[i].sjis, format::kUnicodeSjis[i].sjis) << i;
     }
-}
-
-TEST(MkfontCp932Table, TheBuiltHeaderIsWhatMkfontWrites) {
-    test::TempDir dir;
-    std::ostringstream out;
-    std::ostringstream err;
-    const std::string path = dir.file("table.hpp");
-    ASSERT_EQ(run_mkfont({"--cp932-table=" + path}, out, err), kExitOk) << err.str();
-    EXPECT_NE(out.str().find("characters of code page 932"), std::string::npos) << out.str();
-    const std::string written = read_file(path);
-    ASSERT_FALSE(written.empty());
-    EXPECT_TRUE(written == read_file(kBuiltCp932Header)) << kBuiltCp932Header;
 }
 
 TEST(MkfontCp932Table, EveryCodeOfACharacterComesBackToACodeOfTheSameCharacter) {
