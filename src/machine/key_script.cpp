@@ -33,6 +33,12 @@ std::optional<Key> braced_key(std::string_view inner) {
     return key;
 }
 
+ScriptStop script_stop(std::string_view inner) {
+    if (inner == "HangUp") return ScriptStop::kHangUp;
+    if (inner == "Hold") return ScriptStop::kHold;
+    return ScriptStop::kNone;
+}
+
 }  // namespace
 
 std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_view script) {
@@ -63,9 +69,10 @@ std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_v
                 ahead_position = position;
                 continue;
             }
-            if (inner == "HangUp") {
-                if (ahead) return ScriptError{position, "{Ahead} before {HangUp}"};
-                keys.push_back({Key{}, false, true});
+            if (const auto stop = script_stop(inner); stop != ScriptStop::kNone) {
+                if (ahead)
+                    return ScriptError{position, "{Ahead} before {" + std::string(inner) + "}"};
+                keys.push_back({Key{}, false, stop});
                 continue;
             }
             const auto key = braced_key(inner);

@@ -11,6 +11,8 @@
 //                           keyboard buffer while the program handles the key before it
 //   {HangUp}                no key: the keys end here as when a terminal hangs up, so that
 //                           what the editor does then (rescue a modified text) can be tried
+//   {Hold}                  no key: the keys stop here and the run waits, as for a user who
+//                           has stopped typing, until a hang-up or terminate signal ends it
 // Line ends are ignored, so that a script file may be split over lines.
 
 #include <cstddef>
@@ -23,10 +25,17 @@
 
 namespace jot::machine {
 
+// What a script element does besides typing a key.
+enum class ScriptStop : unsigned char {
+    kNone,    // a key
+    kHangUp,  // not a key: the keys end as by a hang-up
+    kHold,    // not a key: no more keys come, and the run waits for an ending signal
+};
+
 struct ScriptKey {
     Key key;
     bool typed_ahead = false;  // arrives together with the key before it
-    bool hang_up = false;      // not a key: the keys end as by a hang-up
+    ScriptStop stop = ScriptStop::kNone;
 };
 
 struct ScriptError {

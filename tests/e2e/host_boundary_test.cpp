@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -849,47 +851,36 @@ INSTANTIATE_TEST_SUITE_P(HostBoundary, HostBoundaryTest, ::testing::ValuesIn(hos
                              return std::string(test.param.name);
                          });
 
-// Whether the process has its handler for the signal in place (/proc's SigCgt mask).
-bool catches(pid_t pid, int signal_number) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("SigCgt:", 0) != 0) continue;
-        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-        return (mask >> (signal_number - 1) & 1u) != 0;
-    }
-    return false;
+// Whether the process waits in poll(), as a key script's {Hold} does and nothing before it.
+bool waits_in_poll(pid_t pid) {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    if (!(syscall >> number)) return false;  // "running", or the process is gone
+    return number == SYS_poll || number == SYS_ppoll;
 }
 
 // A key script run ended by a signal rescues the modified text, as the terminal and the window
-// do: a signal is the user's word that the run must end, not that the text may go.
+// do: a signal is the user's word that the run must end, not that the text may go. The keys hold
+// after the change, so the signal comes once they are typed, on a machine of any speed.
 TEST(HostBoundarySignals, ATerminateDuringAKeyScriptKeepsTheModifiedText) {
     TempDir c;
     make_c_drive(c);
     TempDir work;
     work.write("MEMO.TXT", "old\r\n");
-    std::string keys = "{F10}x";
-    // Far more keys than the run can type before the signal: it comes while they are typed.
-    for (int i = 0; i < 200000; ++i)
-        keys += "ab{Left}{Right}";
-    TempDir script;
-    script.write("keys.txt", keys);
     Session s;
     s.data_dir = c.path();
-    s.options = {"--keys-file=" + script.file("keys.txt")};
+    s.keys = "{F10}xab{Hold}";
     s.program_args = {"MEMO.TXT"};
     RunningSession editor = start_session(s, work.path());
-    for (int tries = 0; tries < 2000 && !catches(editor.process.pid, SIGTERM); ++tries)
-        usleep(5000);
-    // The first keys are typed once the handler is in place; the rest take seconds.
-    usleep(200000);
+    while (!waits_in_poll(editor.process.pid)) {
+        ASSERT_EQ(waitpid(editor.process.pid, nullptr, WNOHANG), 0) << "the run ended unheld";
+        usleep(1000);  // a look at the process's state, not a guess at its speed
+    }
     ASSERT_EQ(kill(editor.process.pid, SIGTERM), 0);
     const SessionResult r = finish_session(editor);
     EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
     EXPECT_EQ(work.read("MEMO.TXT"), "old\r\n");
-    const std::string kept = work.read("MEMO.TXT.save");
-    EXPECT_TRUE(kept.starts_with("xab")) << kept.substr(0, 20);
-    EXPECT_TRUE(kept.ends_with("old\r\n"));
+    EXPECT_EQ(work.read("MEMO.TXT.save"), "xabold\r\n");
     EXPECT_EQ(r.err, "jot: the modified text was not saved; it was kept in " +
                          work.file("MEMO.TXT.save") + "\n");
 }

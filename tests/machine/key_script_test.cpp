@@ -181,5 +181,15 @@ TEST(KeyScript, AheadWithNoKeyAfterItIsAnErrorAtTheAhead) {
     EXPECT_EQ(parse_error("a{Ahead}{Ahead}").position, 9u);
 }
 
+TEST(KeyScript, HangUpAndHoldStopTheKeysWithoutAKey) {
+    const auto keys = parse_ok("a{HangUp}b{Hold}");
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].stop, ScriptStop::kNone);
+    EXPECT_EQ(keys[1].stop, ScriptStop::kHangUp);
+    EXPECT_EQ(keys[2].stop, ScriptStop::kNone);
+    EXPECT_EQ(keys[3].stop, ScriptStop::kHold);
+    EXPECT_EQ(parse_error("x{Ahead}{Hold}").message, "{Ahead} before {Hold}");
+}
+
 }  // namespace
 }  // namespace jot::machine

@@ -1,5 +1,8 @@
 #include "frontend/headless/script_keys.hpp"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <csignal>
 
 #include "frontend/common/ending_signals.hpp"
@@ -26,11 +29,29 @@ std::optional<machine::Key> ScriptKeys::wait_key() {
         ended_ = KeysEnded::kScriptRanOut;
         return std::nullopt;
     }
-    if (keys_[next_].hang_up) {
-        ended_ = KeysEnded::kHangUp;
-        return std::nullopt;
+    switch (keys_[next_].stop) {
+        case machine::ScriptStop::kNone:
+            return keys_[next_++].key;
+        case machine::ScriptStop::kHangUp:
+            ended_ = KeysEnded::kHangUp;
+            return std::nullopt;
+        case machine::ScriptStop::kHold:
+            ended_ = hold() ? KeysEnded::kHangUp : KeysEnded::kScriptRanOut;
+            return std::nullopt;
     }
-    return keys_[next_++].key;
+    return std::nullopt;
+}
+
+// Waits for an ending signal, as a terminal whose user has stopped typing waits; whether one came.
+// Without the signals watched nothing could end the wait, so the keys simply run out.
+bool ScriptKeys::hold() const {
+    const int descriptor = watching_signals_ ? ending_signal_descriptor() : -1;
+    if (descriptor < 0) return false;
+    while (!ending_signal_seen()) {
+        pollfd wake{descriptor, POLLIN, 0};
+        if (poll(&wake, 1, -1) < 0 && errno != EINTR) return false;
+    }
+    return true;
 }
 
 std::optional<machine::Key> ScriptKeys::poll_key() {

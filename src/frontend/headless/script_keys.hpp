@@ -1,7 +1,8 @@
 #pragma once
 // The headless front end's keys: a parsed key script, typed one key each time the program waits,
 // except keys marked as typed ahead, which are already waiting in the keyboard buffer. An ending
-// signal (when the script keys watch for them) ends the keys as a hang-up does.
+// signal (when the script keys watch for them) ends the keys as a hang-up does; a {Hold} waits
+// for one.
 
 #include <cstddef>
 #include <utility>
@@ -27,6 +28,8 @@ class ScriptKeys : public FrontEnd {
     std::optional<int> ending_signal() const override;
 
   private:
+    bool hold() const;
+
     std::vector<machine::ScriptKey> keys_;
     std::size_t next_ = 0;
     KeysEnded ended_ = KeysEnded::kNotEnded;
