@@ -71,25 +71,4 @@ if command -v python3 > /dev/null; then
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
 fi
 # Without python3: a plain static server in node, which emscripten brought along.
-exec node - "$port" "$site" << 'EOF'
-const http = require('http');
-const fs = require('fs');
-const path = require('path');
-const [port, site] = process.argv.slice(2);
-const root = path.resolve(site);
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-  const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
-  fs.readFile(file, (error, bytes) => {
-    if (error || !file.startsWith(root)) {
-      response.writeHead(404);
-      response.end('not found');
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(bytes);
-  });
-}).listen(Number(port), '127.0.0.1');
-EOF
+exec node scripts/serve.js "$port" "$site"

@@ -61,15 +61,21 @@ std::string absolute_directory(const std::string& dir) {
     return ec ? dir : absolute.lexically_normal().string();
 }
 
-void map_drives(const Options& options, const std::string& c_drive, machine::DosFiles& files) {
+// False when the working directory is gone (removed while a shell stood in it): no drive can
+// stand for it.
+bool map_drives(const Options& options, const std::string& c_drive, machine::DosFiles& files) {
+    std::error_code ec;
+    const std::filesystem::path working = std::filesystem::current_path(ec);
+    if (ec) return false;
     files.map_drive('C', absolute_directory(c_drive));
-    files.map_drive(kWorkingDrive, std::filesystem::current_path().string());
+    files.map_drive(kWorkingDrive, working.string());
     files.map_drive(kHostRootDrive, "/");
     for (const auto& [letter, dir] : options.drives)
         files.map_drive(letter, absolute_directory(dir));
     files.set_current_drive(kWorkingDrive);
     for (const auto& [call, nth] : options.dos_failures)
         files.fail_call(call, nth);
+    return true;
 }
 
 // The program's arguments as DOS paths; nothing when the file's host name has no DOS name.
@@ -103,7 +109,10 @@ bool write_bios_log(const std::string& path, const machine::BiosExtension& bios)
 bool write_screen_text(const std::string& path, const FrontEndPaths& paths,
                        const machine::VideoMemory& video) {
     const auto decoder = load_screen_decoder(paths);
-    if (!decoder) return false;
+    if (!decoder) {
+        machine_error("cannot read the fonts that the screen text is read with");
+        return false;
+    }
     const std::string text = format_screen_text(decoder->decode(video));
     if (path == "-") return machine::write_stream(stdout, text);
     return machine::write_host_file(path, text);
@@ -168,7 +177,10 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     auto machine = std::make_unique<machine::Machine>(settings_from(options));
     if (!machine->rom_font().load(paths.rom_font))
         return machine_error("cannot read the ROM font " + paths.rom_font);
-    map_drives(options, paths.c_drive, machine->files());
+    if (!map_drives(options, paths.c_drive, machine->files())) {
+        machine::write_stream(stderr, "jot: the current directory no longer exists\n");
+        return kExitUnusableName;
+    }
     const auto program_args = program_arguments(options, edition, machine->files());
     if (!program_args) return refuse_file_name(options.program_args.front());
     // The name as the program will see it, on the DOS drives.

@@ -101,6 +101,9 @@ std::optional<int> Program::Parts::open_text(std::string_view name, std::string_
     const machine::DosHandle probe = machine.files().open(name, machine::OpenAccess::kRead);
     if (probe == machine::kNoHandle) {
         screen.return_to_startup_mode();
+        // Out of handles the name is not at fault: no file at all could be opened.
+        if (machine.files().last_error() == machine::DosError::kTooManyOpenFiles)
+            return name_exit("\nToo many open files: no file can be opened [", name, "]\n\n");
         return name_exit("\nIllegal filename [", name, "]\n\n");
     }
     machine.files().close(probe);
