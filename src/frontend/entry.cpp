@@ -137,15 +137,43 @@ int write_outputs(const Options& options, const FrontEndPaths& paths, machine::M
     return status;
 }
 
-// Drive C: is --data, or else the user's own directory, filled from the installed data.
-std::optional<std::string> choose_c_drive(const Options& options, const std::string& data_root,
-                                          std::string& error) {
-    if (options.data_dir) return *options.data_dir;
-    std::vector<std::string> notes;
-    auto drive = prepare_user_drive(data_root, error, notes);
+std::string drive_notes(const std::vector<std::string>& notes) {
+    std::string text;
     for (const std::string& note : notes)
-        machine::write_stream(stderr, "jot: " + note + "\n");
-    return drive;
+        text += "jot: " + note + "\n";
+    return text;
+}
+
+// Drive C: is --data, or else the user's own directory, filled from the installed data. A user
+// drive that is there already is brought up to date at once, before the terminal reads the
+// screen with its font; one that is not there yet is made only once a front end has opened
+// (made_later), so that a run that cannot show the editor leaves nothing behind. Until then the
+// terminal reads the installed font, which is what the drive's first copy is.
+struct CDrive {
+    std::string path;
+    bool made_later = false;
+};
+
+std::optional<CDrive> choose_c_drive(const Options& options, const std::string& data_root,
+                                     std::string& error) {
+    if (options.data_dir) return CDrive{*options.data_dir};
+    const auto place = user_drive_directory(error);
+    if (!place) return std::nullopt;
+    if (!user_drive_exists(*place)) return CDrive{*place, true};
+    std::vector<std::string> notes;
+    const auto drive = prepare_user_drive(data_root, error, notes);
+    machine::write_stream(stderr, drive_notes(notes));
+    if (!drive) return std::nullopt;
+    return CDrive{*drive};
+}
+
+// The drive choose_c_drive left to be made, now that the editor is about to run. Its notes are
+// told when the screen has been given back, as the front end holds it now.
+bool make_user_drive(const std::string& data_root, std::string& notes, std::string& error) {
+    std::vector<std::string> lines;
+    const bool made = prepare_user_drive(data_root, error, lines).has_value();
+    notes = drive_notes(lines);
+    return made;
 }
 
 }  // namespace
@@ -172,7 +200,8 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     std::string error;
     const auto c_drive = choose_c_drive(options, installed, error);
     if (!c_drive) return machine_error(error);
-    const FrontEndPaths paths{*c_drive, options.rom_font.value_or(installed + "/font/rom8x8.fnt")};
+    const FrontEndPaths paths{c_drive->path,
+                              options.rom_font.value_or(installed + "/font/rom8x8.fnt")};
 
     auto machine = std::make_unique<machine::Machine>(settings_from(options));
     if (!machine->rom_font().load(paths.rom_font))
@@ -201,6 +230,12 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     const std::unique_ptr<FrontEnd> front_end =
         open_front_end(options, *machine, paths, shown, screen_decoder, error);
     if (!front_end) return machine_error(error);
+    std::string made_drive_notes;
+    if (c_drive->made_later && !make_user_drive(installed, made_drive_notes, error)) {
+        front_end->finish();
+        machine::write_stream(stderr, made_drive_notes);
+        return machine_error(error);
+    }
     machine->keyboard().attach(front_end.get());
     machine->console().attach(front_end->console_sink());
 
@@ -231,7 +266,8 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     }
     const int output_status = write_outputs(options, paths, *machine);
     front_end->finish();
-    machine::write_stream(stderr, rescue_note + text_form_notes(machine->files(), shown_name));
+    machine::write_stream(
+        stderr, made_drive_notes + rescue_note + text_form_notes(machine->files(), shown_name));
     return output_status != 0 ? output_status : status;
 }
 

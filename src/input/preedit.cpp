@@ -220,18 +220,15 @@ PreEdit::Next PreEdit::space() {
         auto_commit_ = false;
         return character(ended_by);
     }
-    if (ended_by == kEsc) {
-        line_.show(romaji_.kana());
-        return Next::kContinue;
-    }
-    if (ended_by == kBackspace) {
-        line_.show(romaji_.kana());
-        return backspace();
-    }
     if (ended_by == kEnter) {
         line_.clear();
         return Next::kEnd;
     }
+    // Nothing went in: the line shows the kana again at once, so that it shows what Enter
+    // inserts (a candidate left on it would be a lie). Pending romaji comes back with the next
+    // key that redraws the line.
+    line_.show(romaji_.kana());
+    if (ended_by == kBackspace) return backspace();
     return Next::kContinue;
 }
 

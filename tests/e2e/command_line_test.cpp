@@ -1,5 +1,7 @@
 // What every Linux program answers on its command line: --version, and -h as --help. Both end
 // at once, before drive C: is looked for, so they work on a machine where jot has never run.
+// Nor does any run that ends before the editor shows (no display and no terminal, a bad option,
+// a file that cannot be opened) make the user's drive C:; the first run that edits does.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,74 @@ TEST_F(CommandLineTest, VersionAndHelpAnswerAndEndWithoutTouchingDriveC) {
         }
         EXPECT_FALSE(drive_c_made());
     }
+}
+
+struct EndedEarlyCase {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // a part of standard error
+};
+
+// Without a display or a terminal: standard input and output are no terminal, and neither
+// DISPLAY nor WAYLAND_DISPLAY names a display. The user drive's place is an empty directory.
+class EndedEarlyTest : public CommandLineTest {
+  protected:
+    ProcessResult run(const std::vector<std::string>& args) {
+        ProcessOptions options;
+        options.environment = {{"HOME", home_.path()},
+                               {"XDG_DATA_HOME", xdg_.path()},
+                               {"DISPLAY", std::nullopt},
+                               {"WAYLAND_DISPLAY", std::nullopt},
+                               {"SDL_VIDEODRIVER", std::nullopt}};
+        return run_process("jot", args, work_.path(), options);
+    }
+    static bool empty(const TempDir& dir) { return std::filesystem::is_empty(dir.path()); }
+
+    TempDir xdg_;
+};
+
+TEST_F(EndedEarlyTest, ARunThatEndsBeforeTheEditorShowsMakesNoDriveC) {
+    work_.write("notes.txt", "\xC3\xA9");  // é: UTF-8 that has no Shift-JIS form
+    work_.write("bad\x01.txt", "keep");
+    const std::vector<EndedEarlyCase> cases = {
+        {"nothing to show the editor in",
+         {"memo.txt"},
+         kMachineError,
+         "no display and no terminal"},
+        {"nor without a file", {}, kMachineError, "no display and no terminal"},
+        {"the terminal asked for", {"--frontend=terminal", "memo.txt"}, kMachineError, "terminal"},
+        {"the window asked for", {"--frontend=sdl", "memo.txt"}, kMachineError, "no display"},
+        {"a ROM font that is not there",
+         {"--frontend=headless", "--keys=x", "--rom-font=" + work_.file("none.fnt"), "memo.txt"},
+         kMachineError,
+         "cannot read the ROM font"},
+        {"an unknown option", {"--no-such-option", "memo.txt"}, kMachineError, "no-such-option"},
+        {"a text the program cannot be given",
+         {"--frontend=headless", "--keys=x", "notes.txt"},
+         kTextUnfit,
+         "no Shift-JIS form"},
+        {"a name no DOS name can carry",
+         {"--frontend=headless", "--keys=x", "bad\x01.txt"},
+         kNameWithoutDosForm,
+         ""},
+    };
+    for (const EndedEarlyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProcessResult r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_TRUE(empty(xdg_));
+        EXPECT_TRUE(empty(home_));
+    }
+}
+
+TEST_F(EndedEarlyTest, ARunThatEditsMakesDriveC) {
+    const ProcessResult r = run({"--frontend=headless", "--keys={F3}", "memo.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(xdg_.file("jot/c/font/font.14")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(xdg_.file("jot/c/dic/jisyo.dic")));
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(CommandLineTest, AfterTheDoubleDashMinusHIsAFileName) {

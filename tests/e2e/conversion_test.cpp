@@ -15,8 +15,15 @@ namespace jot::test {
 namespace {
 
 const std::vector<std::string> kLines = {
-    "かんじ /漢字/感じ/幹事/", "かん /缶/巻/", "か /蚊/課/", "かi /書/",
-    "かいた /会田/",           "もじ /文字/",  "じ /字/",    "じかん /時間/",
+    "かんじ /漢字/感じ/幹事/",
+    "かん /缶/巻/",
+    "か /蚊/課/",
+    "かi /書/",
+    "かいた /会田/",
+    "もじ /文字/",
+    "じ /字/",
+    "じかん /時間/",
+    "あめ /雨/飴/",
 };
 
 class ConversionTest : public ::testing::Test {
@@ -69,6 +76,26 @@ TEST_F(ConversionTest, EscEndsTheChoiceWithoutInsertingOrLearning) {
     EXPECT_EQ(work_.read("memo.txt"), "");
     EXPECT_EQ(c_.read("dic/jisyo.dic"), before);
 }
+
+// A key that ends the choice without inserting brings the kana back on the message line at
+// once: what the line shows is what Enter inserts, and a letter typed on joins the kana.
+class EndingWithoutInserting : public ConversionTest,
+                               public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EndingWithoutInserting, ShowsTheKanaAgainAtOnce) {
+    const std::string& key = GetParam();
+    EXPECT_EQ(shown("ame " + key), "あめ＿");
+    EXPECT_EQ(shown("ame  " + key + "ga"), "あめが＿");
+    const std::string before = c_.read("dic/jisyo.dic");
+    run("ame  " + key + "ga{Enter}{F2}y");
+    EXPECT_EQ(utf8(work_.read("memo.txt")), "あめが");
+    EXPECT_EQ(c_.read("dic/jisyo.dic"), before);  // nothing inserted, nothing learned
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EndingWithoutInserting,
+                         ::testing::Values("{Down}", "{End}", "{Home}", "{PgUp}", "{PgDn}", "{Tab}",
+                                           "{F2}", "{F4}", "{F7}", "{F8}", "{F9}", "{F10}", "{C-c}",
+                                           "{C-d}", "{Esc}"));
 
 TEST_F(ConversionTest, AChosenCandidateMovesToTheFrontOfItsLineOnDisk) {
     const std::string before = c_.read("dic/jisyo.dic");

@@ -90,8 +90,6 @@ const Scenario kKanji = {
         {"kanji{Space}{Esc}{Space}", "漢字＿", ""},
         {"kanji{Space}{BS}", "かん＿", ""},
         {"kanji{Space}{BS}{F8}", "", "ka"},
-        {"kanji{Space}{Tab}", "漢字＿", ""},
-        {"kanji{Space}{Tab}{Enter}", "", "かんじ"},
         // Pending romaji is no part of the conversion.
         {"kanjik{Space}", "漢字＿", ""},
         {"nihon{Space}{Enter}", "", "にほ"},
@@ -152,9 +150,31 @@ const Scenario kLines = {
     },
 };
 
+// Every key that ends the choice without inserting: the kana come back on the message line at
+// once, as they are what Enter then inserts, and a letter after it goes on from the kana.
+const std::vector<std::string> kKeysThatInsertNothing = {
+    "{Down}", "{End}", "{Home}", "{PgUp}", "{PgDn}", "{Tab}",   "{F2}",  "{F4}", "{F7}",
+    "{F8}",   "{F9}",  "{F10}",  "{C-c}",  "{C-d}",  "{S-Tab}", "{Ins}", "{F1}", "{Esc}",
+};
+
+Scenario back_to_the_kana() {
+    Scenario s{kKanji.dictionary, {}};
+    for (const std::string& key : kKeysThatInsertNothing) {
+        s.cases.push_back({"kanji{Space}" + key, "かんじ＿", ""});
+        s.cases.push_back({"kanji{Space}{Space}" + key + "{Enter}", "", "かんじ"});
+        s.cases.push_back({"kanji{Space}{Space}" + key + "ga", "かんじが＿", ""});
+        // Pending romaji is kept, and shown again by the next key.
+        s.cases.push_back({"kanjik{Space}" + key, "かんじ＿", ""});
+        s.cases.push_back({"kanjik{Space}" + key + "a{Enter}", "", "かんじか"});
+    }
+    return s;
+}
+
+const Scenario kBackToTheKana = back_to_the_kana();
+
 std::vector<ScenarioCase> all_cases() {
     std::vector<ScenarioCase> cases;
-    for (const Scenario* s : {&kKanji, &kOkurigana, &kKaki, &kLines}) {
+    for (const Scenario* s : {&kKanji, &kOkurigana, &kKaki, &kLines, &kBackToTheKana}) {
         for (std::size_t i = 0; i < s->cases.size(); ++i)
             cases.push_back({s, i});
     }

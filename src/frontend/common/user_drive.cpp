@@ -184,13 +184,21 @@ std::optional<std::string> user_drive_directory() {
     return std::string(home) + "/.local/share/jot/c";
 }
 
+std::optional<std::string> user_drive_directory(std::string& error) {
+    auto drive = user_drive_directory();
+    if (!drive) error = "neither XDG_DATA_HOME nor HOME is set; name drive C: with --data=DIR";
+    return drive;
+}
+
+bool user_drive_exists(const std::string& drive) {
+    std::error_code ec;
+    return fs::exists(drive, ec);
+}
+
 std::optional<std::string> prepare_user_drive(const std::string& data_root, std::string& error,
                                               std::vector<std::string>& notes) {
-    const auto drive = user_drive_directory();
-    if (!drive) {
-        error = "neither XDG_DATA_HOME nor HOME is set; name drive C: with --data=DIR";
-        return std::nullopt;
-    }
+    const auto drive = user_drive_directory(error);
+    if (!drive) return std::nullopt;
     std::error_code ec;
     fs::create_directories(*drive, ec);
     const DriveLock lock(*drive + kLockSuffix);

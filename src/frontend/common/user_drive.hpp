@@ -24,5 +24,10 @@ std::optional<std::string> prepare_user_drive(const std::string& data_root, std:
 
 // Where the user drive lives: $XDG_DATA_HOME/jot/c, else $HOME/.local/share/jot/c.
 std::optional<std::string> user_drive_directory();
+// The same, with the reason in `error` when neither variable names a place for it.
+std::optional<std::string> user_drive_directory(std::string& error);
+
+// Whether the user drive's directory is there already (made by an earlier run, or the user).
+bool user_drive_exists(const std::string& drive);
 
 }  // namespace jot::frontend
