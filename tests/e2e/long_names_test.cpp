@@ -202,6 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "sub/new-notes-2027.md",
                     "NEW-NO~1.MD",
                     "new-notes-2027.md"},
+        NewNameCase{"InADirectoryTooDeepForTheSavePath",
+                    {{deep_directory() + "KEEP.TXT", "k"}},
+                    deep_directory() + "new-notes-2027.md",
+                    "NEW-NO~1.MD",
+                    "new-notes-2027.md"},
         NewNameCase{
             "ThroughADotDot", {{"sub/KEEP.TXT", "k"}}, "sub/../日記.txt", "__~1.TXT", "日記.txt"}),
     [](const ::testing::TestParamInfo<NewNameCase>& param) {
@@ -241,6 +246,16 @@ TEST_F(LongNamesTest, ARescueOfALongNamedFileLandsBesideItUnderItsHostName) {
         EXPECT_EQ(second.err, kEarlierRescue + work_.file(file + ".save") + "\n" + kKeptIn +
                                   work_.file(file + ".save.1") + "\n");
     }
+}
+
+// A new text of a long name is kept under that name too, and named at the next start.
+TEST_F(LongNamesTest, ARescueOfANewLongNamedTextLandsUnderItsHostName) {
+    const auto first = run("new-notes-2027.md", "{F10}x{HangUp}");
+    EXPECT_EQ(first.status, kHungUp);
+    EXPECT_EQ(files_now(), (Files{{"new-notes-2027.md.save", "x"}}));
+    EXPECT_EQ(first.err, kKeptIn + work_.file("new-notes-2027.md.save") + "\n");
+    const auto second = run("new-notes-2027.md", "");
+    EXPECT_EQ(second.err, kEarlierRescue + work_.file("new-notes-2027.md.save") + "\n");
 }
 
 // A control character in a host name, the file's or a directory's: no DOS name can carry it.

@@ -138,6 +138,9 @@ TEST_F(HostArgsTest, ADirectoryTooDeepForTheSavePathGetsADriveOfItsOwn) {
     EXPECT_EQ(dos_path_for_argument(deep + "A.TXT", files_), "Y:\\A.TXT");  // 80 on D:
     EXPECT_EQ(files_.host_path("Y:\\A.TXT"), root_ + "/work/" + deep + "A.TXT");
     EXPECT_EQ(dos_path_for_argument(deep + "B.TXT", files_), "Y:\\B.TXT");
+    // A new long name: in the same directory, under the alias the working directory gives it.
+    EXPECT_EQ(dos_path_for_argument(deep + "new-longer.txt", files_), "Y:\\NEW-LO~1.TXT");
+    EXPECT_EQ(files_.host_path("NEW-LO~1.TXT"), root_ + "/work/new-longer.txt");
     // With Y: mapped by the user, the next letter down.
     machine::DosFiles others;
     others.map_drive(kWorkingDrive, root_ + "/work");

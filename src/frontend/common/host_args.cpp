@@ -40,14 +40,25 @@ std::string last_component(const std::string& dos_path) {
     return dos_path.substr(dos_path.find_last_of('\\') + 1);
 }
 
-std::optional<std::string> on_a_drive_of_its_own(const std::string& host,
-                                                 machine::DosFiles& files) {
+// A directory mapped to a drive letter of its own: the DOS path of its root ("Y:\\").
+std::optional<std::string> drive_of_its_own(const std::string& directory,
+                                            machine::DosFiles& files) {
     for (char letter = kLastOwnDrive; letter >= kFirstOwnDrive; --letter) {
         if (files.has_drive(letter)) continue;
-        files.map_drive(letter, fs::path(host).parent_path().string());
-        return files.dos_path_of(host);
+        files.map_drive(letter, directory);
+        return files.dos_path_of(directory);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> on_a_drive_of_its_own(const std::string& host,
+                                                 machine::DosFiles& files) {
+    if (!drive_of_its_own(fs::path(host).parent_path().string(), files)) return std::nullopt;
+    return files.dos_path_of(host);
+}
+
+std::string in_directory(const std::string& dos_directory, const std::string& name) {
+    return dos_directory + (dos_directory.ends_with('\\') ? "" : "\\") + name;
 }
 
 }  // namespace
@@ -91,10 +102,14 @@ std::optional<std::string> dos_path_for_new_long_name(const std::string& host,
     const auto directory = new_file_directory(files);
     if (!directory) return std::nullopt;
     const auto made_as = files.dos_path_of((fs::path(*directory) / path.filename()).string());
-    const auto named_in = dos_path_within_save_path(path.parent_path().string(), files);
+    const std::string parent = path.parent_path().string();
+    const auto named_in = files.dos_path_of(parent);
     if (!made_as || !named_in) return std::nullopt;
-    const std::string dos =
-        *named_in + (named_in->ends_with('\\') ? "" : "\\") + last_component(*made_as);
+    const std::string alias = last_component(*made_as);
+    std::string dos = in_directory(*named_in, alias);
+    if (dos.size() >= edit::kSavePathSize) {
+        if (const auto own = drive_of_its_own(parent, files)) dos = in_directory(*own, alias);
+    }
     if (files.get_attributes(dos)) return std::nullopt;
     return dos;
 }
