@@ -225,8 +225,10 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     }
 
     std::optional<ScreenDecoder> screen_decoder;
-    // The name the editor shows for its file, as it sees the file.
-    const ShownStatus shown{machine->indicators(), std::string(shell::display_name_of(text_name))};
+    // The file's name as the host has it, beside the screen: the program itself sees the alias.
+    const ShownStatus shown{
+        machine->indicators(),
+        text_name.empty() ? std::string() : host_name_of_text(text_name, machine->files())};
     const std::unique_ptr<FrontEnd> front_end =
         open_front_end(options, *machine, paths, shown, screen_decoder, error);
     if (!front_end) return machine_error(error);

@@ -106,6 +106,16 @@ void DosAliases::learn(const std::string& directory, std::span<const std::string
         give_alias(known, long_name);
 }
 
+std::optional<std::string> DosAliases::reserve(const std::string& directory,
+                                               std::span<const std::string> entries,
+                                               const std::string& long_name) {
+    learn(directory, entries);
+    Directory& known = directories_[directory];
+    if (!format::valid_dos_name(long_name) && !known.aliases.contains(long_name))
+        give_alias(known, long_name);
+    return alias_of(directory, long_name);
+}
+
 std::optional<std::string> DosAliases::alias_of(const std::string& directory,
                                                 std::string_view name) const {
     const auto known = directories_.find(directory);

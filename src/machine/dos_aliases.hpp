@@ -34,6 +34,13 @@ class DosAliases {
     // order of the names, each the lowest number that no entry or alias of the directory has.
     void learn(const std::string& directory, std::span<const std::string> entries);
 
+    // Gives a long name that is not among the directory's entries (a file about to be made)
+    // the lowest free number, after the entries have theirs; its alias then names it, as the
+    // alias of an entry does, once the file is made. Its alias; nothing when it can have none.
+    std::optional<std::string> reserve(const std::string& directory,
+                                       std::span<const std::string> entries,
+                                       const std::string& long_name);
+
     // The alias of a learnt entry; nothing for a DOS name, a name with a control character, or
     // one not learnt.
     std::optional<std::string> alias_of(const std::string& directory, std::string_view name) const;

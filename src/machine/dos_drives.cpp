@@ -1,6 +1,7 @@
 #include "machine/dos_drives.hpp"
 
 #include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <vector>
@@ -130,14 +131,17 @@ std::string DosDrives::match_component(const std::string& directory,
     return aliases_.long_name_of(directory, name).value_or(name);
 }
 
+// A long name that is not there yet is given its alias now, so that the program can make the
+// file under it; a name longer than a host directory can hold gets none.
 std::optional<std::string> DosDrives::dos_component(const std::string& directory,
                                                     const std::string& name) const {
     if (format::valid_dos_name(name)) return name;
     if (auto alias = aliases_.alias_of(directory, name)) return alias;
-    aliases_.learn(directory, entries_of(directory));
+    const std::vector<std::string> entries = entries_of(directory);
+    aliases_.learn(directory, entries);
     if (auto alias = aliases_.alias_of(directory, name)) return alias;
-    if (exists(joined(directory, name))) return std::nullopt;
-    return name;
+    if (exists(joined(directory, name)) || name.size() > NAME_MAX) return std::nullopt;
+    return aliases_.reserve(directory, entries, name);
 }
 
 std::optional<std::string> DosDrives::dos_path_of(std::string_view host_path) const {

@@ -30,8 +30,9 @@ class DosDrives {
 
     // The DOS path of an absolute host path: on the drive whose directory holds it most
     // closely (the current drive when two hold it alike), each host name that is no DOS name
-    // given as its alias; a name that is not there is kept as it is. Nothing when no drive
-    // holds it, or when a name that is there can have no alias.
+    // given as its alias, also one that is not there yet (a file to be made under it). Nothing
+    // when no drive holds it, or when a name can have no alias (a control character) or is
+    // longer than a host directory holds.
     std::optional<std::string> dos_path_of(std::string_view host_path) const;
 
     static char upper(char c) { return format::ascii_upper(c); }

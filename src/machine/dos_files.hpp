@@ -81,7 +81,8 @@ class DosFiles {
     // climbs above its drive's root.
     std::optional<std::string> host_path(std::string_view dos_path) const;
     // The DOS path of an absolute host path, on the drive that holds it most closely, long
-    // names as their aliases; nothing when no drive holds it or a name can have no alias.
+    // names as their aliases (a name not there yet given one to be made under); nothing when no
+    // drive holds it or a name can have no alias.
     std::optional<std::string> dos_path_of(std::string_view host_path) const {
         return drives_.dos_path_of(host_path);
     }

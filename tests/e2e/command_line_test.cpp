@@ -2,6 +2,7 @@
 // at once, before drive C: is looked for, so they work on a machine where jot has never run.
 // Nor does any run that ends before the editor shows (no display and no terminal, a bad option,
 // a file that cannot be opened) make the user's drive C:; the first run that edits does.
+// And the file names a host cannot hold, which are refused.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "format/version.hpp"
 #include "support/c_drive.hpp"
+#include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -143,6 +145,40 @@ TEST_F(CommandLineTest, AfterTheDoubleDashMinusHIsAFileName) {
     // The editor ran on a new text named -h, and waited for more keys.
     EXPECT_EQ(r.status, kKeysRanOut) << r.out << r.err;
     EXPECT_EQ(r.out.find("--version"), std::string::npos);
+}
+
+// A new file may have any name the host holds; what it cannot hold, or what names no file
+// (nothing, a directory, "." and ".."), stays refused, with nothing made. A name the program
+// judges ends normally; one refused before it runs has a status of its own.
+TEST_F(CommandLineTest, NamesTheHostCannotHoldAreRefusedAndNothingIsMade) {
+    TempDir c;
+    make_c_drive(c, {.lines = {"かんじ /漢字/"}});
+    std::filesystem::create_directory(work_.file("sub"));
+    struct RefusedName {
+        std::string arg;
+        int status;
+        std::string shown;  // in "Invalid filename [...]"
+    };
+    const std::string too_long = std::string(252, 'n') + ".txt";  // 256 bytes
+    const std::vector<RefusedName> cases = {
+        {"", 0, ""},
+        {"sub/", 0, "D:\\sub\\"},
+        {"nodir/", 0, "D:\\nodir\\"},
+        {".", kNameWithoutDosForm, "."},
+        {"..", kNameWithoutDosForm, ".."},
+        {"sub/..", kNameWithoutDosForm, "sub/.."},
+        {too_long, kNameWithoutDosForm, too_long},
+        {"new\x01name.txt", kNameWithoutDosForm, "new\x01name.txt"},
+    };
+    for (const RefusedName& n : cases) {
+        SCOPED_TRACE(n.arg);
+        const ProcessResult r = run("jot", {"--frontend=headless", "--keys={F10}x{F3}y",
+                                            "--data=" + c.path(), "--", n.arg});
+        EXPECT_EQ(r.status, n.status) << r.err;
+        EXPECT_EQ(r.out, "\nInvalid filename [" + n.shown + "]\n");
+        EXPECT_EQ(names_in(work_.path()), std::vector<std::string>{"sub"});
+        EXPECT_TRUE(names_in(work_.file("sub")).empty());
+    }
 }
 
 }  // namespace

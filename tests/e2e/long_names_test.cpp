@@ -1,8 +1,9 @@
 // Host names that are no DOS names, through the real executable: the program sees and shows the
 // alias the DOS layer gives a long name, and a save replaces the host file of the long name and
 // no other; a rescue of such a file lands beside it under the long name and is named at the
-// next start; a directory too deep for the program's save path gets a drive of its own; a
-// name that no alias can carry is refused before the program runs.
+// next start; a new file of a long name is made under it, its first save replacing nothing; a
+// directory too deep for the program's save path gets a drive of its own; a name that no alias
+// can carry is refused before the program runs.
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,80 @@ INSTANTIATE_TEST_SUITE_P(
                                deep_directory() + "MEMO.TXT"}),
     [](const ::testing::TestParamInfo<SaveCase>& param) { return std::string(param.param.name); });
 
+struct NewNameCase {
+    const char* name;
+    Files files;        // there before the run
+    std::string arg;    // the new file, as the user names it
+    std::string shown;  // the alias the program shows it by
+    std::string made;   // the host file the save makes, below the working directory
+};
+
+void PrintTo(const NewNameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NewLongNameTest : public LongNamesTest, public ::testing::WithParamInterface<NewNameCase> {};
+
+// A new file of a name the host holds is made under that name; the program sees it by the
+// alias it is to have, as it sees a long name that is there.
+TEST_P(NewLongNameTest, ANewFileIsMadeUnderTheHostsName) {
+    const NewNameCase& c = GetParam();
+    write(c.files);
+    const auto r = run(c.arg, "{F10}x{F3}y");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    Files expected = c.files;
+    expected[c.made] = "x";
+    EXPECT_EQ(files_now(), expected);
+
+    fs::remove(work_.file(c.made));
+    const auto opened = run(c.arg, "");
+    EXPECT_EQ(screen_row(opened.screen_text, 11), "【" + c.shown + "】新規ファイルです");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NewLongNameTest,
+    ::testing::Values(
+        NewNameCase{"ALongName", {}, "new-notes-2027.md", "NEW-NO~1.MD", "new-notes-2027.md"},
+        NewNameCase{"AJapaneseName", {}, "日記.txt", "__~1.TXT", "日記.txt"},
+        NewNameCase{"PastTheAliasesOfTheNamesThere",
+                    {{"new-notes-2026.md", "a\r\n"}, {"NEW-NO~2.MD", "b\r\n"}},
+                    "new-notes-2027.md",
+                    "NEW-NO~3.MD",
+                    "new-notes-2027.md"},
+        NewNameCase{"ABaseTooLongForDos", {}, "ABCDEFGHI.TXT", "ABCDEF~1.TXT", "ABCDEFGHI.TXT"},
+        NewNameCase{"AnExtensionTooLongForDos", {}, "MEMO.TEXT", "MEMO~1.TEX", "MEMO.TEXT"},
+        NewNameCase{"ABlankAndADot", {}, "my notes.v2.txt", "MYNOTE~1.TXT", "my notes.v2.txt"},
+        NewNameCase{"AHiddenName", {}, ".notes", "NOTES~1", ".notes"},
+        // As a new DOS name is: the file is made in the current directory.
+        NewNameCase{"InAnotherDirectory",
+                    {{"sub/KEEP.TXT", "k"}},
+                    "sub/new-notes-2027.md",
+                    "NEW-NO~1.MD",
+                    "new-notes-2027.md"},
+        NewNameCase{"InADirectoryTooDeepForTheSavePath",
+                    {{deep_directory() + "KEEP.TXT", "k"}},
+                    deep_directory() + "new-notes-2027.md",
+                    "NEW-NO~1.MD",
+                    "new-notes-2027.md"},
+        NewNameCase{
+            "ThroughADotDot", {{"sub/KEEP.TXT", "k"}}, "sub/../日記.txt", "__~1.TXT", "日記.txt"}),
+    [](const ::testing::TestParamInfo<NewNameCase>& param) {
+        return std::string(param.param.name);
+    });
+
+// The first save of a new text makes its file and replaces none: a file of the long name that
+// is already there where the text is made is left as it is, and the save says so.
+TEST_F(LongNamesTest, AFileOfANewTextsLongNameThatIsThereIsLeftAlone) {
+    work_.write("new-notes.md", "precious\r\n");
+    const auto r = run("nodir/new-notes.md", "{F10}new{F2}y");
+    EXPECT_EQ(r.status, kKeysRanOut);
+    EXPECT_EQ(screen_row(r.screen_text, 0), "new↵");
+    EXPECT_EQ(screen_row(r.screen_text, 11),
+              "【NEW-NO~1.MD】同名のファイルが既にあります(Press a key)");
+    EXPECT_EQ(files_now(), (Files{{"new-notes.md", "precious\r\n"}}));
+}
+
 // A hang-up keeps the text beside its file under the host name followed by .save, where the
 // next start finds it, and the rescue after that takes the next name.
 TEST_F(LongNamesTest, ARescueOfALongNamedFileLandsBesideItUnderItsHostName) {
@@ -171,6 +246,16 @@ TEST_F(LongNamesTest, ARescueOfALongNamedFileLandsBesideItUnderItsHostName) {
         EXPECT_EQ(second.err, kEarlierRescue + work_.file(file + ".save") + "\n" + kKeptIn +
                                   work_.file(file + ".save.1") + "\n");
     }
+}
+
+// A new text of a long name is kept under that name too, and named at the next start.
+TEST_F(LongNamesTest, ARescueOfANewLongNamedTextLandsUnderItsHostName) {
+    const auto first = run("new-notes-2027.md", "{F10}x{HangUp}");
+    EXPECT_EQ(first.status, kHungUp);
+    EXPECT_EQ(files_now(), (Files{{"new-notes-2027.md.save", "x"}}));
+    EXPECT_EQ(first.err, kKeptIn + work_.file("new-notes-2027.md.save") + "\n");
+    const auto second = run("new-notes-2027.md", "");
+    EXPECT_EQ(second.err, kEarlierRescue + work_.file("new-notes-2027.md.save") + "\n");
 }
 
 // A control character in a host name, the file's or a directory's: no DOS name can carry it.

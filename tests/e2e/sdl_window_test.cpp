@@ -39,6 +39,7 @@
 #include "frontend/sdl/sdl_picture.hpp"
 #include "machine/rom_font.hpp"
 #include "support/c_drive.hpp"
+#include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -493,11 +494,12 @@ class SdlWindowTest : public ::testing::Test {
     // Starts the editor's window on memo.txt and gives it the keyboard.
     void open_window(std::vector<std::string> options = {}) { open_window_in(work_, options); }
 
-    void open_window_in(const TempDir& work, std::vector<std::string> options = {}) {
+    void open_window_in(const TempDir& work, std::vector<std::string> options = {},
+                        const std::string& file = "memo.txt") {
         std::vector<std::string> argv{std::string(JOT_BINARY_DIR) + "/jot", "--frontend=sdl",
                                       "--data=" + c_.path()};
         argv.insert(argv.end(), options.begin(), options.end());
-        argv.insert(argv.end(), {"--", "memo.txt"});
+        argv.insert(argv.end(), {"--", file});
         // A shot left by an earlier window must not pass for this one's.
         std::filesystem::remove(shot_file());
         jot_ = spawn(argv,
@@ -941,6 +943,23 @@ TEST_F(SdlWindowTest, TheTitleShowsTheIndicators) {
               "jot \u2014 memo.txt \u2014 直接 学習OFF");
     close_window();
     EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+}
+
+// The title names the file as the host does, not by the alias the program sees it by: a long
+// name there, and a Japanese one that the save makes.
+TEST_F(SdlWindowTest, TheTitleShowsTheHostsName) {
+    work_.write("my-notes-2027.md", "notes\r\n");
+    for (const std::string name : {"my-notes-2027.md", "日記.txt"}) {
+        SCOPED_TRACE(name);
+        open_window_in(work_, {}, name);
+        const std::string modified = "jot \u2014 " + name + " 修正 \u2014 直接 学習ON";
+        type({"F10", "a"});
+        EXPECT_EQ(wait_for_title(modified), modified);
+        type({"F3", "y"});
+        EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+        EXPECT_EQ(work_.read(name).front(), 'a');
+    }
+    EXPECT_EQ(names_in(work_.path()), (std::vector<std::string>{"my-notes-2027.md", "日記.txt"}));
 }
 
 // --legend: a line of the function keys in the ROM font below the screen, scaled with it.

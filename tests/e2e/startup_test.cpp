@@ -127,21 +127,24 @@ TEST_F(StartupTest, AReadOnlyDictionaryStartsWithLearningOff) {
     EXPECT_EQ(c_.read("dic/jisyo.dic"), before);
 }
 
+// A bare name that is no DOS name is a host file's, made under that name when it is new
+// (tests/e2e/long_names_test.cpp); written the DOS way, with a drive, it meets the program's
+// own check.
 TEST_F(StartupTest, TheNameCheckTakesOnlyValidDosNames) {
     struct NameCase {
         std::string name;
         bool valid;
     };
     const std::vector<NameCase> cases = {
-        {"README", true},     {"ABCDEFGH.TXT", true},
-        {"A.", true},         {"a:\\work\\x.txt", true},
-        {"ABCDEFGHI", false}, {"ABCDEFGHI.TXT", false},
-        {"MEMO.TEXT", false}, {"X.Y.Z", false},
-        {".PROFILE", false},  {"MEMO?.TXT", false},
-        {"A B", false},       {"c:", false},
-        {"dir\\", false},     {"MEMO\x82\xA0.TXT", false},
-        {"A+B", false},       {"A=B", false},
-        {"A,B", false},       {"A[1]", false},
+        {"README", true},       {"ABCDEFGH.TXT", true},
+        {"A.", true},           {"a:\\work\\x.txt", true},
+        {"D:ABCDEFGHI", false}, {"D:ABCDEFGHI.TXT", false},
+        {"D:MEMO.TEXT", false}, {"D:X.Y.Z", false},
+        {"D:.PROFILE", false},  {"D:MEMO?.TXT", false},
+        {"D:A B", false},       {"c:", false},
+        {"dir\\", false},       {"D:MEMO\x82\xA0.TXT", false},
+        {"D:A+B", false},       {"D:A=B", false},
+        {"D:A,B", false},       {"D:A[1]", false},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);

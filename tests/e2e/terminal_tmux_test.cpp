@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/c_drive.hpp"
+#include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -131,12 +132,13 @@ std::string trimmed(std::string s) {
 // as the headless runs they are compared with write them under the C locale.
 class TmuxJot {
   public:
-    TmuxJot(const std::string& cwd, const std::string& c_drive, const std::string& err_file)
+    TmuxJot(const std::string& cwd, const std::string& c_drive, const std::string& err_file,
+            const std::string& file = std::string(kFile))
         : socket_(socket_dir_.file("tmux")) {
         const std::string command =
             "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + quoted(std::string(JOT_BINARY_DIR) + "/jot") +
             " --frontend=terminal --encoding=sjis --data=" + quoted(c_drive) + " -- " +
-            std::string(kFile) + " 2>" + quoted(err_file);
+            quoted(file) + " 2>" + quoted(err_file);
         started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(kPaneColumns),
                          "-y", std::to_string(kPaneRows), "-c", cwd, command})
                        .ok;
@@ -489,6 +491,30 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheIndicators) {
     EXPECT_TRUE(shows({"F10 直接", "F4 学習OFF", std::string(kFile)}, {"修正"}))
         << jot.status_line();
     EXPECT_EQ(work_.read(std::string(kFile)), "x");
+}
+
+// The status line names the file as the host does, not by the alias the program sees it by: a
+// long name there, and a Japanese one that the save makes.
+TEST_F(TerminalTmuxTest, TheStatusLineShowsTheHostsName) {
+    work_.write("my-notes-2027.md", "notes\n");
+    for (const std::string name : {"my-notes-2027.md", "日記.txt"}) {
+        SCOPED_TRACE(name);
+        TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), name);
+        ASSERT_TRUE(jot.started());
+        EXPECT_TRUE(wait_until([&] {
+            const std::string line = jot.status_line();
+            return line.find("  " + name + "  ") != std::string::npos &&
+                   line.find("~") == std::string::npos;
+        })) << jot.status_line();
+        ASSERT_TRUE(jot.send("F10", false));
+        ASSERT_TRUE(jot.send("a", true));
+        ASSERT_TRUE(jot.send("F3", false));
+        ASSERT_TRUE(jot.send("y", true));
+        EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
+        EXPECT_EQ(work_.read(name).substr(0, 1), "a");
+    }
+    EXPECT_EQ(names_in(work_.path()),
+              (std::vector<std::string>{"err", "my-notes-2027.md", "日記.txt"}));
 }
 
 }  // namespace

@@ -212,6 +212,7 @@ TEST_F(TextEncodingTest, ANewFileTakesTheLocalesEncodingUnlessTheOptionNamesOne)
         Environment environment;
         std::vector<std::string> options;
         std::string saved;
+        std::string name = "new.txt";  // the new file's, made under it
     };
     const std::string typed = "{F10}ab{Enter}{F10}kana{Enter}";
     const std::vector<Case> cases = {
@@ -225,12 +226,16 @@ TEST_F(TextEncodingTest, ANewFileTakesTheLocalesEncodingUnlessTheOptionNamesOne)
          {"--encoding=sjis"},
          sjis("ab\r\nかな")},
         {"--encoding=utf-8 under the C locale", {}, {"--encoding=utf-8"}, "ab\nかな"},
+        {"a Japanese name under LANG=C.UTF-8", kUtf8Locale, {}, "ab\nかな", "日記.txt"},
+        {"a long name in the C locale", {}, {}, sjis("ab\r\nかな"), "new-notes-2027.md"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(work_.file("new.txt"));
-        EXPECT_EQ(run(typed + "{F2}y", c.environment, c.options, "new.txt").status, kKeysRanOut);
-        EXPECT_EQ(work_.read("new.txt"), c.saved);
+        for (const std::string& name : names_in(work_.path()))
+            fs::remove(work_.file(name));
+        EXPECT_EQ(run(typed + "{F2}y", c.environment, c.options, c.name).status, kKeysRanOut);
+        EXPECT_EQ(names_in(work_.path()), std::vector<std::string>{c.name});
+        EXPECT_EQ(work_.read(c.name), c.saved);
     }
 }
 

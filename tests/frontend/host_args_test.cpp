@@ -83,9 +83,8 @@ TEST_F(HostArgsTest, TheDosPathLeadsBackToTheSameHostFile) {
     }
 }
 
-// A host name that is no DOS name reaches the program as its alias, from a bare name too. A
-// bare name that names no host file, and a name that is not there, are the program's to judge;
-// a name that is there with a control character has no DOS form at all.
+// A host name that is no DOS name reaches the program as its alias, from a bare name too, and
+// so does one not there yet; a name with a control character has no DOS form at all.
 TEST_F(HostArgsTest, LongHostNamesReachTheProgramAsTheirAliases) {
     for (const char* name :
          {"memo-2024.md", "memo-2025.md", "notes.ja.txt", "MEMO.TXT.save", "sub/long name.txt",
@@ -107,9 +106,14 @@ TEST_F(HostArgsTest, LongHostNamesReachTheProgramAsTheirAliases) {
         {"sub/long name.txt", "D:\\sub\\LONGNA~1.TXT"},
         {"long directory/X.TXT", "D:\\LONGDI~1\\X.TXT"},
         {"日本語.txt", "D:\\___~1.TXT"},
-        {"missing-long.txt", "missing-long.txt"},
-        {"sub/missing-long.txt", "D:\\sub\\missing-long.txt"},
-        {"sub/gone\x01.txt", "D:\\sub\\gone\x01.txt"},
+        // Not there: made by the program in its current directory, under the alias it has there.
+        {"missing-long.txt", "D:\\MISSIN~1.TXT"},
+        {"sub/missing-long.txt", "D:\\sub\\MISSIN~1.TXT"},
+        {"sub/missing-longer.txt", "D:\\sub\\MISSIN~2.TXT"},
+        {"日記.txt", "D:\\__~1.TXT"},
+        {"sub/gone\x01.txt", std::nullopt},
+        {"a\\long-name.txt", "a\\long-name.txt"},  // written the DOS way
+        {"c:long-name.txt", "c:long-name.txt"},
         {"bad\x01.txt", std::nullopt},
         {"ctl\x02"
          "dir/X.TXT",
@@ -134,6 +138,9 @@ TEST_F(HostArgsTest, ADirectoryTooDeepForTheSavePathGetsADriveOfItsOwn) {
     EXPECT_EQ(dos_path_for_argument(deep + "A.TXT", files_), "Y:\\A.TXT");  // 80 on D:
     EXPECT_EQ(files_.host_path("Y:\\A.TXT"), root_ + "/work/" + deep + "A.TXT");
     EXPECT_EQ(dos_path_for_argument(deep + "B.TXT", files_), "Y:\\B.TXT");
+    // A new long name: in the same directory, under the alias the working directory gives it.
+    EXPECT_EQ(dos_path_for_argument(deep + "new-longer.txt", files_), "Y:\\NEW-LO~1.TXT");
+    EXPECT_EQ(files_.host_path("NEW-LO~1.TXT"), root_ + "/work/new-longer.txt");
     // With Y: mapped by the user, the next letter down.
     machine::DosFiles others;
     others.map_drive(kWorkingDrive, root_ + "/work");

@@ -1,10 +1,11 @@
-// The page's files: DOS names for the user's files, the record of the open text, and the stamps
-// that tell the front end a save happened.
+// The page's files: the names it keeps the user's files under, the record of the open text, and the
+// stamps that tell the front end a save happened.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frontend/web/web_files.hpp"
 #include "support/temp_dir.hpp"
@@ -26,19 +27,47 @@ TEST(WebFiles, AnyFileNameGetsADosName) {
     EXPECT_EQ(dos_name_for("x."), "X");
 }
 
+// The page keeps a file under its own name, as the native editor does, whenever a host
+// directory can hold it and an alias carry it.
+TEST(WebFiles, AFileIsKeptUnderItsOwnNameWhenTheHostCanHoldIt) {
+    struct Case {
+        std::string file_name;
+        std::string stored;
+    };
+    const std::string longest(255, 'n');
+    const std::vector<Case> cases = {
+        {"MEMO.TXT", "MEMO.TXT"},
+        {"my-notes-2027.md", "my-notes-2027.md"},
+        {"\xE6\x97\xA5\xE8\xA8\x98.txt", "\xE6\x97\xA5\xE8\xA8\x98.txt"},  // 日記.txt
+        {".profile", ".profile"},
+        {"dir/sub\\Note.Txt", "Note.Txt"},
+        {longest, longest},
+        // What no host directory holds, or no alias carries: a DOS name of the page's making.
+        {"", "TEXT"},
+        {".", "TEXT"},
+        {"..", "TEXT"},
+        {"dir/", "TEXT"},
+        {longest + "n.txt", dos_name_for(longest + "n.txt")},
+        {"two\nlines.txt", "TWOLINES.TXT"},
+        {"tab\there.txt", "TABHERE.TXT"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stored_name_for(c.file_name), c.stored) << c.file_name;
+}
+
 TEST(WebFiles, TheRecordOfTheOpenTextSurvivesARead) {
     test::TempDir dir;
     const std::string record = dir.file("text");
     EXPECT_FALSE(read_page_text(record));
-    ASSERT_TRUE(write_page_text(record, {"MYNOTES.TXT", "my notes.txt"}));
+    ASSERT_TRUE(write_page_text(record, {"my notes.txt", "my notes.txt"}));
     const auto text = read_page_text(record);
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->dos_name, "MYNOTES.TXT");
+    EXPECT_EQ(text->name, "my notes.txt");
     EXPECT_EQ(text->download_name, "my notes.txt");
     EXPECT_FALSE(dir.exists("text.new"));
 }
 
-TEST(WebFiles, ARecordWithoutADosNameIsNone) {
+TEST(WebFiles, ARecordWithoutAStoredNameIsNone) {
     test::TempDir dir;
     dir.write("bad", "../etc/passwd\nx\n");
     EXPECT_FALSE(read_page_text(dir.file("bad")));

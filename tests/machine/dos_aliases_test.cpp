@@ -156,8 +156,12 @@ TEST_F(DosAliasPathsTest, EachLongNameOfAPathIsSeenThroughItsAlias) {
         {"long directory", "D:\\LONGDI~1"},
         {"long directory/notes.ja.txt", "D:\\LONGDI~1\\NOTESJ~1.TXT"},
         {"long directory/SHORT.TXT", "D:\\LONGDI~1\\SHORT.TXT"},
-        {"long directory/new-long-name.txt", "D:\\LONGDI~1\\new-long-name.txt"},  // not there
-        {"ctl\x02/X.TXT", std::nullopt},  // a directory no DOS name can carry
+        // Not there: the alias it is to be made under, past those of the names that are.
+        {"long directory/new-long-name.txt", "D:\\LONGDI~1\\NEW-LO~1.TXT"},
+        {"memo-2026.md", "D:\\MEMO-2~3.MD"},
+        {"gone\x01.txt", std::nullopt},         // not there, and no alias could carry it
+        {std::string(256, 'x'), std::nullopt},  // longer than a directory holds
+        {"ctl\x02/X.TXT", std::nullopt},        // a directory no DOS name can carry
         {"ctl\x02/Y.TXT", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -106,7 +106,7 @@ async function startChromium() {
 // session: fresh copies of the data and the sample, or what an earlier run left.
 // A text given is written into the directory before the run, and the run opens it.
 let runs = 0;
-function replay(from, keys, text = { name: 'SAMPLE.TXT' }) {
+function replay(from, keys, text = { name: 'SAMPLE.TXT' }, options = []) {
   const dir = path.join(work, `run-${++runs}`);
   if (from) {
     cpSync(from, dir, { recursive: true });
@@ -118,14 +118,22 @@ function replay(from, keys, text = { name: 'SAMPLE.TXT' }) {
   if (text.bytes) writeFileSync(path.join(dir, text.name), text.bytes);
   const vram = path.join(work, `run-${runs}.vram`);
   const run = spawnSync(nativeJot, ['--frontend=headless', '--data=c', `--keys=${keys}`,
-                                    `--vram=${vram}`, text.name],
+                                    `--vram=${vram}`, ...options, '--', text.name],
                         { cwd: dir, encoding: 'utf8', timeout: GUARD_MS });
   // 3: the keys ran out with the editor still running, as the page's goes on running.
   assert.ok(run.status === 3 || run.status === 0,
             `headless jot ended with ${run.status}: ${run.stderr}`);
   const screen = readFileSync(vram);
   assert.equal(screen.length, 16384);
-  return { dir, screen };
+  // The screen text's rows, when --screen-text=- asked for them.
+  return { dir, screen, rows: run.stdout.split('\n') };
+}
+
+// Opens a file through the page's button and the browser's file chooser.
+async function openFromDisk(page, file) {
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: GUARD_MS }),
+                                       page.click('#open')]);
+  await chooser.accept([file]);
 }
 
 async function canvasPixels(page) {
@@ -342,10 +350,11 @@ async function main() {
   assertSameScreen(await canvasPixels(page), replay(session2.dir, '{Tab}{F3}').screen,
                    'the question whether to save the changed text');
   await type(page, ['n']);
+  // Kept under its own name, and seen by the editor through the alias the native build gives it.
   assert.equal(await page.evaluate(() => document.getElementById('file-name').textContent),
-               'my notes.txt (MYNOTES.TXT)');
+               'my notes.txt (MYNOTE~1.TXT)');
   assert.equal(await page.evaluate(() => document.getElementById('pending').hidden), true);
-  const mynotes = { name: 'MYNOTES.TXT', bytes: notes };
+  const mynotes = { name: 'my notes.txt', bytes: notes };
   assertSameScreen(await canvasPixels(page), replay(session2.dir, '', mynotes).screen,
                    'the opened text');
 
@@ -359,9 +368,9 @@ async function main() {
   await page.reload();
   await loaded(page);
   assert.equal(await page.evaluate(() => document.getElementById('file-name').textContent),
-               'my notes.txt (MYNOTES.TXT)');
+               'my notes.txt (MYNOTE~1.TXT)');
   assertSameScreen(await canvasPixels(page),
-                   replay(session4.dir, '', { name: 'MYNOTES.TXT' }).screen,
+                   replay(session4.dir, '', { name: 'my notes.txt' }).screen,
                    'the opened text after a reload');
 
   step('a text dropped on the page opens at once when nothing is changed');
@@ -431,6 +440,53 @@ async function main() {
   await type(page, ['F10']);
   assert.equal(await page.evaluate(() => document.getElementById('indicators').textContent),
                '直接 学習ON 修正');
+
+  step('a UTF-8 text with LF line ends opens in its rows and is saved back in UTF-8 with LF');
+  const utf8Notes = { name: 'my-notes-2027.md', bytes: Buffer.from('一行目\n二行目 〜\n') };
+  writeFileSync(path.join(work, utf8Notes.name), utf8Notes.bytes);
+  await openFromDisk(page, path.join(work, utf8Notes.name));
+  await page.waitForFunction(() => !document.getElementById('pending').hidden,
+                             { timeout: GUARD_MS });
+  await idle(page);
+  await type(page, ['n']);
+  assert.equal(await page.evaluate(() => document.getElementById('file-name').textContent),
+               'my-notes-2027.md (MY-NOT~1.MD)');
+  const utf8Opened = replay(session4.dir, '', utf8Notes, ['--screen-text=-']);
+  // The screen text writes 8160h as code page 932 does, U+FF5E.
+  assert.deepEqual(utf8Opened.rows.slice(0, 3), ['一行目↵', '二行目 ～↵', '↵']);
+  assert.equal(utf8Opened.rows[11], '【MY-NOT~1.MD】を開きました');
+  assertSameScreen(await canvasPixels(page), utf8Opened.screen, 'the UTF-8 text opened');
+  await type(page, ['F10', 'o', 'k', 'Enter', 'F2', 'y']);
+  const utf8Saved = await downloads.next();
+  assert.equal(utf8Saved.name, 'my-notes-2027.md');
+  assert.equal(utf8Saved.bytes.toString('utf8'), 'ok\n一行目\n二行目 〜\n');
+  const utf8Session = replay(session4.dir, '{F10}ok{Enter}{F2}y', utf8Notes);
+  assert.ok(readFileSync(path.join(utf8Session.dir, utf8Notes.name)).equals(utf8Saved.bytes),
+            'the headless editor saved another text');
+  assertSameScreen(await canvasPixels(page), utf8Session.screen, 'after the UTF-8 save');
+
+  step('a text with characters Shift-JIS lacks is refused, saying why, and the editor goes on');
+  const unfit = { name: 'café.txt', bytes: Buffer.from('café ☃\nok\n') };
+  writeFileSync(path.join(work, unfit.name), unfit.bytes);
+  await openFromDisk(page, path.join(work, unfit.name));
+  await page.waitForFunction(() => !document.getElementById('refused').hidden,
+                             { timeout: GUARD_MS });
+  await idle(page);
+  const nativeRefusal = spawnSync(nativeJot, ['--frontend=headless', `--data=${path.join(utf8Session.dir, 'c')}`,
+                                              '--keys=', unfit.name],
+                                  { cwd: work, encoding: 'utf8', timeout: GUARD_MS });
+  assert.equal(nativeRefusal.status, 4, 'the native editor took the text');
+  assert.equal(await page.evaluate(() => document.getElementById('refused').textContent),
+               nativeRefusal.stderr.trimEnd());
+  assert.match(nativeRefusal.stderr, /"é" \(U\+00E9\), 1:6 "☃" \(U\+2603\) have no Shift-JIS form/);
+  assert.equal(await page.evaluate(() => document.getElementById('pending').hidden), true);
+  assert.equal(await page.evaluate(() => document.getElementById('file-name').textContent),
+               'my-notes-2027.md (MY-NOT~1.MD)');
+  assertSameScreen(await canvasPixels(page), utf8Session.screen, 'the editor still on its text');
+  await type(page, ['x']);
+  assertSameScreen(await canvasPixels(page),
+                   replay(session4.dir, '{F10}ok{Enter}{F2}yx', utf8Notes).screen,
+                   'a key after the refusal');
 
   assert.equal(downloads.pending(), 0, 'a download came that no save asked for');
   assert.deepEqual(problems, [], 'the page raised errors');

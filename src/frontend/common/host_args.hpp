@@ -1,6 +1,7 @@
 #pragma once
-// Program arguments given as host paths. An argument with a "/", or a bare name of a host file
-// that is no DOS name, names a host file, and reaches the program as the DOS path of that same
+// Program arguments given as host paths. An argument with a "/", or a bare name that is no DOS
+// name (of a host file there or yet to be made; a name with a backslash or a drive letter not
+// there is a DOS path), names a host file, and reaches the program as the DOS path of that same
 // file, on the drive that holds it: inside the working directory on drive D:, anywhere else
 // through drive Z:, which is the host's root; long names as their aliases. Relative paths,
 // "..", and directories that are symbolic links are resolved as the host would resolve them
@@ -21,8 +22,15 @@ inline constexpr char kWorkingDrive = 'D';
 std::string host_path_of_argument(const std::string& arg);
 
 // The argument as the program is to see it; any other argument (a DOS name, a path written
-// the DOS way) is passed on as it is. Nothing when the host file's name, or one of its
-// directories', can have no DOS name (it has a control character).
+// the DOS way) is passed on as it is. A file not there yet, of a name that is no DOS name, is
+// given the alias it is to be made under, in the directory where the program makes a new file
+// (its current drive's). Nothing when the host file's name, or one of its directories', can
+// have no DOS name (a control character, or longer than a directory holds), or when the alias
+// of a new file names another file where the argument points.
 std::optional<std::string> dos_path_for_argument(const std::string& arg, machine::DosFiles& files);
+
+// The host's name of the file the program edits under a DOS path, for the front ends to show:
+// the file's own, or for a new file the name it will be made under.
+std::string host_name_of_text(const std::string& dos_path, const machine::DosFiles& files);
 
 }  // namespace jot::frontend

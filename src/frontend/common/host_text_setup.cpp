@@ -117,6 +117,18 @@ bool set_up_text_file(const std::string& dos_name, std::string_view shown_name,
     return true;
 }
 
+std::optional<std::string> text_file_refusal(const std::string& host_path,
+                                             std::string_view shown_name,
+                                             machine::EncodingChoice choice) {
+    machine::TextFileSettings settings;
+    settings.encoding = choice;
+    settings.new_text = new_text_form_for(choice);
+    settings.host_path = machine::final_target(host_path).value_or(host_path);
+    const machine::TextProblems problems = machine::HostText(std::move(settings)).load();
+    if (problems.empty()) return std::nullopt;
+    return unfit_text_message(shown_name, problems);
+}
+
 std::string unfit_text_message(std::string_view shown_name, const machine::TextProblems& problems) {
     return "jot: " + std::string(shown_name) + ": " + problems_text(problems) +
            "; the file is left as it is\n";

@@ -4,6 +4,7 @@
 // what the program's Shift-JIS cannot; and what the user is told at the end about a text that
 // its file's encoding could not hold.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ namespace jot::frontend {
 // start.
 bool set_up_text_file(const std::string& dos_name, std::string_view shown_name,
                       machine::EncodingChoice choice, machine::DosFiles& files, std::string& err);
+
+// What holds a host file back from being the program's text, by the name the user gave (as
+// set_up_text_file names it); nothing when it can be given to the program. The page checks a
+// text so before it keeps it in place of the one it has.
+std::optional<std::string> text_file_refusal(const std::string& host_path,
+                                             std::string_view shown_name,
+                                             machine::EncodingChoice choice);
 
 // What holds the file back, for standard error.
 std::string unfit_text_message(std::string_view shown_name, const machine::TextProblems& problems);

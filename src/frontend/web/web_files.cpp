@@ -9,9 +9,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "machine/dos_aliases.hpp"
+
 namespace jot::frontend {
 namespace {
 
+constexpr std::size_t kLongestHostName = 255;
 constexpr std::size_t kBaseLength = 8;
 constexpr std::size_t kExtensionLength = 3;
 constexpr const char* kNameWithoutLetters = "TEXT";
@@ -35,11 +38,23 @@ std::string one_line(std::string_view s) {
     return out;
 }
 
-}  // namespace
-
-std::string dos_name_for(std::string_view file_name) {
+std::string_view last_part(std::string_view file_name) {
     const auto slash = file_name.find_last_of("/\\");
     if (slash != std::string_view::npos) file_name.remove_prefix(slash + 1);
+    return file_name;
+}
+
+}  // namespace
+
+std::string stored_name_for(std::string_view file_name) {
+    const std::string_view name = last_part(file_name);
+    const bool holdable = !name.empty() && name != "." && name != ".." &&
+                          name.size() <= kLongestHostName && machine::alias_stem(name);
+    return holdable ? std::string(name) : dos_name_for(file_name);
+}
+
+std::string dos_name_for(std::string_view file_name) {
+    file_name = last_part(file_name);
     const auto dot = file_name.find_last_of('.');
     const std::string_view base =
         dot == std::string_view::npos ? file_name : file_name.substr(0, dot);
@@ -55,17 +70,15 @@ std::string dos_name_for(std::string_view file_name) {
 std::optional<PageText> read_page_text(const std::string& record) {
     std::ifstream in(record, std::ios::binary);
     PageText text;
-    if (!std::getline(in, text.dos_name) || !std::getline(in, text.download_name))
-        return std::nullopt;
-    // The DOS name is the page's own making; anything else is not a record of it.
-    if (text.dos_name.empty() || dos_name_for(text.dos_name) != text.dos_name) return std::nullopt;
-    if (text.download_name.empty()) text.download_name = text.dos_name;
+    if (!std::getline(in, text.name) || !std::getline(in, text.download_name)) return std::nullopt;
+    // The name is the page's own making; anything else (a path) is not a record of it.
+    if (text.name.empty() || stored_name_for(text.name) != text.name) return std::nullopt;
+    if (text.download_name.empty()) text.download_name = text.name;
     return text;
 }
 
 bool write_page_text(const std::string& record, const PageText& text) {
-    return write_whole(record,
-                       one_line(text.dos_name) + "\n" + one_line(text.download_name) + "\n");
+    return write_whole(record, one_line(text.name) + "\n" + one_line(text.download_name) + "\n");
 }
 
 std::optional<FileStamp> stamp_of(const std::string& path) {

@@ -15,7 +15,7 @@
 namespace jot::frontend {
 
 struct PageText {
-    std::string dos_name;       // its name on drive D:, a DOS name
+    std::string name;           // its host name on drive D:, which the program sees by its alias
     std::string download_name;  // the user's name of the file, for saving it back
 };
 
@@ -24,7 +24,13 @@ struct PageText {
 // without letters or digits before its extension is TEXT.
 std::string dos_name_for(std::string_view file_name);
 
-// The record of the open text: its DOS name, then the download name, a line each.
+// The name the page keeps a user's file under on drive D:: its own (its last part, after any
+// "/" or "\\"), as the native editor keeps a long name, when a host directory can hold it and
+// an alias carry it; else dos_name_for's (a name of nothing, ".", "..", a control character,
+// more than 255 bytes).
+std::string stored_name_for(std::string_view file_name);
+
+// The record of the open text: its name on drive D:, then the download name, a line each.
 std::optional<PageText> read_page_text(const std::string& record);
 bool write_page_text(const std::string& record, const PageText& text);
 

@@ -6,7 +6,9 @@
 // The page mounts its stored directory (the browser's IndexedDB) before main runs, and keeps it
 // in step when told to. Each run of the program is a session: a fresh machine over the same
 // drives, the text the page has open, and at its end either the next text the user opened or
-// the page's notice that the editor ended, with a button to start again.
+// the page's notice that the editor ended, with a button to start again. The text is kept under
+// its own name and given to the program as the native entry gives it: through its alias, and
+// converted from and to its encoding and line ends by the DOS layer.
 
 #include <emscripten.h>
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "display/edition.hpp"
+#include "frontend/common/host_text_setup.hpp"
 #include "frontend/common/user_drive.hpp"
 #include "frontend/sdl/sdl_picture.hpp"
 #include "frontend/web/web_files.hpp"
@@ -36,8 +39,9 @@ EM_JS(void, jot_page_saved, (const char* name, const char* bytes, int length),
       { Module.jotPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
 EM_JS(void, jot_page_store, (), { Module.jotStore(); });
 EM_JS(void, jot_page_status, (const char* text), { Module.jotPage.status(UTF8ToString(text)); });
-EM_JS(void, jot_page_started, (const char* dos_name, const char* download_name),
-      { Module.jotPage.started(UTF8ToString(dos_name), UTF8ToString(download_name)); });
+EM_JS(void, jot_page_started, (const char* alias, const char* name),
+      { Module.jotPage.started(UTF8ToString(alias), UTF8ToString(name)); });
+EM_JS(void, jot_page_refused, (const char* why), { Module.jotPage.refused(UTF8ToString(why)); });
 EM_JS(void, jot_page_ended, (int status, const char* why),
       { Module.jotPage.ended(status, UTF8ToString(why)); });
 
@@ -52,6 +56,8 @@ constexpr const char* kSampleText = "/data/SAMPLE.TXT";
 constexpr const char* kSampleName = "SAMPLE.TXT";
 constexpr const char* kTextDrive = "/persist/jot/d";
 constexpr const char* kTextRecord = "/persist/jot/text";
+// Where a text the user opened waits while it is checked, outside the stored directory.
+constexpr const char* kOpenedText = "/tmp/jot-opened";
 constexpr const char* kProgramPath = "C:\\JOT.EXE";
 constexpr int kStartFailed = 2;  // as the native entry's machine errors
 
@@ -88,8 +94,26 @@ Page& page() {
     return p;
 }
 
-std::string text_path(const std::string& dos_name) {
-    return std::string(kTextDrive) + "/" + dos_name;
+std::string text_path(const std::string& name) {
+    return std::string(kTextDrive) + "/" + name;
+}
+
+// A message for the page: one line, without the line end standard error would have.
+std::string one_message(const std::string& text) {
+    return text.substr(0, text.find_last_not_of('\n') + 1);
+}
+
+// Whether a text the user opens can be the program's, as the native editor judges a file
+// before it starts; when not, the page says why, and the editor goes on with the text it has.
+bool opened_text_fits(const OpenRequest& open) {
+    std::error_code ec;
+    std::filesystem::create_directories(kOpenedText, ec);
+    const std::string checked = std::string(kOpenedText) + "/" + stored_name_for(open.file_name);
+    if (!write_whole(checked, open.bytes)) return true;  // the storage's trouble, told later
+    const auto refusal = text_file_refusal(checked, open.file_name, machine::EncodingChoice::kAuto);
+    std::filesystem::remove(checked, ec);
+    if (refusal) jot_page_refused(one_message(*refusal).c_str());
+    return !refusal;
 }
 
 // The text this session edits: one the user just opened, else the one open last time, else a
@@ -99,23 +123,22 @@ std::optional<PageText> choose_text(std::string& error) {
     std::filesystem::create_directories(kTextDrive, ec);
     const std::optional<PageText> last = read_page_text(kTextRecord);
     if (auto& open = page().open) {
-        const PageText text{dos_name_for(open->file_name), open->file_name};
-        const bool written = write_whole(text_path(text.dos_name), open->bytes) &&
-                             write_page_text(kTextRecord, text);
+        const PageText text{stored_name_for(open->file_name), open->file_name};
+        const bool written =
+            write_whole(text_path(text.name), open->bytes) && write_page_text(kTextRecord, text);
         page().open.reset();
         if (!written) {
             error = "cannot keep " + text.download_name + " in the browser's storage";
             return std::nullopt;
         }
         // Only the open text is kept: the one before went back to the user when it was saved.
-        if (last && last->dos_name != text.dos_name)
-            std::filesystem::remove(text_path(last->dos_name), ec);
+        if (last && last->name != text.name) std::filesystem::remove(text_path(last->name), ec);
         return text;
     }
-    if (last && std::filesystem::exists(text_path(last->dos_name), ec)) return last;
+    if (last && std::filesystem::exists(text_path(last->name), ec)) return last;
     const PageText sample{kSampleName, kSampleName};
     const auto bytes = read_whole(kSampleText);
-    if (!bytes || !write_whole(text_path(sample.dos_name), *bytes) ||
+    if (!bytes || !write_whole(text_path(sample.name), *bytes) ||
         !write_page_text(kTextRecord, sample)) {
         error = "cannot copy the sample text into the browser's storage";
         return std::nullopt;
@@ -145,16 +168,30 @@ int run_session(std::string& error) {
     files.map_drive('C', *c_drive);
     files.map_drive('D', kTextDrive);
     files.set_current_drive('D');
+    // The program sees the text by its alias, and gets it converted from and to its own form,
+    // as the native editor does.
+    const auto dos_path = files.dos_path_of(text_path(text->name));
+    if (!dos_path) {
+        error = "no DOS name can carry " + text->name;
+        return kStartFailed;
+    }
+    std::string refusal;
+    if (!set_up_text_file(*dos_path, text->download_name, machine::EncodingChoice::kAuto, files,
+                          refusal)) {
+        error = one_message(refusal);
+        return kStartFailed;
+    }
 
     WebFrontEnd front_end(machine->video(), machine->indicators(), page().link, page().picture,
-                          text_path(text->dos_name), text->download_name, kStoredRoot);
+                          text_path(text->name), text->download_name, kStoredRoot);
     machine->keyboard().attach(&front_end);
     page().front_end = &front_end;
-    jot_page_started(text->dos_name.c_str(), text->download_name.c_str());
+    const std::string alias = dos_path->substr(dos_path->find_last_of('\\') + 1);
+    jot_page_started(alias.c_str(), text->name.c_str());
 
     auto program = std::make_unique<shell::Program>(*machine, display::Edition::kDisk);
     page().program = program.get();
-    const std::vector<std::string> args{kProgramPath, text->dos_name};
+    const std::vector<std::string> args{kProgramPath, *dos_path};
     const int status = program->run(args);
     page().program = nullptr;
     // The last save (F3, then y) has no key wait after it.
@@ -192,10 +229,15 @@ EMSCRIPTEN_KEEPALIVE int jot_text_input(const char* utf8) {
     return static_cast<int>(page().front_end->text_input(utf8));
 }
 
-EMSCRIPTEN_KEEPALIVE void jot_open_text(const char* file_name, const char* bytes, int length) {
-    page().open =
-        jot::frontend::OpenRequest{file_name, std::string(bytes, static_cast<std::size_t>(length))};
+// A text the user opened: 1 when it is to replace the open one, 0 when it was refused (the page
+// was told why).
+EMSCRIPTEN_KEEPALIVE int jot_open_text(const char* file_name, const char* bytes, int length) {
+    jot::frontend::OpenRequest open{file_name,
+                                    std::string(bytes, static_cast<std::size_t>(length))};
+    if (!jot::frontend::opened_text_fits(open)) return 0;
+    page().open = std::move(open);
     if (page().front_end != nullptr) page().front_end->request_end();
+    return 1;
 }
 
 // Whether the running editor holds changes not saved, for the page to ask before it is left.

@@ -152,9 +152,10 @@ class JotPage {
       'Saved: ' + name + ' (' + bytes.length + ' bytes) goes to your downloads.';
   }
 
-  started(dosName, downloadName) {
+  // The text's own name, with the alias the editor sees it by when that differs.
+  started(alias, name) {
     document.getElementById('file-name').textContent =
-      dosName === downloadName ? dosName : downloadName + ' (' + dosName + ')';
+      alias === name ? name : name + ' (' + alias + ')';
     document.getElementById('ended').hidden = true;
     document.getElementById('pending').hidden = true;
     this.canvas.focus();
@@ -166,6 +167,13 @@ class JotPage {
                               : 'jot has ended (exit status ' + status + ').';
     document.getElementById('ended').hidden = false;
     document.getElementById('start-again').focus();
+  }
+
+  // A text the user opened that the editor cannot take: why, until the next one is opened.
+  refused(why) {
+    const refusal = document.getElementById('refused');
+    refusal.textContent = why;
+    refusal.hidden = false;
   }
 
   // The indicators the program lights, with the front end's note: beside the canvas.
@@ -215,12 +223,15 @@ class JotPage {
     const name = this.cString(file.name);
     const pointer = Module._malloc(Math.max(1, bytes.length));
     Module.HEAPU8.set(bytes, pointer);
-    Module._jot_open_text(name, pointer, bytes.length);
+    document.getElementById('refused').hidden = true;
+    const taken = Module._jot_open_text(name, pointer, bytes.length);
     Module._free(pointer);
     Module._free(name);
-    document.getElementById('pending-name').textContent = file.name;
-    document.getElementById('pending').hidden = false;
-    this.wake();
+    if (taken) {
+      document.getElementById('pending-name').textContent = file.name;
+      document.getElementById('pending').hidden = false;
+      this.wake();
+    }
     this.canvas.focus();
   }
 
