@@ -20,8 +20,9 @@ constexpr std::string_view kNewFileMessage =
 // 】を開きました
 constexpr std::string_view kOpenedMessage =
     "\x81\x7A\x82\xF0\x8A\x4A\x82\xAB\x82\xDC\x82\xB5\x82\xBD";
-// 【
+// 【 and 】
 constexpr std::string_view kOpenBracket = "\x81\x79";
+constexpr std::string_view kCloseBracket = "\x81\x7A";
 // 【File Open Error !】(Press a key)
 constexpr std::string_view kSaveOpenError =
     "\x81\x79"
@@ -91,10 +92,14 @@ bool TextFile::set_names(std::string_view save_path, std::string_view display_na
     return true;
 }
 
-std::string_view TextFile::name_message(std::string_view after_name, NameMessage& line) const {
-    // 【 + name + the message: at most 2 + 12 + 43 bytes.
+std::string_view TextFile::name_message(std::string_view after_name, NameMessage& line,
+                                        std::string_view note) const {
+    // 【 + name + the message: at most 2 + 12 + 43 bytes; then the note, cut where the line is.
+    const std::string_view open_note = note.empty() ? std::string_view{} : kOpenBracket;
+    const std::string_view close_note = note.empty() ? std::string_view{} : kCloseBracket;
     std::size_t n = 0;
-    for (std::string_view piece : {kOpenBracket, display_name(), after_name}) {
+    for (std::string_view piece :
+         {kOpenBracket, display_name(), after_name, open_note, note, close_note}) {
         const std::size_t room = line.size() - n;
         const std::size_t take = std::min(piece.size(), room);
         std::copy_n(piece.begin(), take, line.begin() + static_cast<std::ptrdiff_t>(n));
@@ -103,9 +108,9 @@ std::string_view TextFile::name_message(std::string_view after_name, NameMessage
     return {line.data(), n};
 }
 
-void TextFile::show_name_message(std::string_view after_name) {
+void TextFile::show_opening_message(std::string_view after_name) {
     NameMessage line{};
-    drawer_.draw(name_message(after_name, line), format::kMessageLine);
+    drawer_.draw(name_message(after_name, line, opening_note_), format::kMessageLine);
 }
 
 void TextFile::new_file() {
@@ -114,7 +119,7 @@ void TextFile::new_file() {
     movement_.view_redraw(Redraw::kAll);
     model_.modified = false;
     new_file_ = true;
-    show_name_message(kNewFileMessage);
+    show_opening_message(kNewFileMessage);
 }
 
 StepResult TextFile::load() {
@@ -143,7 +148,7 @@ StepResult TextFile::load() {
     model_.setup_text(static_cast<std::uint16_t>(n));
     model_.set_cursor(0, 0);
     movement_.view_redraw(Redraw::kAll);
-    show_name_message(kOpenedMessage);
+    show_opening_message(kOpenedMessage);
     model_.modified = false;
     return std::nullopt;
 }

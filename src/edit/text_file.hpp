@@ -55,6 +55,9 @@ class TextFile {
     std::string_view save_path() const { return {save_path_.data(), save_path_length_}; }
     std::string_view display_name() const { return {display_name_.data(), display_name_length_}; }
 
+    // A note for the user from whoever started the program, shown in 【】 after the message of
+    // new_file() or load(); it must outlive them.
+    void set_opening_note(std::string_view note) { opening_note_ = note; }
     void new_file();
     StepResult load();
     // Writes the text; on failure shows the message, waits for a key and keeps the text.
@@ -70,9 +73,11 @@ class TextFile {
     SaveResult replace_file();
     bool write_text(machine::DosHandle file);
     bool keep_in(std::string_view directory, std::string_view name);
-    using NameMessage = std::array<char, 64>;
-    std::string_view name_message(std::string_view after_name, NameMessage& line) const;
-    void show_name_message(std::string_view after_name);
+    // Longer than the message line holds: the line drawing leaves out what passes its edge.
+    using NameMessage = std::array<char, 160>;
+    std::string_view name_message(std::string_view after_name, NameMessage& line,
+                                  std::string_view note = {}) const;
+    void show_opening_message(std::string_view after_name);
     void show_failure(std::string_view message);
     void show_name_failure(std::string_view after_name);
 
@@ -88,6 +93,7 @@ class TextFile {
     std::array<char, kDisplayNameSize> display_name_{};
     std::size_t display_name_length_ = 0;
     bool new_file_ = false;  // set up as new and not saved yet: the name is not ours
+    std::string_view opening_note_;
     DosPath rescue_path_{};
 };
 

@@ -10,6 +10,7 @@
 
 #include "format/version.hpp"
 #include "frontend/common/data_root.hpp"
+#include "frontend/common/front_end_clock.hpp"
 #include "frontend/common/host_args.hpp"
 #include "frontend/common/host_text_setup.hpp"
 #include "frontend/common/image_output.hpp"
@@ -176,6 +177,23 @@ bool make_user_drive(const std::string& data_root, std::string& notes, std::stri
     return made;
 }
 
+// Texts kept by earlier runs of the text: on standard error before the screen is taken, so that
+// the line is still there when the screen is given back, and for the program to show beside its
+// opening message. The rescues are looked for as the program makes them: on the DOS drives, in
+// any letter case. The words for beside the screen, empty when there is none.
+std::string tell_earlier_rescues(const std::string& text_name, machine::Machine& machine) {
+    if (text_name.empty()) return {};
+    const std::vector<std::string> rescues =
+        earlier_rescues(text_name, shell::display_name_of(text_name), machine.files());
+    machine::write_stream(stderr, earlier_rescues_note(rescues));
+    std::error_code ec;
+    const std::string words =
+        earlier_rescues_words(rescues, std::filesystem::current_path(ec).string());
+    if (!words.empty())
+        machine.environment().set(kProgramNoteVariable, program_words(words, kProgramNoteLimit));
+    return words;
+}
+
 }  // namespace
 
 int run_jot(int argc, char** argv, display::Edition edition) {
@@ -224,11 +242,15 @@ int run_jot(int argc, char** argv, display::Edition edition) {
         if (!fit) return kExitTextUnfit;
     }
 
+    const std::string rescues_words = tell_earlier_rescues(text_name, *machine);
+
     std::optional<ScreenDecoder> screen_decoder;
+    const std::unique_ptr<FrontEndClock> clock = front_end_clock();
     // The file's name as the host has it, beside the screen: the program itself sees the alias.
     const ShownStatus shown{
         machine->indicators(),
-        text_name.empty() ? std::string() : host_name_of_text(text_name, machine->files())};
+        text_name.empty() ? std::string() : host_name_of_text(text_name, machine->files()),
+        machine->files().saves(), *clock, rescues_words};
     const std::unique_ptr<FrontEnd> front_end =
         open_front_end(options, *machine, paths, shown, screen_decoder, error);
     if (!front_end) return machine_error(error);
@@ -240,15 +262,6 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     }
     machine->keyboard().attach(front_end.get());
     machine->console().attach(front_end->console_sink());
-
-    // Told before the screen is taken, so that it is still there when the screen is given back.
-    // The rescues are looked for as the program makes them: on the DOS drives, in any letter
-    // case.
-    if (!text_name.empty()) {
-        machine::write_stream(stderr,
-                              earlier_rescues_note(earlier_rescues(
-                                  text_name, shell::display_name_of(text_name), machine->files())));
-    }
 
     auto program = std::make_unique<shell::Program>(*machine, edition);
     int status = 0;

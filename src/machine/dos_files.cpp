@@ -161,7 +161,8 @@ DosHandle DosFiles::open_text(int fd) {
     return handle;
 }
 
-DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mode) {
+DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mode,
+                                TextSaves::Naming naming) {
     if (!writable_directory(parent_of(host))) {
         last_error_ = stat_of(parent_of(host)) ? DosError::kAccessDenied : DosError::kPathNotFound;
         return kNoHandle;
@@ -173,11 +174,30 @@ DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mod
         return kNoHandle;
     }
     const DosHandle handle = adopt(fd);
-    if (handle != kNoHandle && text_ && text_->converts()) held_[slot_of(handle)] = HeldText{};
+    if (handle == kNoHandle) return handle;
+    if (text_ && text_->converts()) held_[slot_of(handle)] = HeldText{};
+    saves_.created(slot_of(handle), naming, host);
+    return handle;
+}
+
+DosHandle DosFiles::noted_create(DosHandle handle) {
+    if (handle == kNoHandle) saves_.create_failed();
     return handle;
 }
 
 DosHandle DosFiles::create(std::string_view path) {
+    return noted_create(create_file(path));
+}
+
+DosHandle DosFiles::create_new(std::string_view path) {
+    return noted_create(create_new_file(path));
+}
+
+DosHandle DosFiles::create_unique(std::span<char> path) {
+    return noted_create(create_unique_file(path));
+}
+
+DosHandle DosFiles::create_file(std::string_view path) {
     if (should_fail(DosCall::kCreate)) return kNoHandle;
     const auto host = host_path(path);
     if (!host) return kNoHandle;
@@ -188,18 +208,19 @@ DosHandle DosFiles::create(std::string_view path) {
             return kNoHandle;
         }
     }
-    return create_host(*host, O_RDWR | O_CREAT | O_TRUNC, kNewFileMode);
+    return create_host(*host, O_RDWR | O_CREAT | O_TRUNC, kNewFileMode, TextSaves::Naming::kNamed);
 }
 
-DosHandle DosFiles::create_new(std::string_view path) {
+DosHandle DosFiles::create_new_file(std::string_view path) {
     if (should_fail(DosCall::kCreate)) return kNoHandle;
     const auto host = host_path(path);
     if (!host) return kNoHandle;
     // O_EXCL also refuses a name that is a symbolic link, dangling or not.
-    return create_host(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kNewFileMode);
+    return create_host(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kNewFileMode,
+                       TextSaves::Naming::kNamed);
 }
 
-DosHandle DosFiles::create_unique(std::span<char> path) {
+DosHandle DosFiles::create_unique_file(std::span<char> path) {
     if (should_fail(DosCall::kCreate)) return kNoHandle;
     const std::size_t directory_length = terminated_length(path);
     if (directory_length + kUniqueNameRoom > path.size()) {
@@ -212,8 +233,8 @@ DosHandle DosFiles::create_unique(std::span<char> path) {
         std::snprintf(name, kUniqueNameRoom, "%08X", static_cast<unsigned>(seed));
         const auto host = host_path({path.data(), directory_length + kUniqueNameLength});
         if (!host) break;
-        const DosHandle handle =
-            create_host(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kUniqueFileMode);
+        const DosHandle handle = create_host(*host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
+                                             kUniqueFileMode, TextSaves::Naming::kUnique);
         if (handle != kNoHandle || last_error_ != DosError::kFileExists) {
             if (handle == kNoHandle) *name = 0;
             return handle;
@@ -259,6 +280,12 @@ std::int32_t DosFiles::read(DosHandle handle, std::span<std::uint8_t> buffer) {
 }
 
 std::int32_t DosFiles::write(DosHandle handle, std::span<const std::uint8_t> bytes) {
+    const std::int32_t n = write_bytes(handle, bytes);
+    if (n < static_cast<std::int64_t>(bytes.size())) saves_.write_fell_short(slot_of(handle));
+    return n;
+}
+
+std::int32_t DosFiles::write_bytes(DosHandle handle, std::span<const std::uint8_t> bytes) {
     const int fd = host_fd(handle);
     if (fd < 0) return -1;
     if (should_fail(DosCall::kWrite)) return 0;
@@ -312,6 +339,12 @@ std::int32_t DosFiles::seek(DosHandle handle, std::int32_t offset, SeekOrigin or
 }
 
 bool DosFiles::commit(DosHandle handle) {
+    const bool ok = commit_file(handle);
+    if (ok) saves_.committed(slot_of(handle));
+    return ok;
+}
+
+bool DosFiles::commit_file(DosHandle handle) {
     if (should_fail(DosCall::kCommit)) return false;
     const int fd = host_fd(handle);
     if (fd < 0) return false;
@@ -320,6 +353,12 @@ bool DosFiles::commit(DosHandle handle) {
 }
 
 bool DosFiles::close(DosHandle handle) {
+    const bool ok = close_file(handle);
+    saves_.closed(slot_of(handle), ok);
+    return ok;
+}
+
+bool DosFiles::close_file(DosHandle handle) {
     const int fd = host_fd(handle);
     if (fd < 0) return false;
     const std::size_t slot = slot_of(handle);
@@ -395,7 +434,21 @@ std::optional<std::uint16_t> DosFiles::get_attributes(std::string_view path) con
     return static_cast<std::uint16_t>(kind | (read_only(*host, *st) ? kAttributeReadOnly : 0));
 }
 
+std::optional<std::string> DosFiles::quiet_host_path(std::string_view dos_path) const {
+    const DosError before = last_error_;
+    auto host = host_path(dos_path);
+    last_error_ = before;
+    return host;
+}
+
 bool DosFiles::remove(std::string_view path) {
+    const auto host = quiet_host_path(path);
+    const bool ok = remove_file(path);
+    if (ok && host) saves_.removed(*host);
+    return ok;
+}
+
+bool DosFiles::remove_file(std::string_view path) {
     if (should_fail(DosCall::kRemove)) return false;
     const auto host = host_path(path);
     if (!host) return false;
@@ -408,6 +461,13 @@ bool DosFiles::remove(std::string_view path) {
 }
 
 bool DosFiles::rename(std::string_view from, std::string_view to, RenameTarget target) {
+    const auto source = quiet_host_path(from);
+    const bool ok = rename_file(from, to, target);
+    if (source) saves_.renamed(*source, ok);
+    return ok;
+}
+
+bool DosFiles::rename_file(std::string_view from, std::string_view to, RenameTarget target) {
     if (should_fail(DosCall::kRename)) return false;
     const auto source = host_path(from);
     const auto named = host_path(to);

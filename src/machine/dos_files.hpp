@@ -18,6 +18,7 @@
 #include "machine/dos_error.hpp"
 #include "machine/host_text.hpp"
 #include "machine/read_cache.hpp"
+#include "machine/text_saves.hpp"
 
 namespace jot::machine {
 
@@ -60,7 +61,7 @@ inline constexpr std::size_t kUniqueNameRoom = 9;
 
 class DosFiles {
   public:
-    static constexpr std::size_t kMaxOpenFiles = 20;
+    static constexpr std::size_t kMaxOpenFiles = TextSaves::kSlots;
     // Two seconds of waiting: another editor holds a dictionary group only while it reads it
     // or rewrites one line.
     static constexpr int kDefaultSharingRetries = 200;
@@ -124,6 +125,8 @@ class DosFiles {
     void set_text(std::unique_ptr<HostText> text) { text_ = std::move(text); }
     HostText* text() { return text_.get(); }
     const HostText* text() const { return text_.get(); }
+    // The saves of the text, followed through the calls that make them (machine/text_saves.hpp).
+    const TextSaves& saves() const { return saves_; }
 
     // Makes the nth call (1 = the next) of the given kind fail; a failed write reports that
     // nothing was written, as on a full disk.
@@ -131,6 +134,19 @@ class DosFiles {
     long calls_made(DosCall call) const { return counts_[static_cast<std::size_t>(call)]; }
 
   private:
+    // The calls themselves; the public ones also tell saves_ what they did.
+    DosHandle create_file(std::string_view path);
+    DosHandle create_new_file(std::string_view path);
+    DosHandle create_unique_file(std::span<char> path);
+    std::int32_t write_bytes(DosHandle handle, std::span<const std::uint8_t> bytes);
+    bool commit_file(DosHandle handle);
+    bool close_file(DosHandle handle);
+    bool remove_file(std::string_view path);
+    bool rename_file(std::string_view from, std::string_view to, RenameTarget target);
+    DosHandle noted_create(DosHandle handle);
+    // The host path of a name the call is given, leaving last_error() as it was.
+    std::optional<std::string> quiet_host_path(std::string_view dos_path) const;
+
     bool should_fail(DosCall call);
     bool fail(DosError error) const;
     int host_fd(DosHandle handle) const;
@@ -139,7 +155,8 @@ class DosFiles {
     DosHandle adopt(int fd, bool read_only = false);
     // The open host file, checked to be a regular file; -1 (and the error) otherwise.
     int open_regular(const std::string& host, int flags);
-    DosHandle create_host(const std::string& host, int flags, unsigned mode);
+    DosHandle create_host(const std::string& host, int flags, unsigned mode,
+                          TextSaves::Naming naming);
     DosHandle open_text(int fd);
     // Writes what a converted handle holds to its host file, in the text's form.
     bool write_held(std::size_t slot, int fd);
@@ -158,6 +175,7 @@ class DosFiles {
     std::array<bool, kMaxOpenFiles> read_only_{};                // opened for reading only: cached
     std::array<std::optional<HeldText>, kMaxOpenFiles> held_{};  // converted: the program's form
     std::unique_ptr<HostText> text_;
+    TextSaves saves_;
     ReadCache cache_;
     std::array<long, kDosCallKinds> counts_{};
     std::array<long, kDosCallKinds> fail_at_{};

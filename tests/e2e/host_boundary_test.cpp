@@ -572,6 +572,25 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(r.err,
                        "jot: a text kept from an earlier run that ended without saving is in " +
                            h.work("sub/MEMO.TXT.save") + "\n");
+             // Also where the user sees it while editing: beside the opening message.
+             EXPECT_EQ(screen_row(r.screen_text, 11),
+                       "【MEMO.TXT】を開きました【前回の退避: sub/MEMO.TXT.save】");
+         }},
+        {"SeveralEarlierRescuesAreCountedBesideTheOpeningMessage",
+         {},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old");
+             write_file(h.work("MEMO.TXT.save"), "first");
+             write_file(h.work("MEMO.TXT.save.1"), "second");
+             write_file(h.c("MEMO.TXT.save"), "third");
+         },
+         "",
+         {"MEMO.TXT"},
+         "",
+         [](Host&, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11),
+                       "【MEMO.TXT】を開きました【前回の退避 3件: MEMO.TXT.save ほか】");
          }},
         {"EarlierRescuesOfANewTextAreNamedWhereItsSaveGoes",
          {},
@@ -584,6 +603,8 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(r.err,
                        "jot: a text kept from an earlier run that ended without saving is in " +
                            h.work("memo.txt.save") + "\n");
+             EXPECT_EQ(screen_row(r.screen_text, 11),
+                       "【memo.txt】新規ファイルです【前回の退避: memo.txt.save】");
          }},
         {"ARescueNeverFollowsALinkUnderARescueName",
          {},

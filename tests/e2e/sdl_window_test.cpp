@@ -507,6 +507,8 @@ class SdlWindowTest : public ::testing::Test {
                      {{"DISPLAY", display_->name()},
                       {"SDL_VIDEODRIVER", "x11"},
                       {"JOT_SDL_SHOT", shot_file()},
+                      // A save's notice says this time and stays.
+                      {"JOT_TEST_CLOCK", "14:05"},
                       {"LANG", "C"},
                       {"LC_ALL", ""},
                       {"LC_CTYPE", ""}},
@@ -939,8 +941,8 @@ TEST_F(SdlWindowTest, TheTitleShowsTheIndicators) {
     EXPECT_EQ(wait_for_title("jot \u2014 memo.txt 修正 \u2014 直接 学習OFF"),
               "jot \u2014 memo.txt 修正 \u2014 直接 学習OFF");
     type({"F2", "y"});
-    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt \u2014 直接 学習OFF"),
-              "jot \u2014 memo.txt \u2014 直接 学習OFF");
+    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt \u2014 直接 学習OFF \u2014 保存しました 14:05"),
+              "jot \u2014 memo.txt \u2014 直接 学習OFF \u2014 保存しました 14:05");
     close_window();
     EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
 }
@@ -960,6 +962,61 @@ TEST_F(SdlWindowTest, TheTitleShowsTheHostsName) {
         EXPECT_EQ(work_.read(name).front(), 'a');
     }
     EXPECT_EQ(names_in(work_.path()), (std::vector<std::string>{"my-notes-2027.md", "日記.txt"}));
+}
+
+// A save is told in the title with its time, a failed one until the key after it (which also
+// ends the program's message of it).
+TEST_F(SdlWindowTest, TheTitleTellsOfASaveAndOfAFailedOneUntilTheNextKey) {
+    const std::string before = "jot \u2014 memo.txt 修正 \u2014 直接 学習ON";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::string told;
+        std::string after_next_key;
+    };
+    const std::vector<Case> cases = {
+        {"a save",
+         {},
+         "jot \u2014 memo.txt \u2014 直接 学習ON \u2014 保存しました 14:05",
+         "jot \u2014 memo.txt 修正 \u2014 直接 学習ON \u2014 保存しました 14:05"},
+        {"a save whose file cannot be made",
+         {"--fail-dos=create"},
+         before + " \u2014 保存できませんでした 14:05",
+         before},
+        {"a save whose write fails",
+         {"--fail-dos=write"},
+         before + " \u2014 保存できませんでした 14:05",
+         before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir work;
+        open_window_in(work, c.options);
+        type({"F10", "x"});
+        EXPECT_EQ(wait_for_title(before), before);
+        type({"F2", "y"});
+        EXPECT_EQ(wait_for_title(c.told), c.told);
+        type({"z"});
+        EXPECT_EQ(wait_for_title(c.after_next_key), c.after_next_key);
+        EXPECT_EQ(work.exists("memo.txt"), c.options.empty());
+        type({"F3", "n"});
+        EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+    }
+}
+
+// A text kept by an earlier run is named in the title all along, as on the message line.
+TEST_F(SdlWindowTest, TheTitleNamesATextKeptByAnEarlierRun) {
+    work_.write("memo.txt.save", "kept");
+    open_window();
+    const std::string named =
+        "jot \u2014 memo.txt \u2014 かな 学習ON \u2014 前回の退避: memo.txt.save";
+    EXPECT_EQ(wait_for_title(named), named);
+    type({"F10", "x"});
+    const std::string still =
+        "jot \u2014 memo.txt 修正 \u2014 直接 学習ON \u2014 前回の退避: memo.txt.save";
+    EXPECT_EQ(wait_for_title(still), still);
+    type({"F3", "n"});
+    EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
 }
 
 // --legend: a line of the function keys in the ROM font below the screen, scaled with it.

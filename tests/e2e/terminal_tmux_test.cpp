@@ -38,6 +38,7 @@ constexpr int kStatusRow = 12;
 constexpr int kCellWidth = 8;
 constexpr int kRowHeight = 16;
 constexpr std::string_view kFile = "MEMO.TXT";
+constexpr std::string_view kClock = "14:05";
 
 bool in_path(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -132,13 +133,15 @@ std::string trimmed(std::string s) {
 // as the headless runs they are compared with write them under the C locale.
 class TmuxJot {
   public:
+    // The clock stands at kClock: a save's notice says that time and stays.
     TmuxJot(const std::string& cwd, const std::string& c_drive, const std::string& err_file,
-            const std::string& file = std::string(kFile))
+            const std::string& options = "", const std::string& file = std::string(kFile))
         : socket_(socket_dir_.file("tmux")) {
         const std::string command =
-            "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + quoted(std::string(JOT_BINARY_DIR) + "/jot") +
-            " --frontend=terminal --encoding=sjis --data=" + quoted(c_drive) + " -- " +
-            quoted(file) + " 2>" + quoted(err_file);
+            "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 JOT_TEST_CLOCK=" + std::string(kClock) + " " +
+            quoted(std::string(JOT_BINARY_DIR) + "/jot") +
+            " --frontend=terminal --encoding=sjis --data=" + quoted(c_drive) + " " + options +
+            " -- " + quoted(file) + " 2>" + quoted(err_file);
         started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(kPaneColumns),
                          "-y", std::to_string(kPaneRows), "-c", cwd, command})
                        .ok;
@@ -279,8 +282,10 @@ class TerminalTmuxTest : public ::testing::Test {
 
     // Types the steps one by one, each time waiting for the screen the headless run shows
     // after the same keys and comparing the two.
+    // The status line ends with status_end.
     void type_and_compare(TmuxJot& jot, const std::vector<Step>& steps,
-                          const std::string& original = "") {
+                          const std::string& original = "",
+                          const std::string& status_end = "F3 exit  Alt+I size") {
         std::string script;
         for (const Step& step : steps) {
             script += step.script;
@@ -288,7 +293,11 @@ class TerminalTmuxTest : public ::testing::Test {
             const ShownScreen expected = headless_screen(script, original);
             ASSERT_EQ(jot.wait_for(expected), expected) << "after " << script;
         }
-        EXPECT_NE(jot.pane_lines()[kStatusRow].find("F3 exit"), std::string::npos);
+        const std::string status = jot.pane_lines()[kStatusRow];
+        EXPECT_TRUE(
+            status.size() >= status_end.size() &&
+            status.compare(status.size() - status_end.size(), std::string::npos, status_end) == 0)
+            << status;
     }
 
     TempDir c_drive_;
@@ -367,8 +376,11 @@ TEST_F(TerminalTmuxTest, ASaveWritesTheFile) {
 
     TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
     ASSERT_TRUE(jot.started());
-    type_and_compare(jot, {key("{F10}", "F10"), text("abc"), key("{Enter}", "Enter"),
-                           key("{F2}", "F2"), text("y")});
+    // The message line says nothing of the save (it is the headless one); the status line does.
+    type_and_compare(
+        jot,
+        {key("{F10}", "F10"), text("abc"), key("{Enter}", "Enter"), key("{F2}", "F2"), text("y")},
+        "", "保存しました " + std::string(kClock));
     if (HasFatalFailure()) return;
     EXPECT_EQ(work_.read(kFile), saved);
     // F3 on the saved text ends jot at once, and the terminal with it.
@@ -499,7 +511,7 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheHostsName) {
     work_.write("my-notes-2027.md", "notes\n");
     for (const std::string name : {"my-notes-2027.md", "日記.txt"}) {
         SCOPED_TRACE(name);
-        TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), name);
+        TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), "", name);
         ASSERT_TRUE(jot.started());
         EXPECT_TRUE(wait_until([&] {
             const std::string line = jot.status_line();
@@ -515,6 +527,76 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheHostsName) {
     }
     EXPECT_EQ(names_in(work_.path()),
               (std::vector<std::string>{"err", "my-notes-2027.md", "日記.txt"}));
+}
+
+// A save is told on the status line, with the time; a failed one until the key after it, which
+// also ends the program's message of it. The message line is the headless one all along.
+TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey) {
+    const std::string saved = "保存しました " + std::string(kClock);
+    const std::string failed = "保存できませんでした " + std::string(kClock);
+    struct Case {
+        const char* what;
+        std::string options;
+        std::string told;
+        std::string after_next_key;
+    };
+    const std::vector<Case> cases = {
+        {"a save", "", saved, saved},
+        {"a save whose unique file cannot be made", "--fail-dos=create", failed,
+         "F3 exit  Alt+I size"},
+        {"a save whose write fails", "--fail-dos=write", failed, "F3 exit  Alt+I size"},
+        {"a save whose rename fails", "--fail-dos=rename", failed, "F3 exit  Alt+I size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir work;
+        work.write(kFile, "old");
+        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), c.options);
+        ASSERT_TRUE(jot.started());
+        // Not told before a save.
+        type_and_compare(jot, {key("{F10}", "F10"), text("x")}, "old");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(jot.send("F2", false));
+        ASSERT_TRUE(jot.send("y", true));
+        // The headless screen after the same keys, with the same failure.
+        auto headless_after = [&](const std::string& keys) {
+            Session s;
+            s.data_dir = c_drive_.path();
+            s.keys = keys;
+            if (!c.options.empty()) s.options = {c.options};
+            s.program_args = {std::string(kFile)};
+            TempDir headless;
+            headless.write(kFile, "old");
+            return from_screen_text(run_session(s, headless.path()).screen_text);
+        };
+        const ShownScreen expected = headless_after("{F10}x{F2}y");
+        ASSERT_EQ(jot.wait_for(expected), expected);
+        EXPECT_TRUE(wait_until([&] { return jot.status_line().ends_with(c.told); }))
+            << jot.status_line();
+        EXPECT_EQ(work.read(kFile), c.told == saved ? "xold" : "old");
+        // The next key: after a failure it ends the program's message too.
+        ASSERT_TRUE(jot.send("z", true));
+        const ShownScreen next = headless_after("{F10}x{F2}yz");
+        ASSERT_EQ(jot.wait_for(next), next);
+        EXPECT_TRUE(wait_until([&] { return jot.status_line().ends_with(c.after_next_key); }))
+            << jot.status_line();
+    }
+}
+
+// A text kept by an earlier run is named on the message line at the start, where it stays, not
+// only on standard error, which the terminal's screen hides.
+TEST_F(TerminalTmuxTest, TheMessageLineNamesATextKeptByAnEarlierRun) {
+    work_.write(kFile, "old");
+    work_.write(std::string(kFile) + ".save", "kept");
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    ASSERT_TRUE(jot.started());
+    const std::string told = "【MEMO.TXT】を開きました【前回の退避: MEMO.TXT.save】";
+    EXPECT_TRUE(wait_until([&] { return jot.pane_lines()[kScreenRows - 1] == told; }))
+        << jot.pane_lines()[kScreenRows - 1];
+    ASSERT_TRUE(jot.send("F3", false));
+    EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
+    EXPECT_NE(work_.read("err").find(work_.file(std::string(kFile) + ".save")), std::string::npos)
+        << work_.read("err");
 }
 
 }  // namespace

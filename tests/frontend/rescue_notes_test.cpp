@@ -117,5 +117,47 @@ TEST(EarlierRescues, OnDriveCAreNotListedTwiceWhenItHoldsTheFile) {
               std::vector<std::string>{d.host("C/MEMO.TXT.save")});
 }
 
+// The few words beside the screen name the first rescue as the user finds it from where jot
+// started, and count the others.
+TEST(EarlierRescues, AreNamedInAFewWordsBesideTheScreen) {
+    struct Case {
+        std::vector<std::string> rescues;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"/home/u/notes/MEMO.TXT.save"}, "前回の退避: MEMO.TXT.save"},
+        {{"/home/u/notes/sub/MEMO.TXT.save"}, "前回の退避: sub/MEMO.TXT.save"},
+        {{"/home/u/.local/share/jot/MEMO.TXT.save"},
+         "前回の退避: /home/u/.local/share/jot/MEMO.TXT.save"},
+        {{"/home/u/notes/MEMO.TXT.save", "/home/u/notes/MEMO.TXT.save.1", "/c/MEMO.TXT.save"},
+         "前回の退避 3件: MEMO.TXT.save ほか"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(earlier_rescues_words(c.rescues, "/home/u/notes"), c.words);
+}
+
+// The program gets the words in its own code, each character it cannot show as "?", cut
+// between characters.
+TEST(EarlierRescues, WordsForTheProgramAreShiftJis) {
+    struct Case {
+        std::string utf8;
+        std::size_t limit;
+        std::string sjis;
+    };
+    const std::vector<Case> cases = {
+        {"前回 a.txt", 80, "\x91\x4F\x89\xF1 a.txt"},
+        {"\xEF\xBD\xB1x", 80, "\xB1x"},                   // a half-width katakana is one byte
+        {"caf\xC3\xA9\t\xF0\x9F\x98\x80", 80, "caf???"},  // no code, a tab, beyond the BMP
+        {"a\xFF"
+         "b",
+         80, "a?b"},        // not UTF-8
+        {"ab前", 3, "ab"},  // the kanji would pass the limit
+        {"abcd", 3, "abc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(program_words(c.utf8, c.limit), c.sjis) << c.utf8;
+}
+
 }  // namespace
 }  // namespace jot::frontend

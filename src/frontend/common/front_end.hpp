@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "frontend/common/front_end_clock.hpp"
 #include "machine/console.hpp"
 #include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
+#include "machine/text_saves.hpp"
 
 namespace jot::frontend {
 
@@ -20,10 +22,15 @@ enum class KeysEnded {
 };
 
 // What a front end shows beside the screen, where it has room: the indicators the program
-// lights, with the name of the file being edited.
+// lights, with the name of the file being edited; the saves the DOS layer sees end, each noted
+// for a while by the clock (frontend/common/save_notice.hpp); and a note that the window's title
+// keeps all along (the texts an earlier run kept).
 struct ShownStatus {
     const machine::Indicators& indicators;
     std::string file_name;
+    const machine::TextSaves& saves;
+    const FrontEndClock& clock;
+    std::string lasting_note;
 };
 
 class FrontEnd : public machine::KeySource {

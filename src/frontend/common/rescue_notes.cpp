@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "format/unicode_sjis.hpp"
+#include "format/utf8.hpp"
+
 namespace jot::frontend {
 namespace {
 
@@ -78,6 +81,37 @@ std::string earlier_rescues_note(const std::vector<std::string>& rescues) {
     for (std::size_t i = 0; i < rescues.size(); ++i)
         note += (i == 0 ? "" : ", ") + rescues[i];
     return note + "\n";
+}
+
+std::string earlier_rescues_words(const std::vector<std::string>& rescues,
+                                  const std::string& current_directory) {
+    if (rescues.empty()) return {};
+    const fs::path first(rescues.front());
+    const fs::path relative = first.lexically_relative(current_directory);
+    const bool below = !relative.empty() && *relative.begin() != "..";
+    const std::string name = below ? relative.string() : first.string();
+    if (rescues.size() == 1) return "前回の退避: " + name;
+    return "前回の退避 " + std::to_string(rescues.size()) + "件: " + name + " ほか";
+}
+
+std::string program_words(std::string_view utf8, std::size_t limit) {
+    std::string sjis;
+    while (!utf8.empty() && sjis.size() < limit) {
+        const format::Utf8Char c = format::decode_utf8(utf8);
+        utf8.remove_prefix(std::max<std::size_t>(1, std::min(c.length, utf8.size())));
+        const auto code = c.status == format::Utf8Status::kValid ? format::sjis_of_unicode(c.code)
+                                                                 : std::optional<std::uint16_t>{};
+        if (!code) {
+            sjis += '?';
+        } else if (*code > 0xFF) {
+            if (sjis.size() + 2 > limit) break;
+            sjis += static_cast<char>(*code >> 8);
+            sjis += static_cast<char>(*code & 0xFF);
+        } else {
+            sjis += static_cast<char>(*code);
+        }
+    }
+    return sjis;
 }
 
 std::string rescue_report(const shell::Program::Rescue& rescue, const machine::DosFiles& files) {

@@ -23,6 +23,21 @@ std::vector<std::string> earlier_rescues(std::string_view dos_name, std::string_
 // The line for standard error at start-up; empty when there is no rescue file.
 std::string earlier_rescues_note(const std::vector<std::string>& rescues);
 
+// The same in a few words for beside the screen (UTF-8): "前回の退避: NAME", or "前回の退避 3件:
+// NAME ほか" for several, NAME the first rescue's path from the current directory when it lies
+// below it, else its whole path. Empty when there is no rescue file.
+std::string earlier_rescues_words(const std::vector<std::string>& rescues,
+                                  const std::string& current_directory);
+
+// Words for the program, which shows them on its message line: in Shift-JIS, a character that
+// has no code (or a control character) as "?", and no longer than limit bytes.
+std::string program_words(std::string_view utf8, std::size_t limit);
+// Twice what the message line shows: the words always fit in the program's environment.
+inline constexpr std::size_t kProgramNoteLimit = 160;
+
+// The environment variable the program shows beside its opening message.
+inline constexpr std::string_view kProgramNoteVariable = "JOTNOTE";
+
 // The line for standard error once the display is given back; empty when nothing was modified.
 std::string rescue_report(const shell::Program::Rescue& rescue, const machine::DosFiles& files);
 
