@@ -10,14 +10,20 @@ namespace {
 
 constexpr int kFixtureLines = 40;
 
-// X key names of the ASCII characters typed() takes besides letters and digits.
-constexpr std::array<std::pair<char, const char*>, 4> kXNames = {{
-    {' ', "space"},
-    {'-', "minus"},
-    {',', "comma"},
-    {'.', "period"},
-}};
-static_assert(kXNames.size() == 4);
+// X key names of the ASCII characters typed() takes besides letters and digits: the other
+// characters of a US keyboard, shifted and not.
+constexpr auto kXNames = std::to_array<std::pair<char, const char*>>({
+    {' ', "space"},      {'-', "minus"},       {',', "comma"},        {'.', "period"},
+    {'=', "equal"},      {'[', "bracketleft"}, {']', "bracketright"}, {'\\', "backslash"},
+    {';', "semicolon"},  {'\'', "apostrophe"}, {'`', "grave"},        {'/', "slash"},
+    {'!', "exclam"},     {'@', "at"},          {'#', "numbersign"},   {'$', "dollar"},
+    {'%', "percent"},    {'^', "asciicircum"}, {'&', "ampersand"},    {'*', "asterisk"},
+    {'(', "parenleft"},  {')', "parenright"},  {'_', "underscore"},   {'+', "plus"},
+    {'{', "braceleft"},  {'}', "braceright"},  {'|', "bar"},          {':', "colon"},
+    {'"', "quotedbl"},   {'<', "less"},        {'>', "greater"},      {'?', "question"},
+    {'~', "asciitilde"},
+});
+static_assert(kXNames.size() == 33);
 
 std::string x_name(char c) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -80,6 +86,8 @@ std::vector<KeyCase> make_key_cases() {
         {"F10 switches to direct typing", then({f10}, typed("ka"))},
         {"letters, digits and marks in kana mode", then(typed("ra-men1ko,."), {enter})},
         {"upper case letters", then({f10}, typed("Ab"))},
+        {"every character key of a US keyboard",
+         then({f10}, typed("1234567890-=[]\\;',./` !@#$%^&*()_+{}|:\"<>?~"))},
         // The pre-edit's keys.
         {"F7 katakana", then(typed("kana"), {key("{F7}", "F7", "F7"), enter})},
         {"Tab in the pre-edit", then(typed("kana"), {key("{Tab}", "Tab", "Tab"), enter})},
@@ -131,14 +139,17 @@ std::vector<KeyCase> make_key_cases() {
         {"the keypad's marks",
          {f10, key("*", "KP_Multiply", "KP*"), key("-", "KP_Subtract", "KP-"),
           key("+", "KP_Add", "KP+"), key("/", "KP_Divide", "KP/")}},
-        // The line commands and Ctrl+I.
+        // The line commands, at the text's end, where the view has scrolled (the random
+        // sessions give them the other rows).
         {"Ctrl+C copies the row",
-         {key("{C-c}", "ctrl+c", "C-c"), key("{Down}", "Down", "Down"),
+         {key("{C-e}", "ctrl+e", "C-e"), key("{C-c}", "ctrl+c", "C-c"), key("{Up}", "Up", "Up"),
           key("{C-v}", "ctrl+v", "C-v")}},
-        {"Ctrl+D deletes the row", {key("{Down}", "Down", "Down"), key("{C-d}", "ctrl+d", "C-d")}},
+        {"Ctrl+D deletes the row",
+         {key("{C-e}", "ctrl+e", "C-e"), key("{Up}", "Up", "Up"), key("{C-d}", "ctrl+d", "C-d")}},
         {"Ctrl+V inserts the row",
-         {key("{C-d}", "ctrl+d", "C-d"), key("{Down}", "Down", "Down"),
-          key("{C-v}", "ctrl+v", "C-v"), key("{C-v}", "ctrl+v", "C-v")}},
+         {key("{C-e}", "ctrl+e", "C-e"), key("{Up}", "Up", "Up"), key("{Up}", "Up", "Up"),
+          key("{C-d}", "ctrl+d", "C-d"), key("{C-v}", "ctrl+v", "C-v"),
+          key("{C-v}", "ctrl+v", "C-v")}},
         // A plain terminal sends Ctrl+I as Tab: Alt+I stands in for it.
         {"Ctrl+I shows the size",
          {key("{C-i}", "ctrl+i", "M-i"), key("{Esc}", "Escape", "Escape")}},
@@ -209,8 +220,13 @@ KeyStep named_key(std::string script, std::string xdotool, std::string tmux) {
 
 std::vector<KeyStep> typed(std::string_view ascii) {
     std::vector<KeyStep> steps;
-    for (const char c : ascii)
-        steps.push_back({std::string(1, c), x_name(c), std::string(1, c), true});
+    for (const char c : ascii) {
+        // A brace opens a named key in a script; tmux takes an argument ending in ; for the end
+        // of its command.
+        const std::string script = c == '{' ? "{{" : std::string(1, c);
+        const std::string tmux = c == ';' ? "\\;" : std::string(1, c);
+        steps.push_back({script, x_name(c), tmux, true});
+    }
     return steps;
 }
 
