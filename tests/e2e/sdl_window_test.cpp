@@ -3,7 +3,10 @@
 // same keys, pixel for pixel after scaling and in the palette; closing the window is F3; a
 // lost X server ends the run in order. The window opens centred at a scale the screen holds,
 // carries the icon installed beside the data, and goes to full screen and back on Alt+Enter
-// under a window manager, which is what grants full screen on X.
+// under a window manager, which is what grants full screen on X. Every key of the key cases
+// (support/key_steps.hpp) and every key of a random editing session is typed alone and compared
+// once the shot's key count says the window has handed it over: the frame after every key is
+// the headless screen, and the saved text and the dictionary are the key script's.
 
 #include <dlfcn.h>
 #include <fcntl.h>
