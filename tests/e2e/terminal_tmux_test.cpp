@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -21,6 +22,7 @@
 #include "support/c_drive.hpp"
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
+#include "support/key_steps.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::test {
@@ -343,6 +345,86 @@ TEST_F(TerminalTmuxTest, ThePaneShowsWhatTheHeadlessScreenShows) {
         if (HasFatalFailure()) return;
     }
 }
+
+// The key cases (support/key_steps.hpp) the terminal has keys for, in tmux from the cases' notes
+// file and dictionary, against the headless run of the same key script: the same screen after
+// every key, then the same saved text and dictionary.
+class TerminalKeyCases : public ::testing::TestWithParam<std::size_t> {
+  protected:
+    void SetUp() override {
+        if (!in_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+    }
+
+    struct Outcome {
+        ShownScreen screen;
+        std::string text;
+        std::string dictionary;
+    };
+
+    static Outcome headless(const std::string& script) {
+        TempDir c;
+        make_c_drive(c, {.lines = fixture_dictionary()});
+        TempDir work;
+        work.write(kFile, fixture_text());
+        Session s;
+        s.data_dir = c.path();
+        s.keys = script;
+        s.program_args = {std::string(kFile)};
+        const SessionResult r = run_session(s, work.path());
+        return {from_screen_text(r.screen_text), work.read(kFile), c.read("dic/jisyo.dic")};
+    }
+
+    static bool terminal_has_keys(const KeyCase& c) {
+        return std::all_of(c.steps.begin(), c.steps.end(),
+                           [](const KeyStep& s) { return !s.tmux.empty(); });
+    }
+
+    void type_and_compare(const KeyCase& c) {
+        TempDir drive;
+        make_c_drive(drive, {.lines = fixture_dictionary()});
+        TempDir work;
+        work.write(kFile, fixture_text());
+        TmuxJot jot(work.path(), drive.path(), work.file("err"));
+        ASSERT_TRUE(jot.started());
+        std::vector<KeyStep> steps = c.steps;
+        if (!c.ends) {
+            steps.push_back(named_key("{F2}", "F2", "F2"));
+            steps.push_back(typed("y").front());
+        }
+        // Keys sent before the editor has the terminal would meet the shell's line discipline
+        // (Ctrl+C ending the editor).
+        std::string script;
+        const ShownScreen opened = headless(script).screen;
+        ASSERT_EQ(jot.wait_for(opened), opened) << "at the start";
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            script += steps[i].script;
+            ASSERT_TRUE(jot.send(steps[i].tmux, steps[i].tmux_literal)) << steps[i].tmux;
+            if (c.ends && i + 1 == steps.size()) break;
+            const ShownScreen expected = headless(script).screen;
+            ASSERT_EQ(jot.wait_for(expected), expected) << "after " << script;
+        }
+        if (c.ends) {
+            ASSERT_TRUE(wait_until([&] { return !jot.session_exists(); })) << "after " << script;
+        }
+        const Outcome want = headless(script);
+        EXPECT_EQ(work.read(kFile), want.text) << "after " << script;
+        EXPECT_EQ(drive.read("dic/jisyo.dic"), want.dictionary) << "after " << script;
+    }
+};
+
+constexpr std::size_t kKeyShards = 6;
+
+TEST_P(TerminalKeyCases, EveryKeyDoesWhatItDoesInAKeyScript) {
+    const std::vector<KeyCase>& cases = key_cases();
+    for (std::size_t i = GetParam(); i < cases.size(); i += kKeyShards) {
+        if (!terminal_has_keys(cases[i])) continue;
+        SCOPED_TRACE(cases[i].what);
+        type_and_compare(cases[i]);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, TerminalKeyCases, ::testing::Range<std::size_t>(0, kKeyShards));
 
 TEST_F(TerminalTmuxTest, ATooSmallTerminalAsksForMoreAndTheScreenComesBack) {
     TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));

@@ -132,6 +132,7 @@ class SdlFrontEnd final : public FrontEnd {
     // Keys translated but not yet read. Events are taken from SDL only while it is empty, so it
     // never holds more than the keys of one event: a text input's few characters.
     std::deque<Key> keys_;
+    std::uint64_t keys_read_ = 0;   // handed to the program, for the shots' header
     bool close_requested_ = false;  // the window's close button, not yet read as F3
     bool redraw_ = false;
     bool closed_ = false;
@@ -269,6 +270,7 @@ std::optional<Key> SdlFrontEnd::take_key() {
     if (keys_.empty()) return std::nullopt;
     const Key key = keys_.front();
     keys_.pop_front();
+    ++keys_read_;
     return key;
 }
 
@@ -300,6 +302,7 @@ std::optional<Key> SdlFrontEnd::wait_key() {
     if (closed_) return std::nullopt;
     if (keys_.empty()) {
         close_requested_ = false;
+        ++keys_read_;
         return machine::key_by_name("F3");
     }
     return take_key();
@@ -459,7 +462,7 @@ void SdlFrontEnd::write_shot(int width, int height) {
     shot_pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const bool ok = sdl().RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                            shot_pixels_.data(), width * kBytesPerPixel) == 0 &&
-                    write_window_shot(shot_path_, width, height, shot_pixels_);
+                    write_window_shot(shot_path_, width, height, shot_pixels_, keys_read_);
     if (!ok && !shot_failed_) {
         machine::write_stream(stderr, "jot: cannot write the window shot " + shot_path_ + "\n");
         shot_failed_ = true;
