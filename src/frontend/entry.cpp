@@ -271,12 +271,14 @@ int run_jot(int argc, char** argv, display::Edition edition) {
         status = kExitKeysRanOut;
     }
     // The terminal or the window went away while the text was modified: it is kept beside its
-    // file, which is left as it was.
+    // file, which is left as it was, or on drive C: with a record of which file it was for.
     std::string rescue_note;
     const KeysEnded ended = front_end->keys_ended();
     if (ended == KeysEnded::kHangUp || ended == KeysEnded::kClosed) {
         if (machine::HostText* text = machine->files().text()) text->allow_programs_form();
-        rescue_note = rescue_report(program->rescue_text(), machine->files());
+        const shell::Program::Rescue rescue = program->rescue_text();
+        record_rescue_on_drive_c(rescue, machine->files());
+        rescue_note = rescue_report(rescue, machine->files());
         status = kExitBySignal + front_end->ending_signal().value_or(SIGHUP);
     }
     const int output_status = write_outputs(options, paths, *machine);

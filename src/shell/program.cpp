@@ -54,7 +54,8 @@ int Program::run(std::span<const std::string> args) {
 Program::Rescue Program::rescue_text() {
     if (!parts_->model.has_buffer()) return {};
     const edit::RescueResult result = parts_->file.rescue();
-    return {result.outcome != edit::RescueOutcome::kNothingToKeep, std::string(result.dos_name)};
+    return {result.outcome != edit::RescueOutcome::kNothingToKeep, std::string(result.dos_name),
+            std::string(parts_->file.save_path())};
 }
 
 ProgramState Program::inspect() const {

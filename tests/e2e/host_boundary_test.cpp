@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -648,6 +649,68 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(names_in(h.work("locked")), Names{"MEMO.TXT"});
              EXPECT_EQ(read_file(h.c("MEMO.TXT.save")), "xold");
              EXPECT_EQ(r.err, kKeptIn + h.c("MEMO.TXT.save") + "\n");
+         }},
+        {"ARescueOnDriveCIsToldOnlyForTheFileItWasFor",
+         {.nobody = true},
+         [](Host& h) {
+             // Two files of one name in directories the user may not write: both rescues go
+             // to drive C:, each with a record of its file.
+             h.run_as("nobody");
+             write_file(h.work("locked/a/MEMO.TXT"), "a");
+             write_file(h.work("locked/b/MEMO.TXT"), "b");
+             for (const char* dir : {"locked", "locked/a", "locked/b"})
+                 chmod(h.work(dir).c_str(), 0755);
+         },
+         "{F10}x{HangUp}",
+         {"MEMO.TXT"},
+         "locked/a",
+         [](Host& h, const SessionResult& r) {
+             const std::string told_of =
+                 "jot: a text kept from an earlier run that ended without saving is in ";
+             EXPECT_EQ(r.status, kHungUp);
+             EXPECT_EQ(r.err, kKeptIn + h.c("MEMO.TXT.save") + "\n");
+             EXPECT_EQ(read_file(h.c("MEMO.TXT.save")), "xa");
+             EXPECT_EQ(read_file(h.c("MEMO.TXT.save.from")), h.work("locked/a/MEMO.TXT") + "\n");
+             // The other MEMO.TXT is not told of a's rescue; its own goes beside it on C:.
+             const auto b = h.run("{F10}y{HangUp}", {"MEMO.TXT"}, "locked/b");
+             EXPECT_EQ(b.err, kKeptIn + h.c("MEMO.TXT.save.1") + "\n");
+             EXPECT_EQ(read_file(h.c("MEMO.TXT.save.1")), "yb");
+             EXPECT_EQ(read_file(h.c("MEMO.TXT.save.1.from")), h.work("locked/b/MEMO.TXT") + "\n");
+             // Each file is told of its own, however it is named.
+             const auto a = h.run("", {"{work}/locked/a/MEMO.TXT"}, "locked/b");
+             EXPECT_EQ(a.err, told_of + h.c("MEMO.TXT.save") + "\n");
+             EXPECT_TRUE(screen_row(a.screen_text, 11)
+                             .starts_with("【MEMO.TXT】を開きました【前回の退避: "))
+                 << screen_row(a.screen_text, 11);
+             const auto b_again = h.run("", {"MEMO.TXT"}, "locked/b");
+             EXPECT_EQ(b_again.err, told_of + h.c("MEMO.TXT.save.1") + "\n");
+         }},
+        {"ARescueOnDriveCWithoutARecordToTrustIsToldForAnyFileOfItsName",
+         {},
+         [](Host& h) {
+             // Kept by an older jot, which left no record; a record older than its rescue was
+             // left by a rescue since removed; a record to trust names another file.
+             write_file(h.work("MEMO.TXT"), "old");
+             write_file(h.c("MEMO.TXT.save"), "no record");
+             write_file(h.c("MEMO.TXT.save.1"), "a record left");
+             write_file(h.c("MEMO.TXT.save.2"), "another file's");
+             for (const char* rescue : {"MEMO.TXT.save.1", "MEMO.TXT.save.2"}) {
+                 const std::string record = h.c(rescue) + ".from";
+                 write_file(record, h.far("MEMO.TXT") + "\n");
+                 fs::last_write_time(record, fs::last_write_time(h.c(rescue)));
+             }
+             fs::last_write_time(
+                 h.c("MEMO.TXT.save.1.from"),
+                 fs::last_write_time(h.c("MEMO.TXT.save.1")) - std::chrono::hours(1));
+         },
+         "",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(r.err,
+                       "jot: texts kept from earlier runs that ended without saving are in " +
+                           h.c("MEMO.TXT.save") + ", " + h.c("MEMO.TXT.save.1") + "\n");
          }},
         {"ARescueOnAFullDiskGoesToDriveCAndLeavesTheEarlierOne",
          {.tmpfs = true},
