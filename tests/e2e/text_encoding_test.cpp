@@ -139,6 +139,8 @@ TEST_F(TextEncodingTest, ACharacterWithoutAGlyphIsDrawnAsTheMarkAndKeptAsItIs) {
          "①髙z〓x\nⅡ纊\n"},
         {"Shift-JIS", "\x87\x40\xFB\xFC\x81\xAC\r\n", "{F2}y", "①髙〓↵", 40,
          "\x87\x40\xFB\xFC\x81\xAC\r\n"},
+        {"Shift-JIS with 82F2h, the code behind ん, which is no character: the mark itself",
+         "\x82\xF2\x81\xAC\x87\x40\r\n", "{F2}y", "〓〓①↵", 24, "\x82\xF2\x81\xAC\x87\x40\r\n"},
     };
     for (const std::string executable : {"jot", "jotram"}) {
         for (const Case& c : cases) {
@@ -150,7 +152,7 @@ TEST_F(TextEncodingTest, ACharacterWithoutAGlyphIsDrawnAsTheMarkAndKeptAsItIs) {
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(screen_row(r.screen_text, 0), c.first_row);
             EXPECT_EQ(work_.read("notes.txt"), c.saved);
-            // ① at x 8 and 髙 at x 24 show what the real 〓 shows, which is not blank.
+            // The cells at x 8 and 24 show what the real 〓 shows, which is not blank.
             const std::string picture = work_.read("screen.pbm");
             const std::string mark = cell_pixels(picture, c.mark_x);
             ASSERT_EQ(mark.size(), 28u);
