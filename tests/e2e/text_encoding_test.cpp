@@ -130,17 +130,19 @@ TEST_F(TextEncodingTest, ACharacterWithoutAGlyphIsDrawnAsTheMarkAndKeptAsItIs) {
         std::string keys;
         std::string first_row;  // as the screen text reads it
         int mark_x;             // where the real 〓 stands in it
+        std::string second_row;
         std::string saved;
     };
     const std::string kFile = "①髙〓x\nⅡ纊\n";
     const std::vector<Case> cases = {
-        {"UTF-8, saved unchanged", kFile, "{F2}y", "①髙〓x↵", 40, kFile},
-        {"UTF-8, typed into after them", kFile, "{Right}{Right}{F10}z{F2}y", "①髙z〓x↵", 48,
+        {"UTF-8, saved unchanged", kFile, "{F2}y", "①髙〓x↵", 40, "Ⅱ纊↵", kFile},
+        {"UTF-8, typed into after them", kFile, "{Right}{Right}{F10}z{F2}y", "①髙z〓x↵", 48, "Ⅱ纊↵",
          "①髙z〓x\nⅡ纊\n"},
-        {"Shift-JIS", "\x87\x40\xFB\xFC\x81\xAC\r\n", "{F2}y", "①髙〓↵", 40,
+        {"Shift-JIS", "\x87\x40\xFB\xFC\x81\xAC\r\n", "{F2}y", "①髙〓↵", 40, "↵",
          "\x87\x40\xFB\xFC\x81\xAC\r\n"},
         {"Shift-JIS with 82F2h, the code behind ん, which is no character: the mark itself",
-         "\x82\xF2\x81\xAC\x87\x40\r\n", "{F2}y", "〓〓①↵", 24, "\x82\xF2\x81\xAC\x87\x40\r\n"},
+         "\x82\xF2\x81\xAC\x87\x40\r\n", "{F2}y", "〓〓①↵", 24, "↵",
+         "\x82\xF2\x81\xAC\x87\x40\r\n"},
     };
     for (const std::string executable : {"jot", "jotram"}) {
         for (const Case& c : cases) {
@@ -151,6 +153,7 @@ TEST_F(TextEncodingTest, ACharacterWithoutAGlyphIsDrawnAsTheMarkAndKeptAsItIs) {
             EXPECT_EQ(r.status, kKeysRanOut);
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(screen_row(r.screen_text, 0), c.first_row);
+            EXPECT_EQ(screen_row(r.screen_text, 1), c.second_row);
             EXPECT_EQ(work_.read("notes.txt"), c.saved);
             // The cells at x 8 and 24 show what the real 〓 shows, which is not blank.
             const std::string picture = work_.read("screen.pbm");
