@@ -43,17 +43,30 @@ void Screen::clear_row_from_cursor(std::int16_t r) {
     clear_band(static_cast<std::int16_t>(format::kTextLeft + model_.cursor.x), r);
 }
 
+namespace {
+
+// The bytes from upper and from lower each stand for kScrollBytes of the screen, a row apart.
+template <typename Iterator>
+void move_block(Iterator upper, Iterator lower, Screen::Scroll direction) {
+    if (direction == Screen::Scroll::kDown) {
+        std::copy_backward(upper, upper + kScrollBytes, lower + kScrollBytes);
+    } else if (direction == Screen::Scroll::kUp) {
+        std::copy(lower, lower + kScrollBytes, upper);
+    }
+}
+
+}  // namespace
+
 void Screen::scroll_text_area(Scroll direction) {
     auto bytes = video_.bytes();
     for (std::size_t bank : {std::size_t{0}, machine::VideoMemory::kBankOffset}) {
-        auto upper = bytes.begin() + static_cast<std::ptrdiff_t>(bank + kUpperBlock);
-        auto lower = bytes.begin() + static_cast<std::ptrdiff_t>(bank + kLowerBlock);
-        if (direction == Scroll::kDown) {
-            std::copy_backward(upper, upper + kScrollBytes, lower + kScrollBytes);
-        } else if (direction == Scroll::kUp) {
-            std::copy(lower, lower + kScrollBytes, upper);
-        }
+        move_block(bytes.begin() + static_cast<std::ptrdiff_t>(bank + kUpperBlock),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(bank + kLowerBlock), direction);
     }
+    // The notes of the stand-in glyphs go with them: they lie as the first bank's bytes do.
+    auto notes = video_.stand_in_notes();
+    move_block(notes.begin() + static_cast<std::ptrdiff_t>(kUpperBlock),
+               notes.begin() + static_cast<std::ptrdiff_t>(kLowerBlock), direction);
 }
 
 void Screen::draw_bar(std::int16_t colour) {

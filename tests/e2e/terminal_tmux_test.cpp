@@ -511,6 +511,36 @@ TEST_F(TerminalTmuxTest, AHangUpKeepsTheModifiedTextBesideItsFile) {
     }
 }
 
+// The screen with its rows' blanks left out: a terminal may show a character of two cells in
+// one column (① is one of East Asian width "ambiguous") with a blank column behind it.
+ShownScreen without_blanks(ShownScreen s) {
+    for (std::string& row : s.rows)
+        std::erase(row, ' ');
+    return s;
+}
+
+// Characters font.14 has no glyph of are drawn as 〓, and the terminal shows them as the
+// characters they are, as the screen text reads them, beside a real 〓.
+TEST_F(TerminalTmuxTest, ACharacterWithoutAGlyphIsShownAsItself) {
+    const std::string original = "\x87\x40\xFB\xFC\x81\xAC\r\n";  // ①髙〓, Shift-JIS
+    TempDir work;
+    work.write(kFile, original);
+    TmuxJot jot(work.path(), c_drive_.path(), work.file("err"));
+    ASSERT_TRUE(jot.started());
+    std::string script;
+    for (const Step& step : {key("{Right}", "Right"), key("{F10}", "F10"), text("z")}) {
+        script += step.script;
+        ASSERT_TRUE(jot.send(step.tmux_keys, step.literal)) << step.tmux_keys;
+        const ShownScreen expected = without_blanks(headless_screen(script, original));
+        ShownScreen shown;
+        EXPECT_TRUE(wait_until([&] { return (shown = without_blanks(jot.shown())) == expected; }))
+            << "after " << script << "\n"
+            << shown << "\nexpected\n"
+            << expected;
+    }
+    EXPECT_EQ(without_blanks(jot.shown()).rows[0], "①z髙〓↵");
+}
+
 // Text from outside: tmux send-keys -l with characters beyond ASCII (as an input method or a
 // paste without brackets types them), and a bracketed paste, whose ASCII is text too, never
 // romaji; both in kana mode. The headless run types the same text through its key script.

@@ -1,7 +1,8 @@
 // The text files Linux users have, through the real executable: UTF-8 or Shift-JIS, LF or CR LF
 // line ends (or both), a byte order mark, each given back byte for byte by a save and in its own
-// form after an edit; the two-form characters; the refusal of a file that holds what Shift-JIS
-// cannot; the 16000-byte limit on the Shift-JIS form; new files in the locale's encoding; a
+// form after an edit; the two-form characters; the characters font.14 has no glyph of, drawn as
+// 〓 and read and saved as themselves; the refusal of a file that holds what Shift-JIS cannot;
+// the 16000-byte limit on the Shift-JIS form; new files in the locale's encoding; a
 // text its UTF-8 file cannot hold; the rescue of a UTF-8 text.
 
 #include <gtest/gtest.h>
@@ -51,9 +52,10 @@ class TextEncodingTest : public ::testing::Test {
     void SetUp() override { make_c_drive(c_, {.lines = {"かんじ /漢字/"}}); }
 
     SessionResult run(const std::string& keys, const Environment& environment = {},
-                      std::vector<std::string> options = {},
-                      const std::string& name = "notes.txt") {
+                      std::vector<std::string> options = {}, const std::string& name = "notes.txt",
+                      const std::string& executable = "jot") {
         Session s;
+        s.executable = executable;
         s.data_dir = c_.path();
         s.keys = keys;
         s.options = std::move(options);
@@ -101,6 +103,66 @@ TEST_F(TextEncodingTest, EveryFormIsSavedAsItWasAndEditedInItsOwnForm) {
         EXPECT_EQ(work_.read("notes.txt"), c.file);
         EXPECT_EQ(run(kAppendOk).status, kKeysRanOut);
         EXPECT_EQ(work_.read("notes.txt"), c.edited);
+    }
+}
+
+// The 16 x 14 block of a two-byte cell of screen row 0 in a --screen picture (P4, 640 x 200).
+std::string cell_pixels(const std::string& pbm, int x) {
+    const std::string header = "P4\n640 200\n";
+    constexpr int kLineBytes = 80;
+    constexpr int kRowTop = 4;
+    std::string block;
+    if (pbm.compare(0, header.size(), header) != 0) return block;
+    for (int line = kRowTop; line < kRowTop + 14; ++line) {
+        const std::size_t at = header.size() + static_cast<std::size_t>(line * kLineBytes + x / 8);
+        if (at + 2 <= pbm.size()) block += pbm.substr(at, 2);
+    }
+    return block;
+}
+
+// Characters code page 932 has and font.14 has no glyph of (NEC row 13, the IBM extensions and
+// NEC's selection of them) open, are drawn as 〓 pixel for pixel, read on the screen text as
+// themselves, and are saved byte for byte, in both editions.
+TEST_F(TextEncodingTest, ACharacterWithoutAGlyphIsDrawnAsTheMarkAndKeptAsItIs) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string keys;
+        std::string first_row;  // as the screen text reads it
+        int mark_x;             // where the real 〓 stands in it
+        std::string second_row;
+        std::string saved;
+    };
+    const std::string kFile = "①髙〓x\nⅡ纊\n";
+    const std::vector<Case> cases = {
+        {"UTF-8, saved unchanged", kFile, "{F2}y", "①髙〓x↵", 40, "Ⅱ纊↵", kFile},
+        {"UTF-8, typed into after them", kFile, "{Right}{Right}{F10}z{F2}y", "①髙z〓x↵", 48, "Ⅱ纊↵",
+         "①髙z〓x\nⅡ纊\n"},
+        {"Shift-JIS", "\x87\x40\xFB\xFC\x81\xAC\r\n", "{F2}y", "①髙〓↵", 40, "↵",
+         "\x87\x40\xFB\xFC\x81\xAC\r\n"},
+        {"Shift-JIS with 82F2h, the code behind ん, which is no character: the mark itself",
+         "\x82\xF2\x81\xAC\x87\x40\r\n", "{F2}y", "〓〓①↵", 24, "↵",
+         "\x82\xF2\x81\xAC\x87\x40\r\n"},
+    };
+    for (const std::string executable : {"jot", "jotram"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(executable + ": " + c.what);
+            work_.write("notes.txt", c.file);
+            const std::string pbm = work_.file("screen.pbm");
+            const auto r = run(c.keys, {}, {"--screen=" + pbm}, "notes.txt", executable);
+            EXPECT_EQ(r.status, kKeysRanOut);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(screen_row(r.screen_text, 0), c.first_row);
+            EXPECT_EQ(screen_row(r.screen_text, 1), c.second_row);
+            EXPECT_EQ(work_.read("notes.txt"), c.saved);
+            // The cells at x 8 and 24 show what the real 〓 shows, which is not blank.
+            const std::string picture = work_.read("screen.pbm");
+            const std::string mark = cell_pixels(picture, c.mark_x);
+            ASSERT_EQ(mark.size(), 28u);
+            EXPECT_NE(mark, std::string(28, '\0'));
+            EXPECT_EQ(cell_pixels(picture, 8), mark);
+            EXPECT_EQ(cell_pixels(picture, 24), mark);
+        }
     }
 }
 
