@@ -1,5 +1,6 @@
 #include "machine/key.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "format/sjis.hpp"
@@ -11,8 +12,17 @@ namespace {
 constexpr NamedKey ctrl(std::string_view name, char letter) {
     return {name, {scan::ctrl(letter).ch, scan::ctrl(letter).scan}};
 }
+// A key typed with Shift or Ctrl held whose codes alone may not tell it from the key without:
+// the BIOS gives Shift+Right as Right, and the shift flags say Shift was down. Left Shift, as
+// the key a user or a script most often holds.
+constexpr NamedKey shifted(std::string_view name, std::uint8_t scan_code) {
+    return {name, {0x00, scan_code, shift_flags::kLeftShift}};
+}
+constexpr NamedKey with_ctrl(std::string_view name, std::uint8_t scan_code) {
+    return {name, {0x00, scan_code, shift_flags::kCtrl}};
+}
 
-// name, {character code, scan code}
+// name, {character code, scan code, shift flags}
 constexpr auto kNamedKeys = std::to_array<NamedKey>({
     {"Enter", {0x0D, scan::kEnter}},
     {"Tab", {0x09, scan::kTab}},
@@ -66,8 +76,19 @@ constexpr auto kNamedKeys = std::to_array<NamedKey>({
     ctrl("C-x", 'x'),
     ctrl("C-y", 'y'),
     ctrl("C-z", 'z'),
+    shifted("S-F5", scan::kShiftF5),
+    shifted("S-Left", scan::kLeft),
+    shifted("S-Right", scan::kRight),
+    shifted("S-Up", scan::kUp),
+    shifted("S-Down", scan::kDown),
+    shifted("S-Home", scan::kHome),
+    shifted("S-End", scan::kEnd),
+    shifted("S-PgUp", scan::kPgUp),
+    shifted("S-PgDn", scan::kPgDn),
+    with_ctrl("C-Left", scan::kCtrlLeft),
+    with_ctrl("C-Right", scan::kCtrlRight),
 });
-static_assert(kNamedKeys.size() == 52);
+static_assert(kNamedKeys.size() == 63);
 
 }  // namespace
 
@@ -80,6 +101,29 @@ std::optional<Key> key_by_name(std::string_view name) {
         if (k.name == name) return k.key;
     }
     return std::nullopt;
+}
+
+std::optional<Key> key_with_modifiers(std::string_view name, bool shift, bool ctrl) {
+    // "S-" or "C-" and the longest name behind it.
+    constexpr std::size_t kPrefixed = 16;
+    std::array<char, kPrefixed> buffer{};
+    auto combination = [&](char modifier) -> std::optional<Key> {
+        if (name.size() + 2 > buffer.size()) return std::nullopt;
+        buffer[0] = modifier;
+        buffer[1] = '-';
+        std::copy(name.begin(), name.end(), buffer.begin() + 2);
+        return key_by_name(std::string_view(buffer.data(), name.size() + 2));
+    };
+    if (ctrl) {
+        if (auto key = combination('C'); key && key->shift != shift_flags::kNone) {
+            if (shift) key->shift |= shift_flags::kLeftShift;
+            return key;
+        }
+    }
+    if (shift) {
+        if (auto key = combination('S')) return key;
+    }
+    return key_by_name(name);
 }
 
 std::uint8_t letter_scan_code(char letter) {

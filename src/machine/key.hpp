@@ -9,9 +9,24 @@
 
 namespace jot::machine {
 
+// The BIOS shift flags (interrupt 16h function 02h, the byte at 0040:0017) that matter to the
+// keys the machine names: Shift+Right types what Right does, and only the flags tell them apart.
+namespace shift_flags {
+inline constexpr std::uint8_t kNone = 0x00;
+inline constexpr std::uint8_t kRightShift = 0x01;
+inline constexpr std::uint8_t kLeftShift = 0x02;
+inline constexpr std::uint8_t kShift = kRightShift | kLeftShift;  // either Shift key
+inline constexpr std::uint8_t kCtrl = 0x04;
+inline constexpr std::uint8_t kAlt = 0x08;
+}  // namespace shift_flags
+
 struct Key {
     std::uint8_t ch = 0;    // character code (AL); 0 for function and cursor keys
     std::uint8_t scan = 0;  // PC set-1 scan code (AH)
+    // The shift flags held while the key was typed, which the keyboard reports once the key is
+    // read (keyboard.hpp). Only the shifted keys the machine names set them ({S-Right},
+    // {C-Left}, ...); every other key, those of the older names included, leaves them clear.
+    std::uint8_t shift = shift_flags::kNone;
     friend bool operator==(const Key&, const Key&) = default;
 };
 
@@ -30,6 +45,12 @@ struct NamedKey {
 std::span<const NamedKey> named_keys();
 
 std::optional<Key> key_by_name(std::string_view name);
+
+// The key a named key gives with Shift or Ctrl held, for the front ends: the combination the
+// machine names ({C-Left}, {S-Right}, {S-Tab}, {S-F5}), Ctrl first, with the flags of both
+// when both are held; else the key by itself, as the program has always read it (Shift+F1 is
+// F1). Nothing for a name the machine does not have.
+std::optional<Key> key_with_modifiers(std::string_view name, bool shift, bool ctrl);
 
 // The US-layout key for a printable ASCII character (20h-7Eh): the character with the scan code
 // of the physical key that types it.

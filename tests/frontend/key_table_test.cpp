@@ -8,6 +8,7 @@
 
 #include "frontend/common/key_table.hpp"
 #include "machine/key.hpp"
+#include "support/key_printing.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -83,6 +84,45 @@ TEST(KeyTable, ShiftTurnsTabIntoShiftTabOnly) {
     EXPECT_EQ(named_key_of_usage(0x2B, true), shift_tab);
     EXPECT_EQ(named_key_of_dom_key("Tab", false), machine::key_by_name("Tab"));
     EXPECT_EQ(named_key_of_dom_key("Enter", true), machine::key_by_name("Enter"));
+}
+
+// Shift and Ctrl give the combinations the machine names, by position and by browser name
+// alike; other combinations are the key by itself.
+TEST(KeyTable, ShiftAndCtrlGiveTheNamedCombinations) {
+    struct Case {
+        std::uint16_t usage;
+        std::string_view dom_key;
+        bool shift, ctrl;
+        std::string_view name;
+    };
+    const Case cases[] = {
+        {0x4F, "ArrowRight", true, false, "S-Right"},
+        {0x50, "ArrowLeft", true, false, "S-Left"},
+        {0x52, "ArrowUp", true, false, "S-Up"},
+        {0x51, "ArrowDown", true, false, "S-Down"},
+        {0x4A, "Home", true, false, "S-Home"},
+        {0x4D, "End", true, false, "S-End"},
+        {0x4B, "PageUp", true, false, "S-PgUp"},
+        {0x4E, "PageDown", true, false, "S-PgDn"},
+        {0x3E, "F5", true, false, "S-F5"},
+        {0x50, "ArrowLeft", false, true, "C-Left"},
+        {0x4F, "ArrowRight", false, true, "C-Right"},
+        {0x3E, "F5", false, false, "F5"},
+        {0x3F, "F6", true, false, "F6"},
+        {0x52, "ArrowUp", false, true, "Up"},
+        {0x4C, "Delete", true, false, "Del"},
+        {0x2B, "Tab", true, true, "S-Tab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto key = machine::key_by_name(c.name);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(named_key_of_usage(c.usage, c.shift, c.ctrl), key);
+        EXPECT_EQ(named_key_of_dom_key(c.dom_key, c.shift, c.ctrl), key);
+    }
+    Key both = *machine::key_by_name("C-Right");
+    both.shift |= machine::shift_flags::kLeftShift;
+    EXPECT_EQ(named_key_of_usage(0x4F, true, true), both);
 }
 
 TEST(KeyTable, TheKeypadWithoutNumLockMovesTheCursor) {

@@ -70,9 +70,9 @@ TEST(SdlKeys, KeysWithoutTextGiveTheMachinesCodes) {
          {down(SDL_SCANCODE_F3, SDLK_F3)},
          {{0x00, 0x3D}}},
         {"F10", {down(SDL_SCANCODE_F10, SDLK_F10)}, {{0x00, 0x44}}},
-        {"F5 with Shift is still F5",
-         {down(SDL_SCANCODE_F5, SDLK_F5, KMOD_LSHIFT)},
-         {{0x00, 0x3F}}},
+        {"F6 with Shift is still F6",
+         {down(SDL_SCANCODE_F6, SDLK_F6, KMOD_LSHIFT)},
+         {{0x00, 0x40}}},
         {"arrows",
          {down(SDL_SCANCODE_LEFT, SDLK_LEFT), down(SDL_SCANCODE_RIGHT, SDLK_RIGHT),
           down(SDL_SCANCODE_UP, SDLK_UP), down(SDL_SCANCODE_DOWN, SDLK_DOWN)},
@@ -101,6 +101,46 @@ TEST(SdlKeys, KeysWithoutTextGiveTheMachinesCodes) {
          {down(SDL_SCANCODE_DELETE, SDLK_DELETE), down(SDL_SCANCODE_INSERT, SDLK_INSERT),
           down(SDL_SCANCODE_A, SDLK_a), text("a")},
          {{0x00, 0x53}, {0x00, 0x52}, {0x61, 0x1E}}},
+    });
+}
+
+// The keys typed with Shift or Ctrl held that the machine names: their PC codes, and the flags
+// the keyboard reports for them (Shift+Right reads as Right, the flags tell the two apart).
+TEST(SdlKeys, ShiftAndCtrlGiveThePcCodesAndFlags) {
+    constexpr std::uint8_t kShift = machine::shift_flags::kLeftShift;
+    constexpr std::uint8_t kCtrl = machine::shift_flags::kCtrl;
+    check({
+        {"Shift+F5 is 00h:58h",
+         {down(SDL_SCANCODE_F5, SDLK_F5, KMOD_LSHIFT)},
+         {{0x00, 0x58, kShift}}},
+        {"F5 alone", {down(SDL_SCANCODE_F5, SDLK_F5)}, {{0x00, 0x3F}}},
+        {"Shift+arrows: the arrow's code with Shift",
+         {down(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LSHIFT),
+          down(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RSHIFT),
+          down(SDL_SCANCODE_UP, SDLK_UP, KMOD_LSHIFT),
+          down(SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_LSHIFT)},
+         {{0x00, 0x4B, kShift}, {0x00, 0x4D, kShift}, {0x00, 0x48, kShift}, {0x00, 0x50, kShift}}},
+        {"Shift with Home, End, PgUp and PgDn",
+         {down(SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LSHIFT),
+          down(SDL_SCANCODE_END, SDLK_END, KMOD_LSHIFT),
+          down(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_LSHIFT),
+          down(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_LSHIFT)},
+         {{0x00, 0x47, kShift}, {0x00, 0x4F, kShift}, {0x00, 0x49, kShift}, {0x00, 0x51, kShift}}},
+        {"Ctrl+Left is 00h:73h, Ctrl+Right 00h:74h",
+         {down(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL),
+          down(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RCTRL)},
+         {{0x00, 0x73, kCtrl}, {0x00, 0x74, kCtrl}}},
+        {"Ctrl+Shift+Right: Ctrl's code with both flags",
+         {down(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LCTRL | KMOD_LSHIFT)},
+         {{0x00, 0x74, kCtrl | kShift}}},
+        {"Ctrl+Up and Ctrl+Home stay Up and Home",
+         {down(SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL),
+          down(SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LCTRL)},
+         {{0x00, 0x48}, {0x00, 0x47}}},
+        {"Ctrl+Z, Ctrl+Y, Ctrl+L as before",
+         {down(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL), down(SDL_SCANCODE_Y, SDLK_y, KMOD_LCTRL),
+          down(SDL_SCANCODE_L, SDLK_l, KMOD_LCTRL)},
+         {{0x1A, 0x2C}, {0x19, 0x15}, {0x0C, 0x26}}},
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include "frontend/terminal/terminal_keys.hpp"
 #include "machine/key.hpp"
+#include "support/key_printing.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -141,6 +142,50 @@ TEST(TerminalKeys, EverySequenceOfTheTableNamesAKnownKey) {
         const DecodedInput d = decode_terminal_input(bytes_of(s.bytes), false);
         EXPECT_EQ(d.consumed, s.bytes.size()) << testing::PrintToString(s.bytes);
         EXPECT_EQ(d.key, named) << testing::PrintToString(s.bytes);
+    }
+}
+
+// The keys typed with Shift or Ctrl that the machine names, as xterm (and tmux, kitty) send
+// them with a modifier parameter and as rxvt sends them: the PC's codes with the shift flags.
+TEST(TerminalKeys, ShiftAndCtrlCombinationsGiveThePcCodesAndFlags) {
+    constexpr std::uint8_t kShift = machine::shift_flags::kLeftShift;
+    constexpr std::uint8_t kCtrl = machine::shift_flags::kCtrl;
+    const std::vector<KeyCase> cases = {
+        {"\x1b[1;2C", {0x00, 0x4D, kShift}},          // Shift+Right: xterm
+        {"\x1b[1;2D", {0x00, 0x4B, kShift}},          // Shift+Left
+        {"\x1b[1;2A", {0x00, 0x48, kShift}},          // Shift+Up
+        {"\x1b[1;2B", {0x00, 0x50, kShift}},          // Shift+Down
+        {"\x1b[1;2H", {0x00, 0x47, kShift}},          // Shift+Home
+        {"\x1b[1;2F", {0x00, 0x4F, kShift}},          // Shift+End
+        {"\x1b[5;2~", {0x00, 0x49, kShift}},          // Shift+PgUp
+        {"\x1b[6;2~", {0x00, 0x51, kShift}},          // Shift+PgDn
+        {"\x1b[1;2~", {0x00, 0x47, kShift}},          // Shift+Home: VT220 form
+        {"\x1b[4;2~", {0x00, 0x4F, kShift}},          // Shift+End: VT220 form
+        {"\x1b[1;5D", {0x00, 0x73, kCtrl}},           // Ctrl+Left
+        {"\x1b[1;5C", {0x00, 0x74, kCtrl}},           // Ctrl+Right
+        {"\x1b[1;6C", {0x00, 0x74, kCtrl | kShift}},  // Ctrl+Shift+Right
+        {"\x1b[15;2~", {0x00, 0x58, kShift}},         // Shift+F5
+        {"\x1b[1;66C", {0x00, 0x4D, kShift}},         // Shift+Right, Num Lock on (kitty)
+        {"\x1bO2C", {0x00, 0x4D, kShift}},            // Shift+Right: SS3 with modifiers
+        {"\x1bO5D", {0x00, 0x73, kCtrl}},             // Ctrl+Left: SS3 with modifiers
+        {"\x1b[c", {0x00, 0x4D, kShift}},             // Shift+Right: rxvt
+        {"\x1b[a", {0x00, 0x48, kShift}},             // Shift+Up: rxvt
+        {"\x1bOd", {0x00, 0x73, kCtrl}},              // Ctrl+Left: rxvt
+        {"\x1bOc", {0x00, 0x74, kCtrl}},              // Ctrl+Right: rxvt
+        {"\x1b[15~", {0x00, 0x3F}},                   // F5 itself, without flags
+        {"\x1b[C", {0x00, 0x4D}},                     // Right itself
+        {"\x1b[1;1C", {0x00, 0x4D}},                  // Right with no modifier said
+    };
+    for (const KeyCase& c : cases) {
+        const DecodedInput d = decode_terminal_input(bytes_of(c.bytes), false);
+        EXPECT_EQ(d.consumed, c.bytes.size()) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(d.key, c.key) << testing::PrintToString(c.bytes);
+    }
+    // Modifiers the machine has no key for give nothing, as before.
+    for (const std::string_view other : {"\x1b[1;3C", "\x1b[15;5~", "\x1b[1;5H", "\x1b[2;2~"}) {
+        const DecodedInput d = decode_terminal_input(bytes_of(other), false);
+        EXPECT_EQ(d.consumed, other.size()) << testing::PrintToString(other);
+        EXPECT_FALSE(d.key) << testing::PrintToString(other);
     }
 }
 

@@ -61,6 +61,22 @@ TEST(WebKeys, NamedKeysGiveTheMachinesCodes) {
     });
 }
 
+// Shift and Ctrl with the keys the machine names combinations of: the PC's codes and flags.
+TEST(WebKeys, ShiftAndCtrlGiveThePcCodesAndFlags) {
+    constexpr std::uint8_t kShift = machine::shift_flags::kLeftShift;
+    constexpr std::uint8_t kCtrl = machine::shift_flags::kCtrl;
+    check({
+        {"Shift+F5 (not the browser's reload)", shifted("F5", "F5"), {{0x00, 0x58, kShift}}, true},
+        {"Shift+Right", shifted("ArrowRight", "ArrowRight"), {{0x00, 0x4D, kShift}}, true},
+        {"Shift+End", shifted("End", "End"), {{0x00, 0x4F, kShift}}, true},
+        {"Shift+PageUp", shifted("PageUp", "PageUp"), {{0x00, 0x49, kShift}}, true},
+        {"Ctrl+Left", ctrl("ArrowLeft", "ArrowLeft"), {{0x00, 0x73, kCtrl}}, true},
+        {"Ctrl+Right", ctrl("ArrowRight", "ArrowRight"), {{0x00, 0x74, kCtrl}}, true},
+        {"Ctrl+Up stays Up", ctrl("ArrowUp", "ArrowUp"), {{0x00, 0x48}}, true},
+        {"Shift+F6 stays F6", shifted("F6", "F6"), {{0x00, 0x40}}, true},
+    });
+}
+
 TEST(WebKeys, TabShiftTabAndCtrlIStayApart) {
     check({
         {"Tab", down("Tab", "Tab"), {{0x09, 0x0F}}, true},

@@ -73,6 +73,37 @@ TEST(KeyScript, NamedKeys) {
                                 {0x00, 0x53}}));
 }
 
+// The keys of the writer's additions: Ctrl+letters and F5 as before, the Shift and Ctrl
+// combinations with their codes and flags.
+TEST(KeyScript, TheShiftedAndCtrlKeysParse) {
+    constexpr std::uint8_t kShift = shift_flags::kLeftShift;
+    constexpr std::uint8_t kCtrl = shift_flags::kCtrl;
+    EXPECT_EQ(keys_of(parse_ok("{C-z}{C-y}{C-f}{C-g}{C-r}{C-l}{C-x}{F5}{S-F5}")),
+              (std::vector<Key>{{0x1A, 0x2C},
+                                {0x19, 0x15},
+                                {0x06, 0x21},
+                                {0x07, 0x22},
+                                {0x12, 0x13},
+                                {0x0C, 0x26},
+                                {0x18, 0x2D},
+                                {0x00, 0x3F},
+                                {0x00, 0x58, kShift}}));
+    EXPECT_EQ(keys_of(parse_ok("{S-Left}{S-Right}{S-Up}{S-Down}{S-Home}{S-End}{S-PgUp}{S-PgDn}"
+                               "{C-Left}{C-Right}")),
+              (std::vector<Key>{{0x00, 0x4B, kShift},
+                                {0x00, 0x4D, kShift},
+                                {0x00, 0x48, kShift},
+                                {0x00, 0x50, kShift},
+                                {0x00, 0x47, kShift},
+                                {0x00, 0x4F, kShift},
+                                {0x00, 0x49, kShift},
+                                {0x00, 0x51, kShift},
+                                {0x00, 0x73, kCtrl},
+                                {0x00, 0x74, kCtrl}}));
+    EXPECT_EQ(parse_error("{S-Ins}").message, "unknown key {S-Ins}");
+    EXPECT_EQ(parse_error("{C-Up}").message, "unknown key {C-Up}");
+}
+
 TEST(KeyScript, EveryNamedKeyParses) {
     for (const NamedKey& k : named_keys()) {
         const auto keys = parse_ok("{" + std::string(k.name) + "}");

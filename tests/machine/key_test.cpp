@@ -82,7 +82,47 @@ TEST(KeyTable, NamesAreUniqueAndAllFound) {
         EXPECT_EQ(key_by_name(k.name), k.key) << k.name;
         EXPECT_NE(k.key.scan, 0) << k.name;
     }
-    EXPECT_EQ(names.size(), 52u);
+    EXPECT_EQ(names.size(), 63u);
+}
+
+// The keys a PC gives with Shift or Ctrl held: Shift+F5 and Ctrl+Left and Right have codes of
+// their own, Shift+arrows the arrow's; each carries the shift flags it was typed with.
+TEST(KeyTable, ShiftedAndCtrlKeysCarryTheirFlags) {
+    constexpr std::uint8_t kShift = shift_flags::kLeftShift;
+    constexpr std::uint8_t kCtrl = shift_flags::kCtrl;
+    struct Case {
+        std::string_view name;
+        Key key;
+    };
+    const Case cases[] = {
+        {"S-F5", {0x00, 0x58, kShift}},    {"S-Left", {0x00, 0x4B, kShift}},
+        {"S-Right", {0x00, 0x4D, kShift}}, {"S-Up", {0x00, 0x48, kShift}},
+        {"S-Down", {0x00, 0x50, kShift}},  {"S-Home", {0x00, 0x47, kShift}},
+        {"S-End", {0x00, 0x4F, kShift}},   {"S-PgUp", {0x00, 0x49, kShift}},
+        {"S-PgDn", {0x00, 0x51, kShift}},  {"C-Left", {0x00, 0x73, kCtrl}},
+        {"C-Right", {0x00, 0x74, kCtrl}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(named(c.name), c.key) << c.name;
+    }
+    // Without Shift the same key: the flags alone tell the two apart.
+    EXPECT_EQ(named("S-Right").ch, named("Right").ch);
+    EXPECT_EQ(named("S-Right").scan, named("Right").scan);
+    EXPECT_NE(named("S-Right"), named("Right"));
+}
+
+// The older names keep their codes exactly, and no flags: a key script or a front end that
+// typed them before types the same keys now.
+TEST(KeyTable, OtherKeysCarryNoFlags) {
+    for (const NamedKey& k : named_keys()) {
+        const bool modified = k.name.starts_with("S-") && k.name != "S-Tab";
+        const bool ctrl_arrow = k.name == "C-Left" || k.name == "C-Right";
+        if (modified || ctrl_arrow) continue;
+        EXPECT_EQ(k.key.shift, shift_flags::kNone) << k.name;
+    }
+    EXPECT_EQ(named("S-Tab"), (Key{0x00, 0x0F}));
+    EXPECT_EQ(named("C-z"), (Key{0x1A, 0x2C}));
+    EXPECT_EQ(named("C-l"), (Key{0x0C, 0x26}));
 }
 
 TEST(KeyTable, LetterScanCodesOfTheUsLayout) {

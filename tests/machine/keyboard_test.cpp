@@ -60,6 +60,38 @@ TEST(Keyboard, BiosReadKeyGivesCharacterAndScanCode) {
     EXPECT_EQ(source.waits, 2);
 }
 
+// Functions 02h and 12h report the flags the last key read was typed with; the key itself reads
+// as the BIOS gives it, Shift+Right as Right.
+TEST(Keyboard, ShiftFlagsAreThoseOfTheLastKeyRead) {
+    struct Case {
+        const char* script;
+        Key read;
+        std::uint8_t flags;            // AH = 02h
+        std::uint16_t extended_flags;  // AH = 12h
+    };
+    const Case cases[] = {
+        {"{Right}", {0x00, 0x4D}, 0x00, 0x0000},  {"{S-Right}", {0x00, 0x4D}, 0x02, 0x0002},
+        {"{S-Home}", {0x00, 0x47}, 0x02, 0x0002}, {"{S-F5}", {0x00, 0x58}, 0x02, 0x0002},
+        {"{C-Left}", {0x00, 0x73}, 0x04, 0x0104}, {"{C-Right}", {0x00, 0x74}, 0x04, 0x0104},
+        {"{C-a}", {0x01, 0x1E}, 0x00, 0x0000},    {"{0x00:0x4D}", {0x00, 0x4D}, 0x00, 0x0000},
+        {"A", {'A', 0x1E}, 0x00, 0x0000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        // Each after a key with other flags, so that stale ones would show.
+        auto keys = script_keys(std::string("{S-Up}") + c.script + "{C-Right}");
+        Keyboard keyboard;
+        keyboard.attach(&keys);
+        EXPECT_EQ(keyboard.bios_shift_flags(), 0x00);  // none before any key
+        keyboard.bios_read_key();
+        EXPECT_EQ(keyboard.bios_read_key(), c.read);
+        EXPECT_EQ(keyboard.bios_shift_flags(), c.flags);
+        EXPECT_EQ(keyboard.bios_extended_shift_flags(), c.extended_flags);
+        EXPECT_EQ(keyboard.dos_read_char(), 0x00);
+        EXPECT_EQ(keyboard.bios_shift_flags(), shift_flags::kCtrl);
+    }
+}
+
 TEST(Keyboard, DosReadCharGivesTheCharacterCode) {
     QueueKeys source;
     source.waiting = {{'y', 0x15}, {0x00, 0x3D}, {0x1B, 0x01}};

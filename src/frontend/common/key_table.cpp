@@ -112,11 +112,6 @@ std::uint8_t scan_code_of(const KeyPosition& p) {
     return machine::key_for_ascii(p.us_char).value_or(Key{}).scan;
 }
 
-std::optional<Key> named(std::string_view name, bool shift) {
-    if (name == "Tab" && shift) return machine::key_by_name("S-Tab");
-    return machine::key_by_name(name);
-}
-
 // The code point of the character at text[i] if it is one the program takes (printable ASCII or
 // half-width katakana), advancing i past it; nothing for anything else.
 std::optional<char32_t> next_accepted(std::string_view text, std::size_t& i) {
@@ -166,16 +161,16 @@ std::uint8_t scan_code_of_code(std::string_view code) {
     return 0;
 }
 
-std::optional<Key> named_key_of_usage(std::uint16_t usage, bool shift) {
+std::optional<Key> named_key_of_usage(std::uint16_t usage, bool shift, bool ctrl) {
     for (const NamedHostKey& k : kNamedKeys) {
-        if (k.usage == usage) return named(k.name, shift);
+        if (k.usage == usage) return machine::key_with_modifiers(k.name, shift, ctrl);
     }
     return std::nullopt;
 }
 
-std::optional<Key> named_key_of_dom_key(std::string_view key, bool shift) {
+std::optional<Key> named_key_of_dom_key(std::string_view key, bool shift, bool ctrl) {
     for (const NamedHostKey& k : kNamedKeys) {
-        if (k.key == key) return named(k.name, shift);
+        if (k.key == key) return machine::key_with_modifiers(k.name, shift, ctrl);
     }
     return std::nullopt;
 }

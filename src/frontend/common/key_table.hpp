@@ -44,10 +44,13 @@ std::uint8_t scan_code_of_code(std::string_view code);
 std::optional<char> letter_of_usage(std::uint16_t usage);
 std::optional<char> letter_of_code(std::string_view code);
 
-// The key a key without text gives, by its usual position or by its browser name. Shift turns
-// Tab into Shift-Tab; nothing for a key that is not one of them.
-std::optional<machine::Key> named_key_of_usage(std::uint16_t usage, bool shift);
-std::optional<machine::Key> named_key_of_dom_key(std::string_view key, bool shift);
+// The key a key without text gives, by its usual position or by its browser name. Shift and
+// Ctrl give the combinations the machine names (machine::key_with_modifiers: Shift-Tab,
+// Shift+F5, Shift+cursor keys, Ctrl+Left and Right) and leave the others as they are; nothing
+// for a key that is not one of them.
+std::optional<machine::Key> named_key_of_usage(std::uint16_t usage, bool shift, bool ctrl = false);
+std::optional<machine::Key> named_key_of_dom_key(std::string_view key, bool shift,
+                                                 bool ctrl = false);
 
 // The keypad key at a position, while Num Lock is off (7 is Home, 0 is Ins...).
 std::optional<machine::Key> keypad_key_of_usage(std::uint16_t usage);

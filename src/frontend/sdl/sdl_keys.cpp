@@ -84,8 +84,9 @@ std::optional<Key> KeyTranslator::key_down(const SDL_Keysym& keysym) {
     next_text_ = NextText::kSwallow;
     if (toggles_full_screen(keysym)) return std::nullopt;
     const bool shift = (keysym.mod & KMOD_SHIFT) != 0;
+    const bool ctrl_held = (keysym.mod & KMOD_CTRL) != 0;
     if (const auto usage = usage_of_keycode(keysym.sym)) {
-        if (auto key = named_key_of_usage(*usage, shift)) return key;
+        if (auto key = named_key_of_usage(*usage, shift, ctrl_held)) return key;
         if ((keysym.mod & KMOD_NUM) == 0) {
             // The keypad's second meaning while Num Lock is off. With Num Lock on, the keypad
             // types digits through text input instead.

@@ -2,6 +2,7 @@
 #include "format/sjis.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 #include "format/utf8.hpp"
 #include "machine/text_keys.hpp"
@@ -38,51 +39,57 @@ constexpr bool is_letter(unsigned c) {
 
 // bytes, key name
 constexpr auto kKeySequences = std::to_array<KeySequence>({
-    {"\x1bOP", "F1"},     // xterm, VT100 application keys
-    {"\x1b[11~", "F1"},   // VT220, rxvt
-    {"\x1b[[A", "F1"},    // Linux console
-    {"\x1b[P", "F1"},     // kitty keyboard protocol
-    {"\x1bOQ", "F2"},     //
-    {"\x1b[12~", "F2"},   //
-    {"\x1b[[B", "F2"},    //
-    {"\x1b[Q", "F2"},     //
-    {"\x1bOR", "F3"},     // (kitty sends CSI 13 ~: CSI R is a cursor position report)
-    {"\x1b[13~", "F3"},   //
-    {"\x1b[[C", "F3"},    //
-    {"\x1bOS", "F4"},     //
-    {"\x1b[14~", "F4"},   //
-    {"\x1b[[D", "F4"},    //
-    {"\x1b[S", "F4"},     //
-    {"\x1b[15~", "F5"},   // everyone
-    {"\x1b[[E", "F5"},    // Linux console
-    {"\x1b[17~", "F6"},   // F6-F10: everyone (16 and 22 are gaps left by the VT220)
-    {"\x1b[18~", "F7"},   //
-    {"\x1b[19~", "F8"},   //
-    {"\x1b[20~", "F9"},   //
-    {"\x1b[21~", "F10"},  //
-    {"\x1b[A", "Up"},     // cursor keys in normal mode
-    {"\x1b[B", "Down"},   //
-    {"\x1b[C", "Right"},  //
-    {"\x1b[D", "Left"},   //
-    {"\x1bOA", "Up"},     // cursor keys in application mode
-    {"\x1bOB", "Down"},   //
-    {"\x1bOC", "Right"},  //
-    {"\x1bOD", "Left"},   //
-    {"\x1b[H", "Home"},   // xterm
-    {"\x1b[1~", "Home"},  // VT220 Find, Linux console, tmux
-    {"\x1b[7~", "Home"},  // rxvt
-    {"\x1bOH", "Home"},   // xterm application mode
-    {"\x1b[F", "End"},    //
-    {"\x1b[4~", "End"},   // VT220 Select, Linux console, tmux
-    {"\x1b[8~", "End"},   // rxvt
-    {"\x1bOF", "End"},    //
-    {"\x1b[5~", "PgUp"},  // everyone
-    {"\x1b[6~", "PgDn"},  //
-    {"\x1b[2~", "Ins"},   //
-    {"\x1b[3~", "Del"},   //
-    {"\x1b[Z", "S-Tab"},  // back tab
+    {"\x1bOP", "F1"},       // xterm, VT100 application keys
+    {"\x1b[11~", "F1"},     // VT220, rxvt
+    {"\x1b[[A", "F1"},      // Linux console
+    {"\x1b[P", "F1"},       // kitty keyboard protocol
+    {"\x1bOQ", "F2"},       //
+    {"\x1b[12~", "F2"},     //
+    {"\x1b[[B", "F2"},      //
+    {"\x1b[Q", "F2"},       //
+    {"\x1bOR", "F3"},       // (kitty sends CSI 13 ~: CSI R is a cursor position report)
+    {"\x1b[13~", "F3"},     //
+    {"\x1b[[C", "F3"},      //
+    {"\x1bOS", "F4"},       //
+    {"\x1b[14~", "F4"},     //
+    {"\x1b[[D", "F4"},      //
+    {"\x1b[S", "F4"},       //
+    {"\x1b[15~", "F5"},     // everyone
+    {"\x1b[[E", "F5"},      // Linux console
+    {"\x1b[17~", "F6"},     // F6-F10: everyone (16 and 22 are gaps left by the VT220)
+    {"\x1b[18~", "F7"},     //
+    {"\x1b[19~", "F8"},     //
+    {"\x1b[20~", "F9"},     //
+    {"\x1b[21~", "F10"},    //
+    {"\x1b[A", "Up"},       // cursor keys in normal mode
+    {"\x1b[B", "Down"},     //
+    {"\x1b[C", "Right"},    //
+    {"\x1b[D", "Left"},     //
+    {"\x1bOA", "Up"},       // cursor keys in application mode
+    {"\x1bOB", "Down"},     //
+    {"\x1bOC", "Right"},    //
+    {"\x1bOD", "Left"},     //
+    {"\x1b[H", "Home"},     // xterm
+    {"\x1b[1~", "Home"},    // VT220 Find, Linux console, tmux
+    {"\x1b[7~", "Home"},    // rxvt
+    {"\x1bOH", "Home"},     // xterm application mode
+    {"\x1b[F", "End"},      //
+    {"\x1b[4~", "End"},     // VT220 Select, Linux console, tmux
+    {"\x1b[8~", "End"},     // rxvt
+    {"\x1bOF", "End"},      //
+    {"\x1b[5~", "PgUp"},    // everyone
+    {"\x1b[6~", "PgDn"},    //
+    {"\x1b[2~", "Ins"},     //
+    {"\x1b[3~", "Del"},     //
+    {"\x1b[Z", "S-Tab"},    // back tab
+    {"\x1b[a", "S-Up"},     // rxvt: Shift with the cursor keys
+    {"\x1b[b", "S-Down"},   //
+    {"\x1b[c", "S-Right"},  //
+    {"\x1b[d", "S-Left"},   //
+    {"\x1bOc", "C-Right"},  // rxvt: Ctrl with the cursor keys
+    {"\x1bOd", "C-Left"},   //
 });
-static_assert(kKeySequences.size() == 43);
+static_assert(kKeySequences.size() == 49);
 
 struct ControlByte {
     std::uint8_t byte;
@@ -107,11 +114,15 @@ std::string_view as_text(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::optional<Key> sequence_key(std::span<const std::uint8_t> bytes) {
-    const std::string_view text = as_text(bytes);
+std::optional<std::string_view> sequence_name(std::string_view text) {
     for (const KeySequence& s : kKeySequences) {
-        if (s.bytes == text) return named(s.key_name);
+        if (s.bytes == text) return s.key_name;
     }
+    return std::nullopt;
+}
+
+std::optional<Key> sequence_key(std::span<const std::uint8_t> bytes) {
+    if (const auto name = sequence_name(as_text(bytes))) return named(*name);
     return std::nullopt;
 }
 
@@ -147,6 +158,39 @@ constexpr unsigned kAlt = 2;
 constexpr unsigned kCtrl = 4;
 constexpr unsigned kLockBits = 64 | 128;  // Caps Lock, Num Lock: no part of the key
 constexpr unsigned kKeyRelease = 3;       // the event type of a release
+
+// xterm's modified keys (also kitty's, and tmux's to the programs in its panes): the key's own
+// sequence with the modifiers as a parameter, one plus their bits: CSI 1;2C is Shift+Right,
+// CSI 1;5D Ctrl+Left, CSI 15;2~ Shift+F5, SS3 2C where a terminal keeps SS3. Shift and Ctrl
+// give the combinations the machine names; the others (Ctrl+Up, Shift+F1, anything with Alt)
+// give nothing, as they always have here.
+std::optional<Key> modified_key(std::string_view unmodified, unsigned modifiers) {
+    const unsigned mods = (modifiers > 0 ? modifiers - 1 : 0) & ~kLockBits;
+    if ((mods & ~(kShift | kCtrl)) != 0) return std::nullopt;
+    const auto name = sequence_name(unmodified);
+    if (!name) return std::nullopt;
+    const auto key = machine::key_with_modifiers(*name, (mods & kShift) != 0, (mods & kCtrl) != 0);
+    if (mods != 0 && key && key->shift == machine::shift_flags::kNone) return std::nullopt;
+    return key;
+}
+
+// The unmodified sequence of ESC introducer, the key's number when it has one, and final.
+std::optional<Key> modified_key(std::uint8_t introducer, std::optional<unsigned> number,
+                                std::uint8_t final_byte, unsigned modifiers) {
+    std::array<char, kMaxKeySequence> bytes{};
+    std::size_t n = 0;
+    bytes[n++] = static_cast<char>(kEsc);
+    bytes[n++] = static_cast<char>(introducer);
+    if (number) {
+        // Room left for the final byte.
+        const auto written =
+            std::to_chars(bytes.data() + n, bytes.data() + bytes.size() - 1, *number);
+        if (written.ec != std::errc()) return std::nullopt;
+        n = static_cast<std::size_t>(written.ptr - bytes.data());
+    }
+    bytes[n++] = static_cast<char>(final_byte);
+    return modified_key(std::string_view(bytes.data(), n), modifiers);
+}
 
 struct KeypadKey {
     unsigned code;  // the kitty protocol's private-use number of the keypad key
@@ -244,7 +288,12 @@ std::optional<Key> parameterised_key(std::string_view parameters, std::uint8_t f
     }
     if (final_byte == '~' && p->values[0][0] == kModifyOtherKeys && p->count == 3 && p->given[2])
         return extended_key(p->values[2][0], modifiers);
-    return std::nullopt;
+    if (p->count != 2 || !p->given[1]) return std::nullopt;
+    // CSI 1;m A: the cursor keys, Home and End (and kitty's F1, F2, F4) have no number.
+    constexpr unsigned kNoNumber = 1;
+    if (final_byte == '~') return modified_key(kCsiIntroducer, p->values[0][0], '~', modifiers);
+    if (p->values[0][0] != kNoNumber) return std::nullopt;
+    return modified_key(kCsiIntroducer, std::nullopt, final_byte, modifiers);
 }
 
 // What is left when the input ends inside a sequence: wait for the rest, or drop it.
@@ -286,7 +335,11 @@ DecodedInput decode_ss3(std::span<const std::uint8_t> input, bool timed_out) {
     if (i >= kMaxKeySequence) return {i, std::nullopt, true};
     if (i == input.size()) return cut_short(input, timed_out);
     if (!is_final(input[i])) return {i, std::nullopt};
-    return {i + 1, sequence_key(input.first(i + 1))};
+    if (auto key = sequence_key(input.first(i + 1))) return {i + 1, key};
+    // SS3 with the modifiers before the final byte, as some terminals send them.
+    const auto modifiers = parse_parameters(as_text(input.subspan(2, i - 2)));
+    if (i == 2 || !modifiers || modifiers->count != 1) return {i + 1, std::nullopt};
+    return {i + 1, modified_key(kSs3Introducer, std::nullopt, input[i], modifiers->values[0][0])};
 }
 
 DecodedInput decode_escape(std::span<const std::uint8_t> input, bool timed_out) {

@@ -32,7 +32,7 @@ std::optional<char> ctrl_letter(const DomKeyDown& event) {
 
 std::vector<machine::Key> keys_for_key_down(const DomKeyDown& event) {
     if (event.composing || event.meta) return {};
-    if (auto key = named_key_of_dom_key(event.key, event.shift)) return {*key};
+    if (auto key = named_key_of_dom_key(event.key, event.shift, event.ctrl)) return {*key};
     // Ctrl with Alt is how some hosts report AltGr; that types text.
     if (event.ctrl && !event.alt) {
         // Ctrl with anything but a letter gives nothing, whatever the layout makes of it.
