@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "edit/word_edges.hpp"
 #include "format/screen_layout.hpp"
 
 namespace jot::edit {
@@ -151,6 +152,32 @@ void Movement::text_end() {
         std::max<std::int16_t>(0, static_cast<std::int16_t>(cursor.row - kBottomScreenRow));
     view_redraw(Redraw::kAll);
     model_.set_cursor(model_.row_positions(cursor.row), cursor.row);
+    screen_.show_cursor_bar();
+}
+
+void Movement::word_left() {
+    move_to(previous_word_start(model_, model_.position_offset()));
+}
+
+void Movement::word_right() {
+    move_to(next_word_start(model_, model_.position_offset()));
+}
+
+void Movement::go_to_line(std::uint16_t line) {
+    move_to(model_.line_start(line));
+}
+
+void Movement::move_to(std::uint16_t offset) {
+    screen_.hide_cursor_bar();
+    const std::int16_t row = model_.row_of(offset);
+    const std::int16_t top = model_.top_row;
+    if (row < top) {
+        model_.top_row = row;
+    } else if (row > top + kBottomScreenRow) {
+        model_.top_row = static_cast<std::int16_t>(row - kBottomScreenRow);
+    }
+    model_.set_cursor(model_.column_of(row, offset), row);
+    if (model_.top_row != top) view_redraw(Redraw::kAll);
     screen_.show_cursor_bar();
 }
 

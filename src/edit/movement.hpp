@@ -33,6 +33,12 @@ class Movement {
     void row_end();
     void text_start();
     void text_end();
+    // Ctrl+Left and Ctrl+Right: to the start of the word before the cursor or after it
+    // (word_edges.hpp).
+    void word_left();
+    void word_right();
+    // To the start of a line of the file (from 1; past the last line, the last line's start).
+    void go_to_line(std::uint16_t line);
 
     // The moves of cursor left and right without hiding and showing the bar.
     void step_left();
@@ -43,6 +49,10 @@ class Movement {
     void view_redraw(Redraw mode);
 
   private:
+    // Places the cursor on the character at offset, the view following it: a row above the
+    // shown ones comes to the top, one below them to the bottom.
+    void move_to(std::uint16_t offset);
+
     text::TextModel& model_;
     display::Screen& screen_;
     display::LineDrawer& drawer_;

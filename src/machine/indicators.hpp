@@ -1,8 +1,8 @@
 #pragma once
 // The palmtop's annunciators: marks beside the LCD that the program lights to say the state it
-// is in (the input mode, the learning flag, a modified text). The program only sets them; the
-// front ends show them as they can: the terminal on its status line, the window in its title,
-// the page beside its canvas.
+// is in (the input mode, the learning flag, a modified text), and the cursor's line and column
+// that it publishes with them. The program only sets them; the front ends show them as they
+// can: the terminal on its status line, the window in its title, the page beside its canvas.
 
 #include <array>
 #include <cstddef>
@@ -26,12 +26,23 @@ class Indicators {
     // Counts the changes, so that a front end sees when to show them again.
     std::uint32_t changes() const { return changes_; }
 
+    // The cursor's place in the file, which the front ends show beside the indicators: its
+    // line (by line ends, not rows) and column (in characters), both from 1.
+    void set_position(std::uint16_t line, std::uint16_t column);
+    // Whether the program has set it yet: before that a front end shows none.
+    bool position_shown() const { return position_shown_; }
+    std::uint16_t line() const { return line_; }
+    std::uint16_t column() const { return column_; }
+
   private:
     static std::size_t index(Indicator which) { return static_cast<std::size_t>(which); }
 
     std::array<bool, kIndicatorCount> lit_{};
     bool shown_ = false;
     std::uint32_t changes_ = 0;
+    bool position_shown_ = false;
+    std::uint16_t line_ = 1;
+    std::uint16_t column_ = 1;
 };
 
 }  // namespace jot::machine

@@ -7,6 +7,7 @@
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
 #include "machine/scan_codes.hpp"
+#include "shell/line_number_prompt.hpp"
 
 namespace jot::shell {
 namespace {
@@ -34,6 +35,9 @@ enum class Action : std::uint8_t {
     kLineInsert,
     kTextSize,
     kDeleteCharacter,
+    kGoToLine,
+    kWordLeft,
+    kWordRight,
 };
 
 struct Binding {
@@ -72,8 +76,11 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('v', Action::kLineInsert),
     ctrl_key('i', Action::kTextSize),
     function_key(machine::scan::kDel, Action::kDeleteCharacter),
+    ctrl_key('l', Action::kGoToLine),
+    function_key(machine::scan::kCtrlLeft, Action::kWordLeft),
+    function_key(machine::scan::kCtrlRight, Action::kWordRight),
 });
-static_assert(kKeyTable.size() == 20);
+static_assert(kKeyTable.size() == 23);
 
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
@@ -124,11 +131,14 @@ void MainLoop::run() {
     }
 }
 
-// Whatever the last key changed (a mode, the text by a save) shows while the next is awaited.
+// Whatever the last key changed (a mode, the text by a save, the cursor's line and column)
+// shows while the next is awaited.
 void MainLoop::show_indicators() {
     p_.indicators.set(machine::Indicator::kKanaMode, p_.modes.kana);
     p_.indicators.set(machine::Indicator::kLearning, p_.modes.learning);
     p_.indicators.set(machine::Indicator::kModified, p_.model.modified);
+    const text::LinePosition at = p_.model.line_position(p_.model.position_offset());
+    p_.indicators.set_position(at.line, at.column);
 }
 
 void MainLoop::show_message(std::string_view message) {
@@ -215,6 +225,16 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         case Action::kDeleteCharacter:
             // At the text's end the end mark is under the cursor, and the deletion refuses it.
             p_.editing.delete_positions(1);
+            break;
+        case Action::kGoToLine:
+            if (const auto line = ask_line_number(p_.keyboard, p_.drawer, p_.screen))
+                p_.movement.go_to_line(*line);
+            break;
+        case Action::kWordLeft:
+            p_.movement.word_left();
+            break;
+        case Action::kWordRight:
+            p_.movement.word_right();
             break;
     }
     return Outcome::kContinue;

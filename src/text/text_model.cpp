@@ -347,4 +347,59 @@ std::uint16_t TextModel::position_offset() const {
     return offset;
 }
 
+LinePosition TextModel::line_position(std::uint16_t offset) const {
+    LinePosition at;
+    std::uint16_t i = 0;
+    const std::uint16_t end = std::min(offset, text_size());
+    while (i < end) {
+        if (!two_byte_at(i) && buffer_[i] == format::kCR) {
+            ++i;
+            if (i < end && buffer_[i] == format::kLF) ++i;
+            ++at.line;
+            at.column = 1;
+            continue;
+        }
+        i = static_cast<std::uint16_t>(i + character_length(i));
+        ++at.column;
+    }
+    return at;
+}
+
+std::uint16_t TextModel::line_start(std::uint16_t line) const {
+    std::uint16_t start = 0;
+    std::uint16_t i = 0;
+    const std::uint16_t end = text_size();
+    for (std::uint16_t at = 1; at < line && i < end;) {
+        if (two_byte_at(i) || buffer_[i] != format::kCR) {
+            i = static_cast<std::uint16_t>(i + character_length(i));
+            continue;
+        }
+        ++i;
+        if (i < end && buffer_[i] == format::kLF) ++i;
+        // A line end with nothing behind it starts no line.
+        if (i == end) break;
+        start = i;
+        ++at;
+    }
+    return start;
+}
+
+std::int16_t TextModel::row_of(std::uint16_t offset) {
+    std::int16_t row = 0;
+    for (;;) {
+        extend_layout(static_cast<std::int16_t>(row + 1));
+        if (row + 1 >= row_count_ || row_start(static_cast<std::int16_t>(row + 1)) > offset)
+            return row;
+        ++row;
+    }
+}
+
+std::int16_t TextModel::column_of(std::int16_t row, std::uint16_t offset) const {
+    std::int16_t column = 0;
+    for (std::uint16_t i = row_start(row); i < offset && i < length_; ++column) {
+        i = static_cast<std::uint16_t>(i + character_length(i));
+    }
+    return column;
+}
+
 }  // namespace jot::text

@@ -42,6 +42,14 @@ struct Relayout {
     bool row_above_took_some = false;
 };
 
+// Where an offset is in the file's lines, which line ends (CR or CR LF) count, not rows: both
+// from 1, the column in characters (a two-byte character is one).
+struct LinePosition {
+    std::uint16_t line = 1;
+    std::uint16_t column = 1;
+    friend bool operator==(const LinePosition&, const LinePosition&) = default;
+};
+
 // Positions in a zero-terminated byte string: a two-byte character and CR LF count one each.
 std::int16_t position_count(std::span<const std::uint8_t> s);
 
@@ -104,6 +112,23 @@ class TextModel {
     std::int16_t place_cursor_from(std::int16_t column, std::uint16_t offset, std::int16_t x);
     std::int16_t set_cursor(std::int16_t column, std::int16_t row);
     std::uint16_t position_offset() const;
+
+    // The characters of the text: the length of the one at offset (1, or 2 for a two-byte
+    // character), the same walk the rows are laid out by.
+    std::uint16_t character_length(std::uint16_t offset) const {
+        return two_byte_at(offset) ? 2 : 1;
+    }
+    // The line and column of an offset at a character's start (the end mark's is the text's
+    // end: the line after a last line end, or the last line's end).
+    LinePosition line_position(std::uint16_t offset) const;
+    // The start of a line (from 1); past the text's last line, the start of the last line, which
+    // is the one holding the text's last character (none after a last line end).
+    std::uint16_t line_start(std::uint16_t line) const;
+    // The row an offset at a character's start is in, the rows laid out as far as that; the last
+    // row laid out when the offset is beyond the rows ever laid out.
+    std::int16_t row_of(std::uint16_t offset);
+    // The positions from the row's start to an offset in it.
+    std::int16_t column_of(std::int16_t row, std::uint16_t offset) const;
 
     Cursor cursor;
     std::int16_t top_row = 0;
