@@ -868,12 +868,13 @@ TEST_F(SdlWindowTest, TextFromAnInputMethodGoesInAsItIs) {
     }
     type_text("é");
     const std::string noted =
-        "jot \u2014 memo.txt 修正 \u2014 かな 学習ON \u2014 1 left out: no Shift-JIS code";
+        "jot \u2014 memo.txt 修正 \u2014 かな 学習ON \u2014 1:4 \u2014 1 left out: no Shift-JIS "
+        "code";
     EXPECT_EQ(wait_for_title(noted), noted);
     type_text("ト");
     EXPECT_EQ(wait_for_picture("日本語ト"), "");
-    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt 修正 \u2014 かな 学習ON"),
-              "jot \u2014 memo.txt 修正 \u2014 かな 学習ON");
+    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt 修正 \u2014 かな 学習ON \u2014 1:5"),
+              "jot \u2014 memo.txt 修正 \u2014 かな 学習ON \u2014 1:5");
     type({"F2", "y"});
     EXPECT_EQ(wait_for_picture("日本語ト{F2}y"), "");
     EXPECT_EQ(work_.read("memo.txt"), "\x93\xFA\x96\x7B\x8C\xEA\x83\x67");
@@ -960,21 +961,51 @@ TEST_F(SdlWindowTest, ADisplayLostBeforeTheWindowIsShownEndsTheRun) {
     EXPECT_FALSE(work_.exists("memo.txt"));
 }
 
-// The title shows the file's name and the indicators the program lights, always current.
+// The title shows the file's name, the indicators the program lights and the cursor's line
+// and column, always current.
 TEST_F(SdlWindowTest, TheTitleShowsTheIndicators) {
     open_window();
-    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt \u2014 かな 学習ON"),
-              "jot \u2014 memo.txt \u2014 かな 学習ON");
+    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt \u2014 かな 学習ON \u2014 1:1"),
+              "jot \u2014 memo.txt \u2014 かな 学習ON \u2014 1:1");
     type({"F10", "a"});
-    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt 修正 \u2014 直接 学習ON"),
-              "jot \u2014 memo.txt 修正 \u2014 直接 学習ON");
+    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt 修正 \u2014 直接 学習ON \u2014 1:2"),
+              "jot \u2014 memo.txt 修正 \u2014 直接 学習ON \u2014 1:2");
     type({"F4"});
-    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt 修正 \u2014 直接 学習OFF"),
-              "jot \u2014 memo.txt 修正 \u2014 直接 学習OFF");
+    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt 修正 \u2014 直接 学習OFF \u2014 1:2"),
+              "jot \u2014 memo.txt 修正 \u2014 直接 学習OFF \u2014 1:2");
     type({"F2", "y"});
-    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt \u2014 直接 学習OFF \u2014 保存しました 14:05"),
-              "jot \u2014 memo.txt \u2014 直接 学習OFF \u2014 保存しました 14:05");
+    EXPECT_EQ(wait_for_title(
+                  "jot \u2014 memo.txt \u2014 直接 学習OFF \u2014 1:2 \u2014 保存しました 14:05"),
+              "jot \u2014 memo.txt \u2014 直接 学習OFF \u2014 1:2 \u2014 保存しました 14:05");
     close_window();
+    EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+}
+
+// The title follows the cursor's line (by line ends) and column: Ctrl+L to a line, the word
+// moves over Japanese text, and the Shift keys, which move as the keys without Shift do.
+TEST_F(SdlWindowTest, TheTitleShowsTheCursorsLineAndColumn) {
+    std::string text;
+    for (int i = 1; i <= 40; ++i)
+        text += "L" + std::to_string(i) + " 日本語のテキスト\n";
+    work_.write("memo.txt", text);
+    open_window();
+    const std::string start = "jot \u2014 memo.txt \u2014 かな 学習ON \u2014 ";
+    EXPECT_EQ(wait_for_title(start + "1:1"), start + "1:1");
+    struct Case {
+        std::vector<std::string> keys;  // xdotool's names
+        std::string position;
+    };
+    const std::vector<Case> cases = {
+        {{"ctrl+l", "1", "2", "Return"}, "12:1"}, {{"ctrl+Right"}, "12:5"},
+        {{"ctrl+Right", "ctrl+Right"}, "12:9"},   {{"ctrl+Left"}, "12:8"},
+        {{"shift+Right", "shift+Down"}, "13:9"},  {{"shift+End", "shift+F5"}, "13:13"},
+        {{"ctrl+l", "9", "9", "Return"}, "40:1"}, {{"ctrl+l", "3", "Escape"}, "40:1"},
+    };
+    for (const Case& c : cases) {
+        type(c.keys);
+        EXPECT_EQ(wait_for_title(start + c.position), start + c.position);
+    }
+    type({"F3"});
     EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
 }
 
@@ -985,7 +1016,7 @@ TEST_F(SdlWindowTest, TheTitleShowsTheHostsName) {
     for (const std::string name : {"my-notes-2027.md", "日記.txt"}) {
         SCOPED_TRACE(name);
         open_window_in(work_, {}, nullptr, name);
-        const std::string modified = "jot \u2014 " + name + " 修正 \u2014 直接 学習ON";
+        const std::string modified = "jot \u2014 " + name + " 修正 \u2014 直接 学習ON \u2014 1:2";
         type({"F10", "a"});
         EXPECT_EQ(wait_for_title(modified), modified);
         type({"F3", "y"});
@@ -998,7 +1029,7 @@ TEST_F(SdlWindowTest, TheTitleShowsTheHostsName) {
 // A save is told in the title with its time, a failed one until the key after it (which also
 // ends the program's message of it).
 TEST_F(SdlWindowTest, TheTitleTellsOfASaveAndOfAFailedOneUntilTheNextKey) {
-    const std::string before = "jot \u2014 memo.txt 修正 \u2014 直接 学習ON";
+    const std::string before = "jot \u2014 memo.txt 修正 \u2014 直接 学習ON \u2014 1:2";
     struct Case {
         const char* what;
         std::vector<std::string> options;
@@ -1008,8 +1039,8 @@ TEST_F(SdlWindowTest, TheTitleTellsOfASaveAndOfAFailedOneUntilTheNextKey) {
     const std::vector<Case> cases = {
         {"a save",
          {},
-         "jot \u2014 memo.txt \u2014 直接 学習ON \u2014 保存しました 14:05",
-         "jot \u2014 memo.txt 修正 \u2014 直接 学習ON \u2014 保存しました 14:05"},
+         "jot \u2014 memo.txt \u2014 直接 学習ON \u2014 1:2 \u2014 保存しました 14:05",
+         "jot \u2014 memo.txt 修正 \u2014 直接 学習ON \u2014 1:3 \u2014 保存しました 14:05"},
         {"a save whose file cannot be made",
          {"--fail-dos=create"},
          before + " \u2014 保存できませんでした 14:05",
@@ -1040,11 +1071,11 @@ TEST_F(SdlWindowTest, TheTitleNamesATextKeptByAnEarlierRun) {
     work_.write("memo.txt.save", "kept");
     open_window();
     const std::string named =
-        "jot \u2014 memo.txt \u2014 かな 学習ON \u2014 前回の退避: memo.txt.save";
+        "jot \u2014 memo.txt \u2014 かな 学習ON \u2014 1:1 \u2014 前回の退避: memo.txt.save";
     EXPECT_EQ(wait_for_title(named), named);
     type({"F10", "x"});
     const std::string still =
-        "jot \u2014 memo.txt 修正 \u2014 直接 学習ON \u2014 前回の退避: memo.txt.save";
+        "jot \u2014 memo.txt 修正 \u2014 直接 学習ON \u2014 1:2 \u2014 前回の退避: memo.txt.save";
     EXPECT_EQ(wait_for_title(still), still);
     type({"F3", "n"});
     EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");

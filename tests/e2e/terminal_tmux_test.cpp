@@ -23,6 +23,7 @@
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
 #include "support/key_steps.hpp"
+#include "support/sjis.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::test {
@@ -209,6 +210,25 @@ class TmuxJot {
     }
 
     std::string status_line() { return pane_lines()[kStatusRow]; }
+    // The status line without the cursor's line and column that end it, blanks before them
+    // left out; the whole line when it does not end in them.
+    std::string status_before_position() { return split_position(status_line()).first; }
+    // "12:5" from the end of the status line, or "".
+    std::string status_position() { return split_position(status_line()).second; }
+
+    static std::pair<std::string, std::string> split_position(const std::string& status) {
+        const std::size_t blank = status.find_last_of(' ');
+        if (blank == std::string::npos) return {status, ""};
+        const std::string tail = status.substr(blank + 1);
+        const std::size_t colon = tail.find(':');
+        const bool digits =
+            !tail.empty() && tail.find_first_not_of("0123456789:") == std::string::npos;
+        if (!digits || colon == 0 || colon == std::string::npos || colon + 1 == tail.size())
+            return {status, ""};
+        std::string rest = status.substr(0, blank);
+        rest.erase(rest.find_last_not_of(' ') + 1);
+        return {rest, tail};
+    }
 
     bool resize(int columns, int rows) {
         return tmux({"resize-window", "-t", "0", "-x", std::to_string(columns), "-y",
@@ -284,10 +304,10 @@ class TerminalTmuxTest : public ::testing::Test {
 
     // Types the steps one by one, each time waiting for the screen the headless run shows
     // after the same keys and comparing the two.
-    // The status line ends with status_end.
+    // The status line ends with status_end before the cursor's line and column.
     void type_and_compare(TmuxJot& jot, const std::vector<Step>& steps,
                           const std::string& original = "",
-                          const std::string& status_end = "F3 exit  Alt+I size") {
+                          const std::string& status_end = "F3 exit") {
         std::string script;
         for (const Step& step : steps) {
             script += step.script;
@@ -295,11 +315,9 @@ class TerminalTmuxTest : public ::testing::Test {
             const ShownScreen expected = headless_screen(script, original);
             ASSERT_EQ(jot.wait_for(expected), expected) << "after " << script;
         }
-        const std::string status = jot.pane_lines()[kStatusRow];
-        EXPECT_TRUE(
-            status.size() >= status_end.size() &&
-            status.compare(status.size() - status_end.size(), std::string::npos, status_end) == 0)
-            << status;
+        const std::string status = jot.status_before_position();
+        EXPECT_TRUE(status.ends_with(status_end)) << jot.status_line();
+        EXPECT_NE(jot.status_position(), "") << jot.status_line();
     }
 
     TempDir c_drive_;
@@ -617,6 +635,50 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheIndicators) {
     EXPECT_EQ(work_.read(std::string(kFile)), "x");
 }
 
+// The status line ends with the cursor's line (by line ends) and column: after Ctrl+L to a
+// line, word moves, and the Shift keys, which tmux sends as xterm does (CSI 1;2C, CSI 15;2~)
+// and which move as the keys without Shift do until something gives them a use of their own.
+TEST_F(TerminalTmuxTest, TheStatusLineShowsTheCursorsLineAndColumn) {
+    // In Shift-JIS with CR LF, the program's own form, which every run reads as it is.
+    std::string original;
+    for (int i = 1; i <= 40; ++i)
+        original += test::sjis("L" + std::to_string(i) + " 日本語のテキスト\r\n");
+    work_.write(kFile, original);
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    ASSERT_TRUE(jot.started());
+    EXPECT_TRUE(wait_until([&] { return jot.status_position() == "1:1"; })) << jot.status_line();
+    struct Case {
+        std::vector<Step> steps;
+        std::string position;
+    };
+    const std::vector<Case> cases = {
+        {{key("{C-l}", "C-l"), text("12"), key("{Enter}", "Enter")}, "12:1"},
+        {{key("{C-Right}", "C-Right")}, "12:5"},
+        {{key("{C-Right}", "C-Right")}, "12:8"},
+        {{key("{C-Right}", "C-Right")}, "12:9"},
+        {{key("{C-Left}", "C-Left"), key("{C-Left}", "C-Left")}, "12:5"},
+        {{key("{S-Right}", "S-Right"), key("{S-Down}", "S-Down")}, "13:6"},
+        {{key("{S-End}", "S-End"), key("{S-F5}", "S-F5")}, "13:13"},
+        {{key("{S-Left}", "S-Left"), key("{S-Up}", "S-Up")}, "12:12"},
+        {{key("{C-l}", "C-l"), text("99"), key("{Enter}", "Enter")}, "40:1"},
+        {{key("{S-End}", "S-End"), key("{S-Home}", "S-Home"), key("{S-PgUp}", "S-PgUp")}, "29:1"},
+        {{key("{S-PgDn}", "S-PgDn")}, "40:1"},
+    };
+    std::string script;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        for (const Step& step : c.steps) {
+            script += step.script;
+            ASSERT_TRUE(jot.send(step.tmux_keys, step.literal)) << step.tmux_keys;
+            const ShownScreen expected = headless_screen(script, original);
+            ASSERT_EQ(jot.wait_for(expected), expected) << "after " << script;
+        }
+        EXPECT_TRUE(wait_until([&] { return jot.status_position() == c.position; }))
+            << jot.status_line();
+        EXPECT_TRUE(jot.status_before_position().ends_with("F3 exit")) << jot.status_line();
+    }
+}
+
 // The status line names the file as the host does, not by the alias the program sees it by: a
 // long name there, and a Japanese one that the save makes.
 TEST_F(TerminalTmuxTest, TheStatusLineShowsTheHostsName) {
@@ -654,10 +716,9 @@ TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey
     };
     const std::vector<Case> cases = {
         {"a save", "", saved, saved},
-        {"a save whose unique file cannot be made", "--fail-dos=create", failed,
-         "F3 exit  Alt+I size"},
-        {"a save whose write fails", "--fail-dos=write", failed, "F3 exit  Alt+I size"},
-        {"a save whose rename fails", "--fail-dos=rename", failed, "F3 exit  Alt+I size"},
+        {"a save whose unique file cannot be made", "--fail-dos=create", failed, "F3 exit"},
+        {"a save whose write fails", "--fail-dos=write", failed, "F3 exit"},
+        {"a save whose rename fails", "--fail-dos=rename", failed, "F3 exit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -683,15 +744,16 @@ TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey
         };
         const ShownScreen expected = headless_after("{F10}x{F2}y");
         ASSERT_EQ(jot.wait_for(expected), expected);
-        EXPECT_TRUE(wait_until([&] { return jot.status_line().ends_with(c.told); }))
+        EXPECT_TRUE(wait_until([&] { return jot.status_before_position().ends_with(c.told); }))
             << jot.status_line();
         EXPECT_EQ(work.read(kFile), c.told == saved ? "xold" : "old");
         // The next key: after a failure it ends the program's message too.
         ASSERT_TRUE(jot.send("z", true));
         const ShownScreen next = headless_after("{F10}x{F2}yz");
         ASSERT_EQ(jot.wait_for(next), next);
-        EXPECT_TRUE(wait_until([&] { return jot.status_line().ends_with(c.after_next_key); }))
-            << jot.status_line();
+        EXPECT_TRUE(wait_until([&] {
+            return jot.status_before_position().ends_with(c.after_next_key);
+        })) << jot.status_line();
     }
 }
 

@@ -27,7 +27,8 @@ TEST(StatusName, TheHostsNameIsShownInWholeCharacters) {
     };
     const std::string start = "F10 かな  F4 学習ON        ";
     const std::vector<Case> cases = {
-        {"my-notes-2027.md", start + " my-notes-2027.md  F1 help  F2 save  F3 exit  Alt+I "},
+        // The legend keeps the entries that fit whole.
+        {"my-notes-2027.md", start + " my-notes-2027.md  F1 help  F2 save  F3 exit"},
         {"日記.txt", start + " 日記.txt      F1 help  F2 save  F3 exit  Alt+I size"},
         {"notes-for-the-whole-year-2027.md",
          start + " notes-for-the-whole-year  F1 help  F2 save  F3 exit"},

@@ -56,6 +56,64 @@ TEST_P(StatusText, ShowsTheIndicatorsAndTheName) {
 INSTANTIATE_TEST_SUITE_P(Indicators, StatusText, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// The cursor's line and column end the status line once the program publishes them, the
+// legend keeping the entries that fit whole before them, and follow the indicators in the
+// title.
+TEST(StatusText, TheCursorsLineAndColumn) {
+    struct Case {
+        std::uint16_t line, column;
+        std::string note;
+        std::string status_line;
+        std::string title;
+    };
+    const std::string start = "F10 かな  F4 学習ON   修正  MEMO.TXT      ";
+    // The start, what follows it, blanks, and the position in the last columns.
+    auto ending = [&](const std::string& middle, const std::string& position) {
+        const std::size_t blanks =
+            kTerminalColumns - 1 - status_columns(start + middle) - position.size();
+        return start + middle + std::string(blanks, ' ') + position;
+    };
+    const std::string legend = "F1 help  F2 save  F3 exit";
+    const Case cases[] = {
+        {1, 1, "", ending(legend, "1:1"), "jot \u2014 MEMO.TXT 修正 \u2014 かな 学習ON \u2014 1:1"},
+        {12, 5, "", ending(legend, "12:5"),
+         "jot \u2014 MEMO.TXT 修正 \u2014 かな 学習ON \u2014 12:5"},
+        {16000, 12345, "", ending(legend, "16000:12345"),
+         "jot \u2014 MEMO.TXT 修正 \u2014 かな 学習ON \u2014 16000:12345"},
+        {40, 1, dropped_note(3), ending("3 left out: no Shift-JIS code", "40:1"),
+         "jot \u2014 MEMO.TXT 修正 \u2014 かな 学習ON \u2014 40:1 \u2014 3 left out: no Shift-JIS "
+         "code"},
+        // A note longer than the room is cut between characters.
+        {16000, 12345, "保存できませんでした 保存できませんでした",
+         ending("保存できませんでした 保存", "16000:12345"),
+         "jot \u2014 MEMO.TXT 修正 \u2014 かな 学習ON \u2014 16000:12345 \u2014 "
+         "保存できませんでした 保存できませんでした"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status_line);
+        machine::Indicators indicators = lit(true, true, true);
+        indicators.set_position(c.line, c.column);
+        const std::string line = terminal_status_line(indicators, "MEMO.TXT", c.note);
+        EXPECT_EQ(line, c.status_line);
+        EXPECT_EQ(status_columns(line), static_cast<std::size_t>(kTerminalColumns - 1));
+        EXPECT_EQ(window_title(indicators, "MEMO.TXT", c.note), c.title);
+    }
+}
+
+TEST(Indicators, ThePositionCountsAsAChangeOnlyWhenItMoves) {
+    machine::Indicators indicators;
+    EXPECT_FALSE(indicators.position_shown());
+    EXPECT_EQ(position_text(indicators), "");
+    indicators.set_position(3, 7);
+    EXPECT_TRUE(indicators.position_shown());
+    EXPECT_EQ(position_text(indicators), "3:7");
+    const std::uint32_t first = indicators.changes();
+    indicators.set_position(3, 7);
+    EXPECT_EQ(indicators.changes(), first);
+    indicators.set_position(3, 8);
+    EXPECT_EQ(indicators.changes(), first + 1);
+}
+
 TEST(StatusText, BeforeTheProgramLightsThemOnlyTheKeysAndTheName) {
     const machine::Indicators dark;
     EXPECT_EQ(terminal_status_line(dark, "MEMO.TXT", ""), kStatusLine);

@@ -153,12 +153,35 @@ std::vector<KeyCase> make_key_cases() {
         // A plain terminal sends Ctrl+I as Tab: Alt+I stands in for it.
         {"Ctrl+I shows the size",
          {key("{C-i}", "ctrl+i", "M-i"), key("{Esc}", "Escape", "Escape")}},
+        // Go to a line, and the word moves.
+        moved("Ctrl+L goes to a line", {key("{C-l}", "ctrl+l", "C-l"), key("2", "2", "2"),
+                                        key("5", "5", "5"), key("{Enter}", "Return", "Enter")}),
+        {"Ctrl+L asks and Esc takes it back",
+         {key("{C-l}", "ctrl+l", "C-l"), key("7", "7", "7"), key("{BS}", "BackSpace", "BSpace"),
+          key("3", "3", "3"), key("{Esc}", "Escape", "Escape")}},
+        moved("Ctrl+Right",
+              {key("{C-Right}", "ctrl+Right", "C-Right"), key("{C-Right}", "ctrl+Right", "C-Right"),
+               key("{C-Right}", "ctrl+Right", "C-Right")}),
+        moved("Ctrl+Left", {key("{C-e}", "ctrl+e", "C-e"), key("{C-Left}", "ctrl+Left", "C-Left"),
+                            key("{C-Left}", "ctrl+Left", "C-Left")}),
+        // The Shift keys: until they have a use of their own, as the keys without Shift.
+        moved("Shift+Right", {key("{S-Right}", "shift+Right", "S-Right")}),
+        moved("Shift+Left",
+              {key("{Right}", "Right", "Right"), key("{S-Left}", "shift+Left", "S-Left")}),
+        moved("Shift+Down", {key("{S-Down}", "shift+Down", "S-Down")}),
+        moved("Shift+Up", {key("{Down}", "Down", "Down"), key("{S-Up}", "shift+Up", "S-Up")}),
+        moved("Shift+End", {key("{S-End}", "shift+End", "S-End")}),
+        moved("Shift+Home", {key("{End}", "End", "End"), key("{S-Home}", "shift+Home", "S-Home")}),
+        moved("Shift+PgDn", {key("{S-PgDn}", "shift+Next", "S-NPage")}),
+        moved("Shift+PgUp",
+              {key("{PgDn}", "Next", "NPage"), key("{S-PgUp}", "shift+Prior", "S-PPage")}),
+        ends_choice("Shift+F5", key("{S-F5}", "shift+F5", "S-F5")),
     };
     // The other Ctrl letters, each in the main loop (where a few are the character keys they
     // stand for) and then as the end of a candidate choice. A terminal sends Ctrl+H, J and M as
     // Backspace and Enter.
     for (char letter = 'a'; letter <= 'z'; ++letter) {
-        if (std::string_view("cdevti").find(letter) != std::string_view::npos) continue;
+        if (std::string_view("cdevtil").find(letter) != std::string_view::npos) continue;
         const std::string l(1, letter);
         const bool terminal = std::string_view("hjm").find(letter) == std::string_view::npos;
         const KeyStep ctrl = key("{C-" + l + "}", "ctrl+" + l, terminal ? "C-" + l : "");
@@ -209,6 +232,11 @@ std::vector<Chunk> session_chunks() {
         {1, {key("{F10}", "F10", "F10")}},
         {1, {key("{Esc}", "Escape", "Escape")}},
         {1, {key("{Tab}", "Tab", "Tab")}},
+        {1, {key("{C-Left}", "ctrl+Left", "C-Left")}},
+        {1, {key("{C-Right}", "ctrl+Right", "C-Right")}},
+        {1,
+         {key("{C-l}", "ctrl+l", "C-l"), key("1", "1", "1"), key("2", "2", "2"),
+          key("{Enter}", "Return", "Enter")}},
     };
 }
 

@@ -39,6 +39,11 @@ std::string dropped_note(std::size_t dropped) {
     return std::to_string(dropped) + " left out: no Shift-JIS code";
 }
 
+std::string position_text(const machine::Indicators& indicators) {
+    if (!indicators.position_shown()) return {};
+    return std::to_string(indicators.line()) + ":" + std::to_string(indicators.column());
+}
+
 std::string window_title(const machine::Indicators& indicators, std::string_view file_name,
                          std::string_view note) {
     std::string title = "jot";
@@ -48,6 +53,7 @@ std::string window_title(const machine::Indicators& indicators, std::string_view
         if (!words.modified.empty()) title += " " + std::string(words.modified);
         title += std::string(kDash) + std::string(words.mode) + " " + std::string(words.learning);
     }
+    if (indicators.position_shown()) title += std::string(kDash) + position_text(indicators);
     if (!note.empty()) title += std::string(kDash) + std::string(note);
     return title;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the front ends show beside the screen: the indicators the program lights (the input
-// mode, the learning flag, a modified text) with the file's name, and a short note of their own
-// (characters of a paste left out). The terminal puts them on its status line, the window in
-// its title, the page beside its canvas.
+// mode, the learning flag, a modified text) and the cursor's line and column it publishes, with
+// the file's name, and a short note of their own (characters of a paste left out). The terminal
+// puts them on its status line, the window in its title, the page beside its canvas.
 
 #include <cstddef>
 #include <string>
@@ -26,7 +26,11 @@ std::string dropped_note(std::size_t dropped);
 // Terminal columns of a status text: ASCII takes one, the words' kana and kanji two each.
 std::size_t status_columns(std::string_view text);
 
-// The window's title: "jot", the name, and the indicators once lit; the note after them.
+// "12:5": the cursor's line and column once the program has published them, else "".
+std::string position_text(const machine::Indicators& indicators);
+
+// The window's title: "jot", the name, the indicators once lit and the cursor's line and
+// column once published; the note after them.
 std::string window_title(const machine::Indicators& indicators, std::string_view file_name,
                          std::string_view note);
 

@@ -10,12 +10,15 @@ namespace jot::frontend {
 namespace {
 
 // "F10 かな  F4 学習ON    修正  MEMO.TXT      F1 help  F2 save  F3 exit  Alt+I size": F4 and F10
-// need no place in the legend once the indicators name them.
+// need no place in the legend once the indicators name them. The cursor's line and column,
+// once the program publishes them, end the line, and the legend gives up its last entries for
+// them: "... MEMO.TXT      F1 help  F2 save  F3 exit      12:5".
 constexpr std::string_view kShortLegend = "F1 help  F2 save  F3 exit  Alt+I size";
-constexpr std::size_t kModeColumns = 8;       // "F10 かな"
-constexpr std::size_t kLearningColumns = 10;  // "F4 学習OFF"
-constexpr std::size_t kModifiedColumns = 4;   // "修正"
-constexpr std::size_t kNameColumns = 12;      // a DOS name: 8, a dot and 3
+constexpr std::string_view kLegendGap = "  ";  // between the legend's entries
+constexpr std::size_t kModeColumns = 8;        // "F10 かな"
+constexpr std::size_t kLearningColumns = 10;   // "F4 学習OFF"
+constexpr std::size_t kModifiedColumns = 4;    // "修正"
+constexpr std::size_t kNameColumns = 12;       // a DOS name: 8, a dot and 3
 // A host's longer name takes the room of the legend's last entry, but leaves it F3.
 constexpr std::size_t kLongestNameColumns = 24;
 constexpr std::string_view kGap = "  ";
@@ -39,6 +42,18 @@ std::string_view fitted_name(std::string_view name, std::size_t columns) {
     return name.substr(0, length);
 }
 
+// The legend's first entries, as many as fit the columns whole.
+std::string_view fitted_legend(std::size_t columns) {
+    std::string_view fitted;
+    for (std::size_t end = 0; end != std::string_view::npos;) {
+        end = kShortLegend.find(kLegendGap, end + 1);
+        const std::string_view entries = kShortLegend.substr(0, end);
+        if (entries.size() > columns) break;
+        fitted = entries;
+    }
+    return fitted;
+}
+
 }  // namespace
 
 std::string terminal_status_line(const machine::Indicators& indicators, std::string_view file_name,
@@ -54,8 +69,16 @@ std::string terminal_status_line(const machine::Indicators& indicators, std::str
     line += kGap;
     append_padded(line, fitted_name(file_name, kLongestNameColumns), kNameColumns);
     line += kGap;
-    const std::string_view last = note.empty() ? kShortLegend : note;
-    line += last.substr(0, kLineColumns - status_columns(line));
+    const std::string position = position_text(indicators);
+    // A blank at least before the position.
+    const std::size_t used = status_columns(line) + (position.empty() ? 0 : 1 + position.size());
+    const std::size_t room = kLineColumns - std::min(used, kLineColumns);
+    line += note.empty() ? fitted_legend(room) : fitted_name(note, room);
+    if (!position.empty()) {
+        line.append(kLineColumns - std::min(kLineColumns, status_columns(line) + position.size()),
+                    ' ');
+        line += position;
+    }
     return line;
 }
 
