@@ -192,5 +192,67 @@ const TypingCase kTextCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Text, TypingTest, ::testing::ValuesIn(kTextCases), name_of);
 
+// "line 1" to "line 40", each with its line end.
+std::string forty_lines(int marked = 0) {
+    std::string text;
+    for (int i = 1; i <= 40; ++i)
+        text += std::string(i == marked ? "X" : "") + "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// Ctrl+L: the line's start, by line ends (a line broken into rows by the width is one), the
+// view following; past the last line, the last; 0, nothing, and Esc do nothing. A mark typed
+// where the cursor went shows it.
+const TypingCase kGoToLineCases[] = {
+    {"GoesToTheLinesStart",
+     forty_lines(),
+     "{F10}{C-l}25{Enter}X{F2}y",
+     forty_lines(25),
+     {{10, "Xline 25↵"}, {kMessageLine, ""}},
+     false},
+    {"APastTheEndGoesToTheLastLine",
+     forty_lines(),
+     "{F10}{End}{C-l}99{Enter}X{F2}y",
+     forty_lines(40),
+     {{10, "Xline 40↵"}},
+     false},
+    {"BackspaceTakesADigitBack",
+     forty_lines(),
+     "{F10}{C-l}39{BS}3{Enter}X{F2}y",
+     forty_lines(33),
+     {{10, "Xline 33↵"}},
+     false},
+    {"ZeroNothingAndEscDoNothing",
+     forty_lines(),
+     "{F10}{C-l}0{Enter}{C-l}{Enter}{C-l}5{Esc}X{F2}y",
+     forty_lines(1),
+     {{0, "Xline 1↵"}, {kMessageLine, ""}}},
+    {"LinesAreCountedByLineEndsNotRows",
+     repeat("a", 200) + "\r\nb\r\nc\r\n",
+     "{F10}{C-l}3{Enter}X{F2}y",
+     repeat("a", 200) + "\r\nb\r\nXc\r\n",
+     {{4, "Xc↵"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(GoToLine, TypingTest, ::testing::ValuesIn(kGoToLineCases), name_of);
+
+// Ctrl+Left and Ctrl+Right over mixed Japanese and ASCII text: ASCII words by letters and digits,
+// Japanese ones where the script changes; a mark typed at each stop.
+const TypingCase kWordMoveCases[] = {
+    {"ByScriptAndByLetters",
+     sjis("日本語のテキストとASCII text、漢字かな\r\n"),
+     "{F10}{C-Right}{C-Right}X{C-Right}{C-Right}Y{C-e}{C-Left}Z{F2}y",
+     sjis("日本語のXテキストとYASCII text、漢字Zかな\r\n"),
+     {{0, "日本語のXテキストとYASCII text、漢字Zかな↵"}}},
+    {"FullWidthLettersAndAcrossALineEnd",
+     sjis("ＡＢＣ１２３　ｶﾀｶﾅ\r\nnext line"),
+     "{F10}{C-Right}X{C-Right}Y{C-Right}Z{C-Left}{C-Left}{C-Left}W{F2}y",
+     sjis("ＡＢＣ１２３　XWｶﾀｶﾅ\r\nYnext Zline"),
+     // The screen text reads the full-width space as two blanks.
+     {{0, "ＡＢＣ１２３  XWｶﾀｶﾅ↵"}, {1, "Ynext Zline↵"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(WordMoves, TypingTest, ::testing::ValuesIn(kWordMoveCases), name_of);
+
 }  // namespace
 }  // namespace jot::test
