@@ -16,7 +16,9 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 # The named keys in the order of machine::named_keys(): byte 80h + index types the key.
 NAMES = (["Enter", "Tab", "S-Tab", "Esc", "BS", "Space"] + ["F%d" % i for i in range(1, 11)] +
          ["Left", "Right", "Up", "Down", "PgUp", "PgDn", "Home", "End", "Ins", "Del"] +
-         ["C-" + chr(c) for c in range(ord("a"), ord("z") + 1)])
+         ["C-" + chr(c) for c in range(ord("a"), ord("z") + 1)] +
+         ["S-F5", "S-Left", "S-Right", "S-Up", "S-Down", "S-Home", "S-End", "S-PgUp", "S-PgDn",
+          "C-Left", "C-Right"])
 RAW_KEY = 0xF0
 TYPED_AHEAD = 0xF1
 
@@ -75,6 +77,13 @@ MANY_ROWS = keys("{F10}", *(["{Enter}"] * 40), *(["{Up}"] * 25), "{PgUp}", "{PgD
 # One row copied, then inserted until the text is full: the capacity message takes the key
 # after each refused insertion.
 CAPACITY = keys("{F10}", "x" * 77, "{Home}", "{C-c}", *(["{C-v}"] * 230), "a", "{C-d}", "b")
+# Go to a line (one past the end, 0, Esc, Backspace) and the word moves over Japanese and ASCII
+# text, with the Shift keys between them.
+GO_TO_AND_WORDS = keys("{F10}", "abc def", "{Enter}", "x y", "{C-l}", "1", "{Enter}",
+                       "{C-Right}", "{C-Right}", "{C-Right}", "{C-Left}", "{C-l}", "9", "9",
+                       "{BS}", "{Enter}", "{C-l}", "0", "{Enter}", "{C-l}", "2", "{Esc}",
+                       "{S-Right}", "{S-Left}", "{S-Up}", "{S-Down}", "{S-Home}", "{S-End}",
+                       "{S-PgUp}", "{S-PgDn}", "{S-F5}", "{C-e}", "{C-Left}", "{C-Left}")
 RAW = bytes([RAW_KEY, 0x82, 0x00, RAW_KEY, 0xA4, 0x00, 0xB1, 0xDF, 0x0D, 0x09, 0x1B, 0x7F,
              RAW_KEY, 0x00, 0x52, RAW_KEY, 0x09, 0x17])
 
@@ -91,6 +100,7 @@ def session_seeds():
         ("many_rows", 0x03, MANY_ROWS),
         ("capacity", 0x01, CAPACITY),
         ("raw_keys", 0x02, RAW),
+        ("go_to_and_words", 0x03, GO_TO_AND_WORDS),
     ]:
         write("session_fuzzer", name, bytes([options]) + body)
     # Option bit 2: the text file's name comes first, as a length byte and the name.

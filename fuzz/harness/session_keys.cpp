@@ -73,8 +73,20 @@ constexpr auto kKeyWeights = std::to_array<KeyWeight>({
     {2, 2, "F5", ""},
     {2, 2, "C-a", ""},
     {2, 2, "C-h", ""},
+    {10, 10, "C-Left", ""},
+    {10, 10, "C-Right", ""},
+    {3, 3, "C-l", ""},
+    {3, 3, "S-Left", ""},
+    {3, 3, "S-Right", ""},
+    {2, 2, "S-Up", ""},
+    {2, 2, "S-Down", ""},
+    {1, 1, "S-Home", ""},
+    {1, 1, "S-End", ""},
+    {1, 1, "S-PgUp", ""},
+    {1, 1, "S-PgDn", ""},
+    {1, 1, "S-F5", ""},
 });
-static_assert(kKeyWeights.size() == 38);
+static_assert(kKeyWeights.size() == 50);
 
 // The text grows for this many keys, then shrinks for as many, and so on: the sessions pass
 // through every size from empty to full instead of staying full.
