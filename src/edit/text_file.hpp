@@ -73,6 +73,7 @@ class TextFile {
     using NameMessage = std::array<char, 64>;
     std::string_view name_message(std::string_view after_name, NameMessage& line) const;
     void show_name_message(std::string_view after_name);
+    void write_too_large(std::int32_t size);
     void show_failure(std::string_view message);
     void show_name_failure(std::string_view after_name);
 

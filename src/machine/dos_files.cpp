@@ -173,7 +173,10 @@ DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mod
         return kNoHandle;
     }
     const DosHandle handle = adopt(fd);
-    if (handle != kNoHandle && text_ && text_->converts()) held_[slot_of(handle)] = HeldText{};
+    // Unwritten from the start: even an empty text gives the file its form's bytes (a UTF-8
+    // file's byte order mark).
+    if (handle != kNoHandle && text_ && text_->converts())
+        held_[slot_of(handle)] = HeldText{{}, true};
     return handle;
 }
 

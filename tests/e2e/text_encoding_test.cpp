@@ -202,8 +202,70 @@ TEST_F(TextEncodingTest, TheSizeLimitCountsTheShiftJisForm) {
     work_.write("notes.txt", too_long);
     const auto refused = run("{F2}y");
     EXPECT_EQ(refused.status, 0);
-    EXPECT_EQ(refused.out, "\nFile too large [notes.txt] (16000 bytes at most)\n");
+    EXPECT_EQ(refused.out,
+              "\nFile too large [notes.txt] (16002 bytes as Shift-JIS with CR LF line ends; "
+              "16000 bytes at most)\n");
     EXPECT_EQ(work_.read("notes.txt"), too_long);
+}
+
+TEST_F(TextEncodingTest, TheSizeLimitCountsACrBeforeEachLfAndTheMessageSaysHowLongTheTextIs) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string message;  // empty: the file opens
+    };
+    const std::string line = std::string(14, 'x') + "\n";
+    std::string lf_15015;  // 1001 lines of 15 bytes: 16016 bytes with a CR before each LF
+    std::string lf_15000;  // 1000 such lines: 16000 bytes, which fits
+    for (int i = 0; i < 1000; ++i)
+        lf_15000 += line;
+    lf_15015 = lf_15000 + line;
+    std::string kana_lf;  // 7999 kana and a line end: 23998 bytes in UTF-8, 16000 held
+    for (int i = 0; i < 7999; ++i)
+        kana_lf += "あ";
+    kana_lf += "\n";
+    const std::string kTooLarge = "\nFile too large [notes.txt] (";
+    const std::vector<Case> cases = {
+        {"an LF file of 15015 bytes", lf_15015,
+         kTooLarge + "16016 bytes as Shift-JIS with CR LF line ends; 16000 bytes at most)\n"},
+        {"a Shift-JIS LF file of 15015 bytes", sjis(lf_15015),
+         kTooLarge + "16016 bytes as Shift-JIS with CR LF line ends; 16000 bytes at most)\n"},
+        {"an LF file of 15000 bytes, 16000 held", lf_15000, ""},
+        {"a UTF-8 file of 23998 bytes, 16000 held", kana_lf, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        const auto r = run("{C-i}");
+        EXPECT_EQ(r.out, c.message);
+        EXPECT_EQ(r.status, c.message.empty() ? kKeysRanOut : 0);
+        if (c.message.empty()) {
+            EXPECT_EQ(screen_row(r.screen_text, 11).find("【テキストサイズ = 16000 :"), 0u);
+        }
+        EXPECT_EQ(work_.read("notes.txt"), c.file);
+    }
+}
+
+TEST_F(TextEncodingTest, AByteOrderMarkStaysWhenTheTextIsEmpty) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string keys;
+        std::string saved;
+    };
+    const std::vector<Case> cases = {
+        {"a byte order mark alone, saved", kBom, "{F2}y", kBom},
+        {"a byte order mark alone, a line typed and taken out", kBom, "{F10}ab{BS}{BS}{F2}y", kBom},
+        {"every character deleted", kBom + "ab\n", "{Del}{Del}{Del}{F2}y", kBom},
+        {"every character deleted, CR LF", kBom + "あ\r\n", "{Del}{Del}{F2}y", kBom},
+        {"an empty file without one stays empty", "", "{F10}a{BS}{F2}y", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        EXPECT_EQ(run(c.keys, kUtf8Locale).status, kKeysRanOut);
+        EXPECT_EQ(work_.read("notes.txt"), c.saved);
+    }
 }
 
 TEST_F(TextEncodingTest, ANewFileTakesTheLocalesEncodingUnlessTheOptionNamesOne) {
