@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "format/sjis_unicode.hpp"
+#include "machine/text_alignment.hpp"
 
 namespace jot::machine {
 
@@ -101,7 +102,12 @@ struct EncodedText {
     FormMemory memory;
     TextProblems problems;
 };
-// A Shift-JIS file gets the program's bytes as they are.
+// A Shift-JIS file gets the program's bytes as they are. Each two-form character of a UTF-8
+// file that the alignment with the last text finds there unchanged keeps the form it had; a
+// new one takes the form the file uses most (TextForm::forms).
+EncodedText encode_text(std::span<const std::uint8_t> text, const TextForm& form,
+                        const FormMemory& last, TextAlignment& alignment);
+// With room of its own for the alignment.
 EncodedText encode_text(std::span<const std::uint8_t> text, const TextForm& form,
                         const FormMemory& last);
 

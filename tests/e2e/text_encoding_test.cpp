@@ -126,6 +126,33 @@ TEST_F(TextEncodingTest, ATwoFormCharacterKeepsItsFormAndANewOneTakesTheFilesOrT
     }
 }
 
+TEST_F(TextEncodingTest, ACharacterThatWasNotTypedKeepsItsFormWhereverTheEditsMoveIt) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string keys;
+        std::string saved;
+    };
+    const std::string kAtBothEnds = "{F10}Q{C-e}Z{F2}y";
+    const std::vector<Case> cases = {
+        {"one 〜 and two ～, Q typed at the start and Z at the end", "〜～～\n", kAtBothEnds,
+         "Q〜～～\nZ"},
+        {"the minus, the dash and the pound sign", "−－－ —―― £￡￡\n", kAtBothEnds,
+         "Q−－－ —―― £￡￡\nZ"},
+        {"the rest of the pairs, each form the fewer once", "‖∥∥ ¢￠￠ ¬￢￢ ∥‖‖\n", kAtBothEnds,
+         "Q‖∥∥ ¢￠￠ ¬￢￢ ∥‖‖\nZ"},
+        {"saved after each edit", "〜～～\n", "{F10}Q{F2}y{C-e}Z{F2}y", "Q〜～～\nZ"},
+        {"one typed takes the form the file uses most", "a〜b～c～\n",
+         "{F10}Q{F10}~{Enter}{C-e}{F10}Z{F2}y", "Q～a〜b～c～\nZ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        EXPECT_EQ(run(c.keys).status, kKeysRanOut);
+        EXPECT_EQ(work_.read("notes.txt"), c.saved);
+    }
+}
+
 TEST_F(TextEncodingTest, AFileWithWhatShiftJisCannotHoldIsRefusedAndLeftAsItIs) {
     struct Case {
         const char* what;
