@@ -6,6 +6,7 @@
 #include "format/cp932.hpp"
 #include "format/sjis.hpp"
 #include "format/utf8.hpp"
+#include "machine/encoding_guess.hpp"
 
 namespace jot::machine {
 namespace {
@@ -34,15 +35,6 @@ bool starts_with_byte_order_mark(Bytes host) {
     return host.size() >= format::kUtf8ByteOrderMark.size() &&
            std::equal(format::kUtf8ByteOrderMark.begin(), format::kUtf8ByteOrderMark.end(),
                       host.begin());
-}
-
-bool valid_utf8(Bytes host) {
-    for (std::size_t i = 0; i < host.size();) {
-        const format::Utf8Char c = format::decode_utf8(host.subspan(i));
-        if (c.status != format::Utf8Status::kValid) return false;
-        i += c.length;
-    }
-    return true;
 }
 
 // Only a file whose every line end is one LF is given CR LF; one without line ends takes its
@@ -157,7 +149,9 @@ void decode_utf8_text(Bytes host, const NewTextForm& new_text, DecodedText& out)
         const format::Utf8Char c = format::decode_utf8(host.subspan(i));
         const bool valid = c.status == format::Utf8Status::kValid;
         const bool line_end = valid && c.code == format::kLF;
-        if (!valid) {
+        if (c.status == format::Utf8Status::kIncomplete) {
+            out.problems.add(problem_at(ProblemKind::kCutUtf8, at, host.subspan(i)));
+        } else if (!valid) {
             // Bad bytes in a row are named as one run.
             if (i > 0 && i == bad_bytes_end) {
                 out.problems.extend_last(host.subspan(i, c.length));
@@ -301,7 +295,7 @@ TextEncoding detect_encoding(Bytes host, EncodingChoice choice, TextEncoding pla
     if (starts_with_byte_order_mark(host)) return TextEncoding::kUtf8;
     if (std::all_of(host.begin(), host.end(), [](std::uint8_t b) { return b < kFirstNonAscii; }))
         return plain;
-    return valid_utf8(host) ? TextEncoding::kUtf8 : TextEncoding::kShiftJis;
+    return guess_shift_jis(host) ? TextEncoding::kShiftJis : TextEncoding::kUtf8;
 }
 
 DecodedText decode_text(Bytes host, EncodingChoice choice, const NewTextForm& new_text) {

@@ -185,6 +185,11 @@ TEST_F(TextEncodingTest, AFileWithWhatShiftJisCannotHoldIsRefusedAndLeftAsItIs) 
          {},
          "jot: notes.txt: 1:1 \"é\" (U+00E9) has no Shift-JIS form; 2:1 byte FF is not UTF-8; "
          "the file is left as it is\n"},
+        {"UTF-8 cut inside its last character",
+         "日本語\n\xE6\x97",
+         {},
+         "jot: notes.txt: 2:1 bytes E6 97 (a UTF-8 character cut short at the end of the file); "
+         "the file is left as it is\n"},
         {"more than the first few",
          "éééééééé",
          {},
@@ -205,6 +210,36 @@ TEST_F(TextEncodingTest, AFileWithWhatShiftJisCannotHoldIsRefusedAndLeftAsItIs) 
         EXPECT_EQ(r.screen_text, "");
         EXPECT_EQ(work_.read("notes.txt"), c.file);
         EXPECT_EQ(names_in(work_.path()), std::vector<std::string>{"notes.txt"});
+    }
+}
+
+TEST_F(TextEncodingTest, AFileThatReadsInBothEncodingsOpensInTheLikelierOne) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string first_row;  // as the screen shows it
+        std::string edited;     // the file after kAppendOk
+    };
+    const std::vector<Case> cases = {
+        {"Shift-JIS that reads as UTF-8 with a character JIS lacks (臒l)",
+         sjis("threshold 閾値 = 0.5\n"), "threshold 閾値 = 0.5↵",
+         sjis("threshold 閾値 = 0.5\nok\n")},
+        {"Shift-JIS that reads as UTF-8 (慎h)", sjis("諷刺\n"), "諷刺↵", sjis("諷刺\nok\n")},
+        {"UTF-8 that reads as Shift-JIS", "日本\n", "日本↵", "日本\nok\n"},
+        {"UTF-8 kana that read as Shift-JIS", "あい\n", "あい↵", "あい\nok\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        const auto unchanged = run("{F2}y");
+        EXPECT_EQ(unchanged.status, kKeysRanOut);
+        EXPECT_EQ(unchanged.err, "");
+        EXPECT_EQ(screen_row(unchanged.screen_text, 0), c.first_row);
+        EXPECT_EQ(work_.read("notes.txt"), c.file);
+        EXPECT_EQ(run(kAppendOk).status, kKeysRanOut);
+        EXPECT_EQ(work_.read("notes.txt"), c.edited);
+        // And the file as saved opens the same way again.
+        EXPECT_EQ(screen_row(run("").screen_text, 0), c.first_row);
     }
 }
 

@@ -20,6 +20,7 @@ namespace jot::machine {
 namespace {
 
 using test::sjis;
+using test::utf8;
 
 std::span<const std::uint8_t> bytes_of(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -83,11 +84,77 @@ TEST_F(TextFormTest, TheBytesTellTheEncoding) {
         {"an empty file", "", kAuto, kUtf8, kUtf8},
         {"UTF-8 named Shift-JIS", "日本語", EncodingChoice::kShiftJis, kUtf8, kSjis},
         {"Shift-JIS named UTF-8", sjis("日本語"), EncodingChoice::kUtf8, kSjis, kUtf8},
+        // Both readings valid: the likelier one.
+        {"Shift-JIS that reads as UTF-8 with a rare ideograph", sjis("threshold 閾値 = 0.5\n"),
+         kAuto, kUtf8, kSjis},
+        {"Shift-JIS that reads as a kanji run into a letter", sjis("諷刺\n"), kAuto, kUtf8, kSjis},
+        {"UTF-8 kanji that read as Shift-JIS", "日本\n", kAuto, kSjis, kUtf8},
+        {"UTF-8 kana that read as Shift-JIS", "あい\n", kAuto, kSjis, kUtf8},
+        {"UTF-8 accents that read as half-width kana", "¥100", kAuto, kSjis, kUtf8},
+        {"UTF-8 cut inside its last character", "日本語\n\xE6\x97", kAuto, kSjis, kUtf8},
+        {"Shift-JIS with a user-defined code", sjis("漢") + "\xF0\x40", kAuto, kUtf8, kSjis},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(detect_encoding(bytes_of(c.bytes), c.choice, c.plain), c.expected);
     }
+}
+
+TEST_F(TextFormTest, AUtf8FileCutInsideItsLastCharacterIsNamedSo) {
+    const DecodedText decoded = decode("日本語\n\xE6\x97");
+    EXPECT_EQ(decoded.form.encoding, TextEncoding::kUtf8);
+    ASSERT_EQ(decoded.problems.count, 1u);
+    const TextProblem& cut = decoded.problems.first[0];
+    EXPECT_EQ(cut.kind, ProblemKind::kCutUtf8);
+    EXPECT_EQ(cut.line, 2u);
+    EXPECT_EQ(cut.column, 1u);
+    EXPECT_EQ(cut.byte_count, 2u);
+    EXPECT_EQ(cut.bytes[0], 0xE6);
+    EXPECT_EQ(cut.bytes[1], 0x97);
+}
+
+// Generated texts whose bytes read as UTF-8 and as Shift-JIS alike: the encoding taken is the
+// same at every open, an unchanged save gives back the bytes, and a line of ASCII typed at the
+// end leaves the next open taking the same encoding, with the line in it.
+TEST_F(TextFormTest, AFileValidInBothEncodingsIsTakenAlikeAtEveryOpenAndGivenBackExactly) {
+    const std::vector<std::string> pieces = {
+        "日本", "語", "諷刺", "閾値", "漢字", "鮨", "蜃気", "あ", "い", "ア", "ｱ", "ﾃ",  "ｶﾞ",
+        "〜",   "～", "¢",    "£",    "¬",    "°",  "±",    "÷",  "a",  "x",  " ", "= ", "\n"};
+    std::mt19937 random(12);
+    std::size_t both = 0;
+    std::array<std::size_t, 2> taken{};
+    for (int round = 0; both < 400 && round < 100000; ++round) {
+        std::string text;
+        for (std::size_t n = std::uniform_int_distribution<std::size_t>(1, 6)(random); n > 0; --n)
+            text +=
+                pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        text += "\n";
+        // Either encoding of the text, where the other reads it too.
+        for (const std::string& host : {text, sjis(text)}) {
+            if (host.empty() || (host != text && utf8(host) != text)) continue;
+            const DecodedText as_utf8 = decode(host, kUtf8Jis, EncodingChoice::kUtf8);
+            const DecodedText as_sjis = decode(host, kShiftJisNew, EncodingChoice::kShiftJis);
+            if (!as_utf8.problems.empty() || !as_sjis.problems.empty()) continue;
+            SCOPED_TRACE(host);
+            ++both;
+            const DecodedText decoded = decode(host);
+            ASSERT_TRUE(decoded.problems.empty());
+            ++taken[static_cast<std::size_t>(decoded.form.encoding)];
+            EXPECT_EQ(decode(host).form.encoding, decoded.form.encoding);
+            const std::string program = string_of(decoded.memory.text);
+            const EncodedText unchanged = encode(program, decoded);
+            ASSERT_TRUE(unchanged.problems.empty());
+            EXPECT_EQ(string_of(unchanged.bytes), host);
+            const std::string typed = string_of(encode(program + "ok\r\n", decoded).bytes);
+            const DecodedText reopened = decode(typed);
+            EXPECT_EQ(reopened.form.encoding, decoded.form.encoding);
+            EXPECT_EQ(string_of(reopened.memory.text), program + "ok\r\n");
+        }
+    }
+    EXPECT_GE(both, 400u);
+    // Each encoding is taken for some of them.
+    EXPECT_GT(taken[0], 0u);
+    EXPECT_GT(taken[1], 0u);
 }
 
 TEST_F(TextFormTest, TheProgramGetsShiftJisWithCrLfAndTheFileKeepsItsForm) {
@@ -163,7 +230,7 @@ TEST_F(TextFormTest, TheFirstCharactersWithoutAShiftJisFormAreNamedByLineAndColu
         {ProblemKind::kNoShiftJisForm, 1, 6, U'☃', 0},
         {ProblemKind::kNoShiftJisForm, 2, 4, U'𠮷', 0},
         {ProblemKind::kNotUtf8, 3, 2, 0, 1},
-        {ProblemKind::kNotUtf8, 3, 4, 0, 2},
+        {ProblemKind::kCutUtf8, 3, 4, 0, 2},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -410,8 +477,9 @@ TEST_F(TextFormTest, InGeneratedFilesEveryCharacterThatWasNotTypedKeepsItsForm) 
         SCOPED_TRACE(seed);
         MixedForms generated(seed);
         std::vector<Piece> pieces = generated.file(generated.number(1, 60));
+        // Named UTF-8: a file of a character or two can read as well in Shift-JIS.
         const std::string host = joined(pieces, &Piece::host);
-        DecodedText decoded = decode(host);
+        DecodedText decoded = decode(host, kUtf8Jis, EncodingChoice::kUtf8);
         ASSERT_TRUE(decoded.problems.empty());
         ASSERT_EQ(string_of(decoded.memory.text), joined(pieces, &Piece::program));
         FormMemory memory = decoded.memory;
