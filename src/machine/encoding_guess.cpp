@@ -161,13 +161,18 @@ class Score {
     std::int64_t total_ = 0;
 };
 
-// The UTF-8 reading's score; nothing when the bytes are not UTF-8 (a character cut at the end
-// is left out: the rest decides).
+// The UTF-8 reading's score; nothing when the bytes are not UTF-8. A character cut short at the
+// end scores as the least likely kind: a Shift-JIS file that ends in the lead byte and the first
+// trail of what UTF-8 would take for a longer character (閾 as E8 87) is not read as UTF-8 cut
+// short, while a UTF-8 text of any length still reads far likelier than its Shift-JIS jumble.
 std::optional<std::int64_t> utf8_score(Bytes host) {
     Score score;
     for (std::size_t i = 0; i < host.size();) {
         const format::Utf8Char c = format::decode_utf8(host.subspan(i));
-        if (c.status == format::Utf8Status::kIncomplete) break;
+        if (c.status == format::Utf8Status::kIncomplete) {
+            score.add(CharacterClass::kOther);
+            break;
+        }
         if (c.status != format::Utf8Status::kValid) return std::nullopt;
         score.add(character_class(c.code));
         i += c.length;

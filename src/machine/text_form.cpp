@@ -173,6 +173,7 @@ void decode_utf8_text(Bytes host, const NewTextForm& new_text, DecodedText& out)
         out.form.forms[k] = counts.usual(k, new_text.usual_form);
 }
 
+// The codes whose characters keep their forms through an alignment.
 constexpr auto kTwoFormSjis = [] {
     std::array<std::uint16_t, kTwoFormCodes> codes{};
     for (std::size_t i = 0; i < kTwoFormCodes; ++i)

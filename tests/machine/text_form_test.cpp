@@ -92,6 +92,8 @@ TEST_F(TextFormTest, TheBytesTellTheEncoding) {
         {"UTF-8 kana that read as Shift-JIS", "あい\n", kAuto, kSjis, kUtf8},
         {"UTF-8 accents that read as half-width kana", "¥100", kAuto, kSjis, kUtf8},
         {"UTF-8 cut inside its last character", "日本語\n\xE6\x97", kAuto, kSjis, kUtf8},
+        {"UTF-8 kana cut inside the last", "ひらがなの文\xE3\x81", kAuto, kSjis, kUtf8},
+        {"Shift-JIS ending as UTF-8 cut short would", sjis("threshold 閾"), kAuto, kUtf8, kSjis},
         {"Shift-JIS with a user-defined code", sjis("漢") + "\xF0\x40", kAuto, kUtf8, kSjis},
     };
     for (const Case& c : cases) {
