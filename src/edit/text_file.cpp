@@ -1,6 +1,8 @@
 #include "edit/text_file.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <initializer_list>
 
 #include "display/message_line.hpp"
@@ -122,6 +124,22 @@ void TextFile::new_file() {
     show_opening_message(kNewFileMessage);
 }
 
+// File too large [NAME] (N bytes as Shift-JIS with CR LF line ends; 16000 at most): the
+// limit is of the text as the program holds it, which may be longer than the file (a CR before
+// each LF) or shorter (UTF-8), so the message gives that size and not the file's.
+void TextFile::write_too_large(std::int32_t size) {
+    console_.write("\nFile too large [");
+    console_.write(save_path());
+    console_.write("] (");
+    if (size > text::kTextCapacity) {
+        std::array<char, 16> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), size).ptr;
+        console_.write({digits.data(), static_cast<std::size_t>(end - digits.data())});
+        console_.write(" bytes as Shift-JIS with CR LF line ends; ");
+    }
+    console_.write("16000 bytes at most)\n");
+}
+
 StepResult TextFile::load() {
     const machine::DosHandle file = files_.open(save_path(), machine::OpenAccess::kRead);
     if (file == machine::kNoHandle) {
@@ -130,6 +148,10 @@ StepResult TextFile::load() {
     }
     // One byte more than the capacity tells a file that is too long from one that fits.
     const std::int32_t n = files_.read(file, model_.buffer().first(text::kTextCapacity + 1));
+    // How long the text is as the program reads it: Shift-JIS with CR LF line ends, whatever
+    // the file's own form, which is what the capacity counts.
+    const std::int32_t size =
+        n > text::kTextCapacity ? files_.seek(file, 0, machine::SeekOrigin::kEnd) : n;
     files_.close(file);
     if (n < 0) {
         console_.write(kReadError);
@@ -138,9 +160,7 @@ StepResult TextFile::load() {
     if (n > text::kTextCapacity) {
         // Loading only the first part would let a later save cut the file short.
         screen_.return_to_startup_mode();
-        console_.write("\nFile too large [");
-        console_.write(save_path());
-        console_.write("] (16000 bytes at most)\n");
+        write_too_large(size);
         return FatalExit{kExitNormal};
     }
     model_.cursor.row = 0;

@@ -78,6 +78,7 @@ class TextFile {
     std::string_view name_message(std::string_view after_name, NameMessage& line,
                                   std::string_view note = {}) const;
     void show_opening_message(std::string_view after_name);
+    void write_too_large(std::int32_t size);
     void show_failure(std::string_view message);
     void show_name_failure(std::string_view after_name);
 

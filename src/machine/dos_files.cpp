@@ -175,7 +175,9 @@ DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mod
     }
     const DosHandle handle = adopt(fd);
     if (handle == kNoHandle) return handle;
-    if (text_ && text_->converts()) held_[slot_of(handle)] = HeldText{};
+    // Unwritten from the start: even an empty text gives the file its form's bytes (a UTF-8
+    // file's byte order mark).
+    if (text_ && text_->converts()) held_[slot_of(handle)] = HeldText{{}, true};
     saves_.created(slot_of(handle), naming, host);
     return handle;
 }
