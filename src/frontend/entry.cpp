@@ -139,9 +139,19 @@ std::optional<std::string> choose_c_drive(const Options& options, const std::str
     return drive;
 }
 
+// A write past the file-size limit (ulimit -f) would end the run by SIGXFSZ, with the text
+// unsaved and the save's temporary file left half written. Ignored, the write fails with EFBIG,
+// and the save fails as on a full disk: the message, the text kept, the temporary file removed.
+void ignore_file_size_signal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 }  // namespace
 
 int run_jot(int argc, char** argv, display::Edition edition) {
+    ignore_file_size_signal();
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = parse_options(args);
     if (auto* error = std::get_if<std::string>(&parsed)) {

@@ -61,6 +61,13 @@ std::string read_file(const std::string& path) {
                                          << " were expected; the first difference at " << at;
 }
 
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 bool exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -140,6 +147,7 @@ struct Needs {
     bool root = false;
     bool tmpfs = false;
     bool nobody = false;  // runs as the user nobody
+    bool bind_mount = false;
 };
 
 struct HostCase {
@@ -160,6 +168,7 @@ std::string why_skipped(const Needs& needs) {
     if (needs.root && !why_not_root().empty()) return why_not_root();
     if (needs.tmpfs && !why_no_tmpfs().empty()) return why_no_tmpfs();
     if (needs.nobody && !why_no_user("nobody").empty()) return why_no_user("nobody");
+    if (needs.bind_mount && !why_no_bind_mount().empty()) return why_no_bind_mount();
     return "";
 }
 
@@ -708,6 +717,27 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(read_file(h.disk("MEMO.TXT")), std::string(4096, 'o'));
              EXPECT_EQ(status_of(h.disk("MEMO.TXT")).st_ino, status_of(h.disk("TWIN.TXT")).st_ino);
              EXPECT_EQ(names_in(h.disk()), (Names{"FILLER", "MEMO.TXT", "TWIN.TXT"}));
+         }},
+
+        {"AWritePastTheFileSizeLimitIsAFailedSaveNotTheEnd",
+         {},
+         [](Host& h) {
+             // ulimit -f 4: the 7001 bytes of the new text do not fit in 4096.
+             write_file(h.work("MEMO.TXT"), repeated("a line of text\r\n", 500));
+             h.options.file_size_limit = 4096;
+         },
+         "{F10}x{F2}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), kWriteError);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), repeated("a line of text\r\n", 500));
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+             const auto after = h.run("{F10}x{F2}y{Esc}{F3}", {"MEMO.TXT"}, "");
+             EXPECT_EQ(after.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(after.screen_text, 0), "xa line of text↵");
+             EXPECT_EQ(screen_row(after.screen_text, 11), kExitQuestion);
          }},
 
         // The first run's copy of the data into the user's own drive C:.
