@@ -70,6 +70,8 @@ void map_drives(const Options& options, const std::string& c_drive, machine::Dos
     files.set_current_drive(kWorkingDrive);
     for (const auto& [call, nth] : options.dos_failures)
         files.fail_call(call, nth);
+    for (const auto& [step, fifo] : options.dos_pauses)
+        files.pause_at(step, fifo);
 }
 
 // The program's arguments as DOS paths; nothing when the file's host name has no DOS name.

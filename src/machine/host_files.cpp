@@ -85,26 +85,6 @@ DosError reserve_blocks(int out, std::int64_t old_size, std::int64_t size) {
     return ::fsync(out) == 0 ? DosError::kNone : last_host_error();
 }
 
-// Copies every byte of in over out from its start, then cuts out to that length.
-DosError copy_over(int in, int out, std::int64_t old_size, std::int64_t size) {
-    if (const DosError error = reserve_blocks(out, old_size, size); error != DosError::kNone)
-        return error;
-    std::array<std::uint8_t, 8192> buffer;
-    std::int64_t done = 0;
-    while (done < size) {
-        const std::int64_t got = read_at(in, buffer, done);
-        if (got <= 0) return got < 0 ? last_host_error() : DosError::kReadFault;
-        const auto chunk =
-            std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(got));
-        if (write_at(out, chunk, done) != got)
-            return errno == 0 ? DosError::kWriteFault : last_host_error();
-        done += got;
-    }
-    if (::ftruncate(out, static_cast<off_t>(size)) != 0 || ::fsync(out) != 0)
-        return last_host_error();
-    return DosError::kNone;
-}
-
 // The new text goes into the target's own inode, which keeps its owner, mode and every hard
 // link. The source stays, whole and on disk, until the target holds the same bytes on disk.
 DosError write_in_place(const std::string& source, const std::string& target) {
@@ -143,6 +123,25 @@ int rename_without_replace(const std::string& source, const std::string& target)
 }
 
 }  // namespace
+
+DosError copy_over(int in, int out, std::int64_t old_size, std::int64_t size) {
+    if (const DosError error = reserve_blocks(out, old_size, size); error != DosError::kNone)
+        return error;
+    std::array<std::uint8_t, 8192> buffer;
+    std::int64_t done = 0;
+    while (done < size) {
+        const std::int64_t got = read_at(in, buffer, done);
+        if (got <= 0) return got < 0 ? last_host_error() : DosError::kReadFault;
+        const auto chunk =
+            std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(got));
+        if (write_at(out, chunk, done) != got)
+            return errno == 0 ? DosError::kWriteFault : last_host_error();
+        done += got;
+    }
+    if (::ftruncate(out, static_cast<off_t>(size)) != 0 || ::fsync(out) != 0)
+        return last_host_error();
+    return DosError::kNone;
+}
 
 std::string parent_of(const std::string& host) {
     const auto slash = host.find_last_of('/');

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,10 @@ DosError rename_to_new_name(const std::string& source, const std::string& target
 // filesystem), the source's bytes are written over the target in place and brought to disk
 // before the source is removed, so that the complete new text exists throughout.
 DosError replace_file(const std::string& source, const std::string& target);
+
+// Copies every byte of in over out (a file of old_size bytes) from its start and cuts out to
+// that length, the blocks it grows by taken first, then brings out to disk.
+DosError copy_over(int in, int out, std::int64_t old_size, std::int64_t size);
 
 // Brings a directory's entries to disk after a rename, so that the new name survives a crash.
 void sync_directory(const std::string& directory);

@@ -6,6 +6,7 @@
 // A case that needs root, a tmpfs mount or another user is skipped, saying why, when the
 // machine cannot give it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -37,6 +38,10 @@ namespace fs = std::filesystem;
 const std::string kExitQuestion = "修正テキストを保存しますか？（y/n/Esc）";
 const std::string kOpenError = "【File Open Error !】(Press a key)";
 const std::string kWriteError = "【File Write Error !】(Press a key)";
+
+std::string kChangedQuestion(const std::string& name) {
+    return "【" + name + "】は開いた後で変更されています。上書きしますか？（y/n/Esc）";
+}
 
 void write_file(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
@@ -74,6 +79,23 @@ bool exists(const std::string& path) {
 }
 
 using Names = std::vector<std::string>;
+
+// Waits until the run holds at its pause step: it has the FIFO open for reading once a
+// non-blocking open for writing succeeds. Gives that write end, which lets the run go on when
+// it is closed; -1 (a failure) when the run ended without coming to the step.
+int wait_at_step(pid_t pid, const std::string& fifo) {
+    for (;;) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) return fd;
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid == pid) {
+            ADD_FAILURE() << "the run ended before its pause step";
+            return -1;
+        }
+        usleep(1000);  // a look at the process's state, not a guess at its speed
+    }
+}
 
 // The test's host: under one temporary directory, the working directory's tree (work), drive
 // C: (c), a directory outside both (far), and the mount point of a tmpfs (disk). A row's
@@ -121,18 +143,32 @@ class Host {
         return text;
     }
 
+    // With a step, the save holds there (--pause-dos) while `during` changes the world.
     SessionResult run(const std::string& keys, const std::vector<std::string>& args,
-                      const std::string& cwd) {
+                      const std::string& cwd, const std::string& step = "",
+                      const std::function<void(Host&)>& during = {}) {
         Session s = session;
         s.keys = keys;
         for (const std::string& arg : args)
             s.program_args.push_back(expand(arg));
         const std::string dir = expand(cwd);
-        return run_session(s, dir.starts_with('/') ? dir : work(dir), options);
+        const std::string in = dir.starts_with('/') ? dir : work(dir);
+        if (step.empty()) return run_session(s, in, options);
+        const std::string fifo = top_.file("pause.fifo");
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+        chmod(fifo.c_str(), 0666);
+        s.options.push_back("--pause-dos=" + step + ":" + fifo);
+        RunningSession editor = start_session(s, in, options);
+        if (const int held = wait_at_step(editor.process.pid, fifo); held >= 0) {
+            during(*this);
+            close(held);
+        }
+        return finish_session(editor);
     }
 
     Session session;
     ProcessOptions options;
+    std::string noted;  // what a set-up keeps for its check
 
   private:
     std::string below(const char* dir, const std::string& name) const {
@@ -158,6 +194,11 @@ struct HostCase {
     std::vector<std::string> args;
     std::string cwd;  // below work, or a "{...}" directory
     std::function<void(Host&, const SessionResult&)> check;
+    // The step of the save's replace where the run holds while `during` changes the host
+    // ("check": after the new text is written, before the file is looked at; "commit": after
+    // the file was found unchanged, before it is replaced), or none.
+    std::string pause_step = "";
+    std::function<void(Host&)> during = {};
 };
 
 void PrintTo(const HostCase& c, std::ostream* out) {
@@ -443,6 +484,116 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(st.st_gid, user_named("nobody")->gid);
              EXPECT_EQ(st.st_mode & 07777, 0664u);
              EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
+         }},
+
+        // The file saved is the file that was read: one changed since is asked about first.
+        {"AFileChangedSinceItWasReadIsAskedAbout",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{F2}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), kChangedQuestion("MEMO.TXT"));
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "theirs\r\n");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "theirs\r\n"); }},
+        {"NoToTheQuestionGoesBackToTheEditingWithTheText",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{F2}yn{F3}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "theirs\r\n");
+             EXPECT_EQ(screen_row(r.screen_text, 0), "xold↵");
+             // The text is still modified: F3 asks to save it.
+             EXPECT_EQ(screen_row(r.screen_text, 11), kExitQuestion);
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "theirs\r\n"); }},
+        {"YesToTheQuestionSavesOverTheChange",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{F2}yy{F3}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "xold\r\n");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "theirs\r\n"); }},
+        {"AChangeThatKeepsTheSizeAndTheTimeIsSeenByTheBytes",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{F3}y{Esc}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             // F3's save asks the same, and Esc goes back to the editing.
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "OLD\r\n");
+             EXPECT_EQ(screen_row(r.screen_text, 0), "xold↵");
+             EXPECT_EQ(screen_row(r.screen_text, 11), "");
+         },
+         "check",
+         [](Host& h) {
+             const struct stat before = status_of(h.work("MEMO.TXT"));
+             write_file(h.work("MEMO.TXT"), "OLD\r\n");
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, h.work("MEMO.TXT").c_str(), times, 0), 0);
+         }},
+        {"AFileRemovedSinceItWasReadIsMadeAgainAtItsNameOnYes",
+         {},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old\r\n");
+             chmod(h.work("MEMO.TXT").c_str(), 0640);
+         },
+         "{F10}x{F3}yy",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "xold\r\n");
+             EXPECT_EQ(status_of(h.work("MEMO.TXT")).st_mode & 07777, 0640u);
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) { fs::remove(h.work("MEMO.TXT")); }},
+        {"AnEditorsOwnSavesAreNotChangesToAskAbout",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}a{F2}yb{F2}yc{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "abcold\r\n");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         }},
+        {"ANewTextsLaterSavesReplaceTheFileItsFirstSaveMade",
+         {},
+         [](Host&) {},
+         "{F10}a{F2}yb{F3}yy",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             // Made by the first save, replaced by another meanwhile: the second save asks.
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "ab");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) {
+             write_file(h.work("OTHER"), "theirs");
+             fs::rename(h.work("OTHER"), h.work("MEMO.TXT"));
          }},
 
         // Only regular files open, and the start never waits on one that is not.
@@ -866,7 +1017,7 @@ TEST_P(HostBoundaryTest, Holds) {
     Host host;
     c.set_up(host);
     if (HasFatalFailure()) return;
-    const SessionResult r = host.run(c.keys, c.args, c.cwd);
+    const SessionResult r = host.run(c.keys, c.args, c.cwd, c.pause_step, c.during);
     std::string shown;
     for (int row = 0; row < 12; ++row) {
         if (const std::string line = screen_row(r.screen_text, row); !line.empty())
