@@ -596,6 +596,147 @@ const std::vector<HostCase>& host_cases() {
              fs::rename(h.work("OTHER"), h.work("MEMO.TXT"));
          }},
 
+        // The name is resolved once, at the open: a link planted later is never written through.
+        {"ALinkPlantedInTheFilesPlaceIsNeverWrittenThrough",
+         {},
+         [](Host& h) {
+             write_file(h.work("shared/MEMO.TXT"), "old\r\n");
+             chmod(h.work("shared").c_str(), 01777);
+             write_file(h.far("BASHRC"), "rc\n");
+         },
+         "{F10}x{F2}yn{F3}",
+         {"MEMO.TXT"},
+         "shared",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(read_file(h.far("BASHRC")), "rc\n");
+             EXPECT_EQ(fs::read_symlink(h.work("shared/MEMO.TXT")), h.far("BASHRC"));
+             EXPECT_EQ(screen_row(r.screen_text, 0), "xold↵");
+             EXPECT_EQ(screen_row(r.screen_text, 11), kExitQuestion);
+             EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) {
+             fs::remove(h.work("shared/MEMO.TXT"));
+             fs::create_symlink(h.far("BASHRC"), h.work("shared/MEMO.TXT"));
+         }},
+        {"SavingOverAPlantedLinkReplacesTheLinkNotItsTarget",
+         {},
+         [](Host& h) {
+             write_file(h.work("shared/MEMO.TXT"), "old\r\n");
+             chmod(h.work("shared").c_str(), 01777);
+             write_file(h.far("BASHRC"), "rc\n");
+         },
+         "{F10}x{F2}yy{F3}",
+         {"MEMO.TXT"},
+         "shared",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.far("BASHRC")), "rc\n");
+             EXPECT_TRUE(S_ISREG(status_of(h.work("shared/MEMO.TXT")).st_mode));
+             EXPECT_EQ(read_file(h.work("shared/MEMO.TXT")), "xold\r\n");
+             EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) {
+             fs::remove(h.work("shared/MEMO.TXT"));
+             fs::create_symlink(h.far("BASHRC"), h.work("shared/MEMO.TXT"));
+         }},
+        {"AnotherUsersLinkInASharedStickyDirectoryIsNeitherFollowedNorRemoved",
+         {.nobody = true},
+         [](Host& h) {
+             // The user's own file in a sticky directory; root plants a link to the user's
+             // own ~/.bashrc in its place.
+             h.run_as("nobody");
+             const RunAs nobody = *user_named("nobody");
+             write_file(h.work("shared/MEMO.TXT"), "old\r\n");
+             ASSERT_EQ(chown(h.work("shared/MEMO.TXT").c_str(), nobody.uid, nobody.gid), 0);
+             chmod(h.work("shared").c_str(), 01777);
+             write_file(h.far("home/BASHRC"), "rc\n");
+             give_to(h.far("home"), nobody);
+         },
+         "{F10}x{F2}yy",
+         {"MEMO.TXT"},
+         "shared",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), kWriteError);
+             EXPECT_EQ(read_file(h.far("home/BASHRC")), "rc\n");
+             EXPECT_EQ(names_in(h.far("home")), Names{"BASHRC"});
+             EXPECT_EQ(fs::read_symlink(h.work("shared/MEMO.TXT")), h.far("home/BASHRC"));
+             EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) {
+             fs::remove(h.work("shared/MEMO.TXT"));
+             fs::create_symlink(h.far("home/BASHRC"), h.work("shared/MEMO.TXT"));
+         }},
+        {"ALinkSwappedInAfterTheCheckIsNotWrittenThrough",
+         {},
+         [](Host& h) {
+             write_file(h.work("shared/MEMO.TXT"), "old\r\n");
+             chmod(h.work("shared").c_str(), 01777);
+             write_file(h.far("BASHRC"), "rc\n");
+         },
+         "{F10}x{F2}yn{F3}",
+         {"MEMO.TXT"},
+         "shared",
+         [](Host& h, const SessionResult& r) {
+             // The file was found unchanged; the swap in the gap before the replace is seen.
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(read_file(h.far("BASHRC")), "rc\n");
+             EXPECT_EQ(fs::read_symlink(h.work("shared/MEMO.TXT")), h.far("BASHRC"));
+             EXPECT_EQ(screen_row(r.screen_text, 11), kExitQuestion);
+             EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
+         },
+         "commit",
+         [](Host& h) {
+             fs::remove(h.work("shared/MEMO.TXT"));
+             fs::create_symlink(h.far("BASHRC"), h.work("shared/MEMO.TXT"));
+         }},
+        {"ALinkRepointedAfterTheOpenIsNotFollowedAgain",
+         {},
+         [](Host& h) {
+             write_file(h.work("real/memo.txt"), "old");
+             write_file(h.far("OTHER"), "other");
+             fs::create_symlink("real/memo.txt", h.work("MEMO.TXT"));
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("real/memo.txt")), "xold");
+             EXPECT_EQ(read_file(h.far("OTHER")), "other");
+             EXPECT_EQ(fs::read_symlink(h.work("MEMO.TXT")), h.far("OTHER"));
+             EXPECT_EQ(names_in(h.work("real")), Names{"memo.txt"});
+         },
+         "check",
+         [](Host& h) {
+             fs::remove(h.work("MEMO.TXT"));
+             fs::create_symlink(h.far("OTHER"), h.work("MEMO.TXT"));
+         }},
+        {"TheSaveGoesToTheFilesDirectoryWhereverItWasMoved",
+         {},
+         [](Host& h) { write_file(h.work("real/MEMO.TXT"), "old"); },
+         "{F10}x{F3}y",
+         {"real/MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             // The directory moved away with the file in it, and a decoy of the same path
+             // made: the save goes to the file that was opened.
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("moved/MEMO.TXT")), "xold");
+             EXPECT_EQ(read_file(h.work("real/MEMO.TXT")), "decoy");
+             EXPECT_EQ(names_in(h.work("moved")), Names{"MEMO.TXT"});
+             EXPECT_EQ(names_in(h.work("real")), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) {
+             fs::rename(h.work("real"), h.work("moved"));
+             write_file(h.work("real/MEMO.TXT"), "decoy");
+         }},
+
         // Only regular files open, and the start never waits on one that is not.
         {"AFifoIsRefusedWithoutWaitingForAWriter",
          {},
