@@ -737,6 +737,58 @@ const std::vector<HostCase>& host_cases() {
              write_file(h.work("real/MEMO.TXT"), "decoy");
          }},
 
+        // The save goes to the host file that was opened, by its own name, never to another
+        // file that the DOS name has come to match.
+        {"AnAliasTwinThatAppearsIsLeftAloneAndTheLongNamedFileSaved",
+         {},
+         [](Host& h) { write_file(h.work("memo-2024.md"), "old\r\n"); },
+         "{F10}x{F3}y",
+         {"memo-2024.md"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("memo-2024.md")), "xold\r\n");
+             EXPECT_EQ(read_file(h.work("MEMO-2~1.MD")), "twin\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO-2~1.MD", "memo-2024.md"}));
+         },
+         "check",
+         [](Host& h) { write_file(h.work("MEMO-2~1.MD"), "twin\r\n"); }},
+        {"ACaseTwinOfARemovedFileIsLeftAloneAndTheFileMadeAgain",
+         {},
+         [](Host& h) { write_file(h.work("memo.txt"), "old\r\n"); },
+         "{F10}x{F3}yy",
+         {"memo.txt"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             // Asked about as a removed file; y makes it again at its own name only.
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("memo.txt")), "xold\r\n");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "unrelated\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO.TXT", "memo.txt"}));
+         },
+         "check",
+         [](Host& h) {
+             fs::remove(h.work("memo.txt"));
+             write_file(h.work("MEMO.TXT"), "unrelated\r\n");
+         }},
+        {"NoForACaseTwinLeavesItAndMakesNothing",
+         {},
+         [](Host& h) { write_file(h.work("memo.txt"), "old\r\n"); },
+         "{F10}x{F3}yn",
+         {"memo.txt"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 0), "xold↵");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "unrelated\r\n");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) {
+             fs::remove(h.work("memo.txt"));
+             write_file(h.work("MEMO.TXT"), "unrelated\r\n");
+         }},
+
         // Only regular files open, and the start never waits on one that is not.
         {"AFifoIsRefusedWithoutWaitingForAWriter",
          {},
