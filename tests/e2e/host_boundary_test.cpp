@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -787,6 +788,47 @@ const std::vector<HostCase>& host_cases() {
          [](Host& h) {
              fs::remove(h.work("memo.txt"));
              write_file(h.work("MEMO.TXT"), "unrelated\r\n");
+         }},
+
+        // The new file is given owner and mode through its own descriptor: what its name leads
+        // to by then never is.
+        {"ALinkSwappedForTheNewFileBeforeItsOwnerIsSetTakesNothing",
+         {.nobody = true},
+         [](Host& h) {
+             // Root saves in a directory another user owns; that user swaps the new file for a
+             // link to a root-only file in the gap before the owner and mode are set.
+             const RunAs nobody = *user_named("nobody");
+             write_file(h.work("theirs/OWN.TXT"), "old");
+             give_to(h.work("theirs"), nobody);
+             ASSERT_EQ(chmod(h.work("theirs/OWN.TXT").c_str(), 0640), 0);
+             write_file(h.far("SECRET"), "secret");
+             ASSERT_EQ(chmod(h.far("SECRET").c_str(), 0600), 0);
+         },
+         "{F10}x{F2}y",
+         {"OWN.TXT"},
+         "theirs",
+         [](Host& h, const SessionResult& r) {
+             const struct stat secret = status_of(h.far("SECRET"));
+             EXPECT_EQ(secret.st_uid, 0u);
+             EXPECT_EQ(secret.st_mode & 07777, 0600u);
+             EXPECT_EQ(read_file(h.far("SECRET")), "secret");
+             // The swapped name is not the new file: the save is refused, the file kept.
+             EXPECT_EQ(screen_row(r.screen_text, 11), kWriteError);
+             EXPECT_EQ(read_file(h.work("theirs/OWN.TXT")), "old");
+             EXPECT_EQ(status_of(h.work("theirs/OWN.TXT")).st_uid, user_named("nobody")->uid);
+             Names left{"OWN.TXT", h.noted};
+             std::sort(left.begin(), left.end());
+             EXPECT_EQ(names_in(h.work("theirs")), left);
+             EXPECT_EQ(fs::read_symlink(h.work("theirs/" + h.noted)), h.far("SECRET"));
+         },
+         "commit",
+         [](Host& h) {
+             for (const std::string& name : names_in(h.work("theirs"))) {
+                 if (name == "OWN.TXT") continue;
+                 h.noted = name;
+                 fs::remove(h.work("theirs/" + name));
+                 fs::create_symlink(h.far("SECRET"), h.work("theirs/" + name));
+             }
          }},
 
         // Only regular files open, and the start never waits on one that is not.
