@@ -1,7 +1,8 @@
 #pragma once
 // DOS file services over host directories (the drives of machine/dos_drives.hpp). Permissions
-// follow DOS: a file the running user may not write, or without owner write permission, is
-// read-only, and neither creating nor deleting it works, whoever the process runs as. Only
+// follow DOS: a file the running user may not write (by its mode, groups and ACLs), or the
+// user's own without its owner write bit, is read-only, and neither creating nor deleting it
+// works, whoever the process runs as. Only
 // regular files open: a device or a FIFO is refused at once, never waited on. The calls that
 // make names never follow a link at the name they make, and a replace keeps the replaced
 // file's owner, group, mode and hard links (machine/host_files.hpp).

@@ -169,8 +169,8 @@ std::optional<std::string> final_target(const std::string& host) {
 }
 
 bool read_only(const std::string& host, const struct stat& st) {
-    return (st.st_mode & S_IWUSR) == 0 ||
-           ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
+    if (st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0) return true;
+    return ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 bool writable_directory(const std::string& host) {
@@ -209,7 +209,8 @@ DosError replace_file(const std::string& source, const std::string& target) {
             sync_directory(parent_of(target));
             return DosError::kNone;
         }
-        if (errno != EXDEV) return last_host_error();
+        // A file bind-mounted at the name cannot be renamed over either.
+        if (errno != EXDEV && errno != EBUSY) return last_host_error();
     }
     return write_in_place(source, target);
 }

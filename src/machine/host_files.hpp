@@ -21,8 +21,9 @@ std::optional<std::string> final_target(const std::string& host);
 
 std::string parent_of(const std::string& host);
 
-// Read-only as DOS sees it: no owner write permission (so it holds for root too), or not
-// writable by the running user.
+// Read-only as DOS sees it: the host refuses the running user write access (its ACLs and
+// groups counted), or it is the user's own file without its owner write bit (which DOS keeps
+// read-only for root too).
 bool read_only(const std::string& host, const struct stat& st);
 
 // The directory exists and the running user may make and remove names in it.

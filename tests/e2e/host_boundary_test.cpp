@@ -12,10 +12,12 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -72,6 +74,20 @@ std::string repeated(const std::string& piece, int times) {
     for (int i = 0; i < times; ++i)
         text += piece;
     return text;
+}
+
+// Gives the file an ACL entry as setfacl -m does.
+void set_acl(const std::string& entry, const std::string& path) {
+    const std::string command = "setfacl -m " + entry + " '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// An extended attribute's value; empty when the file has none of that name.
+std::string attribute_of(const std::string& path, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t n = getxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    return value;
 }
 
 bool exists(const std::string& path) {
@@ -829,6 +845,70 @@ const std::vector<HostCase>& host_cases() {
                  fs::remove(h.work("theirs/" + name));
                  fs::create_symlink(h.far("SECRET"), h.work("theirs/" + name));
              }
+         }},
+
+        // Writable is what the host says, ACLs counted; what a replace cannot keep by a rename
+        // it keeps by writing in place.
+        {"AFileWritableThroughAnAclIsSaved",
+         {.nobody = true},
+         [](Host& h) {
+             // Root's file of mode 440 that an ACL lets the user write, in the user's directory.
+             h.run_as("nobody");
+             write_file(h.work("acl/MEMO.TXT"), "old");
+             give_to(h.work("acl"), *user_named("nobody"));
+             ASSERT_EQ(chown(h.work("acl/MEMO.TXT").c_str(), 0, 0), 0);
+             ASSERT_EQ(chmod(h.work("acl/MEMO.TXT").c_str(), 0440), 0);
+             set_acl("u:nobody:rw", h.work("acl/MEMO.TXT"));
+             h.noted = attribute_of(h.work("acl/MEMO.TXT"), "system.posix_acl_access");
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "acl",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("acl/MEMO.TXT")), "xold");
+             EXPECT_EQ(status_of(h.work("acl/MEMO.TXT")).st_uid, 0u);
+             EXPECT_EQ(attribute_of(h.work("acl/MEMO.TXT"), "system.posix_acl_access"), h.noted);
+             EXPECT_EQ(names_in(h.work("acl")), Names{"MEMO.TXT"});
+         }},
+        {"AReplaceKeepsTheFilesAclAndExtendedAttributes",
+         {.root = true},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old");
+             ASSERT_EQ(chmod(h.work("MEMO.TXT").c_str(), 0640), 0);
+             set_acl("u:nobody:rw", h.work("MEMO.TXT"));
+             ASSERT_EQ(setxattr(h.work("MEMO.TXT").c_str(), "user.note", "kept", 4, 0), 0);
+             h.noted = attribute_of(h.work("MEMO.TXT"), "system.posix_acl_access");
+             ASSERT_FALSE(h.noted.empty());
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "xold");
+             EXPECT_EQ(attribute_of(h.work("MEMO.TXT"), "system.posix_acl_access"), h.noted);
+             EXPECT_EQ(attribute_of(h.work("MEMO.TXT"), "user.note"), "kept");
+             EXPECT_EQ(status_of(h.work("MEMO.TXT")).st_mode & 07777, 0660u);  // the ACL's mask
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         }},
+        {"ABindMountedFileIsWrittenInPlace",
+         {.bind_mount = true},
+         [](Host& h) {
+             // As in a container: the file is a mount of its own, which no rename can replace.
+             write_file(h.far("REAL.TXT"), "old");
+             write_file(h.work("MEMO.TXT"), "under the mount");
+             h.options.bind_mounts = {{h.far("REAL.TXT"), h.work("MEMO.TXT")}};
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.far("REAL.TXT")), "xold");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "under the mount");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+             EXPECT_EQ(names_in(h.far()), Names{"REAL.TXT"});
          }},
 
         // Only regular files open, and the start never waits on one that is not.
