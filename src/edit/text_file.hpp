@@ -51,6 +51,12 @@ class TextFile {
           files_(files),
           console_(console),
           keyboard_(keyboard) {}
+    // The kept file is let go with the text.
+    ~TextFile() {
+        if (kept_ != machine::kNoHandle) files_.close(kept_);
+    }
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
 
     // The name the text is read and written under, and the name shown in messages.
     // False when either is too long for its buffer.
