@@ -112,11 +112,6 @@ bool take_what_target_had(int replacement, const struct stat& replacement_st, in
     return target < 0 || copy_attributes(target, replacement);
 }
 
-// The identity of a file now at the entry: the facts of st, the hash of fd.
-std::optional<FileIdentity> placed_identity(int fd) {
-    return identity_of(fd);
-}
-
 // The replacement's bytes go into the target file itself: the same inode keeps its owner,
 // mode, ACLs, attributes and every hard link; the replacement stays until they are on disk.
 DosError write_into(const HeldEntry& target, const struct stat& target_st, int replacement,
@@ -134,7 +129,14 @@ DosError write_into(const HeldEntry& target, const struct stat& target_st, int r
     if (const DosError error = copy_over(replacement, out.get(), out_st.st_size, in_st.st_size);
         error != DosError::kNone)
         return error;
-    const auto identity = placed_identity(out.get());
+    // The file may be open for writing only: its bytes are the replacement's now.
+    auto identity = identity_of(replacement);
+    struct stat now;
+    if (identity && ::fstat(out.get(), &now) == 0) {
+        const std::uint64_t hash = identity->hash;
+        identity = FileIdentity{now.st_dev, now.st_ino, now.st_size, now.st_mtim,
+                                now.st_uid, now.st_gid, now.st_mode, hash};
+    }
     if (!out.close()) return last_host_error();
     if (identity) placed = *identity;
     remove_own_entry(replacement_entry, replacement);
@@ -180,7 +182,7 @@ DosError replace_other(const HeldEntry& target, const FileIdentity& kept, int re
     if (rename_entry(replacement_entry, target, !present) != 0)
         return errno == EEXIST ? DosError::kFileChanged : last_host_error();
     sync_held_directory(target);
-    if (const auto identity = placed_identity(replacement)) placed = *identity;
+    if (const auto identity = identity_of(replacement)) placed = *identity;
     return DosError::kNone;
 }
 
@@ -284,7 +286,7 @@ DosError replace_entry(const HeldEntry& target, const FileIdentity& kept, int re
         if (!still_own_entry(replacement_entry, replacement)) return DosError::kAccessDenied;
         if (rename_entry(replacement_entry, target, false) == 0) {
             sync_held_directory(target);
-            if (const auto identity = placed_identity(replacement)) placed = *identity;
+            if (const auto identity = identity_of(replacement)) placed = *identity;
             return DosError::kNone;
         }
         // A file bind-mounted at the name cannot be renamed over (EBUSY), nor one on another

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "machine/dos_error.hpp"
 
@@ -73,10 +74,11 @@ bool directory_read_only(const HeldEntry& entry);
 DosError check_entry(const HeldEntry& entry, const FileIdentity& kept);
 
 // Puts the committed file open as replacement (made at its own entry, in the same directory)
-// in the place of target: see KeptFile's promise above. over_change also replaces what is at
-// the name when it is no longer the kept file (another file, a link, which is then replaced
-// itself and never followed) and makes the file again when it has gone. The identity of the
-// file now at the name, on success, into placed.
+// in the place of target, as the top of this header says, and only while target is still the
+// kept file (kFileChanged otherwise). over_change also replaces what is at the name when it is
+// no longer the kept file (another file; a link, which is then replaced itself, never
+// followed) and makes the file again when it has gone. On success the identity of the file
+// now at the name goes into placed.
 DosError replace_entry(const HeldEntry& target, const FileIdentity& kept, int replacement,
                        const HeldEntry& replacement_entry, bool over_change, FileIdentity& placed);
 

@@ -595,6 +595,20 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(read_file(h.work("MEMO.TXT")), "abcold\r\n");
              EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
          }},
+        {"AFileWrittenInPlaceIsSavedAgainUnasked",
+         {},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old\r\n");
+             fs::create_hard_link(h.work("MEMO.TXT"), h.work("TWIN.TXT"));
+         },
+         "{F10}a{F2}yb{F2}yc{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("TWIN.TXT")), "abcold\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO.TXT", "TWIN.TXT"}));
+         }},
         {"ANewTextsLaterSavesReplaceTheFileItsFirstSaveMade",
          {},
          [](Host&) {},

@@ -135,6 +135,21 @@ TEST_F(DosKeptFileTest, ANewFileIsKeptAsTheFileItsFirstSaveMade) {
     EXPECT_EQ(c.read("NEW.TXT"), "theirs");
 }
 
+TEST_F(DosKeptFileTest, AFileWrittenInPlaceIsStillTheKeptFileAfterwards) {
+    // Its other name makes every replace write it in place.
+    c.write("MEMO.TXT", "old");
+    fs::create_hard_link(c.file("MEMO.TXT"), c.file("TWIN.TXT"));
+    const DosHandle kept = files.open_kept("C:\\MEMO.TXT");
+    ASSERT_NE(kept, kNoHandle);
+    for (const char* text : {"first", "second, longer", "third"}) {
+        EXPECT_TRUE(replace(kept, text, ReplaceCheck::kSameFile)) << text;
+        EXPECT_EQ(c.read("TWIN.TXT"), text);
+    }
+    c.write("TWIN.TXT", "theirs");
+    EXPECT_FALSE(replace(kept, "mine", ReplaceCheck::kSameFile));
+    EXPECT_EQ(files.last_error(), DosError::kFileChanged);
+}
+
 TEST_F(DosKeptFileTest, AReplacementClosedWithoutAReplaceIsRemoved) {
     c.write("MEMO.TXT", "old");
     const DosHandle kept = files.open_kept("C:\\MEMO.TXT");
