@@ -34,14 +34,14 @@ std::string joined(const std::string& directory, const std::string& name) {
 }
 
 // The target takes the source's place only once the source carries the target's owner, group
-// and mode; false when the host refuses one of them (another user's file, say).
-bool take_owner_and_mode(const std::string& source, const struct stat& source_st,
-                         const struct stat& target_st) {
+// and mode; false when the host refuses one of them (another user's file, say). Through the
+// source's descriptor: its name may lead elsewhere by now.
+bool take_owner_and_mode(int source, const struct stat& source_st, const struct stat& target_st) {
     if ((source_st.st_uid != target_st.st_uid || source_st.st_gid != target_st.st_gid) &&
-        ::chown(source.c_str(), target_st.st_uid, target_st.st_gid) != 0)
+        ::fchown(source, target_st.st_uid, target_st.st_gid) != 0)
         return false;
     // After the owner, since a change of owner clears the set-user and set-group bits.
-    return ::chmod(source.c_str(), target_st.st_mode & 07777) == 0;
+    return ::fchmod(source, target_st.st_mode & 07777) == 0;
 }
 
 DosError last_host_error() {
@@ -200,10 +200,13 @@ DosError replace_file(const std::string& source, const std::string& target) {
         return DosError::kNone;
     }
     if (!S_ISREG(target_st.st_mode) || read_only(target, target_st)) return DosError::kAccessDenied;
+    const HostDescriptor source_fd(
+        ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat source_st;
-    if (::stat(source.c_str(), &source_st) != 0) return last_host_error();
+    if (source_fd.get() < 0 || ::fstat(source_fd.get(), &source_st) != 0) return last_host_error();
+    if (!S_ISREG(source_st.st_mode)) return DosError::kAccessDenied;
     const bool in_place = target_st.st_nlink > 1 || source_st.st_dev != target_st.st_dev ||
-                          !take_owner_and_mode(source, source_st, target_st);
+                          !take_owner_and_mode(source_fd.get(), source_st, target_st);
     if (!in_place) {
         if (::rename(source.c_str(), target.c_str()) == 0) {
             sync_directory(parent_of(target));

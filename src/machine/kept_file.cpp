@@ -179,7 +179,9 @@ DosError replace_other(const HeldEntry& target, const FileIdentity& kept, int re
         ::fchmod(replacement, kept.mode & 0777) != 0)
         return last_host_error();
     if (!still_own_entry(replacement_entry, replacement)) return DosError::kAccessDenied;
-    if (rename_entry(replacement_entry, target, !present) != 0)
+    // A filesystem without the no-replace rename (EINVAL) takes the plain one.
+    if (rename_entry(replacement_entry, target, !present) != 0 &&
+        (present || errno != EINVAL || rename_entry(replacement_entry, target, false) != 0))
         return errno == EEXIST ? DosError::kFileChanged : last_host_error();
     sync_held_directory(target);
     if (const auto identity = identity_of(replacement)) placed = *identity;
