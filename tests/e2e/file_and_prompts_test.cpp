@@ -191,8 +191,9 @@ TEST_F(FileTest, AFailedSaveKeepsTheFileAndTheText) {
         {"create", "create", "【File Open Error !】(Press a key)"},
         {"full disk", "write", "【File Write Error !】(Press a key)"},
         {"flush to disk", "commit", "【File Write Error !】(Press a key)"},
-        // The index, the existence probe and the load close a file before the save does.
-        {"close", "close:4", "【File Write Error !】(Press a key)"},
+        // The index and the existence probe close a file before the save does (the load keeps
+        // the text's file open: it is the file the save replaces).
+        {"close", "close:3", "【File Write Error !】(Press a key)"},
         {"rename", "rename", "【File Write Error !】(Press a key)"},
     };
     for (const SaveFailure& c : cases) {

@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +54,33 @@ std::string why_no_tmpfs() {
         }
         rmdir(dir.c_str());
         return why;
+    }();
+    return reason;
+}
+
+std::string why_no_bind_mount() {
+    static const std::string reason = [] {
+        if (const std::string why = why_not_root(); !why.empty()) return why;
+        std::string dir = (fs::temp_directory_path() / "jot-probe-XXXXXX").string();
+        if (mkdtemp(dir.data()) == nullptr) return std::string("cannot make a mount point");
+        const std::string from = dir + "/from";
+        const std::string onto = dir + "/onto";
+        for (const std::string& file : {from, onto})
+            ::close(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        // Tried as the tests' children do it: in a private mount namespace of a child's own.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool bound = ::unshare(CLONE_NEWNS) == 0 &&
+                               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                               ::mount(from.c_str(), onto.c_str(), nullptr, MS_BIND, nullptr) == 0;
+            ::_exit(bound ? 0 : 1);
+        }
+        int status = 1;
+        const bool bound = child > 0 && ::waitpid(child, &status, 0) == child &&
+                           WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        fs::remove_all(dir);
+        return bound ? std::string()
+                     : std::string("cannot bind-mount in a private mount namespace");
     }();
     return reason;
 }

@@ -19,6 +19,8 @@ namespace jot::test {
 std::string why_not_root();
 std::string why_no_tmpfs();  // tried once: a tiny tmpfs mounted and unmounted
 std::string why_no_user(const std::string& name);
+// A bind mount in a private mount namespace, tried once (ProcessOptions::bind_mounts).
+std::string why_no_bind_mount();
 
 // The user's ids, with its own primary group.
 std::optional<RunAs> user_named(const std::string& name);
