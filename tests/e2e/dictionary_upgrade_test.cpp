@@ -112,6 +112,29 @@ class Installation {
     int release_ = 0;
 };
 
+// The user's own dictionary, built with mkjisyo into drive C:'s dic directory as the README
+// tells: へんかん's candidates in an order no release has, and no もじ. Its pair as written.
+const std::string kOwnSource = "かんじ /幹事/漢字/\nへんかん /返還/変換/\n";
+
+struct Pair {
+    std::string idx;
+    std::string dic;
+    bool operator==(const Pair&) const = default;
+};
+
+Pair pair_in(const std::string& dir) {
+    return {read_file(dir + "/jisyo.idx"), read_file(dir + "/jisyo.dic")};
+}
+
+Pair build_own_pair(const Installation& i) {
+    const std::string source = i.work() + "/mine.utf8";
+    std::ofstream(source, std::ios::binary) << kOwnSource;
+    const ProcessResult built =
+        run_process("tools/mkjisyo/mkjisyo", {"-o", i.drive("dic"), source}, i.work());
+    EXPECT_EQ(built.status, 0) << built.out << built.err;
+    return pair_in(i.drive("dic"));
+}
+
 ::testing::AssertionResult follows_installed(const Installation& i) {
     const mkjisyo::CheckResult result =
         mkjisyo::check_jisyo_dir_against(i.drive("dic"), fs::path(i.installed("dic")));
@@ -229,6 +252,65 @@ std::vector<UpgradeCase> upgrade_cases() {
              EXPECT_EQ(screen_row(r.screen_text, 11), "感じ＿");
              EXPECT_EQ(names_in(i.drive("dic")), (Names{"jisyo.dic", "jisyo.idx"}));
              EXPECT_TRUE(i.run("").err.starts_with(note));
+         }},
+        {"AUsersOwnPairIsKeptAsItIs", [](Installation& i) { build_own_pair(i); }, "henkann {Enter}",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(r.err, "");
+             EXPECT_EQ(screen_row(r.screen_text, 0), "返還↵");
+             EXPECT_EQ(names_in(i.drive("dic")), (Names{"jisyo.dic", "jisyo.idx"}));
+             EXPECT_EQ(utf8(read_file(i.drive("dic/jisyo.dic"))), kOwnSource);
+             EXPECT_TRUE(mkjisyo::check_jisyo_dir(i.drive("dic")).fault == std::nullopt);
+         }},
+        {"AUsersOwnPairIsNotMergedWithANewerInstalledOneAndThatIsSaidOnce",
+         [](Installation& i) {
+             build_own_pair(i);
+             i.install(kSecondRelease);
+         },
+         "henkann {Enter}",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(r.err, "jot: " + i.drive("dic/jisyo.dic") +
+                                  " is a dictionary of your own, not a copy jot made: it is kept "
+                                  "as it is, and the newer installed dictionary " +
+                                  i.installed("dic") + " is not merged into it\n");
+             EXPECT_EQ(screen_row(r.screen_text, 0), "返還↵");
+             EXPECT_EQ(names_in(i.drive("dic")), (Names{"jisyo.dic", "jisyo.idx"}));
+             const Pair own = pair_in(i.drive("dic"));
+             // Learning goes on in it; the next start keeps it and says nothing.
+             const SessionResult after = i.run("henkann  {Enter}kanji ");
+             EXPECT_EQ(after.err, "");
+             EXPECT_EQ(screen_row(after.screen_text, 11), "幹事＿");
+             EXPECT_EQ(pair_in(i.drive("dic")).idx, own.idx);
+             EXPECT_EQ(utf8(read_file(i.drive("dic/jisyo.dic"))),
+                       "かんじ /幹事/漢字/\nへんかん /変換/返還/\n");
+         }},
+        {"AUsersPairThatDoesNotFitTogetherIsKeptAsideWholeAndReplacedWhole",
+         [](Installation& i) {
+             build_own_pair(i);
+             fs::resize_file(i.drive("dic/jisyo.dic"), 20);
+         },
+         "kanji ",
+         [](Installation& i, const SessionResult& r) {
+             const std::string dic = i.drive("dic/jisyo.dic");
+             const std::string idx = i.drive("dic/jisyo.idx");
+             EXPECT_TRUE(r.err.starts_with("jot: " + dic + " and " + idx + " do not fit together"))
+                 << r.err;
+             EXPECT_TRUE(r.err.ends_with("; they are kept as " + dic + ".damaged and " + idx +
+                                         ".damaged and a whole copy made\n"))
+                 << r.err;
+             EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+             EXPECT_EQ(pair_in(i.drive("dic")), pair_in(i.installed("dic")));
+             EXPECT_EQ(names_in(i.drive("dic")),
+                       (Names{"jisyo.dic", "jisyo.dic.damaged", "jisyo.idx", "jisyo.idx.damaged"}));
+             EXPECT_EQ(read_file(dic + ".damaged").size(), 20u);
+             EXPECT_EQ(screen_row(r.screen_text, 11), "漢字＿");
+         }},
+        {"ACopyOfJotsCutShortIsReplacedWithItsIndex",
+         [](Installation& i) { fs::resize_file(i.drive("dic/jisyo.dic"), 20); }, "kanji ",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_NE(r.err.find(" held 20 of "), std::string::npos) << r.err;
+             EXPECT_EQ(pair_in(i.drive("dic")), pair_in(i.installed("dic")));
+             EXPECT_EQ(names_in(i.drive("dic")),
+                       (Names{"jisyo.dic", "jisyo.dic.damaged", "jisyo.idx"}));
          }},
         {"ANewerFontReplacesTheCopyAndLeavesTheDictionary",
          [](Installation& i) {

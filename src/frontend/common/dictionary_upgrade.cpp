@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kOldSuffix = ".old";
+constexpr const char* kDamagedSuffix = ".damaged";
 constexpr mode_t kPermissionBits = 07777;
 
 struct Pair {
@@ -198,7 +199,50 @@ UpgradeOutcome Upgrade::merge() {
     return UpgradeOutcome::kDone;
 }
 
+// Both files aside under one free suffix, then the installed pair copied: the index and the
+// dictionary are kept and replaced together.
+bool replace_whole_pair(const DictionaryFiles& installed, const DictionaryFiles& user,
+                        const std::string& why, std::vector<std::string>& notes,
+                        std::string& error) {
+    const auto suffix = free_suffix({user.idx, user.dic}, kDamagedSuffix);
+    const std::string idx_aside = user.idx.string() + suffix.value_or("");
+    const std::string dic_aside = user.dic.string() + suffix.value_or("");
+    if (!suffix || ::rename(user.dic.c_str(), dic_aside.c_str()) != 0 ||
+        ::rename(user.idx.c_str(), idx_aside.c_str()) != 0) {
+        error = host_error("cannot move aside the damaged " + user.dic.string());
+        return false;
+    }
+    if (!copy_whole(installed.idx, user.idx, Placement::kNewName, error) ||
+        !copy_whole(installed.dic, user.dic, Placement::kNewName, error)) {
+        return false;
+    }
+    notes.push_back(user.dic.string() + " and " + user.idx.string() + " " + why +
+                    "; they are kept as " + dic_aside + " and " + idx_aside +
+                    " and a whole copy made");
+    return true;
+}
+
 }  // namespace
+
+bool settle_users_pair(const DictionaryFiles& installed, const DictionaryFiles& user, bool newer,
+                       std::vector<std::string>& notes, std::string& error) {
+    std::error_code ec;
+    const bool regular = fs::is_regular_file(user.idx, ec) && fs::is_regular_file(user.dic, ec);
+    const std::optional<Pair> pair = regular ? read_pair(user, error) : std::nullopt;
+    if (regular && !pair) return false;
+    const auto fault = pair ? fault_of(pair->idx, pair->dic) : std::nullopt;
+    if (!regular || fault) {
+        const std::string why = fault ? "do not fit together (" + fault_text(*fault) + ")"
+                                      : "are not both regular files";
+        return replace_whole_pair(installed, user, why, notes, error);
+    }
+    if (newer) {
+        notes.push_back(user.dic.string() + " is a dictionary of your own, not a copy jot made: " +
+                        "it is kept as it is, and the newer installed dictionary " +
+                        installed.dic.parent_path().string() + " is not merged into it");
+    }
+    return true;
+}
 
 UpgradeOutcome upgrade_dictionary(const DictionaryFiles& installed, const DictionaryFiles& user,
                                   std::vector<std::string>& notes, std::string& error) {
