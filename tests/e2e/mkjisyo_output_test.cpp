@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -178,34 +177,6 @@ INSTANTIATE_TEST_SUITE_P(Output, MkjisyoOutputTest, ::testing::ValuesIn(output_c
                              return std::string(test.param.name);
                          });
 
-bool lock_waiter_on(ino_t inode) {
-    std::ifstream locks("/proc/locks");
-    const std::string tail = ":" + std::to_string(inode) + " ";
-    for (std::string line; std::getline(locks, line);) {
-        if (line.find("->") != std::string::npos && line.find(tail) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-bool ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close = line.rfind(')');
-    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
-}
-
-// Waits until the process is blocked on a lock of the file or has ended; whether it blocked.
-bool blocks_on_lock(pid_t pid, ino_t inode) {
-    const timespec poll{0, 5'000'000};
-    for (;;) {
-        if (lock_waiter_on(inode)) return true;
-        if (ended(pid)) return false;
-        nanosleep(&poll, nullptr);
-    }
-}
-
 // An editor reading a group of the old pair holds a lock of it: the new pair takes its names
 // only once the lock is let go, so that the editor never reads the new jisyo.dic by the old
 // jisyo.idx.
@@ -222,7 +193,7 @@ TEST(MkjisyoOutput, ThePairChangesNamesOnlyUnderALockOfTheOldDictionary) {
     group.l_len = 16;
     ASSERT_EQ(fcntl(reader, F_OFD_SETLK, &group), 0);
     RunningProcess merge = host.start_merge();
-    EXPECT_TRUE(blocks_on_lock(merge.pid, status_of(dic).st_ino));
+    EXPECT_TRUE(blocks_on_lock(merge.pid, dic));
     EXPECT_TRUE(host.holds_old_pair());
     close(reader);
     const ProcessResult r = finish_process(merge);
