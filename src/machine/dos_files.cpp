@@ -119,6 +119,7 @@ DosHandle DosFiles::adopt(int fd, bool read_only) {
             fds_[i] = fd;
             positions_[i] = 0;
             read_only_[i] = read_only;
+            names_[i].clear();
             held_[i].reset();
             kept_[i].reset();
             cache_.forget(i);
@@ -156,7 +157,12 @@ DosHandle DosFiles::open(std::string_view path, OpenAccess access) {
     const int fd = open_regular(*host, flags);
     if (fd < 0) return kNoHandle;
     if (access == OpenAccess::kRead && text_ && text_->is_text(*host)) return open_text(fd);
-    return adopt(fd, access == OpenAccess::kRead);
+    const DosHandle handle = adopt(fd, access == OpenAccess::kRead);
+    if (handle != kNoHandle) {
+        names_[slot_of(handle)] = *host;
+        open_flags_[slot_of(handle)] = flags;
+    }
+    return handle;
 }
 
 // The text is read whole and handed over in the program's form, unless that is its own.
@@ -409,31 +415,66 @@ bool DosFiles::write_held(std::size_t slot, int fd) {
     return true;
 }
 
+namespace {
+
+// Locks of the open file itself, not of the process: two editors in one process (the tests)
+// exclude each other as two processes do, and no other close drops them. A region held by
+// another is tried again `retries` times, a tick apart.
+DosError set_region_lock(int fd, short type, std::int32_t offset, std::int32_t length,
+                         int retries) {
+    struct flock region {};
+    region.l_type = type;
+    region.l_whence = SEEK_SET;
+    region.l_start = offset;
+    region.l_len = length;
+    for (int attempt = 0;; ++attempt) {
+        if (::fcntl(fd, F_OFD_SETLK, &region) == 0) return DosError::kNone;
+        if (errno == EINVAL || errno == ENOLCK || errno == ENOSYS)
+            return DosError::kInvalidFunction;
+        if (errno != EAGAIN && errno != EACCES) return dos_error_from_errno(errno);
+        if (attempt >= retries) return DosError::kLockViolation;
+        const timespec pause{0, kLockRetryNanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
 bool DosFiles::set_lock(DosHandle handle, std::int32_t offset, std::int32_t length, bool locked) {
     if (locked && should_fail(DosCall::kLock)) return fail(DosError::kLockViolation);
     const int fd = host_fd(handle);
     if (fd < 0) return false;
     if (offset < 0 || length <= 0) return fail(DosError::kAccessDenied);
-    struct flock region {};
+    const std::size_t slot = slot_of(handle);
     // A handle opened for reading only can hold only a shared lock; it still keeps writers out.
-    region.l_type = static_cast<short>(!locked                       ? F_UNLCK
-                                       : read_only_[slot_of(handle)] ? F_RDLCK
-                                                                     : F_WRLCK);
-    region.l_whence = SEEK_SET;
-    region.l_start = offset;
-    region.l_len = length;
-    // Locks of the open file itself, not of the process: two editors in one process (the
-    // tests) exclude each other as two processes do, and no other close drops them.
-    for (int attempt = 0;; ++attempt) {
-        if (::fcntl(fd, F_OFD_SETLK, &region) == 0) return true;
-        if (errno == EINVAL || errno == ENOLCK || errno == ENOSYS)
-            return fail(DosError::kInvalidFunction);
-        if (errno != EAGAIN && errno != EACCES) return fail(dos_error_from_errno(errno));
-        if (attempt >= sharing_retries_) break;
-        const timespec pause{0, kLockRetryNanoseconds};
-        ::nanosleep(&pause, nullptr);
+    const short type = static_cast<short>(!locked ? F_UNLCK : read_only_[slot] ? F_RDLCK : F_WRLCK);
+    const DosError error = set_region_lock(fd, type, offset, length, sharing_retries_);
+    if (error != DosError::kNone) return fail(error);
+    return !locked || follow_replaced_file(slot, offset, length);
+}
+
+// Checked once the lock is held: whoever replaced the file has let go of it by then (the
+// dictionary's merge holds a lock of the whole old file until the new pair has its names).
+bool DosFiles::follow_replaced_file(std::size_t slot, std::int32_t offset, std::int32_t length) {
+    struct stat held {};
+    struct stat named {};
+    const std::string& name = names_[slot];
+    if (name.empty() || held_[slot] || ::fstat(fds_[slot], &held) != 0 ||
+        ::stat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || same_file(held, named)) {
+        return true;
     }
-    return fail(DosError::kLockViolation);
+    const int now = open_regular_file(name.c_str(), open_flags_[slot]);
+    if (now < 0) return true;  // the file held stays the handle's
+    const short type = static_cast<short>(read_only_[slot] ? F_RDLCK : F_WRLCK);
+    const DosError error = set_region_lock(now, type, offset, length, sharing_retries_);
+    ::close(fds_[slot]);  // its lock goes with it
+    fds_[slot] = now;
+    cache_.forget(slot);
+    return error == DosError::kNone || fail(error);
 }
 
 bool DosFiles::lock(DosHandle handle, std::int32_t offset, std::int32_t length) {

@@ -118,7 +118,10 @@ class DosFiles {
     // followed, zero-terminated into `out`; false when it does not fit or no drive holds it.
     bool true_name(std::string_view path, std::span<char> out);
     // Function 5Ch: locks or unlocks a region of an open file against other openers. A region
-    // held by another is waited for a while (the sharing retries), then kLockViolation.
+    // held by another is waited for a while (the sharing retries), then kLockViolation. A file
+    // is shared with the programs that open it by its name: when another program has put a new
+    // file in its place meanwhile (a newer dictionary merged at another editor's start), the
+    // handle is moved to the file the name now gives, and the region locked there.
     bool lock(DosHandle handle, std::int32_t offset, std::int32_t length);
     bool unlock(DosHandle handle, std::int32_t offset, std::int32_t length);
     // Function 440Bh: how many times a lock held by another is tried again, a tick apart,
@@ -214,6 +217,9 @@ class DosFiles {
         bool replacement = false;
     };
     DosError put_in_place(KeptPlace& place, int fd, const KeptPlace& own, ReplaceCheck check);
+    // The region locked on the file that the handle's name now gives, when that is no longer
+    // the handle's file; whether the region is locked on the handle's file afterwards.
+    bool follow_replaced_file(std::size_t slot, std::int32_t offset, std::int32_t length);
 
     DosDrives drives_;
     mutable DosError last_error_ = DosError::kNone;
@@ -224,8 +230,10 @@ class DosFiles {
         fds.fill(-1);
         return fds;
     }();
-    std::array<std::int64_t, kMaxOpenFiles> positions_{};        // each handle's file pointer
-    std::array<bool, kMaxOpenFiles> read_only_{};                // opened for reading only: cached
+    std::array<std::int64_t, kMaxOpenFiles> positions_{};  // each handle's file pointer
+    std::array<bool, kMaxOpenFiles> read_only_{};          // opened for reading only: cached
+    std::array<std::string, kMaxOpenFiles> names_{};  // the host path opened, for a replaced file
+    std::array<int, kMaxOpenFiles> open_flags_{};     // and how it was opened
     std::array<std::optional<HeldText>, kMaxOpenFiles> held_{};  // converted: the program's form
     std::array<std::optional<KeptPlace>, kMaxOpenFiles> kept_{};
     std::array<std::string, kReplaceSteps> pauses_{};  // the FIFO of each step, or none

@@ -68,10 +68,10 @@ TEST_F(FileTest, AnEmptyFileOpensAsAnEmptyText) {
 }
 
 TEST_F(FileTest, AFileThatCannotBeReadEndsTheStart) {
-    // The file exists but reading it fails. The three reads before it are the dictionary
-    // index's two records and the short read that ends the index.
+    // The file exists but reading it fails. The read before it is the dictionary index's,
+    // read whole in one.
     work_.write("memo.txt", "abc");
-    const auto r = run("", "memo.txt", {"--fail-dos=read:4"});
+    const auto r = run("", "memo.txt", {"--fail-dos=read:2"});
     EXPECT_EQ(r.out, "File Read Error !\n");
     EXPECT_EQ(r.status, 0);
 }

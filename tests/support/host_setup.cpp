@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace jot::test {
@@ -188,6 +190,38 @@ void give_to(const std::string& path, const RunAs& user) {
     if (!fs::is_directory(fs::symlink_status(path, ec))) return;
     for (const auto& entry : fs::recursive_directory_iterator(path, ec))
         EXPECT_EQ(::lchown(entry.path().c_str(), user.uid, user.gid), 0) << entry.path();
+}
+
+namespace {
+
+bool lock_waiter_on(ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string tail = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") != std::string::npos && line.find(tail) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
+}
+
+}  // namespace
+
+bool blocks_on_lock(pid_t pid, const std::string& path) {
+    const ino_t inode = status_of(path).st_ino;
+    const timespec poll{0, 5'000'000};
+    for (;;) {
+        if (lock_waiter_on(inode)) return true;
+        if (ended(pid)) return false;
+        nanosleep(&poll, nullptr);
+    }
 }
 
 }  // namespace jot::test

@@ -60,6 +60,10 @@ struct stat status_of(const std::string& path);
 // stat: through links.
 struct stat target_status_of(const std::string& path);
 
+// Waits until the process is blocked on a lock of the file (as /proc/locks shows it) or has
+// ended; whether it blocked.
+bool blocks_on_lock(pid_t pid, const std::string& path);
+
 // Makes everything below path (path too) the user's.
 void give_to(const std::string& path, const RunAs& user);
 
