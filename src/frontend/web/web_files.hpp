@@ -45,15 +45,6 @@ struct FileStamp {
 
 std::optional<FileStamp> stamp_of(const std::string& path);
 
-// Every regular file below a directory with its stamp, in path order: differs from an earlier
-// one when any file was written, made, renamed or removed.
-struct TreeEntry {
-    std::string path;
-    FileStamp stamp;
-    friend bool operator==(const TreeEntry&, const TreeEntry&) = default;
-};
-std::vector<TreeEntry> tree_stamp(const std::string& directory);
-
 // Reads a whole file; nothing when it cannot be read.
 std::optional<std::string> read_whole(const std::string& path);
 // Writes a whole file under a temporary name, then renames it over the path.
