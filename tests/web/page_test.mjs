@@ -1,9 +1,11 @@
 // jot in a real browser: Debian's chromium, headless, driven through the DevTools protocol.
 // The page is loaded as a user would load it; romaji are typed and converted, a candidate
 // chosen, the text saved (the download must be the Shift-JIS text), the page reloaded (the
-// learned order and the text must have survived), the editor ended and started again. After
+// learned order and the text must have survived), the editor ended and started again. Then, in
+// a browser context of its own: an input method's commit and composition, a paste through the
+// clipboard, and learning kept across a reload right after it and across a closed tab. After
 // each step the canvas, read back as a bitmap, must be pixel for pixel the headless front end's
-// screen for the same keys.
+// screen for the same keys (text from outside as a key script's UTF-8 characters).
 //
 //   node page_test.mjs   with JOT_CHROMIUM, JOT_NATIVE (the native jot), JOT_DATA (its data
 //                        directory), JOT_SITE (build-web/site) and JOT_SAMPLE (the page's

@@ -50,11 +50,13 @@ if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
 
   // IDBFS keeps a file whose time differs from the database's; a file written since the last
   // store is kept whatever its time is. Made and removed files the comparison of the two sets
-  // finds by itself. A store that fails leaves its files marked for the next.
+  // finds by itself. The files' list, the marks taken and the files' contents are read at one
+  // moment, after the database answered (the program may write meanwhile); a store that fails
+  // leaves its files marked for the next.
   function storeWritten(mount, callback) {
-    IDBFS.getLocalSet(mount, (error, local) => {
+    IDBFS.getRemoteSet(mount, (error, remote) => {
       if (error) return callback(error);
-      IDBFS.getRemoteSet(mount, (error, remote) => {
+      IDBFS.getLocalSet(mount, (error, local) => {
         if (error) return callback(error);
         const taken = written;
         written = new Set();
@@ -106,7 +108,6 @@ if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
         return;
       }
       running = false;
-      Module.jotStoreCount = (Module.jotStoreCount || 0) + 1;
       whenStored.splice(0).forEach(function (resolve) { resolve(); });
     });
   }
