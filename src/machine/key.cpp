@@ -30,7 +30,6 @@ constexpr auto kNamedKeys = std::to_array<NamedKey>({
     {"F8", {0x00, scan::kF8}},
     {"F9", {0x00, scan::kF9}},
     {"F10", {0x00, scan::kF10}},
-    {"S-F5", {0x00, scan::kShiftF5}},
     {"Left", {0x00, scan::kLeft}},
     {"Right", {0x00, scan::kRight}},
     {"Up", {0x00, scan::kUp}},
@@ -67,6 +66,8 @@ constexpr auto kNamedKeys = std::to_array<NamedKey>({
     ctrl("C-x", 'x'),
     ctrl("C-y", 'y'),
     ctrl("C-z", 'z'),
+    // Added after the first table: the fuzzers' key bytes keep the order above.
+    {"S-F5", {0x00, scan::kShiftF5}},
 });
 static_assert(kNamedKeys.size() == 53);
 
