@@ -59,10 +59,13 @@ void MatchView::place_cursor_at(std::uint16_t offset) {
         at = static_cast<std::uint16_t>(at + (model_.two_byte_at(at) ? 2 : 1));
     screen_.hide_cursor_bar();
     const bool shown = row >= model_.top_row && row < model_.top_row + format::kTextRows;
-    // A match further away comes to the middle of the view, with some of the text around it.
-    if (!shown)
-        model_.top_row =
-            std::max<std::int16_t>(0, static_cast<std::int16_t>(row - format::kTextRows / 2));
+    // A match further away comes to the middle of the view, with some of the text around it;
+    // near the text's end the view shows the last full page, as a page move would.
+    if (!shown) {
+        const auto last_top = static_cast<std::int16_t>(model_.row_count() - format::kTextRows);
+        model_.top_row = std::max<std::int16_t>(
+            0, std::min(static_cast<std::int16_t>(row - format::kTextRows / 2), last_top));
+    }
     model_.set_cursor(column, row);
     if (!shown) movement_.view_redraw(Redraw::kAll);
     screen_.show_cursor_bar();

@@ -57,10 +57,14 @@ SearchPrompt::Next SearchPrompt::typed(std::uint8_t c) {
     if (c == format::kBackspace) {
         backspace();
     } else if (modes_.kana && c >= format::kFirstPrintable && c <= format::kLastPrintable) {
-        // The pre-edit shows itself behind the prompt, and the line is the prompt's again after.
+        // The pre-edit shows itself behind the prompt, and the line is the prompt's again after
+        // (however the pre-edit ends, by NoMoreKeys too).
+        struct Prefix {
+            input::PreEditLine& line;
+            ~Prefix() { line.clear_prefix(); }
+        } prefix{preedit_line_};
         preedit_line_.set_prefix(line());
         const std::optional<machine::Key> left_over = preedit_.run(c, *this);
-        preedit_line_.clear_prefix();
         show();
         if (left_over) return handle(*left_over);
     } else if ((c >= format::kBlank && c <= format::kLastPrintable) ||

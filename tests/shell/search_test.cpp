@@ -187,6 +187,26 @@ TEST_F(SearchTest, TheViewFollowsTheMatch) {
     EXPECT_EQ(screen.rows[0], "L100\u21B5");
     EXPECT_EQ(marked(2), "0 8 16 24 ");
     EXPECT_EQ(marked(5), "");
+    // Near the end the view shows the last full page: 40 lines and the empty row behind them.
+    editor.run("{C-f}l138{Enter}");
+    EXPECT_EQ(editor.model.cursor.row, 38);
+    EXPECT_EQ(editor.model.top_row, 30);
+    EXPECT_EQ(marked(8), "0 8 16 24 ");
+}
+
+// The rows reach only so far (text::kRowLimit): what lies behind them the cursor cannot reach,
+// and the search does not find it there.
+TEST_F(SearchTest, AMatchBehindTheLastRowIsNotFound) {
+    std::string text;
+    for (int i = 0; i < text::kRowLimit + 10; ++i)
+        text += "a\r\n";
+    open(text + "zz");
+    editor.run("{C-f}zz{Enter}");
+    EXPECT_EQ(editor.message_line(), "【見つかりません】");
+    EXPECT_EQ(editor.model.cursor.offset, 0);
+    editor.run("{C-f}a{Enter}{S-F5}");
+    EXPECT_EQ(editor.model.cursor.row, text::kRowLimit);
+    EXPECT_EQ(editor.model.cursor.offset, editor.model.row_start(text::kRowLimit));
 }
 
 // A match broken over two rows is marked on both.
