@@ -107,43 +107,42 @@ void SearchCommands::replace() {
     if (!with) return;
     replacement_length_ = with->size();
     std::copy(with->begin(), with->end(), replacement_.begin());
-    found_any_ = false;
     // Undo: the whole replace is one step of the undo log; its grouped step begins here and
     // ends once replace_all_from has returned.
-    const std::uint16_t count = replace_all_from(p_.model.cursor.offset);
-    if (!found_any_) {
-        show_message(kNotFound);
+    const Replaced replaced = replace_all_from(p_.model.cursor.offset);
+    if (replaced.found) {
+        show_replaced(replaced.count);
     } else {
-        show_replaced(count);
+        show_message(kNotFound);
     }
 }
 
 // From the cursor to the text's end, then from the start back up to where it began; the place
-// it began moves with the replacements made in front of it. Gives how many were replaced.
-std::uint16_t SearchCommands::replace_all_from(std::uint16_t origin) {
+// it began moves with the replacements made in front of it.
+SearchCommands::Replaced SearchCommands::replace_all_from(std::uint16_t origin) {
     std::uint16_t at = origin;
     bool wrapped = false;
     bool all = false;
-    std::uint16_t count = 0;
+    Replaced replaced;
     for (;;) {
         const std::uint16_t end = wrapped ? origin : edit::searchable_end(p_.model);
         const std::optional<edit::Match> match = edit::find_forward(p_.model, last_, at, end);
         if (!match) {
-            if (wrapped || origin == 0) return count;
+            if (wrapped || origin == 0) return replaced;
             wrapped = true;
             at = 0;
             continue;
         }
-        found_any_ = true;
+        replaced.found = true;
         const Answer answer = all ? Answer::kAll : ask_at(*match);
-        if (answer == Answer::kStop) return count;
+        if (answer == Answer::kStop) return replaced;
         if (answer == Answer::kNo) {
             at = static_cast<std::uint16_t>(match->offset + match->length);
             continue;
         }
         all = answer == Answer::kAll;
-        if (!replace_match(*match)) return count;
-        ++count;
+        if (!replace_match(*match)) return replaced;
+        ++replaced.count;
         at = static_cast<std::uint16_t>(match->offset + replacement_length_);
         if (wrapped)
             origin = static_cast<std::uint16_t>(origin + replacement_length_ - match->length);

@@ -46,11 +46,15 @@ class SearchCommands {
 
   private:
     enum class Answer { kYes, kNo, kAll, kStop };
+    struct Replaced {
+        std::uint16_t count = 0;
+        bool found = false;  // a match was found, replaced or not
+    };
 
     // Sets the last search string from what was typed: an empty one keeps the last.
     bool take_search_string(std::optional<std::span<const std::uint8_t>> typed);
     void find_forward_from(std::uint16_t from);
-    std::uint16_t replace_all_from(std::uint16_t origin);
+    Replaced replace_all_from(std::uint16_t origin);
     Answer ask_at(edit::Match match);
     bool replace_match(edit::Match match);
     void show_message(std::string_view message);
@@ -60,7 +64,6 @@ class SearchCommands {
     edit::SearchPattern last_;
     std::array<std::uint8_t, edit::kSearchStringSize> replacement_{};
     std::size_t replacement_length_ = 0;
-    bool found_any_ = false;
 };
 
 }  // namespace jot::shell
