@@ -153,6 +153,21 @@ std::vector<KeyCase> make_key_cases() {
         // A plain terminal sends Ctrl+I as Tab: Alt+I stands in for it.
         {"Ctrl+I shows the size",
          {key("{C-i}", "ctrl+i", "M-i"), key("{Esc}", "Escape", "Escape")}},
+        // Search and replace: the match found is marked until the next key, the view follows
+        // one further down, and the replace asks at each match.
+        {"Ctrl+F finds, the view follows",
+         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("30 of")), {enter})},
+        {"the marking ends with the next key",
+         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("NOTES")),
+              {enter, key("{Right}", "Right", "Right")})},
+        {"Ctrl+F in kana mode converts in the prompt",
+         then(then({key("{C-f}", "ctrl+f", "C-f")}, typed("kanji")), {space, enter, enter})},
+        {"F5 and Ctrl+G find the next",
+         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("ine 1")),
+              {enter, key("{F5}", "F5", "F5"), key("{C-g}", "ctrl+g", "C-g")})},
+        {"Ctrl+R replaces",
+         then(then(then({f10, key("{C-r}", "ctrl+r", "C-r")}, typed("the")), {enter}),
+              then(typed("a"), then({enter}, typed("yna"))))},
     };
     // The other Ctrl letters, each in the main loop (where a few are the character keys they
     // stand for) and then as the end of a candidate choice. A terminal sends Ctrl+H, J and M as
@@ -163,7 +178,11 @@ std::vector<KeyCase> make_key_cases() {
         const bool terminal = std::string_view("hjm").find(letter) == std::string_view::npos;
         const KeyStep ctrl = key("{C-" + l + "}", "ctrl+" + l, terminal ? "C-" + l : "");
         KeyCase c = ends_choice("Ctrl+" + l, ctrl);
-        c.steps = then({key("{Right}", "Right", "Right"), ctrl}, c.steps);
+        // Search and replace have cases of their own above: these only end a choice.
+        const bool searches = std::string_view("fgr").find(letter) != std::string_view::npos;
+        std::vector<KeyStep> first = {key("{Right}", "Right", "Right")};
+        if (!searches) first.push_back(ctrl);
+        c.steps = then(first, c.steps);
         cases.push_back(std::move(c));
     }
     return cases;
@@ -209,6 +228,15 @@ std::vector<Chunk> session_chunks() {
         {1, {key("{F10}", "F10", "F10")}},
         {1, {key("{Esc}", "Escape", "Escape")}},
         {1, {key("{Tab}", "Tab", "Tab")}},
+        // A search for "in": the letters in the prompt's pre-edit, Enter for the kana.
+        {1,
+         [&] {
+             std::vector<KeyStep> steps = {key("{C-f}", "ctrl+f", "C-f")};
+             for (KeyStep& k : typed("in"))
+                 steps.push_back(std::move(k));
+             return with(steps, key("{Enter}", "Return", "Enter"));
+         }()},
+        {1, {key("{F5}", "F5", "F5")}},
     };
 }
 
