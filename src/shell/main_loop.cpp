@@ -34,6 +34,8 @@ enum class Action : std::uint8_t {
     kLineInsert,
     kTextSize,
     kDeleteCharacter,
+    kUndo,
+    kRedo,
 };
 
 struct Binding {
@@ -72,8 +74,11 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('v', Action::kLineInsert),
     ctrl_key('i', Action::kTextSize),
     function_key(machine::scan::kDel, Action::kDeleteCharacter),
+    // Keys the character keys ignore; a front end that tells Ctrl+Shift+Z apart sends Ctrl+Y.
+    ctrl_key('z', Action::kUndo),
+    ctrl_key('y', Action::kRedo),
 });
-static_assert(kKeyTable.size() == 20);
+static_assert(kKeyTable.size() == 22);
 
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
@@ -148,6 +153,8 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         p_.typing.handle(key);
         return Outcome::kContinue;
     }
+    // A key of the table between typed characters: what is typed after it is a step of its own.
+    p_.undo_redo.seal();
     switch (binding->action) {
         case Action::kHelp:
             p_.help.show();
@@ -215,6 +222,12 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         case Action::kDeleteCharacter:
             // At the text's end the end mark is under the cursor, and the deletion refuses it.
             p_.editing.delete_positions(1);
+            break;
+        case Action::kUndo:
+            p_.undo_redo.undo();
+            break;
+        case Action::kRedo:
+            p_.undo_redo.redo();
             break;
     }
     return Outcome::kContinue;
