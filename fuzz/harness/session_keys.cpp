@@ -73,8 +73,10 @@ constexpr auto kKeyWeights = std::to_array<KeyWeight>({
     {2, 2, "F5", ""},
     {2, 2, "C-a", ""},
     {2, 2, "C-h", ""},
+    {8, 8, "C-z", ""},
+    {4, 4, "C-y", ""},
 });
-static_assert(kKeyWeights.size() == 38);
+static_assert(kKeyWeights.size() == 40);
 
 // The text grows for this many keys, then shrinks for as many, and so on: the sessions pass
 // through every size from empty to full instead of staying full.
