@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "support/editor_fixture.hpp"
 #include "support/sjis.hpp"
 #include "support/temp_dir.hpp"
+#include "text/text_model.hpp"
 #include "text/undo_log.hpp"
 
 namespace jot::shell {
@@ -154,6 +156,23 @@ TEST_F(UndoRedoTest, AFullLogDropsTheOldestStepsAndSaysNothingFurtherBackCanBeUn
     ASSERT_GT(back.size(), deleted.size());
     EXPECT_EQ(back, opened.substr(opened.size() - back.size()));
     EXPECT_TRUE(editor.model.modified) << "the text is not the file's";
+}
+
+// Keys cannot bring this about: every state the log goes back and forth between once fitted.
+// A log that promises a redo the text has no room for, though, is refused with the capacity
+// message, the text and the step left as they are.
+TEST_F(UndoRedoTest, ARedoThatWouldPassTheCapacityIsRefused) {
+    const std::string full(text::kTextCapacity - 10, 'x');
+    editor.open(full);
+    const std::string more(20, 'y');
+    editor.undo_log.record(
+        0, {}, std::span(reinterpret_cast<const std::uint8_t*>(more.data()), more.size()));
+    editor.undo_log.step_undone();
+    editor.run("{C-y}");  // the message waits for a key, and the keys end there
+    EXPECT_EQ(editor.message_line(), "★作成限界です★(Press a key)");
+    EXPECT_EQ(editor.text(), full);
+    EXPECT_TRUE(editor.undo_log.can_redo());
+    EXPECT_FALSE(editor.model.modified);
 }
 
 TEST_F(UndoRedoTest, AnUndoAtTheOpenSaysNothing) {
