@@ -38,6 +38,8 @@ enum class Action : std::uint8_t {
     kSearchForward,
     kSearchBackward,
     kReplace,
+    kUndo,
+    kRedo,
 };
 
 struct Binding {
@@ -81,8 +83,11 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('g', Action::kSearchForward),
     function_key(machine::scan::kShiftF5, Action::kSearchBackward),
     ctrl_key('r', Action::kReplace),
+    // Keys the character keys ignore; a front end that tells Ctrl+Shift+Z apart sends Ctrl+Y.
+    ctrl_key('z', Action::kUndo),
+    ctrl_key('y', Action::kRedo),
 });
-static_assert(kKeyTable.size() == 25);
+static_assert(kKeyTable.size() == 27);
 
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
@@ -159,6 +164,8 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         p_.typing.handle(key);
         return Outcome::kContinue;
     }
+    // A key of the table between typed characters: what is typed after it is a step of its own.
+    p_.undo_redo.seal();
     switch (binding->action) {
         case Action::kHelp:
             p_.help.show();
@@ -238,6 +245,12 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
             break;
         case Action::kReplace:
             p_.search.replace();
+            break;
+        case Action::kUndo:
+            p_.undo_redo.undo();
+            break;
+        case Action::kRedo:
+            p_.undo_redo.redo();
             break;
     }
     return Outcome::kContinue;
