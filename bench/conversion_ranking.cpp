@@ -10,11 +10,13 @@
 // come first from its whole reading's line, in the line's order (the conversion looks the longest
 // stem up first, as a plain key), so its place in that line is the number of Spaces past the first.
 //
-//   jot_conversion_ranking [--corpus DIR] [--with-stems] [--losses N] --skk FILE... PAIRDIR...
+//   jot_conversion_ranking [--corpus DIR] [--with-stems] [--losses N] [--missed N] --skk FILE...
+//   PAIRDIR...
 //
 // --with-stems keeps the okurigana stems as words typed by their own reading (呼 as こ): the
 // way the figures before the ranking were taken. --losses N lists the N words the last pair
-// places furthest back from the first pair's place.
+// places furthest back from the first pair's place, --missed N the N most frequent words the
+// last pair does not reach.
 //
 // Exits 0 with the figures, 77 (skipped) when the corpus is missing, 2 on a usage error.
 
@@ -327,9 +329,26 @@ void print_losses(const std::vector<Figures>& all, const std::vector<Word>& word
                     sorted[i].second.second.c_str());
 }
 
+// The words the last pair does not reach, the most frequent first, with their counts.
+void print_missed(const Figures& last, const std::vector<Word>& words, std::size_t count) {
+    std::map<std::pair<std::string, std::string>, long> missed;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        if (!last.places[w]) ++missed[{words[w].reading, words[w].surface}];
+    }
+    std::vector<std::pair<long, std::pair<std::string, std::string>>> sorted;
+    for (const auto& [word, n] : missed)
+        sorted.emplace_back(n, word);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (std::size_t i = 0; i < std::min(count, sorted.size()); ++i)
+        std::printf("  %ld %s %s\n", sorted[i].first, sorted[i].second.first.c_str(),
+                    sorted[i].second.second.c_str());
+}
+
 int usage() {
     std::fprintf(stderr,
-                 "usage: jot_conversion_ranking [--corpus DIR] [--with-stems] [--losses N] --skk "
+                 "usage: jot_conversion_ranking [--corpus DIR] [--with-stems] [--losses N] "
+                 "[--missed N] --skk "
                  "FILE... PAIRDIR...\n");
     return kUsage;
 }
@@ -340,6 +359,7 @@ int main(int argc, char** argv) {
     fs::path corpus_dir = "/usr/share/man/ja";
     std::vector<fs::path> sources, pairs;
     std::size_t losses = 0;
+    std::size_t missed = 0;
     bool stems = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -347,6 +367,8 @@ int main(int argc, char** argv) {
             corpus_dir = argv[++i];
         } else if (arg == "--with-stems") {
             stems = true;
+        } else if (arg == "--missed" && i + 1 < argc) {
+            missed = std::stoul(argv[++i]);
         } else if (arg == "--losses" && i + 1 < argc) {
             losses = std::stoul(argv[++i]);
         } else if (arg == "--skk" && i + 1 < argc) {
@@ -378,6 +400,10 @@ int main(int argc, char** argv) {
                     percent(f.first_learning, n));
     }
     print_keys(all, corpus.words);
+    if (missed > 0) {
+        std::printf("the words the last pair does not reach, the most frequent first:\n");
+        print_missed(all.back(), corpus.words, missed);
+    }
     if (losses > 0) {
         std::printf("the words the last pair places furthest back from the first pair's place:\n");
         print_losses(all, corpus.words, losses);

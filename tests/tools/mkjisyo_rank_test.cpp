@@ -6,6 +6,7 @@
 #include <marisa.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -134,6 +135,37 @@ TEST(MkjisyoRankTest, RanksEachLinesCandidatesByFrequency) {
     EXPECT_FALSE(f.candidate(sjis("かk"), sjis("狩")));
 }
 
+TEST(MkjisyoRankTest, SpellsAnUnknownCompoundByKnownWords) {
+    const WordFrequencies f = frequencies_of({
+        {"あっしゅく/圧縮", -4.0},
+        {"りつ/率", -3.0},
+        {"そつ/率", -5.0},
+        {"あつ/圧", -4.5},
+        {"しゅく/縮", -4.5},
+    });
+    struct SpellCase {
+        const char* surface;
+        std::optional<double> log10_p;
+    };
+    const std::vector<SpellCase> cases = {
+        {"率", -3.0},      // a word's most probable reading
+        {"圧縮率", -7.0},  // 圧縮 and 率 rather than 圧, 縮 and 率 (-12)
+        {"圧縮縮", -8.5},
+        {"圧縮機", std::nullopt},
+    };
+    for (const SpellCase& c : cases) {
+        const std::optional<double> p = f.spelled(sjis(c.surface));
+        ASSERT_EQ(p.has_value(), c.log10_p.has_value()) << c.surface;
+        if (p) {
+            EXPECT_NEAR(*p, *c.log10_p, 1e-3) << c.surface;
+        }
+    }
+    // A line's frequency: its known words first, spelled ones only when none is known.
+    EXPECT_NEAR(*best_frequency(sjis("りつ"), {sjis("圧縮率"), sjis("率")}, f), -3.0, 1e-3);
+    EXPECT_NEAR(*best_frequency(sjis("あっしゅくりつ"), {sjis("圧縮率")}, f), -7.0, 1e-3);
+    EXPECT_FALSE(best_frequency(sjis("あっしゅくき"), {sjis("圧縮機")}, f));
+}
+
 // Distinct keys of one first character: あ followed by two more kana.
 std::string key_number(std::size_t n) {
     const std::string kana = sjis("あいうえおかきくけこさしすせそたちつてとなにぬねの");
@@ -167,6 +199,8 @@ std::vector<std::vector<SkkEntry>> nearly_full_group() {
 
 TEST(MkjisyoRankTest, FillsAFullGroupWithTheMostWrittenWordsLines) {
     const WordFrequencies f = frequencies_of({{"あいさつ/挨拶", -4.0}, {"あお/青", -3.0}});
+    const WordFrequencies parts =
+        frequencies_of({{"あい/挨", -4.0}, {"さつ/拶", -4.0}, {"あお/青", -3.0}});
     struct FillCase {
         const char* what;
         const WordFrequencies* frequencies;
@@ -176,6 +210,7 @@ TEST(MkjisyoRankTest, FillsAFullGroupWithTheMostWrittenWordsLines) {
         {"the sources' order: the shorter line of the second source", nullptr, sjis("あん")},
         // The third source's more frequent word waits for the second source's known ones.
         {"by frequency: the second source's known word", &f, sjis("あいさつ")},
+        {"by frequency: a word spelled by known words", &parts, sjis("あいさつ")},
     };
     for (const FillCase& c : cases) {
         DropStats drops;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "format/sjis.hpp"
 #include "mkjisyo/skk_reader.hpp"
 
 namespace jot::mkjisyo {
@@ -83,6 +84,31 @@ std::string pair_key(std::string_view reading, std::string_view surface) {
 void WordFrequencies::add(std::string_view reading, std::string_view surface, double log10_p) {
     const auto [it, added] = words_.emplace(pair_key(reading, surface), log10_p);
     if (!added) it->second = std::max(it->second, log10_p);
+    const auto [at, first] = surfaces_.emplace(surface, log10_p);
+    if (!first) at->second = std::max(at->second, log10_p);
+}
+
+std::optional<double> WordFrequencies::spelled(std::string_view surface) const {
+    // Character boundaries: a lead byte starts a two-byte character.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < surface.size();) {
+        starts.push_back(i);
+        i += format::is_lead_byte(static_cast<unsigned char>(surface[i])) ? 2u : 1u;
+    }
+    starts.push_back(surface.size());
+    std::vector<std::optional<double>> best(starts.size());
+    best[0] = 0.0;
+    for (std::size_t j = 1; j < starts.size(); ++j) {
+        for (std::size_t i = 0; i < j; ++i) {
+            if (!best[i]) continue;
+            const auto it =
+                surfaces_.find(std::string(surface.substr(starts[i], starts[j] - starts[i])));
+            if (it == surfaces_.end()) continue;
+            const double p = *best[i] + it->second;
+            if (!best[j] || p > *best[j]) best[j] = p;
+        }
+    }
+    return best.back();
 }
 
 std::optional<double> WordFrequencies::word(std::string_view reading,
@@ -137,10 +163,14 @@ std::optional<double> best_frequency(std::string_view key,
                                      const std::vector<std::string>& candidates,
                                      const WordFrequencies& frequencies) {
     std::optional<double> best;
-    for (const std::string& c : candidates) {
-        const std::optional<double> f = frequencies.candidate(key, c);
+    const auto take = [&best](std::optional<double> f) {
         if (f && (!best || *f > *best)) best = f;
-    }
+    };
+    for (const std::string& c : candidates)
+        take(frequencies.candidate(key, c));
+    if (best) return best;
+    for (const std::string& c : candidates)
+        take(frequencies.spelled(c));
     return best;
 }
 

@@ -24,8 +24,13 @@ class WordFrequencies {
     // the letter's kana ("かく", "書く"; "かき", "書き"...), which is how such words are listed.
     std::optional<double> candidate(std::string_view key, std::string_view candidate) const;
 
+    // A surface's log10 probability as the most probable sequence of known surfaces (of any
+    // reading) that spells it: 圧縮率 as 圧縮 and 率. Nothing when no sequence does.
+    std::optional<double> spelled(std::string_view surface) const;
+
   private:
-    std::unordered_map<std::string, double> words_;  // "reading/surface"
+    std::unordered_map<std::string, double> words_;     // "reading/surface"
+    std::unordered_map<std::string, double> surfaces_;  // under its most probable reading
 };
 
 // Reorders one line's candidates, most often written first; the candidates the frequencies
@@ -35,7 +40,8 @@ class WordFrequencies {
 void rank_candidates(std::string_view key, std::vector<std::string>& candidates,
                      const WordFrequencies& frequencies, double first_bonus);
 
-// The frequency of the line's most written candidate; nothing when none is known.
+// The frequency of the line's most written candidate; when none is known, that of the most
+// probable one spelled by known words (a compound such as 圧縮率); nothing when none is either.
 std::optional<double> best_frequency(std::string_view key,
                                      const std::vector<std::string>& candidates,
                                      const WordFrequencies& frequencies);
