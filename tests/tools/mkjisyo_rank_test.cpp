@@ -199,8 +199,7 @@ std::vector<std::vector<SkkEntry>> nearly_full_group() {
 
 TEST(MkjisyoRankTest, FillsAFullGroupWithTheMostWrittenWordsLines) {
     const WordFrequencies f = frequencies_of({{"あいさつ/挨拶", -4.0}, {"あお/青", -3.0}});
-    const WordFrequencies parts =
-        frequencies_of({{"あい/挨", -4.0}, {"さつ/拶", -4.0}, {"あお/青", -3.0}});
+    const WordFrequencies parts = frequencies_of({{"あい/挨", -4.0}, {"さつ/拶", -4.0}});
     struct FillCase {
         const char* what;
         const WordFrequencies* frequencies;
@@ -208,8 +207,8 @@ TEST(MkjisyoRankTest, FillsAFullGroupWithTheMostWrittenWordsLines) {
     };
     const std::vector<FillCase> cases = {
         {"the sources' order: the shorter line of the second source", nullptr, sjis("あん")},
-        // The third source's more frequent word waits for the second source's known ones.
-        {"by frequency: the second source's known word", &f, sjis("あいさつ")},
+        // The later sources together: the third source's more written word comes first.
+        {"by frequency: the most written word of the later sources", &f, sjis("あお")},
         {"by frequency: a word spelled by known words", &parts, sjis("あいさつ")},
     };
     for (const FillCase& c : cases) {

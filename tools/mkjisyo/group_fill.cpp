@@ -21,17 +21,16 @@ struct Claim {
     std::optional<double> best;  // the most written candidate's frequency, if any is known
 };
 
-// Claims go in by tier: the first source's lines; then for each later source in turn, its
-// lines with a known word (the most written first), then its other lines. Odd tiers are
-// ordered by frequency.
+// Claims go in by tier: the first source's lines; then the later sources' lines with a
+// frequency, the most written first; then their other lines.
 int tier(const Claim& c) {
     if (c.source == 0) return 0;
-    return static_cast<int>(c.source) * 4 + (c.best ? 1 : 2);
+    return c.best ? 1 : 2;
 }
 
 bool claims_before(const Claim& a, const Claim& b) {
     if (tier(a) != tier(b)) return tier(a) < tier(b);
-    if (tier(a) % 2 == 1 && *a.best != *b.best) return *a.best > *b.best;
+    if (tier(a) == 1 && *a.best != *b.best) return *a.best > *b.best;
     return std::tie(a.source, a.size, a.entry->key) < std::tie(b.source, b.size, b.entry->key);
 }
 

@@ -34,9 +34,10 @@ struct Ranking {
 // sources: the entries of each source, the first source given first. Within a group the first
 // source's lines go in before a later source's, shorter lines before longer ones within one
 // source; a later source adds candidates to a kept key while its line and its group have room.
-// With frequencies, each later source's lines that have a known candidate, or one spelled by
-// known words, go in before its other lines, the line of the most written word first (by
-// best_frequency), and each line's candidates are ranked by rank_candidates. Returns the groups in
+// With frequencies, the later sources' lines that have a known candidate, or one spelled by
+// known words, go in after the first source's and before the others, the line of the most
+// written word first (by best_frequency), and each line's candidates are ranked by
+// rank_candidates. Returns the groups in
 // the order of their codes.
 std::vector<Group> fill_groups(std::vector<std::vector<SkkEntry>> sources, DropStats& drops,
                                const Ranking& ranking = {});
