@@ -1,6 +1,6 @@
 // How well dictionary pairs rank: the kanji words of a Japanese text that nobody here wrote
-// (the Japanese manual pages of Debian's manpages-ja), each typed as its reading in romaji and
-// converted, counted against each pair given.
+// (the Japanese manual pages: manpages-ja and manpages-ja-dev), each typed as its reading in
+// romaji and converted, counted against each pair given.
 //
 // The words: every longest run of kanji (and 々) in the pages' text, roff comments left out,
 // that the SKK sources list as a candidate of exactly one plain (okuri-nasi) reading; runs
@@ -381,7 +381,8 @@ int main(int argc, char** argv) {
     }
     if (sources.empty() || pairs.empty()) return usage();
     if (!fs::is_directory(corpus_dir)) {
-        std::printf("skipped: no corpus at %s (Debian package manpages-ja)\n", corpus_dir.c_str());
+        std::printf("skipped: no corpus at %s (Debian packages manpages-ja, manpages-ja-dev)\n",
+                    corpus_dir.c_str());
         return kSkipped;
     }
     const Corpus corpus = read_corpus(corpus_dir, readings_of(sources), stems);

@@ -22,7 +22,7 @@ build=${BUILD_DIR:-build-perf}
 what=${1:-all}
 
 # The benchmarks' own packages, on top of the build's.
-bench_packages=(nano vim valgrind manpages-ja)
+bench_packages=(nano vim valgrind manpages-ja manpages-ja-dev)
 mapfile -t packages < <(grep -v '^#' scripts/packages.txt | grep -v '^$')
 missing=()
 for p in "${packages[@]}" "${bench_packages[@]}"; do
