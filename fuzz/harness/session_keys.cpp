@@ -84,9 +84,15 @@ constexpr auto kKeyWeights = std::to_array<KeyWeight>({
     {1, 1, "S-End", ""},
     {1, 1, "S-PgUp", ""},
     {1, 1, "S-PgDn", ""},
-    {1, 1, "S-F5", ""},
+    // Search and replace: letters and Enter answer their prompts, y, n and a their question.
+    {2, 2, "C-f", ""},
+    {2, 2, "C-g", ""},
+    {2, 2, "S-F5", ""},
+    {1, 1, "C-r", ""},
+    {8, 8, "C-z", ""},
+    {4, 4, "C-y", ""},
 });
-static_assert(kKeyWeights.size() == 50);
+static_assert(kKeyWeights.size() == 55);
 
 // The text grows for this many keys, then shrinks for as many, and so on: the sessions pass
 // through every size from empty to full instead of staying full.

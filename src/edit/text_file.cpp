@@ -1,10 +1,13 @@
 #include "edit/text_file.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <initializer_list>
 
 #include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
+#include "format/sjis.hpp"
 
 namespace jot::edit {
 
@@ -37,6 +40,13 @@ constexpr std::string_view kSaveWriteError =
 constexpr std::string_view kNameTakenMessage =
     "\x81\x7A\x93\xAF\x96\xBC\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\xF9"
     "\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7(Press a key)";
+
+// 【name】は開いた後で変更されています。上書きしますか？（y/n/Esc）: the file is no longer the
+// one that was read (another program saved it, it was replaced or removed).
+constexpr std::string_view kChangedQuestion =
+    "\x81\x7A\x82\xCD\x8A\x4A\x82\xA2\x82\xBD\x8C\xE3\x82\xC5\x95\xCF\x8D\x58\x82\xB3\x82\xEA"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7"
+    "\x82\xA9\x81\x48\x81\x69y/n/Esc\x81\x6A";
 
 constexpr std::string_view kRescueSuffix = ".save";
 // FILE.save, then FILE.save.1 up to this: enough for every hang-up a user will meet.
@@ -94,7 +104,7 @@ bool TextFile::set_names(std::string_view save_path, std::string_view display_na
 
 std::string_view TextFile::name_message(std::string_view after_name, NameMessage& line,
                                         std::string_view note) const {
-    // 【 + name + the message: at most 2 + 12 + 43 bytes; then the note, cut where the line is.
+    // 【 + name + the message: at most 2 + 12 + 59 bytes; then the note, cut where the line is.
     const std::string_view open_note = note.empty() ? std::string_view{} : kOpenBracket;
     const std::string_view close_note = note.empty() ? std::string_view{} : kCloseBracket;
     std::size_t n = 0;
@@ -122,15 +132,35 @@ void TextFile::new_file() {
     show_opening_message(kNewFileMessage);
 }
 
+// File too large [NAME] (N bytes as Shift-JIS with CR LF line ends; 16000 at most): the
+// limit is of the text as the program holds it, which may be longer than the file (a CR before
+// each LF) or shorter (UTF-8), so the message gives that size and not the file's.
+void TextFile::write_too_large(std::int32_t size) {
+    console_.write("\nFile too large [");
+    console_.write(save_path());
+    console_.write("] (");
+    if (size > text::kTextCapacity) {
+        std::array<char, 16> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), size).ptr;
+        console_.write({digits.data(), static_cast<std::size_t>(end - digits.data())});
+        console_.write(" bytes as Shift-JIS with CR LF line ends; ");
+    }
+    console_.write("16000 bytes at most)\n");
+}
+
 StepResult TextFile::load() {
-    const machine::DosHandle file = files_.open(save_path(), machine::OpenAccess::kRead);
-    if (file == machine::kNoHandle) {
+    if (kept_ != machine::kNoHandle) files_.close(kept_);
+    kept_ = files_.open_kept(save_path());
+    if (kept_ == machine::kNoHandle) {
         console_.write(kOpenError);
         return FatalExit{kExitNormal};
     }
     // One byte more than the capacity tells a file that is too long from one that fits.
-    const std::int32_t n = files_.read(file, model_.buffer().first(text::kTextCapacity + 1));
-    files_.close(file);
+    const std::int32_t n = files_.read(kept_, model_.buffer().first(text::kTextCapacity + 1));
+    // How long the text is as the program reads it: Shift-JIS with CR LF line ends, whatever
+    // the file's own form, which is what the capacity counts.
+    const std::int32_t size =
+        n > text::kTextCapacity ? files_.seek(kept_, 0, machine::SeekOrigin::kEnd) : n;
     if (n < 0) {
         console_.write(kReadError);
         return FatalExit{kExitNormal};
@@ -138,9 +168,7 @@ StepResult TextFile::load() {
     if (n > text::kTextCapacity) {
         // Loading only the first part would let a later save cut the file short.
         screen_.return_to_startup_mode();
-        console_.write("\nFile too large [");
-        console_.write(save_path());
-        console_.write("] (16000 bytes at most)\n");
+        write_too_large(size);
         return FatalExit{kExitNormal};
     }
     model_.cursor.row = 0;
@@ -153,49 +181,71 @@ StepResult TextFile::load() {
     return std::nullopt;
 }
 
-// The text, then its commit to disk, then the close: each must succeed.
-bool TextFile::write_text(machine::DosHandle file) {
+// The text, then its commit to disk: both must succeed.
+bool TextFile::write_committed(machine::DosHandle file) {
     const auto text = model_.text();
-    const bool written =
-        files_.write(file, text) == static_cast<std::int32_t>(text.size()) && files_.commit(file);
+    return files_.write(file, text) == static_cast<std::int32_t>(text.size()) &&
+           files_.commit(file);
+}
+
+// The text, its commit, then the close: each must succeed.
+bool TextFile::write_text(machine::DosHandle file) {
+    const bool written = write_committed(file);
     const bool closed = files_.close(file);
     return written && closed;
 }
 
-// The first save of a new text: the file is created only if no file has its name.
+// The first save of a new text: the file is created only if no file has its name, and is kept
+// for the saves after it.
 TextFile::SaveResult TextFile::create_file() {
     const machine::DosHandle file = files_.create_new(save_path());
     if (file == machine::kNoHandle) {
         return files_.last_error() == machine::DosError::kFileExists ? SaveResult::kNameTaken
                                                                      : SaveResult::kOpenError;
     }
-    if (!write_text(file)) {
+    if (!write_committed(file) || !files_.keep(file)) {
+        files_.close(file);
         files_.remove(save_path());
         return SaveResult::kWriteError;
     }
     new_file_ = false;
+    kept_ = file;
     return SaveResult::kSaved;
 }
 
-// Writes the text to a file of a unique name beside the one it replaces (beside the file a link
-// leads to, so that the rename stays on one filesystem and the link stays a link), brings it to
-// disk and only then renames it over the file, so that a failure at any step leaves the file as
-// it was.
+// Writes the text to a file of a unique name beside the kept file, brings it to disk and only
+// then puts it in the kept file's place (beside the file a link led to, so that the rename
+// stays on one filesystem and the link stays a link), so that a failure at any step leaves the
+// file as it was. A file that is no longer the one read is asked about, and written again.
 TextFile::SaveResult TextFile::replace_file() {
-    const auto attributes = files_.get_attributes(save_path());
-    if (attributes && (*attributes & machine::kAttributeReadOnly) != 0)
-        return SaveResult::kOpenError;
-    DosPath target{};
-    if (!files_.true_name(save_path(), target)) compose(target, {save_path()});
-    DosPath temporary{};
-    compose(temporary, {directory_of(view_of(target))});
-    const machine::DosHandle file = files_.create_unique(temporary);
-    if (file == machine::kNoHandle) return SaveResult::kOpenError;
-    if (!write_text(file) || !files_.rename(view_of(temporary), view_of(target))) {
-        files_.remove(view_of(temporary));
-        return SaveResult::kWriteError;
+    for (auto check = machine::ReplaceCheck::kSameFile;;) {
+        const machine::DosHandle file = files_.create_replacement(kept_);
+        if (file == machine::kNoHandle) return SaveResult::kOpenError;
+        if (!write_committed(file)) {
+            files_.close(file);
+            return SaveResult::kWriteError;
+        }
+        if (files_.replace_kept(kept_, file, check)) return SaveResult::kSaved;
+        if (files_.last_error() != machine::DosError::kFileChanged ||
+            check == machine::ReplaceCheck::kOverChange)
+            return SaveResult::kWriteError;
+        if (!ask_over_change()) return SaveResult::kKeptEditing;
+        check = machine::ReplaceCheck::kOverChange;
     }
-    return SaveResult::kSaved;
+}
+
+// y saves over the file as it is now; n or Esc goes back to the editing, the text kept.
+bool TextFile::ask_over_change() {
+    NameMessage line{};
+    drawer_.draw(name_message(kChangedQuestion, line), format::kMessageLine);
+    for (;;) {
+        const std::uint8_t c = display::wait_for_key(keyboard_);
+        if (c == 'y' || c == 'Y') return true;
+        if (c == 'n' || c == 'N' || c == format::kEsc) {
+            screen_.clear_row(kMessageLine);
+            return false;
+        }
+    }
 }
 
 bool TextFile::save() {
@@ -211,6 +261,8 @@ bool TextFile::save() {
             return false;
         case SaveResult::kNameTaken:
             show_name_failure(kNameTakenMessage);
+            return false;
+        case SaveResult::kKeptEditing:
             return false;
     }
     return false;

@@ -2,7 +2,10 @@
 // The text file: loading it into the text buffer at start-up (or setting up a new text), and
 // saving it so that the file on disk is replaced only once the new text is safely written. A
 // text that started as a new file never replaces a file it did not open: its first save
-// creates the file, and fails when a file of that name has appeared.
+// creates the file, and fails when a file of that name has appeared. The file stays open from
+// its load (or first save) on as the DOS layer's kept file, and a save replaces that file and
+// no other; one that has changed since it was read, or gone, is replaced only when the user
+// says so.
 
 #include <array>
 #include <cstdint>
@@ -48,6 +51,12 @@ class TextFile {
           files_(files),
           console_(console),
           keyboard_(keyboard) {}
+    // The kept file is let go with the text.
+    ~TextFile() {
+        if (kept_ != machine::kNoHandle) files_.close(kept_);
+    }
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
 
     // The name the text is read and written under, and the name shown in messages.
     // False when either is too long for its buffer.
@@ -68,9 +77,11 @@ class TextFile {
     RescueResult rescue();
 
   private:
-    enum class SaveResult { kSaved, kOpenError, kWriteError, kNameTaken };
+    enum class SaveResult { kSaved, kOpenError, kWriteError, kNameTaken, kKeptEditing };
     SaveResult create_file();
     SaveResult replace_file();
+    bool ask_over_change();
+    bool write_committed(machine::DosHandle file);
     bool write_text(machine::DosHandle file);
     bool keep_in(std::string_view directory, std::string_view name);
     // Longer than the message line holds: the line drawing leaves out what passes its edge.
@@ -78,6 +89,7 @@ class TextFile {
     std::string_view name_message(std::string_view after_name, NameMessage& line,
                                   std::string_view note = {}) const;
     void show_opening_message(std::string_view after_name);
+    void write_too_large(std::int32_t size);
     void show_failure(std::string_view message);
     void show_name_failure(std::string_view after_name);
 
@@ -94,6 +106,7 @@ class TextFile {
     std::size_t display_name_length_ = 0;
     bool new_file_ = false;  // set up as new and not saved yet: the name is not ours
     std::string_view opening_note_;
+    machine::DosHandle kept_ = machine::kNoHandle;  // the file loaded or first saved, kept open
     DosPath rescue_path_{};
 };
 

@@ -76,6 +76,8 @@ bool map_drives(const Options& options, const std::string& c_drive, machine::Dos
     files.set_current_drive(kWorkingDrive);
     for (const auto& [call, nth] : options.dos_failures)
         files.fail_call(call, nth);
+    for (const auto& [step, fifo] : options.dos_pauses)
+        files.pause_at(step, fifo);
     return true;
 }
 
@@ -194,9 +196,19 @@ std::string tell_earlier_rescues(const std::string& text_name, machine::Machine&
     return words;
 }
 
+// A write past the file-size limit (ulimit -f) would end the run by SIGXFSZ, with the text
+// unsaved and the save's temporary file left half written. Ignored, the write fails with EFBIG,
+// and the save fails as on a full disk: the message, the text kept, the temporary file removed.
+void ignore_file_size_signal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 }  // namespace
 
 int run_jot(int argc, char** argv, display::Edition edition) {
+    ignore_file_size_signal();
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = parse_options(args);
     if (auto* error = std::get_if<std::string>(&parsed)) {

@@ -38,6 +38,12 @@ enum class Action : std::uint8_t {
     kGoToLine,
     kWordLeft,
     kWordRight,
+    kSearch,
+    kSearchForward,
+    kSearchBackward,
+    kReplace,
+    kUndo,
+    kRedo,
 };
 
 struct Binding {
@@ -79,8 +85,16 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('l', Action::kGoToLine),
     function_key(machine::scan::kCtrlLeft, Action::kWordLeft),
     function_key(machine::scan::kCtrlRight, Action::kWordRight),
+    ctrl_key('f', Action::kSearch),
+    function_key(machine::scan::kF5, Action::kSearchForward),
+    ctrl_key('g', Action::kSearchForward),
+    function_key(machine::scan::kShiftF5, Action::kSearchBackward),
+    ctrl_key('r', Action::kReplace),
+    // Keys the character keys ignore; a front end that tells Ctrl+Shift+Z apart sends Ctrl+Y.
+    ctrl_key('z', Action::kUndo),
+    ctrl_key('y', Action::kRedo),
 });
-static_assert(kKeyTable.size() == 23);
+static_assert(kKeyTable.size() == 30);
 
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
@@ -127,6 +141,8 @@ void MainLoop::run() {
         const machine::Key key = p_.keyboard.bios_read_key();
         // This setting stays for the whole handling of the key, prompts and pre-edit included.
         p_.bios.subfunction5(kSubfunction5AfterWait);
+        // A match found is marked until the next key, whatever that key does.
+        p_.search.end_marking();
         if (dispatch(key) == Outcome::kEnd) return;
     }
 }
@@ -158,6 +174,8 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         p_.typing.handle(key);
         return Outcome::kContinue;
     }
+    // A key of the table between typed characters: what is typed after it is a step of its own.
+    p_.undo_redo.seal();
     switch (binding->action) {
         case Action::kHelp:
             p_.help.show();
@@ -235,6 +253,24 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
             break;
         case Action::kWordRight:
             p_.movement.word_right();
+            break;
+        case Action::kSearch:
+            p_.search.search();
+            break;
+        case Action::kSearchForward:
+            p_.search.repeat_forward();
+            break;
+        case Action::kSearchBackward:
+            p_.search.repeat_backward();
+            break;
+        case Action::kReplace:
+            p_.search.replace();
+            break;
+        case Action::kUndo:
+            p_.undo_redo.undo();
+            break;
+        case Action::kRedo:
+            p_.undo_redo.redo();
             break;
     }
     return Outcome::kContinue;

@@ -68,10 +68,10 @@ TEST_F(FileTest, AnEmptyFileOpensAsAnEmptyText) {
 }
 
 TEST_F(FileTest, AFileThatCannotBeReadEndsTheStart) {
-    // The file exists but reading it fails. The three reads before it are the dictionary
-    // index's two records and the short read that ends the index.
+    // The file exists but reading it fails. The read before it is the dictionary index's,
+    // read whole in one.
     work_.write("memo.txt", "abc");
-    const auto r = run("", "memo.txt", {"--fail-dos=read:4"});
+    const auto r = run("", "memo.txt", {"--fail-dos=read:2"});
     EXPECT_EQ(r.out, "File Read Error !\n");
     EXPECT_EQ(r.status, 0);
 }
@@ -191,8 +191,9 @@ TEST_F(FileTest, AFailedSaveKeepsTheFileAndTheText) {
         {"create", "create", "【File Open Error !】(Press a key)"},
         {"full disk", "write", "【File Write Error !】(Press a key)"},
         {"flush to disk", "commit", "【File Write Error !】(Press a key)"},
-        // The index, the existence probe and the load close a file before the save does.
-        {"close", "close:4", "【File Write Error !】(Press a key)"},
+        // The index and the existence probe close a file before the save does (the load keeps
+        // the text's file open: it is the file the save replaces).
+        {"close", "close:3", "【File Write Error !】(Press a key)"},
         {"rename", "rename", "【File Write Error !】(Press a key)"},
     };
     for (const SaveFailure& c : cases) {

@@ -998,7 +998,7 @@ TEST_F(SdlWindowTest, TheTitleShowsTheCursorsLineAndColumn) {
     const std::vector<Case> cases = {
         {{"ctrl+l", "1", "2", "Return"}, "12:1"}, {{"ctrl+Right"}, "12:5"},
         {{"ctrl+Right", "ctrl+Right"}, "12:9"},   {{"ctrl+Left"}, "12:8"},
-        {{"shift+Right", "shift+Down"}, "13:9"},  {{"shift+End", "shift+F5"}, "13:13"},
+        {{"shift+Right", "shift+Down"}, "13:9"},  {{"shift+End"}, "13:13"},
         {{"ctrl+l", "9", "9", "Return"}, "40:1"}, {{"ctrl+l", "3", "Escape"}, "40:1"},
     };
     for (const Case& c : cases) {

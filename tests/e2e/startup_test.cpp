@@ -263,7 +263,9 @@ TEST_F(StartupTest, AFileTooLargeIsRefusedRatherThanCutShort) {
     const std::string big(16001, 'x');
     work_.write("big.txt", big);
     const auto r = run({"big.txt"}, {}, "{F2}y{F3}");
-    EXPECT_EQ(r.out, "\nFile too large [big.txt] (16000 bytes at most)\n");
+    EXPECT_EQ(r.out,
+              "\nFile too large [big.txt] (16001 bytes as Shift-JIS with CR LF line ends; "
+              "16000 bytes at most)\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(work_.read("big.txt"), big);
 }
