@@ -85,6 +85,18 @@ void Screen::invert_cells(std::int16_t x1, std::int16_t x2, std::int16_t r) {
     }
 }
 
+void Screen::invert_cursor_bar() {
+    if (!bar_shown_ || bar_count_ <= 0) return;
+    const int x = format::kTextLeft - 1 + model_.cursor.x;
+    const int top = format::kTextTop + model_.cursor.y;
+    const int bottom = top + format::kRowHeight - 1;
+    if (x < 0 || top < 0 || bottom >= machine::VideoMemory::kHeight) return;
+    auto bytes = video_.lines_for_writing(top, bottom);
+    const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+    for (int y = top; y <= bottom; ++y)
+        bytes[machine::VideoMemory::line_offset(y) + static_cast<std::size_t>(x / 8)] ^= bit;
+}
+
 void Screen::draw_bar(std::int16_t colour) {
     const auto x = static_cast<std::int16_t>(format::kTextLeft - 1 + model_.cursor.x);
     const auto y = static_cast<std::int16_t>(format::kTextTop + model_.cursor.y);

@@ -31,6 +31,9 @@ class Screen {
     // shows the bar again.
     void show_cursor_bar();
     void hide_cursor_bar();
+    // Inverts the bar's pixel column where it is shown: over inverted cells the bar is drawn
+    // inverted too, as the cells' own pixels are. Doing it again undoes it.
+    void invert_cursor_bar();
     std::int16_t cursor_bar_count() const { return bar_count_; }
 
     // Clears the screen and selects the default video mode: the display as the program found

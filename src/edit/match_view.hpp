@@ -27,11 +27,13 @@ class MatchView {
 
     // The cursor to a character's start (the view following it), without a marking.
     void place_cursor_at(std::uint16_t offset);
+    // The stretch's characters on the shown rows inverted (the region's marking too); doing it
+    // again over the same view takes it back.
+    void invert(Match match);
 
   private:
     std::int16_t row_of(std::uint16_t offset) const;
     std::int16_t x_in_row(std::int16_t row, std::uint16_t offset) const;
-    void invert(Match match);
 
     text::TextModel& model_;
     Movement& movement_;

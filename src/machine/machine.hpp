@@ -1,11 +1,12 @@
 #pragma once
 // The emulated palmtop as the program sees it: video memory and its graphics layer, the
 // keyboard, the DOS files and console, the DOS environment, the BIOS extension, the indicators
-// beside the screen and the conventional memory.
+// beside the screen, the clipboard service and the conventional memory.
 
 #include <cstddef>
 
 #include "machine/bios_extension.hpp"
+#include "machine/clipboard.hpp"
 #include "machine/console.hpp"
 #include "machine/dos_files.hpp"
 #include "machine/environment.hpp"
@@ -40,6 +41,7 @@ class Machine {
     Environment& environment() { return environment_; }
     MemoryArena& arena() { return arena_; }
     Indicators& indicators() { return indicators_; }
+    Clipboard& clipboard() { return clipboard_; }
 
     // Read-only views, for tests and front ends that only look.
     const VideoMemory& video() const { return video_; }
@@ -52,6 +54,7 @@ class Machine {
     const Environment& environment() const { return environment_; }
     const MemoryArena& arena() const { return arena_; }
     const Indicators& indicators() const { return indicators_; }
+    const Clipboard& clipboard() const { return clipboard_; }
 
   private:
     VideoMemory video_;
@@ -64,6 +67,7 @@ class Machine {
     Environment environment_;
     MemoryArena arena_;
     Indicators indicators_;
+    Clipboard clipboard_;
 };
 
 }  // namespace jot::machine

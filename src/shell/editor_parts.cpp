@@ -20,9 +20,10 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       typing(model, movement, editing, preedit, modes, m.keyboard()),
       help(m.graphics(), m.keyboard(), drawer, edition),
       match_view(model, movement, screen),
+      region(model, screen, editing, match_view, m.clipboard()),
       search_prompt(m.keyboard(), drawer, screen, preedit, preedit_line, modes),
       search({m.keyboard(), model, screen, drawer, editing, match_view, search_prompt}),
       main_loop({m.bios(), m.indicators(), m.keyboard(), model, screen, drawer, movement, editing,
-                 file, typing, help, modes, search, undo_redo}) {}
+                 file, typing, help, modes, search, undo_redo, region}) {}
 
 }  // namespace jot::shell

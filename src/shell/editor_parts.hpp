@@ -9,6 +9,7 @@
 #include "edit/editing.hpp"
 #include "edit/match_view.hpp"
 #include "edit/movement.hpp"
+#include "edit/region.hpp"
 #include "edit/text_file.hpp"
 #include "edit/undo_redo.hpp"
 #include "input/conversion.hpp"
@@ -51,6 +52,7 @@ struct EditorParts {
     shell::Typing typing;
     HelpScreen help;
     edit::MatchView match_view;
+    edit::Region region;
     SearchPrompt search_prompt;
     SearchCommands search;
     MainLoop main_loop;

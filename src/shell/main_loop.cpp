@@ -1,5 +1,6 @@
 #include "shell/main_loop.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -96,6 +97,47 @@ constexpr auto kKeyTable = std::to_array<Binding>({
 });
 static_assert(kKeyTable.size() == 30);
 
+const Binding* binding_of(machine::Key key) {
+    for (const Binding& b : kKeyTable) {
+        if (b.ch == key.ch && b.scan == key.scan) return &b;
+    }
+    return nullptr;
+}
+
+// The movement keys that mark a region when typed with Shift (Shift+F5 has a code of its own).
+constexpr auto kRegionMoves = std::to_array<std::uint8_t>({
+    machine::scan::kLeft,
+    machine::scan::kRight,
+    machine::scan::kUp,
+    machine::scan::kDown,
+    machine::scan::kHome,
+    machine::scan::kEnd,
+    machine::scan::kPgUp,
+    machine::scan::kPgDn,
+});
+static_assert(kRegionMoves.size() == 8);
+
+// The shift flags come from the BIOS (as they stood when the key was typed), as a DOS program
+// reads them beside the key.
+bool is_region_move(machine::Key key, std::uint8_t shift_flags) {
+    if ((shift_flags & machine::shift_flags::kShift) == 0 || key.ch != 0) return false;
+    return std::find(kRegionMoves.begin(), kRegionMoves.end(), key.scan) != kRegionMoves.end();
+}
+
+// The keys by their character and scan codes, as the key table takes them.
+bool is_key(machine::Key key, std::uint8_t ch, std::uint8_t scan) {
+    return key.ch == ch && key.scan == scan;
+}
+bool is_ctrl_key(machine::Key key, char letter) {
+    return is_key(key, machine::scan::ctrl(letter).ch, machine::scan::ctrl(letter).scan);
+}
+
+// A key that types something into the text: a character, a tab, a line end, text from outside.
+bool replaces_region(machine::Key key) {
+    if (machine::is_text_key(key)) return true;
+    return key.ch >= format::kBlank || key.ch == format::kTab || key.ch == format::kEnter;
+}
+
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
 using format::kEsc;
@@ -143,6 +185,7 @@ void MainLoop::run() {
         p_.bios.subfunction5(kSubfunction5AfterWait);
         // A match found is marked until the next key, whatever that key does.
         p_.search.end_marking();
+        if (region_key(key)) continue;
         if (dispatch(key) == Outcome::kEnd) return;
     }
 }
@@ -165,11 +208,43 @@ std::uint8_t MainLoop::read_answer() {
     return display::wait_for_key(p_.keyboard);
 }
 
-MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
-    const Binding* binding = nullptr;
-    for (const Binding& b : kKeyTable) {
-        if (b.ch == key.ch && b.scan == key.scan) binding = &b;
+// With Shift, a movement key marks the region from the cursor; while one is marked, the keys
+// that take it act on it, and any other key ends the marking before it does what it does.
+bool MainLoop::region_key(machine::Key key) {
+    if (is_region_move(key, p_.keyboard.bios_shift_flags())) {
+        p_.region.before_move();
+        dispatch(key);
+        p_.region.after_move();
+        return true;
     }
+    if (!p_.region.marked()) {
+        p_.region.end_marking();
+        return false;
+    }
+    p_.undo_redo.seal();
+    if (is_ctrl_key(key, 'x')) {
+        p_.region.cut();
+    } else if (is_ctrl_key(key, 'c')) {
+        p_.region.copy();
+    } else if (is_key(key, 0x00, machine::scan::kDel) ||
+               (key.ch == format::kBackspace && !machine::is_text_key(key))) {
+        p_.region.erase();
+    } else if (binding_of(key) == nullptr && replaces_region(key)) {
+        // The region goes and what the key types takes its place: one step to undo.
+        p_.editing.begin_step();
+        p_.region.erase();
+        p_.typing.handle(key);
+        p_.editing.end_step();
+        p_.undo_redo.seal();
+    } else {
+        p_.region.end_marking();
+        return false;
+    }
+    return true;
+}
+
+MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
+    const Binding* binding = binding_of(key);
     if (binding == nullptr) {
         p_.typing.handle(key);
         return Outcome::kContinue;
@@ -230,12 +305,16 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
             break;
         case Action::kLineCopy:
             p_.editing.line_copy();
+            p_.region.line_taken();
             break;
         case Action::kLineDelete:
             p_.editing.line_delete();
+            p_.region.line_taken();
             break;
         case Action::kLineInsert:
-            p_.editing.line_insert();
+            // The clipboard filled last: the region's (or the desktop's newer text), else the
+            // line's.
+            if (!p_.region.paste()) p_.editing.line_insert();
             break;
         case Action::kTextSize:
             show_text_size();

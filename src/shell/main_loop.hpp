@@ -10,6 +10,7 @@
 #include "display/screen.hpp"
 #include "edit/editing.hpp"
 #include "edit/movement.hpp"
+#include "edit/region.hpp"
 #include "edit/text_file.hpp"
 #include "edit/undo_redo.hpp"
 #include "input/modes.hpp"
@@ -38,6 +39,7 @@ struct MainLoopParts {
     input::Modes& modes;
     SearchCommands& search;
     edit::UndoRedo& undo_redo;
+    edit::Region& region;
 };
 
 class MainLoop {
@@ -51,6 +53,7 @@ class MainLoop {
     enum class Outcome { kContinue, kEnd };
 
     Outcome dispatch(machine::Key key);
+    bool region_key(machine::Key key);
     void show_indicators();
     void save_prompt();
     Outcome end_of_editing();

@@ -89,6 +89,8 @@ int Program::Parts::run(std::span<const std::string> args) {
     model.reset_row_count();
     model.attach_buffer(machine.arena().allocate(text::kTextBufferSize));
     if (!model.has_buffer()) return console_exit(kNoTextMemory, kExitNormal);
+    // A region as large as the text fits the region clipboard; the undo log takes what is left.
+    region.attach(machine.arena().allocate(text::kTextCapacity));
     allocate_undo_log();
     if (args.size() < 2) return console_exit(kUsage, kExitNormal);
     const std::string_view name = args[1];

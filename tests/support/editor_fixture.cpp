@@ -42,6 +42,7 @@ StepResult Editor::start() {
     model.reset_row_count();
     model.attach_buffer(machine.arena().allocate(text::kTextBufferSize));
     EXPECT_TRUE(model.has_buffer());
+    region.attach(machine.arena().allocate(text::kTextCapacity));
     undo_log.attach(machine.arena().allocate(text::kUndoLogSize));
     machine.graphics().select_video_mode(machine::Graphics::kHighResolutionMode);
     model.empty_text();
