@@ -262,7 +262,10 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     const ShownStatus shown{
         machine->indicators(),
         text_name.empty() ? std::string() : host_name_of_text(text_name, machine->files()),
-        machine->files().saves(), *clock, rescues_words};
+        machine->files().saves(),
+        *clock,
+        rescues_words,
+        &machine->clipboard()};
     const std::unique_ptr<FrontEnd> front_end =
         open_front_end(options, *machine, paths, shown, screen_decoder, error);
     if (!front_end) return machine_error(error);

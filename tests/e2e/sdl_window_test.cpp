@@ -49,6 +49,7 @@
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
 #include "support/key_steps.hpp"
+#include "support/sjis.hpp"
 #include "support/temp_dir.hpp"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -959,6 +960,39 @@ TEST_F(SdlWindowTest, ADisplayLostBeforeTheWindowIsShownEndsTheRun) {
     ASSERT_TRUE(status) << "the run went on without its display";
     EXPECT_NE(exit_status(status), 0);
     EXPECT_FALSE(work_.exists("memo.txt"));
+}
+
+// A region copied leaves the window for the desktop's clipboard as UTF-8 with LF line ends,
+// which xclip reads back; a text the desktop holds then is what Ctrl+V pastes, and the file
+// saved has it in the file's own form.
+TEST_F(SdlWindowTest, TheDesktopsClipboardTakesACopyAndGivesAPaste) {
+    if (!in_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+    open_window();
+    const std::string copied = "{F10}abc{Enter}de{C-t}{S-Right}{S-Right}{S-Down}{C-c}";
+    type({"F10", "a", "b", "c", "Return", "d", "e", "ctrl+t", "shift+Right", "shift+Right",
+          "shift+Down", "ctrl+c"});
+    EXPECT_EQ(wait_for_picture(copied), "");
+    auto clipboard = [&] {
+        return run_tool({"xclip", "-o", "-selection", "clipboard"},
+                        {{"DISPLAY", display_->name()}, {"LC_ALL", "C.UTF-8"}}, scratch_)
+            .out;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kPictureLimit;
+    while (clipboard() != "abc\nde" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kRetryPause);
+    EXPECT_EQ(clipboard(), "abc\nde");
+    // Another program's copy: xclip keeps serving it until the X server ends.
+    scratch_.write("desktop.txt", "外の文\n");
+    ASSERT_TRUE(run_tool({"xclip", "-i", "-selection", "clipboard", scratch_.file("desktop.txt")},
+                         {{"DISPLAY", display_->name()}, {"LC_ALL", "C.UTF-8"}}, scratch_)
+                    .ok);
+    type({"ctrl+v"});
+    EXPECT_EQ(wait_for_picture(copied + "外の文{Enter}"), "");
+    type({"F2", "y"});
+    EXPECT_EQ(wait_for_picture(copied + "外の文{Enter}{F2}y"), "");
+    EXPECT_EQ(work_.read("memo.txt"), sjis("abc\r\nde外の文\r\n"));
+    close_window();
+    EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
 }
 
 // The title shows the file's name, the indicators the program lights and the cursor's line

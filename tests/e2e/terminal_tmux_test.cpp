@@ -390,6 +390,31 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheIndicators) {
     EXPECT_EQ(work_.read(std::string(kFile)), "x");
 }
 
+// A region copied leaves the terminal by OSC 52, which tmux (with set-clipboard on) takes into
+// a paste buffer: UTF-8 with LF line ends. Pasted back, bracketed, it goes in as text.
+TEST_F(TerminalTmuxTest, ACopyLeavesByOsc52AndComesBackAsAPaste) {
+    work_.write(kFile, sjis("日本語\r\nabc\r\n"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
+    ASSERT_TRUE(jot.started());
+    ASSERT_TRUE(jot.take_clipboard());
+    const std::vector<Step> steps = {key("{S-Right}", "S-Right"), key("{S-Down}", "S-Down"),
+                                     key("{C-x}", "C-x")};
+    std::string script;
+    for (const Step& step : steps) {
+        script += step.script;
+        ASSERT_TRUE(jot.send(step.tmux_keys, step.literal));
+    }
+    const ShownScreen expected = headless_screen(script, sjis("日本語\r\nabc\r\n"));
+    ASSERT_EQ(jot.wait_for(expected), expected);
+    EXPECT_TRUE(wait_until([&] { return jot.newest_buffer() == "日本語\na"; }))
+        << jot.newest_buffer().value_or("(no buffer)");
+    ASSERT_TRUE(jot.paste("日本語\na"));
+    ASSERT_TRUE(jot.send("F2", false));
+    ASSERT_TRUE(jot.send("y", true));
+    EXPECT_TRUE(wait_until([&] { return work_.read(kFile) == sjis("日本語\r\nabc\r\n"); }))
+        << work_.read(kFile);
+}
+
 // The status line ends with the cursor's line (by line ends) and column: after Ctrl+L to a
 // line, word moves, and the Shift keys, which tmux sends as xterm does (CSI 1;2C, CSI 15;2~)
 // and which move as the keys without Shift do until something gives them a use of their own.

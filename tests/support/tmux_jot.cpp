@@ -195,4 +195,14 @@ std::pair<std::string, std::string> TmuxJot::split_position(const std::string& s
     return {rest, tail};
 }
 
+bool TmuxJot::take_clipboard() {
+    return tmux({"set-option", "-g", "set-clipboard", "on"}).ok;
+}
+
+std::optional<std::string> TmuxJot::newest_buffer() {
+    Result r = tmux({"show-buffer"});
+    if (!r.ok) return std::nullopt;
+    return std::move(r.out);
+}
+
 }  // namespace jot::test

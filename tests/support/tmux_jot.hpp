@@ -71,6 +71,11 @@ class TmuxJot {
     std::string status_position() { return split_position(status_line()).second; }
     static std::pair<std::string, std::string> split_position(const std::string& status);
     bool resize(int columns, int rows);
+    // Lets the program's clipboard sequence (OSC 52) make a paste buffer, as a user's
+    // `set -g set-clipboard on` does.
+    bool take_clipboard();
+    // The newest paste buffer; nothing when there is none.
+    std::optional<std::string> newest_buffer();
     bool kill_session();
     bool session_exists();
 

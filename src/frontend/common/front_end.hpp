@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/common/front_end_clock.hpp"
+#include "machine/clipboard.hpp"
 #include "machine/console.hpp"
 #include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
@@ -24,13 +25,15 @@ enum class KeysEnded {
 // What a front end shows beside the screen, where it has room: the indicators the program
 // lights, with the name of the file being edited; the saves the DOS layer sees end, each noted
 // for a while by the clock (frontend/common/save_notice.hpp); and a note that the window's title
-// keeps all along (the texts an earlier run kept).
+// keeps all along (the texts an earlier run kept). Beside it, the machine's clipboard service,
+// which a front end that reaches the desktop's clipboard joins to it (none: no clipboard).
 struct ShownStatus {
     const machine::Indicators& indicators;
     std::string file_name;
     const machine::TextSaves& saves;
     const FrontEndClock& clock;
     std::string lasting_note;
+    machine::Clipboard* clipboard = nullptr;
 };
 
 class FrontEnd : public machine::KeySource {

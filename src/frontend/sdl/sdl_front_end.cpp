@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "frontend/common/desktop_clipboard.hpp"
 #include "frontend/common/ending_signals.hpp"
 #include "frontend/common/image_input.hpp"
 #include "frontend/common/save_notice.hpp"
@@ -23,6 +25,7 @@
 #include "frontend/sdl/sdl_picture.hpp"
 #include "frontend/sdl/sdl_shot.hpp"
 #include "machine/host_file.hpp"
+#include "machine/scan_codes.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -37,6 +40,8 @@ constexpr const char* kUtf8Locale = "C.UTF-8";
 constexpr auto kDriversWithoutDisplay =
     std::to_array<std::string_view>({"offscreen", "dummy", "evdev"});
 static_assert(kDriversWithoutDisplay.size() == 3);
+// The paste key, at which the desktop's clipboard is read.
+constexpr auto kCtrlV = machine::scan::ctrl('v');
 constexpr int kMaxScale = 16;     // beyond this the window outgrows any screen
 constexpr int kFirstDisplay = 0;  // where SDL opens a window unless told otherwise
 constexpr int kArgbBits = 32;     // a pixel of the icon, as SDL counts its depth
@@ -69,7 +74,9 @@ class SdlFrontEnd final : public FrontEnd {
           scale_(std::clamp(settings.scale, 1, kMaxScale)),
           palette_(settings.cga_palette ? kCgaPalette : kLcdPalette),
           icon_file_(settings.icon_file),
-          picture_(kPicturePixels) {}
+          picture_(kPicturePixels) {
+        if (status.clipboard != nullptr) clipboard_.emplace(*status.clipboard);
+    }
     ~SdlFrontEnd() override { release(); }
     SdlFrontEnd(const SdlFrontEnd&) = delete;
     SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
@@ -103,6 +110,8 @@ class SdlFrontEnd final : public FrontEnd {
     void write_shot(int width, int height);
     void release();
     std::optional<Key> take_key();
+    void give_clipboard();
+    void read_clipboard();
 
     const VideoMemory& video_;
     const machine::RomFont& rom_font_;
@@ -136,6 +145,7 @@ class SdlFrontEnd final : public FrontEnd {
     bool close_requested_ = false;  // the window's close button, not yet read as F3
     bool redraw_ = false;
     bool closed_ = false;
+    std::optional<DesktopClipboard> clipboard_;
 };
 
 bool SdlFrontEnd::open(std::string& why_not) {
@@ -282,6 +292,7 @@ std::optional<Key> SdlFrontEnd::wait_key() {
         note_shown_ = false;
     }
     notice_.key_read();
+    give_clipboard();
     present();
     while (keys_.empty() && !close_requested_) {
         SDL_Event event;
@@ -306,6 +317,22 @@ std::optional<Key> SdlFrontEnd::wait_key() {
         return machine::key_by_name("F3");
     }
     return take_key();
+}
+
+// A copy the program made since the last key goes to the desktop's clipboard (SDL serves it to
+// other programs from the window's events).
+void SdlFrontEnd::give_clipboard() {
+    if (!clipboard_) return;
+    if (const auto text = clipboard_->take_put()) sdl().SetClipboardText(text->c_str());
+}
+
+// At Ctrl+V: the desktop's text, which the program pastes when it is newer than its own copy.
+void SdlFrontEnd::read_clipboard() {
+    if (!clipboard_) return;
+    char* text = sdl().GetClipboardText();
+    if (text == nullptr) return;
+    clipboard_->desktop_holds(text);
+    sdl().free(text);
 }
 
 // Only keys: a close request is not typed ahead, and a keyboard flush must not discard it.
@@ -367,7 +394,10 @@ void SdlFrontEnd::handle(const SDL_Event& event) {
             // A held Alt+Enter would flicker between the two.
             if (toggles_full_screen(event.key.keysym) && event.key.repeat == 0)
                 toggle_full_screen();
-            if (const auto key = translator_.key_down(event.key.keysym)) keys_.push_back(*key);
+            if (const auto key = translator_.key_down(event.key.keysym)) {
+                if (key->ch == kCtrlV.ch && key->scan == kCtrlV.scan) read_clipboard();
+                keys_.push_back(*key);
+            }
             break;
         case SDL_TEXTINPUT: {
             const char* text = event.text.text;

@@ -50,7 +50,10 @@ bool find_all(void* handle, SdlLibrary& l) {
            find(handle, "SDL_WaitEventTimeout", l.WaitEventTimeout) &&
            find(handle, "SDL_PushEvent", l.PushEvent) &&
            find(handle, "SDL_SetWindowTitle", l.SetWindowTitle) &&
-           find(handle, "SDL_ShowWindow", l.ShowWindow);
+           find(handle, "SDL_ShowWindow", l.ShowWindow) &&
+           find(handle, "SDL_SetClipboardText", l.SetClipboardText) &&
+           find(handle, "SDL_GetClipboardText", l.GetClipboardText) &&
+           find(handle, "SDL_free", l.free);
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ struct SdlLibrary {
     decltype(&SDL_PushEvent) PushEvent;
     decltype(&SDL_SetWindowTitle) SetWindowTitle;
     decltype(&SDL_ShowWindow) ShowWindow;
+    decltype(&SDL_SetClipboardText) SetClipboardText;
+    decltype(&SDL_GetClipboardText) GetClipboardText;
+    decltype(&SDL_free) free;
 };
 
 // Loads the library on the first call; nullptr, with the reason, when it or one of its

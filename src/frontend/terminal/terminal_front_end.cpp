@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "frontend/common/desktop_clipboard.hpp"
 #include "frontend/common/host_locale.hpp"
 #include "frontend/common/save_notice.hpp"
 #include "frontend/common/screen_tracker.hpp"
@@ -52,6 +53,7 @@ class TerminalFrontEnd : public FrontEnd {
           status_(status),
           signals_(std::move(signals)),
           tty_(std::move(tty)) {
+        if (status.clipboard != nullptr) clipboard_.emplace(*status.clipboard);
         check_size();
     }
     ~TerminalFrontEnd() override { finish(); }
@@ -69,6 +71,7 @@ class TerminalFrontEnd : public FrontEnd {
     void take_signals();
     void check_size();
     void show_screen();
+    void give_clipboard();
     std::string status_line() const;
     int notice_wait_ms() const;
     std::optional<machine::Key> decoded(bool timed_out);
@@ -108,6 +111,7 @@ class TerminalFrontEnd : public FrontEnd {
     KeysEnded ended_ = KeysEnded::kNotEnded;
     std::optional<int> signal_;
     bool finished_ = false;
+    std::optional<DesktopClipboard> clipboard_;
 };
 
 std::optional<machine::Key> TerminalFrontEnd::wait_key() {
@@ -116,6 +120,7 @@ std::optional<machine::Key> TerminalFrontEnd::wait_key() {
         note_shown_ = false;
     }
     notice_.key_read();
+    give_clipboard();
     for (;;) {
         if (ended()) return std::nullopt;
         if (!too_small_) {
@@ -233,6 +238,15 @@ void TerminalFrontEnd::show_screen() {
     }
     screen_current_ = true;
     if (!tty_->write_all(output_)) hang_up();
+}
+
+// A copy the program made goes to the terminal's clipboard by OSC 52 (the terminal, or a
+// multiplexer that takes it, hands it to the desktop); a paste comes back bracketed, as text.
+void TerminalFrontEnd::give_clipboard() {
+    if (!clipboard_ || ended()) return;
+    const auto text = clipboard_->take_put();
+    if (!text) return;
+    if (!tty_->write_all("\x1b]52;c;" + base64(*text) + "\x07")) hang_up();
 }
 
 std::string TerminalFrontEnd::status_line() const {
