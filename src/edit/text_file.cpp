@@ -20,6 +20,10 @@ constexpr std::string_view kNewFileMessage =
 // 】を開きました
 constexpr std::string_view kOpenedMessage =
     "\x81\x7A\x82\xF0\x8A\x4A\x82\xAB\x82\xDC\x82\xB5\x82\xBD";
+// 】を開きました（読み出し専用）: the file is there to read, but a save will be refused.
+constexpr std::string_view kOpenedReadOnlyMessage =
+    "\x81\x7A\x82\xF0\x8A\x4A\x82\xAB\x82\xDC\x82\xB5\x82\xBD\x81\x69\x93\xC7\x82\xDD\x8F\x6F"
+    "\x82\xB5\x90\xEA\x97\x70\x81\x6A";
 // 【
 constexpr std::string_view kOpenBracket = "\x81\x79";
 // 【File Open Error !】(Press a key)
@@ -143,7 +147,9 @@ StepResult TextFile::load() {
     model_.setup_text(static_cast<std::uint16_t>(n));
     model_.set_cursor(0, 0);
     movement_.view_redraw(Redraw::kAll);
-    show_name_message(kOpenedMessage);
+    const auto attributes = files_.get_attributes(save_path());
+    read_only_ = attributes && (*attributes & machine::kAttributeReadOnly) != 0;
+    show_name_message(read_only_ ? kOpenedReadOnlyMessage : kOpenedMessage);
     model_.modified = false;
     return std::nullopt;
 }

@@ -57,6 +57,9 @@ class TextFile {
 
     void new_file();
     StepResult load();
+    // Whether DOS says the file may not be written: a save would be refused. Learned at the open,
+    // so that the user hears it then rather than at the first save.
+    bool read_only() const { return read_only_; }
     // Writes the text; on failure shows the message, waits for a key and keeps the text.
     bool save();
     // When the editing ends without the user (a hang-up), a modified text goes beside its file
@@ -88,6 +91,7 @@ class TextFile {
     std::array<char, kDisplayNameSize> display_name_{};
     std::size_t display_name_length_ = 0;
     bool new_file_ = false;  // set up as new and not saved yet: the name is not ours
+    bool read_only_ = false;
     DosPath rescue_path_{};
 };
 

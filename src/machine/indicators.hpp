@@ -1,6 +1,7 @@
 #pragma once
 // The palmtop's annunciators: marks beside the LCD that the program lights to say the state it
-// is in (the input mode, the learning flag, a modified text). The program only sets them; the
+// is in (the input mode, the learning flag, a modified text, a file the user may not write).
+// The program only sets them; the
 // front ends show them as they can: the terminal on its status line, the window in its title,
 // the page beside its canvas.
 
@@ -14,8 +15,9 @@ enum class Indicator : std::uint8_t {
     kKanaMode,  // lit: kana mode; dark: direct mode
     kLearning,  // the dictionary learns the candidates chosen
     kModified,  // the text differs from its file
+    kReadOnly,  // the file may not be written: a save is refused
 };
-inline constexpr std::size_t kIndicatorCount = 3;
+inline constexpr std::size_t kIndicatorCount = 4;
 
 class Indicators {
   public:

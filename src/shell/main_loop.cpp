@@ -129,6 +129,7 @@ void MainLoop::show_indicators() {
     p_.indicators.set(machine::Indicator::kKanaMode, p_.modes.kana);
     p_.indicators.set(machine::Indicator::kLearning, p_.modes.learning);
     p_.indicators.set(machine::Indicator::kModified, p_.model.modified);
+    p_.indicators.set(machine::Indicator::kReadOnly, p_.file.read_only());
 }
 
 void MainLoop::show_message(std::string_view message) {

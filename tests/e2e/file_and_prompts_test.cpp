@@ -228,6 +228,27 @@ TEST_F(FileTest, AReadOnlyFileIsNotSaved) {
     EXPECT_EQ(work_.read("memo.txt"), "original");
 }
 
+TEST_F(FileTest, TheOpeningMessageSaysWhetherTheFileMayBeWritten) {
+    struct OpenCase {
+        mode_t mode;
+        const char* message_line;
+    };
+    const std::vector<OpenCase> cases = {
+        {0644, "【memo.txt】を開きました"},
+        {0444, "【memo.txt】を開きました（読み出し専用）"},
+        {0400, "【memo.txt】を開きました（読み出し専用）"},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        work_.write("memo.txt", "original");
+        chmod(work_.file("memo.txt").c_str(), c.mode);
+        const auto r = run("");
+        EXPECT_EQ(r.status, kKeysRanOut);
+        EXPECT_EQ(screen_row(r.screen_text, 11), c.message_line);
+        std::filesystem::remove(work_.file("memo.txt"));
+    }
+}
+
 TEST_F(FileTest, ADirectoryWithoutWritePermissionIsNotSavedTo) {
     work_.write("locked/memo.txt", "original");
     chmod(work_.file("locked").c_str(), 0555);

@@ -413,6 +413,37 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(status_of(h.work("mine/MEMO.TXT")).st_uid, 0u);
              EXPECT_EQ(names_in(h.work("mine")), Names{"MEMO.TXT"});
          }},
+        {"AFileTheUserMayNotWriteSaysSoWhenItOpens",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "root's");
+             chmod(h.work("locked/MEMO.TXT").c_str(), 0644);
+         },
+         "{Right}",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 0), "root's↵");
+             EXPECT_EQ(screen_row(r.screen_text, 11), "【MEMO.TXT】を開きました（読み出し専用）");
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "root's");
+         }},
+        {"AFileTheUserMayWriteInADirectoryItMayNotWriteOpensAsWritable",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "old");
+             ASSERT_EQ(chown(h.work("locked/MEMO.TXT").c_str(), user_named("nobody")->uid, 0), 0);
+             chmod(h.work("locked").c_str(), 0755);
+         },
+         "",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host&, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), "【MEMO.TXT】を開きました");
+         }},
         {"AFileWritableThroughItsGroupIsWrittenInPlace",
          {.nobody = true},
          [](Host& h) {

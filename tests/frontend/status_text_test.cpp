@@ -14,11 +14,12 @@ namespace {
 
 using machine::Indicator;
 
-machine::Indicators lit(bool kana, bool learning, bool modified) {
+machine::Indicators lit(bool kana, bool learning, bool modified, bool read_only) {
     machine::Indicators indicators;
     indicators.set(Indicator::kKanaMode, kana);
     indicators.set(Indicator::kLearning, learning);
     indicators.set(Indicator::kModified, modified);
+    indicators.set(Indicator::kReadOnly, read_only);
     return indicators;
 }
 
@@ -28,6 +29,7 @@ struct StatusCase {
     std::string note;
     std::string line;   // the terminal's status line
     std::string title;  // the window's
+    bool read_only = false;
 };
 
 const StatusCase kCases[] = {
@@ -40,13 +42,19 @@ const StatusCase kCases[] = {
     {"WithANote", true, true, true, dropped_note(3),
      "F10 かな  F4 学習ON   修正  MEMO.TXT      3 left out: no Shift-JIS code",
      "jot \u2014 MEMO.TXT 修正 \u2014 かな 学習ON \u2014 3 left out: no Shift-JIS code"},
+    {"ReadOnly", true, true, false, "",
+     "F10 かな  F4 学習ON   読専  MEMO.TXT      F1 help  F2 save  F3 exit  Alt+I size",
+     "jot \u2014 MEMO.TXT 読専 \u2014 かな 学習ON", true},
+    {"ReadOnlyAndModified", false, true, true, "",
+     "F10 直接  F4 学習ON   修正 読専  MEMO.TXT      F1 help  F2 save  F3 exit  Alt+I",
+     "jot \u2014 MEMO.TXT 修正 読専 \u2014 直接 学習ON", true},
 };
 
 class StatusText : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(StatusText, ShowsTheIndicatorsAndTheName) {
     const StatusCase& c = GetParam();
-    const machine::Indicators indicators = lit(c.kana, c.learning, c.modified);
+    const machine::Indicators indicators = lit(c.kana, c.learning, c.modified, c.read_only);
     const std::string line = terminal_status_line(indicators, "MEMO.TXT", c.note);
     EXPECT_EQ(line, c.line);
     EXPECT_LE(status_columns(line), static_cast<std::size_t>(kTerminalColumns - 1));

@@ -39,6 +39,14 @@ std::string_view fitted_name(std::string_view name, std::size_t columns) {
     return name.substr(0, length);
 }
 
+// "修正", "読専" or both: a read-only file's mark goes with the modified one, the legend giving
+// way to it.
+std::string file_marks(const IndicatorWords& words) {
+    if (words.read_only.empty()) return std::string(words.modified);
+    if (words.modified.empty()) return std::string(words.read_only);
+    return std::string(words.modified) + " " + std::string(words.read_only);
+}
+
 }  // namespace
 
 std::string terminal_status_line(const machine::Indicators& indicators, std::string_view file_name,
@@ -50,7 +58,7 @@ std::string terminal_status_line(const machine::Indicators& indicators, std::str
     line += kGap;
     append_padded(line, "F4 " + std::string(words.learning), kLearningColumns);
     line += kGap;
-    append_padded(line, words.modified, kModifiedColumns);
+    append_padded(line, file_marks(words), kModifiedColumns);
     line += kGap;
     append_padded(line, fitted_name(file_name, kLongestNameColumns), kNameColumns);
     line += kGap;

@@ -113,6 +113,7 @@ void WebFrontEnd::show_status() {
         const IndicatorWords words = indicator_words(indicators_);
         text = std::string(words.mode) + " " + std::string(words.learning);
         if (!words.modified.empty()) text += " " + std::string(words.modified);
+        if (!words.read_only.empty()) text += " " + std::string(words.read_only);
     }
     const std::string note = dropped_note(dropped_);
     if (!note.empty()) text += (text.empty() ? "" : " \u2014 ") + note;
