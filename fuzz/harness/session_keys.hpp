@@ -71,7 +71,7 @@ struct KeyChoice {
 
 // Fuzzer bytes as keys, one to three bytes a key:
 //   20h-7Eh   the printable character, with the scan code of its key
-//   80h-B3h   the named keys of machine::named_keys(), in their order
+//   80h-B4h   the named keys of machine::named_keys(), in their order
 //   F0h c s   a raw key: character code c, scan code s
 //   F1h       the key after it is typed ahead: already waiting while the key before is handled
 //   others    a key of that character code with no scan code (control codes, half-width

@@ -26,20 +26,26 @@ constexpr std::string_view kOpenedReadOnlyMessage =
     "\x82\xB5\x90\xEA\x97\x70\x81\x6A";
 // 【
 constexpr std::string_view kOpenBracket = "\x81\x79";
-// 【File Open Error !】(Press a key)
+// The refusals of a save end by saying that Shift+F2 saves the text under another name, the
+// way out of a file or directory that takes no save; short enough for the longest of them, with
+// a name of 12 characters, to fit the message line.
+// 【File Open Error !】(Press a key)（Shift+F2:別名保存）
 constexpr std::string_view kSaveOpenError =
     "\x81\x79"
-    "File Open Error !\x81\x7A(Press a key)";
-// 【File Write Error !】(Press a key)
+    "File Open Error !\x81\x7A(Press a key)"
+    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
+// 【File Write Error !】(Press a key)（Shift+F2:別名保存）
 constexpr std::string_view kSaveWriteError =
     "\x81\x79"
-    "File Write Error !\x81\x7A(Press a key)";
+    "File Write Error !\x81\x7A(Press a key)"
+    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
 
-// 【name】同名のファイルが既にあります(Press a key): the first save of a new text found a file
-// of its name, which it leaves alone.
+// 【name】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）: the first save of a new
+// text found a file of its name, which it leaves alone.
 constexpr std::string_view kNameTakenMessage =
     "\x81\x7A\x93\xAF\x96\xBC\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\xF9"
-    "\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7(Press a key)";
+    "\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7(Press a key)"
+    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
 
 constexpr std::string_view kRescueSuffix = ".save";
 // FILE.save, then FILE.save.1 up to this: enough for every hang-up a user will meet.
@@ -96,7 +102,7 @@ bool TextFile::set_names(std::string_view save_path, std::string_view display_na
 }
 
 std::string_view TextFile::name_message(std::string_view after_name, NameMessage& line) const {
-    // 【 + name + the message: at most 2 + 12 + 43 bytes.
+    // 【 + name + the message: at most 2 + 12 + 64 bytes.
     std::size_t n = 0;
     for (std::string_view piece : {kOpenBracket, display_name(), after_name}) {
         const std::size_t room = line.size() - n;
@@ -215,6 +221,40 @@ bool TextFile::save() {
             return false;
     }
     return false;
+}
+
+// The text's names and whether it is new, kept while a save under another name is tried.
+struct TextFile::Names {
+    std::array<char, kSavePathSize> save_path;
+    std::size_t save_path_length;
+    std::array<char, kDisplayNameSize> display_name;
+    std::size_t display_name_length;
+    bool new_file;
+};
+
+SaveAsResult TextFile::save_as(std::string_view path, std::string_view display_name,
+                               SaveAsTarget target) {
+    const Names kept{save_path_, save_path_length_, display_name_, display_name_length_, new_file_};
+    if (!set_names(path, display_name)) return SaveAsResult::kFailed;
+    // A name that is not there yet is made as a new file is; one the user chose to replace is
+    // replaced as the opened file would be.
+    new_file_ = target == SaveAsTarget::kNewFile;
+    const SaveResult result = new_file_ ? create_file() : replace_file();
+    if (result == SaveResult::kSaved) {
+        // From now on the text is that file's, which could be written.
+        new_file_ = false;
+        read_only_ = false;
+        model_.modified = false;
+        return SaveAsResult::kSaved;
+    }
+    save_path_ = kept.save_path;
+    save_path_length_ = kept.save_path_length;
+    display_name_ = kept.display_name;
+    display_name_length_ = kept.display_name_length;
+    new_file_ = kept.new_file;
+    if (result == SaveResult::kNameTaken) return SaveAsResult::kNameTaken;
+    show_failure(result == SaveResult::kWriteError ? kSaveWriteError : kSaveOpenError);
+    return SaveAsResult::kFailed;
 }
 
 // Writes the text whole under a unique name in the directory, then gives it the first free one

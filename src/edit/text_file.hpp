@@ -36,6 +36,16 @@ struct RescueResult {
     std::string_view dos_name;  // where it was kept
 };
 
+enum class SaveAsTarget : std::uint8_t {
+    kNewFile,      // made only if no file has the name
+    kReplaceFile,  // the user chose to replace the file of that name
+};
+enum class SaveAsResult : std::uint8_t {
+    kSaved,
+    kNameTaken,  // a kNewFile found a file of the name, left alone; nothing was shown
+    kFailed,     // refused or failed: the message was shown and a key awaited
+};
+
 class TextFile {
   public:
     TextFile(text::TextModel& model, Movement& movement, display::Screen& screen,
@@ -66,6 +76,10 @@ class TextFile {
     // as FILE.save, or FILE.save.1, FILE.save.2... when that is taken, or else to the root of
     // drive C:; the file itself is left alone, and no earlier rescue is ever replaced.
     RescueResult rescue();
+    // Saves the text under another DOS path and display name, with the care of any save, and
+    // from then on edits that file: its names, a text not modified. On failure the names stay
+    // the old ones and the text stays modified.
+    SaveAsResult save_as(std::string_view path, std::string_view display_name, SaveAsTarget target);
 
   private:
     enum class SaveResult { kSaved, kOpenError, kWriteError, kNameTaken };
@@ -73,7 +87,8 @@ class TextFile {
     SaveResult replace_file();
     bool write_text(machine::DosHandle file);
     bool keep_in(std::string_view directory, std::string_view name);
-    using NameMessage = std::array<char, 64>;
+    struct Names;
+    using NameMessage = std::array<char, 96>;
     std::string_view name_message(std::string_view after_name, NameMessage& line) const;
     void show_name_message(std::string_view after_name);
     void show_failure(std::string_view message);

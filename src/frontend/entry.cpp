@@ -226,9 +226,12 @@ int run_jot(int argc, char** argv, display::Edition edition) {
 
     std::optional<ScreenDecoder> screen_decoder;
     // The file's name as the host has it, beside the screen: the program itself sees the alias.
-    const ShownStatus shown{
-        machine->indicators(),
-        text_name.empty() ? std::string() : host_name_of_text(text_name, machine->files())};
+    machine::DosFiles& files = machine->files();
+    const ShownStatus shown{machine->indicators(),
+                            text_name.empty() ? std::string() : host_name_of_text(text_name, files),
+                            [&files](std::string_view dos_path) {
+                                return host_name_of_text(std::string(dos_path), files);
+                            }};
     const std::unique_ptr<FrontEnd> front_end =
         open_front_end(options, *machine, paths, shown, screen_decoder, error);
     if (!front_end) return machine_error(error);
@@ -250,6 +253,9 @@ int run_jot(int argc, char** argv, display::Edition edition) {
                                   text_name, shell::display_name_of(text_name), machine->files())));
     }
 
+    // A name typed for a save under another name is read as the command line's are.
+    TypedNames typed_names(machine->files());
+    machine->files().set_user_names(&typed_names);
     auto program = std::make_unique<shell::Program>(*machine, edition);
     int status = 0;
     try {

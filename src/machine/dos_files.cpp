@@ -237,6 +237,15 @@ bool DosFiles::true_name(std::string_view path, std::span<char> out) {
     return true;
 }
 
+bool DosFiles::user_path(std::string_view typed, std::span<char> out) {
+    const std::optional<std::string> dos =
+        user_names_ != nullptr ? user_names_->dos_path_of(typed) : std::string(typed);
+    if (!dos || dos->empty() || dos->size() + 1 > out.size()) return fail(DosError::kPathNotFound);
+    std::copy(dos->begin(), dos->end(), out.begin());
+    out[dos->size()] = 0;
+    return true;
+}
+
 // Each handle keeps its own file pointer, as DOS does: a seek only moves it, and reads and
 // writes go to it with pread and pwrite. A seek and a read of a glyph are then one system call,
 // not two, and the jot edition makes one for every two-byte character it draws.

@@ -58,6 +58,15 @@ enum class RenameTarget : std::uint8_t {
 // Room that create_unique needs behind the directory: an 8-character name and its terminator.
 inline constexpr std::size_t kUniqueNameRoom = 9;
 
+// The host side's reading of a file name the user typed into the program, as it reads the
+// command line's: a host path becomes the DOS path of the file it names. Nothing when no DOS
+// path can name it.
+class UserNames {
+  public:
+    virtual ~UserNames() = default;
+    virtual std::optional<std::string> dos_path_of(std::string_view typed) = 0;
+};
+
 class DosFiles {
   public:
     static constexpr std::size_t kMaxOpenFiles = 20;
@@ -100,6 +109,11 @@ class DosFiles {
     // Function 60h: the full DOS path of the file a path finally names, symbolic links
     // followed, zero-terminated into `out`; false when it does not fit or no drive holds it.
     bool true_name(std::string_view path, std::span<char> out);
+    // The DOS path a file name the user typed stands for, zero-terminated into `out`: a DOS
+    // name or path as it is, a host path as the host side maps the command line's (set_user_names).
+    // False, with kPathNotFound, when it names nothing or does not fit.
+    bool user_path(std::string_view typed, std::span<char> out);
+    void set_user_names(UserNames* names) { user_names_ = names; }
     // Function 5Ch: locks or unlocks a region of an open file against other openers. A region
     // held by another is waited for a while (the sharing retries), then kLockViolation.
     bool lock(DosHandle handle, std::int32_t offset, std::int32_t length);
@@ -146,6 +160,7 @@ class DosFiles {
     bool set_lock(DosHandle handle, std::int32_t offset, std::int32_t length, bool locked);
 
     DosDrives drives_;
+    UserNames* user_names_ = nullptr;
     mutable DosError last_error_ = DosError::kNone;
     std::uint32_t unique_names_made_ = 0;
     int sharing_retries_ = kDefaultSharingRetries;

@@ -66,8 +66,10 @@ constexpr auto kNamedKeys = std::to_array<NamedKey>({
     ctrl("C-x", 'x'),
     ctrl("C-y", 'y'),
     ctrl("C-z", 'z'),
+    // Last, so that the keys before keep their places in the fuzzers' key bytes.
+    {"S-F2", {0x00, scan::kShiftF2}},
 });
-static_assert(kNamedKeys.size() == 52);
+static_assert(kNamedKeys.size() == 53);
 
 }  // namespace
 

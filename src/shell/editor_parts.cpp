@@ -18,7 +18,8 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       preedit(editing, m.keyboard(), preedit_line, conversion),
       typing(model, movement, editing, preedit, modes, m.keyboard()),
       help(m.graphics(), m.keyboard(), drawer, edition),
+      save_as(file, m.files(), drawer, screen, m.keyboard()),
       main_loop({m.bios(), m.indicators(), m.keyboard(), model, screen, drawer, movement, editing,
-                 file, typing, help, modes}) {}
+                 file, typing, help, modes, save_as}) {}
 
 }  // namespace jot::shell

@@ -17,6 +17,7 @@
 #include "machine/machine.hpp"
 #include "shell/help_screen.hpp"
 #include "shell/main_loop.hpp"
+#include "shell/save_as.hpp"
 #include "shell/typing.hpp"
 #include "text/text_model.hpp"
 
@@ -43,6 +44,7 @@ struct EditorParts {
     input::PreEdit preedit;
     shell::Typing typing;
     HelpScreen help;
+    SaveAs save_as;
     MainLoop main_loop;
 };
 

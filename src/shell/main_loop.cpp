@@ -34,6 +34,7 @@ enum class Action : std::uint8_t {
     kLineInsert,
     kTextSize,
     kDeleteCharacter,
+    kSaveAs,
 };
 
 struct Binding {
@@ -72,8 +73,9 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('v', Action::kLineInsert),
     ctrl_key('i', Action::kTextSize),
     function_key(machine::scan::kDel, Action::kDeleteCharacter),
+    function_key(machine::scan::kShiftF2, Action::kSaveAs),
 });
-static_assert(kKeyTable.size() == 20);
+static_assert(kKeyTable.size() == 21);
 
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
@@ -130,6 +132,7 @@ void MainLoop::show_indicators() {
     p_.indicators.set(machine::Indicator::kLearning, p_.modes.learning);
     p_.indicators.set(machine::Indicator::kModified, p_.model.modified);
     p_.indicators.set(machine::Indicator::kReadOnly, p_.file.read_only());
+    p_.indicators.set_file(p_.file.save_path());
 }
 
 void MainLoop::show_message(std::string_view message) {
@@ -216,6 +219,9 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         case Action::kDeleteCharacter:
             // At the text's end the end mark is under the cursor, and the deletion refuses it.
             p_.editing.delete_positions(1);
+            break;
+        case Action::kSaveAs:
+            p_.save_as.run();
             break;
     }
     return Outcome::kContinue;

@@ -16,6 +16,7 @@
 #include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
 #include "shell/help_screen.hpp"
+#include "shell/save_as.hpp"
 #include "shell/typing.hpp"
 #include "text/text_model.hpp"
 
@@ -34,6 +35,7 @@ struct MainLoopParts {
     shell::Typing& typing;
     HelpScreen& help;
     input::Modes& modes;
+    SaveAs& save_as;
 };
 
 class MainLoop {

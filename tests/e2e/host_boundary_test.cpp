@@ -35,8 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kExitQuestion = "修正テキストを保存しますか？（y/n/Esc）";
-const std::string kOpenError = "【File Open Error !】(Press a key)";
-const std::string kWriteError = "【File Write Error !】(Press a key)";
+const std::string kOpenError = "【File Open Error !】(Press a key)（Shift+F2:別名保存）";
+const std::string kWriteError = "【File Write Error !】(Press a key)（Shift+F2:別名保存）";
 
 void write_file(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
@@ -221,7 +221,7 @@ const std::vector<HostCase>& host_cases() {
              // parent's file, and its first save replaces neither.
              EXPECT_EQ(screen_row(r.screen_text, 0), "x↵");
              EXPECT_EQ(screen_row(r.screen_text, 11),
-                       "【P.TXT】同名のファイルが既にあります(Press a key)");
+                       "【P.TXT】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）");
              EXPECT_EQ(read_file(h.work("P.TXT")), "parent");
              EXPECT_EQ(read_file(h.work("sub/P.TXT")), "child");
          }},
@@ -235,8 +235,9 @@ const std::vector<HostCase>& host_cases() {
          "",
          [](Host& h, const SessionResult& r) {
              EXPECT_EQ(r.status, kKeysRanOut);
-             EXPECT_EQ(screen_row(r.screen_text, 11),
-                       "【memo.txt】同名のファイルが既にあります(Press a key)");
+             EXPECT_EQ(
+                 screen_row(r.screen_text, 11),
+                 "【memo.txt】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）");
              EXPECT_EQ(screen_row(r.screen_text, 0), "new↵");
              EXPECT_EQ(read_file(h.work("MEMO.TXT")), "precious\r\n");
              EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
@@ -260,8 +261,9 @@ const std::vector<HostCase>& host_cases() {
          {"memo.txt"},
          "",
          [](Host& h, const SessionResult& r) {
-             EXPECT_EQ(screen_row(r.screen_text, 11),
-                       "【memo.txt】同名のファイルが既にあります(Press a key)");
+             EXPECT_EQ(
+                 screen_row(r.screen_text, 11),
+                 "【memo.txt】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）");
              EXPECT_FALSE(exists(h.far("TARGET")));
              EXPECT_TRUE(fs::is_symlink(h.work("memo.txt")));
          }},
@@ -443,6 +445,70 @@ const std::vector<HostCase>& host_cases() {
          [](Host&, const SessionResult& r) {
              EXPECT_EQ(r.status, kKeysRanOut);
              EXPECT_EQ(screen_row(r.screen_text, 11), "【MEMO.TXT】を開きました");
+         }},
+        // Save as (Shift+F2): the way out of a file or a directory that takes no save.
+        {"AFileTheUserMayNotWriteIsSavedAsAnotherOfTheUsersOwn",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "root's");
+             chmod(h.work("locked/MEMO.TXT").c_str(), 0644);
+             fs::create_directories(h.work("mine"));
+             give_to(h.work("mine"), *user_named("nobody"));
+         },
+         "{F10}x{F3}y{Esc}{S-F2}../mine/memo copy.txt{Enter}y{F3}y",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "root's");
+             EXPECT_EQ(names_in(h.work("locked")), Names{"MEMO.TXT"});
+             EXPECT_EQ(names_in(h.work("mine")), Names{"memo copy.txt"});
+             EXPECT_EQ(read_file(h.work("mine/memo copy.txt")), "xyroot's");
+             EXPECT_EQ(status_of(h.work("mine/memo copy.txt")).st_uid, user_named("nobody")->uid);
+         }},
+        {"AFileInADirectoryTheUserMayNotWriteIsSavedAsElsewhere",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "mine");
+             ASSERT_EQ(chown(h.work("locked/MEMO.TXT").c_str(), user_named("nobody")->uid, 0), 0);
+             fs::create_directories(h.work("mine"));
+             give_to(h.work("mine"), *user_named("nobody"));
+         },
+         "{F10}x{F2}y",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), kOpenError);
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "mine");
+             const auto after =
+                 h.run("{F10}x{F2}y{Esc}{S-F2}" + h.work("mine/MEMO.TXT") + "{Enter}{F3}",
+                       {"MEMO.TXT"}, "locked");
+             EXPECT_EQ(after.status, 0);
+             EXPECT_EQ(read_file(h.work("mine/MEMO.TXT")), "xmine");
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "mine");
+             EXPECT_EQ(names_in(h.work("locked")), Names{"MEMO.TXT"});
+         }},
+        {"SaveAsAsksAndThenRefusesToReplaceAFileTheUserMayNotWrite",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "root's");
+             write_file(h.work("mine/OTHER.TXT"), "other");
+             chmod(h.work("mine/OTHER.TXT").c_str(), 0644);
+             give_to(h.work("mine"), *user_named("nobody"));
+             ASSERT_EQ(chown(h.work("mine/OTHER.TXT").c_str(), 0, 0), 0);
+         },
+         "{F10}x{S-F2}../mine/OTHER.TXT{Enter}y",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), kOpenError);
+             EXPECT_EQ(read_file(h.work("mine/OTHER.TXT")), "other");
+             EXPECT_EQ(names_in(h.work("mine")), Names{"OTHER.TXT"});
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "root's");
          }},
         {"AFileWritableThroughItsGroupIsWrittenInPlace",
          {.nobody = true},

@@ -221,7 +221,7 @@ TEST_F(LongNamesTest, AFileOfANewTextsLongNameThatIsThereIsLeftAlone) {
     EXPECT_EQ(r.status, kKeysRanOut);
     EXPECT_EQ(screen_row(r.screen_text, 0), "new↵");
     EXPECT_EQ(screen_row(r.screen_text, 11),
-              "【NEW-NO~1.MD】同名のファイルが既にあります(Press a key)");
+              "【NEW-NO~1.MD】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）");
     EXPECT_EQ(files_now(), (Files{{"new-notes.md", "precious\r\n"}}));
 }
 

@@ -962,6 +962,23 @@ TEST_F(SdlWindowTest, TheTitleShowsTheHostsName) {
     EXPECT_EQ(names_in(work_.path()), (std::vector<std::string>{"my-notes-2027.md", "日記.txt"}));
 }
 
+// A file the user may not write shows 読専 in the title; Shift+F2 saves the text under a name
+// typed on the message line, and from then on the title names that file.
+TEST_F(SdlWindowTest, SaveAsFromAReadOnlyFileRenamesTheTitle) {
+    work_.write("ro.txt", "ro\r\n");
+    chmod(work_.file("ro.txt").c_str(), 0444);
+    open_window_in(work_, {}, "ro.txt");
+    const std::string read_only = "jot \u2014 ro.txt 読専 \u2014 かな 学習ON";
+    EXPECT_EQ(wait_for_title(read_only), read_only);
+    type({"F10", "a", "shift+F2", "c", "o", "p", "y", "period", "t", "x", "t", "Return"});
+    const std::string saved_as = "jot \u2014 copy.txt \u2014 直接 学習ON";
+    EXPECT_EQ(wait_for_title(saved_as), saved_as);
+    type({"F3"});
+    EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+    EXPECT_EQ(work_.read("copy.txt"), "aro\r\n");
+    EXPECT_EQ(work_.read("ro.txt"), "ro\r\n");
+}
+
 // --legend: a line of the function keys in the ROM font below the screen, scaled with it.
 TEST_F(SdlWindowTest, TheLegendStandsBelowTheScreen) {
     machine::RomFont rom;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -515,6 +516,38 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheHostsName) {
     }
     EXPECT_EQ(names_in(work_.path()),
               (std::vector<std::string>{"err", "my-notes-2027.md", "日記.txt"}));
+}
+
+// A file the user may not write shows 読専 beside the screen; Shift+F2, as the terminal sends
+// it, saves the text under a name typed on the message line, and from then on the status line
+// names that file, which may be written.
+TEST_F(TerminalTmuxTest, SaveAsFromAReadOnlyFileRenamesTheStatusLine) {
+    work_.write("ro.txt", "ro\n");
+    chmod(work_.file("ro.txt").c_str(), 0444);
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), "ro.txt");
+    ASSERT_TRUE(jot.started());
+    auto shows = [&](std::vector<std::string> parts, std::vector<std::string> absent) {
+        return wait_until([&] {
+            const std::string line = jot.status_line();
+            for (const std::string& part : parts)
+                if (line.find(part) == std::string::npos) return false;
+            for (const std::string& part : absent)
+                if (line.find(part) != std::string::npos) return false;
+            return true;
+        });
+    };
+    EXPECT_TRUE(shows({"読専", "ro.txt"}, {"修正"})) << jot.status_line();
+    ASSERT_TRUE(jot.send("F10", false));
+    ASSERT_TRUE(jot.send("x", true));
+    EXPECT_TRUE(shows({"修正 読専"}, {})) << jot.status_line();
+    ASSERT_TRUE(jot.send("S-F2", false));
+    ASSERT_TRUE(jot.send("new-notes.md", true));
+    ASSERT_TRUE(jot.send("Enter", false));
+    EXPECT_TRUE(shows({"new-notes.md"}, {"修正", "読専", "ro.txt"})) << jot.status_line();
+    ASSERT_TRUE(jot.send("F3", false));
+    EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
+    EXPECT_EQ(work_.read("new-notes.md"), "xro\n");
+    EXPECT_EQ(work_.read("ro.txt"), "ro\n");
 }
 
 }  // namespace

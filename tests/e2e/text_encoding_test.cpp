@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kBom = "\xEF\xBB\xBF";
-const std::string kWriteError = "【File Write Error !】(Press a key)";
+const std::string kWriteError = "【File Write Error !】(Press a key)（Shift+F2:別名保存）";
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 const Environment kUtf8Locale = {{"LANG", "C.UTF-8"}};
 

@@ -50,6 +50,10 @@ const std::vector<KeyCase> kKeyCases = {
     {"\x1bOQ", {0x00, 0x3C}},                   // F2
     {"\x1b[12~", {0x00, 0x3C}},                 //
     {"\x1b[[B", {0x00, 0x3C}},                  //
+    {"\x1b[1;2Q", {0x00, 0x55}},                // Shift+F2: xterm, kitty, tmux
+    {"\x1bO2Q", {0x00, 0x55}},                  // Shift+F2: older xterm
+    {"\x1b[12;2~", {0x00, 0x55}},               // Shift+F2: VT220 style
+    {"\x1b[26~", {0x00, 0x55}},                 // Shift+F2: Linux console (F14)
     {"\x1bOR", {0x00, 0x3D}},                   // F3
     {"\x1b[13~", {0x00, 0x3D}},                 //
     {"\x1b[[C", {0x00, 0x3D}},                  //

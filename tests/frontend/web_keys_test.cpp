@@ -65,6 +65,7 @@ TEST(WebKeys, TabShiftTabAndCtrlIStayApart) {
     check({
         {"Tab", down("Tab", "Tab"), {{0x09, 0x0F}}, true},
         {"Shift-Tab", shifted("Tab", "Tab"), {{0x00, 0x0F}}, true},
+        {"Shift+F2", shifted("F2", "F2"), {{0x00, 0x55}}, true},
         {"Ctrl+I", ctrl("i", "KeyI"), {{0x09, 0x17}}, true},
     });
 }

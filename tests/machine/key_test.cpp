@@ -48,6 +48,10 @@ TEST(KeyTable, FunctionKeysF1ToF10Are3BhTo44h) {
     }
 }
 
+TEST(KeyTable, ShiftF2Is55h) {
+    EXPECT_EQ(named("S-F2"), (Key{0x00, 0x55}));
+}
+
 TEST(KeyTable, CtrlLettersAre01hTo1AhWithTheLetterScanCode) {
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         const std::string name = std::string("C-") + letter;
@@ -82,7 +86,7 @@ TEST(KeyTable, NamesAreUniqueAndAllFound) {
         EXPECT_EQ(key_by_name(k.name), k.key) << k.name;
         EXPECT_NE(k.key.scan, 0) << k.name;
     }
-    EXPECT_EQ(names.size(), 52u);
+    EXPECT_EQ(names.size(), 53u);
 }
 
 TEST(KeyTable, LetterScanCodesOfTheUsLayout) {

@@ -1,10 +1,14 @@
 #include "frontend/common/host_args.hpp"
 
+#include <array>
 #include <filesystem>
 #include <system_error>
 
 #include "edit/text_file.hpp"
+#include "format/cp932.hpp"
 #include "format/dos_name.hpp"
+#include "format/sjis.hpp"
+#include "format/utf8.hpp"
 #include "shell/file_names.hpp"
 
 namespace jot::frontend {
@@ -124,6 +128,40 @@ std::optional<std::string> dos_path_for_argument(const std::string& arg, machine
         name != "..")
         return dos_path_for_new_long_name(host, files);
     return dos_path_within_save_path(host, files);
+}
+
+namespace {
+
+// Shift-JIS as UTF-8; nothing for a byte or pair that code page 932 gives no character.
+std::optional<std::string> utf8_of_sjis(std::string_view sjis) {
+    std::string utf8;
+    for (std::size_t i = 0; i < sjis.size(); ++i) {
+        auto code = static_cast<std::uint16_t>(static_cast<std::uint8_t>(sjis[i]));
+        if (format::is_lead_byte(static_cast<std::uint8_t>(code)) && i + 1 < sjis.size())
+            code = static_cast<std::uint16_t>(code << 8 | static_cast<std::uint8_t>(sjis[++i]));
+        const auto character = format::cp932_character(code);
+        if (!character) return std::nullopt;
+        std::array<char, 4> bytes{};
+        utf8.append(bytes.data(), format::encode_utf8(*character, bytes));
+    }
+    return utf8;
+}
+
+}  // namespace
+
+std::optional<std::string> TypedNames::dos_path_of(std::string_view typed) {
+    const auto name = utf8_of_sjis(typed);
+    if (!name) return std::nullopt;
+    if (!names_host_file(*name)) return std::string(typed);
+    fs::path path(*name);
+    if (path.is_relative()) {
+        const auto current = files_.host_path(std::string{files_.current_drive(), ':'});
+        if (!current) return std::nullopt;
+        path = fs::path(*current) / path;
+    }
+    const std::string host = host_path_of_argument(path.string());
+    if (fs::path(host).filename().empty()) return std::nullopt;
+    return dos_path_within_save_path(host, files_);
 }
 
 std::string host_name_of_text(const std::string& dos_path, const machine::DosFiles& files) {

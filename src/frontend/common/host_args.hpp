@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "machine/dos_files.hpp"
 
@@ -28,6 +29,18 @@ std::string host_path_of_argument(const std::string& arg);
 // have no DOS name (a control character, or longer than a directory holds), or when the alias
 // of a new file names another file where the argument points.
 std::optional<std::string> dos_path_for_argument(const std::string& arg, machine::DosFiles& files);
+
+// The names the user types into the program (the name a text is saved as), read as the command
+// line's arguments are, a relative host path from the program's current directory (where its
+// bare names go). The program types Shift-JIS; a host path is the name in UTF-8.
+class TypedNames : public machine::UserNames {
+  public:
+    explicit TypedNames(machine::DosFiles& files) : files_(files) {}
+    std::optional<std::string> dos_path_of(std::string_view typed) override;
+
+  private:
+    machine::DosFiles& files_;
+};
 
 // The host's name of the file the program edits under a DOS path, for the front ends to show:
 // the file's own, or for a new file the name it will be made under.

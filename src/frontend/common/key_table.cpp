@@ -112,8 +112,21 @@ std::uint8_t scan_code_of(const KeyPosition& p) {
     return machine::key_for_ascii(p.us_char).value_or(Key{}).scan;
 }
 
+// The keys that Shift gives a meaning of their own: key name, shifted key name
+struct ShiftedKey {
+    std::string_view name;
+    std::string_view shifted;
+};
+constexpr auto kShiftedKeys = std::to_array<ShiftedKey>({
+    {"Tab", "S-Tab"},
+    {"F2", "S-F2"},
+});
+static_assert(kShiftedKeys.size() == 2);
+
 std::optional<Key> named(std::string_view name, bool shift) {
-    if (name == "Tab" && shift) return machine::key_by_name("S-Tab");
+    for (const ShiftedKey& k : kShiftedKeys) {
+        if (shift && k.name == name) return machine::key_by_name(k.shifted);
+    }
     return machine::key_by_name(name);
 }
 

@@ -45,7 +45,7 @@ std::optional<char> letter_of_usage(std::uint16_t usage);
 std::optional<char> letter_of_code(std::string_view code);
 
 // The key a key without text gives, by its usual position or by its browser name. Shift turns
-// Tab into Shift-Tab; nothing for a key that is not one of them.
+// Tab into Shift-Tab and F2 into Shift+F2; nothing for a key that is not one of them.
 std::optional<machine::Key> named_key_of_usage(std::uint16_t usage, bool shift);
 std::optional<machine::Key> named_key_of_dom_key(std::string_view key, bool shift);
 

@@ -387,7 +387,8 @@ void SdlFrontEnd::handle_window(const SDL_WindowEvent& event) {
 
 // The indicators and the note show in the title, current whenever the picture is.
 void SdlFrontEnd::show_title() {
-    std::string title = window_title(status_.indicators, status_.file_name, dropped_note(dropped_));
+    std::string title =
+        window_title(status_.indicators, status_.shown_file_name(), dropped_note(dropped_));
     // Shown once no key of the text that brought it waits any more.
     if (keys_.empty()) note_shown_ = dropped_ > 0;
     if (title == shown_title_) return;

@@ -229,7 +229,8 @@ void TerminalFrontEnd::show_screen() {
 }
 
 std::string TerminalFrontEnd::status_line() const {
-    return terminal_status_line(status_.indicators, status_.file_name, dropped_note(dropped_));
+    return terminal_status_line(status_.indicators, status_.shown_file_name(),
+                                dropped_note(dropped_));
 }
 
 void TerminalFrontEnd::finish() {

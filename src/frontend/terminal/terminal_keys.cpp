@@ -38,51 +38,55 @@ constexpr bool is_letter(unsigned c) {
 
 // bytes, key name
 constexpr auto kKeySequences = std::to_array<KeySequence>({
-    {"\x1bOP", "F1"},     // xterm, VT100 application keys
-    {"\x1b[11~", "F1"},   // VT220, rxvt
-    {"\x1b[[A", "F1"},    // Linux console
-    {"\x1b[P", "F1"},     // kitty keyboard protocol
-    {"\x1bOQ", "F2"},     //
-    {"\x1b[12~", "F2"},   //
-    {"\x1b[[B", "F2"},    //
-    {"\x1b[Q", "F2"},     //
-    {"\x1bOR", "F3"},     // (kitty sends CSI 13 ~: CSI R is a cursor position report)
-    {"\x1b[13~", "F3"},   //
-    {"\x1b[[C", "F3"},    //
-    {"\x1bOS", "F4"},     //
-    {"\x1b[14~", "F4"},   //
-    {"\x1b[[D", "F4"},    //
-    {"\x1b[S", "F4"},     //
-    {"\x1b[15~", "F5"},   // everyone
-    {"\x1b[[E", "F5"},    // Linux console
-    {"\x1b[17~", "F6"},   // F6-F10: everyone (16 and 22 are gaps left by the VT220)
-    {"\x1b[18~", "F7"},   //
-    {"\x1b[19~", "F8"},   //
-    {"\x1b[20~", "F9"},   //
-    {"\x1b[21~", "F10"},  //
-    {"\x1b[A", "Up"},     // cursor keys in normal mode
-    {"\x1b[B", "Down"},   //
-    {"\x1b[C", "Right"},  //
-    {"\x1b[D", "Left"},   //
-    {"\x1bOA", "Up"},     // cursor keys in application mode
-    {"\x1bOB", "Down"},   //
-    {"\x1bOC", "Right"},  //
-    {"\x1bOD", "Left"},   //
-    {"\x1b[H", "Home"},   // xterm
-    {"\x1b[1~", "Home"},  // VT220 Find, Linux console, tmux
-    {"\x1b[7~", "Home"},  // rxvt
-    {"\x1bOH", "Home"},   // xterm application mode
-    {"\x1b[F", "End"},    //
-    {"\x1b[4~", "End"},   // VT220 Select, Linux console, tmux
-    {"\x1b[8~", "End"},   // rxvt
-    {"\x1bOF", "End"},    //
-    {"\x1b[5~", "PgUp"},  // everyone
-    {"\x1b[6~", "PgDn"},  //
-    {"\x1b[2~", "Ins"},   //
-    {"\x1b[3~", "Del"},   //
-    {"\x1b[Z", "S-Tab"},  // back tab
+    {"\x1bOP", "F1"},        // xterm, VT100 application keys
+    {"\x1b[11~", "F1"},      // VT220, rxvt
+    {"\x1b[[A", "F1"},       // Linux console
+    {"\x1b[P", "F1"},        // kitty keyboard protocol
+    {"\x1bOQ", "F2"},        //
+    {"\x1b[12~", "F2"},      //
+    {"\x1b[[B", "F2"},       //
+    {"\x1b[Q", "F2"},        //
+    {"\x1b[1;2Q", "S-F2"},   // xterm, kitty, tmux: F2 with the Shift modifier
+    {"\x1bO2Q", "S-F2"},     // older xterm
+    {"\x1b[12;2~", "S-F2"},  // VT220-style function keys with the modifier
+    {"\x1b[26~", "S-F2"},    // Linux console: F14, which Shift+F2 sends there
+    {"\x1bOR", "F3"},        // (kitty sends CSI 13 ~: CSI R is a cursor position report)
+    {"\x1b[13~", "F3"},      //
+    {"\x1b[[C", "F3"},       //
+    {"\x1bOS", "F4"},        //
+    {"\x1b[14~", "F4"},      //
+    {"\x1b[[D", "F4"},       //
+    {"\x1b[S", "F4"},        //
+    {"\x1b[15~", "F5"},      // everyone
+    {"\x1b[[E", "F5"},       // Linux console
+    {"\x1b[17~", "F6"},      // F6-F10: everyone (16 and 22 are gaps left by the VT220)
+    {"\x1b[18~", "F7"},      //
+    {"\x1b[19~", "F8"},      //
+    {"\x1b[20~", "F9"},      //
+    {"\x1b[21~", "F10"},     //
+    {"\x1b[A", "Up"},        // cursor keys in normal mode
+    {"\x1b[B", "Down"},      //
+    {"\x1b[C", "Right"},     //
+    {"\x1b[D", "Left"},      //
+    {"\x1bOA", "Up"},        // cursor keys in application mode
+    {"\x1bOB", "Down"},      //
+    {"\x1bOC", "Right"},     //
+    {"\x1bOD", "Left"},      //
+    {"\x1b[H", "Home"},      // xterm
+    {"\x1b[1~", "Home"},     // VT220 Find, Linux console, tmux
+    {"\x1b[7~", "Home"},     // rxvt
+    {"\x1bOH", "Home"},      // xterm application mode
+    {"\x1b[F", "End"},       //
+    {"\x1b[4~", "End"},      // VT220 Select, Linux console, tmux
+    {"\x1b[8~", "End"},      // rxvt
+    {"\x1bOF", "End"},       //
+    {"\x1b[5~", "PgUp"},     // everyone
+    {"\x1b[6~", "PgDn"},     //
+    {"\x1b[2~", "Ins"},      //
+    {"\x1b[3~", "Del"},      //
+    {"\x1b[Z", "S-Tab"},     // back tab
 });
-static_assert(kKeySequences.size() == 43);
+static_assert(kKeySequences.size() == 47);
 
 struct ControlByte {
     std::uint8_t byte;
