@@ -86,8 +86,12 @@ std::optional<std::vector<std::string>> program_arguments(const Options& options
     std::vector<std::string> args{options.program_path.value_or(own_path)};
     for (const std::string& arg : options.program_args) {
         const auto dos = dos_path_for_argument(arg, files);
-        // Only the first argument names the file; the program ignores the others.
-        if (!dos && args.size() == 1) return std::nullopt;
+        // Only the first argument names the file; the program ignores the others. It starts in
+        // the file's directory, where a new text's bare name is made.
+        if (args.size() == 1) {
+            if (!dos) return std::nullopt;
+            enter_directory_of(*dos, files);
+        }
         args.push_back(dos.value_or(arg));
     }
     return args;

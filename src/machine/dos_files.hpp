@@ -85,6 +85,9 @@ class DosFiles {
     void set_current_drive(char letter) { drives_.set_current_drive(letter); }
     char current_drive() const { return drives_.current_drive(); }
     bool has_drive(char letter) const { return drives_.has_drive(letter); }
+    bool set_current_directory(std::string_view dos_path) {
+        return drives_.set_current_directory(dos_path);
+    }
 
     // The host path a DOS path stands for, or nothing when its drive is not mapped or it
     // climbs above its drive's root.

@@ -227,7 +227,40 @@ const std::vector<HostCase>& host_cases() {
          }},
 
         // The first save of a new text never replaces a file it did not open.
-        {"AFileThatAppearedUnderANewTextsNameIsLeftAlone",
+        // A new text named with a directory is made there (the program starts in it), never
+        // under its bare name in the working directory; one that is not there takes no save.
+        {"ANewTextNamedWithADirectoryIsMadeThere",
+         {},
+         [](Host& h) {
+             write_file(h.work("TODO.TXT"), "precious\r\n");
+             fs::create_directories(h.work("notes"));
+         },
+         "{F10}new{F3}y",
+         {"notes/TODO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("notes/TODO.TXT")), "new");
+             EXPECT_EQ(read_file(h.work("TODO.TXT")), "precious\r\n");
+             // The next run opens what the first saved, and saves it again.
+             const auto next = h.run("{F10}x{F3}y", {"notes/TODO.TXT"}, "");
+             EXPECT_EQ(next.status, 0);
+             EXPECT_EQ(read_file(h.work("notes/TODO.TXT")), "xnew");
+             EXPECT_EQ(names_in(h.work()), (Names{"TODO.TXT", "notes"}));
+             EXPECT_EQ(names_in(h.work("notes")), Names{"TODO.TXT"});
+         }},
+        {"ANewTextInADirectoryOutsideTheWorkingOneIsMadeThere",
+         {},
+         [](Host& h) { fs::create_directories(h.far("notes")); },
+         "{F10}new{F3}y",
+         {"{far}/notes/new-long-name.md"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.far("notes/new-long-name.md")), "new");
+             EXPECT_EQ(names_in(h.work()), Names{});
+         }},
+        {"ANewTextInADirectoryThatIsNotThereIsNotMadeInTheWorkingDirectory",
          {},
          [](Host& h) { write_file(h.work("MEMO.TXT"), "precious\r\n"); },
          "{F10}new{F2}y",
@@ -235,9 +268,7 @@ const std::vector<HostCase>& host_cases() {
          "",
          [](Host& h, const SessionResult& r) {
              EXPECT_EQ(r.status, kKeysRanOut);
-             EXPECT_EQ(
-                 screen_row(r.screen_text, 11),
-                 "【memo.txt】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）");
+             EXPECT_EQ(screen_row(r.screen_text, 11), kOpenError);
              EXPECT_EQ(screen_row(r.screen_text, 0), "new↵");
              EXPECT_EQ(read_file(h.work("MEMO.TXT")), "precious\r\n");
              EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
@@ -672,15 +703,18 @@ const std::vector<HostCase>& host_cases() {
          }},
         {"EarlierRescuesOfANewTextAreNamedWhereItsSaveGoes",
          {},
-         [](Host& h) { write_file(h.work("memo.txt.save"), "first"); },
+         [](Host& h) {
+             write_file(h.work("memo.txt.save"), "elsewhere");
+             write_file(h.work("sub/memo.txt.save"), "first");
+         },
          "",
-         {"nodir/memo.txt"},
+         {"sub/memo.txt"},
          "",
          [](Host& h, const SessionResult& r) {
              EXPECT_EQ(r.status, kKeysRanOut);
              EXPECT_EQ(r.err,
                        "jot: a text kept from an earlier run that ended without saving is in " +
-                           h.work("memo.txt.save") + "\n");
+                           h.work("sub/memo.txt.save") + "\n");
          }},
         {"ARescueNeverFollowsALinkUnderARescueName",
          {},

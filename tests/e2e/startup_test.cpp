@@ -175,12 +175,19 @@ TEST_F(StartupTest, ADirectoryPassesTheChecksButCannotBeRead) {
         EXPECT_EQ(screen_row(r.screen_text, row), "");
 }
 
-TEST_F(StartupTest, ANewFileNamedInAnotherDirectoryIsSavedUnderItsBareName) {
+// The program starts in the directory of the file it is given, so that a new text's bare name
+// is made where the user named it, however the name was written.
+TEST_F(StartupTest, ANewFileNamedInAnotherDirectoryIsSavedThere) {
     std::filesystem::create_directory(work_.file("work"));
-    const auto r = run({"D:\\work\\new.txt"}, {}, "{F10}abc{F3}y");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(work_.read("new.txt"), "abc");
-    EXPECT_FALSE(work_.exists("work/new.txt"));
+    for (const std::string& name : std::vector<std::string>{
+             "D:\\work\\new.txt", "work\\new.txt", "work/new.txt", work_.file("work/new.txt")}) {
+        SCOPED_TRACE(name);
+        const auto r = run({name}, {}, "{F10}abc{F3}y");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(work_.read("work/new.txt"), "abc");
+        EXPECT_FALSE(work_.exists("new.txt"));
+        std::filesystem::remove(work_.file("work/new.txt"));
+    }
 }
 
 TEST_F(StartupTest, AnExistingFileIsLoadedAndSavedWhereItIs) {

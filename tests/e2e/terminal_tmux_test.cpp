@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -548,6 +549,38 @@ TEST_F(TerminalTmuxTest, SaveAsFromAReadOnlyFileRenamesTheStatusLine) {
     EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
     EXPECT_EQ(work_.read("new-notes.md"), "xro\n");
     EXPECT_EQ(work_.read("ro.txt"), "ro\n");
+}
+
+// The first save of a new text never replaces a file it did not open: a file that appears
+// under its name, where the new text is to be made, after the editor started, is left alone,
+// the save says so, and the text stays modified.
+TEST_F(TerminalTmuxTest, AFileThatAppearsUnderANewTextsNameIsLeftAlone) {
+    std::filesystem::create_directories(work_.file("notes"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), "notes/memo.txt");
+    ASSERT_TRUE(jot.started());
+    auto message_line_shows = [&](const std::string& text) {
+        return wait_until([&] { return jot.pane_lines()[kScreenRows - 1] == text; });
+    };
+    EXPECT_TRUE(message_line_shows("【memo.txt】新規ファイルです")) << jot.pane_lines()[11];
+    work_.write("notes/MEMO.TXT", "precious\r\n");
+    ASSERT_TRUE(jot.send("F10", false));
+    ASSERT_TRUE(jot.send("new", true));
+    ASSERT_TRUE(jot.send("F2", false));
+    ASSERT_TRUE(jot.send("y", true));
+    EXPECT_TRUE(message_line_shows(
+        "【memo.txt】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）"))
+        << jot.pane_lines()[kScreenRows - 1];
+    // Any key goes on with the editing (not Esc, which the terminal would wait to tell from
+    // the start of the next key's sequence).
+    ASSERT_TRUE(jot.send("q", true));
+    EXPECT_TRUE(message_line_shows(""));
+    ASSERT_TRUE(jot.send("F3", false));
+    EXPECT_TRUE(message_line_shows("修正テキストを保存しますか？（y/n/Esc）"))
+        << jot.pane_lines()[kScreenRows - 1];
+    ASSERT_TRUE(jot.send("n", true));
+    EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
+    EXPECT_EQ(work_.read("notes/MEMO.TXT"), "precious\r\n");
+    EXPECT_EQ(names_in(work_.path() + "/notes"), std::vector<std::string>{"MEMO.TXT"});
 }
 
 }  // namespace

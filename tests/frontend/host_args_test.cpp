@@ -138,9 +138,10 @@ TEST_F(HostArgsTest, ADirectoryTooDeepForTheSavePathGetsADriveOfItsOwn) {
     EXPECT_EQ(dos_path_for_argument(deep + "A.TXT", files_), "Y:\\A.TXT");  // 80 on D:
     EXPECT_EQ(files_.host_path("Y:\\A.TXT"), root_ + "/work/" + deep + "A.TXT");
     EXPECT_EQ(dos_path_for_argument(deep + "B.TXT", files_), "Y:\\B.TXT");
-    // A new long name: in the same directory, under the alias the working directory gives it.
-    EXPECT_EQ(dos_path_for_argument(deep + "new-longer.txt", files_), "Y:\\NEW-LO~1.TXT");
-    EXPECT_EQ(files_.host_path("NEW-LO~1.TXT"), root_ + "/work/new-longer.txt");
+    // A new long name: in the same directory, under the alias that directory gives it.
+    fs::create_directories(root_ + "/work/" + deep + "NEW-LO~1.TXT");
+    EXPECT_EQ(dos_path_for_argument(deep + "new-longer.txt", files_), "Y:\\NEW-LO~2.TXT");
+    EXPECT_EQ(files_.host_path("Y:\\NEW-LO~2.TXT"), root_ + "/work/" + deep + "new-longer.txt");
     // With Y: mapped by the user, the next letter down.
     machine::DosFiles others;
     others.map_drive(kWorkingDrive, root_ + "/work");
@@ -148,6 +149,35 @@ TEST_F(HostArgsTest, ADirectoryTooDeepForTheSavePathGetsADriveOfItsOwn) {
     others.set_current_drive(kWorkingDrive);
     EXPECT_EQ(dos_path_for_argument(deep + "A.TXT", others), "X:\\A.TXT");
     EXPECT_EQ(dos_path_for_argument("../other/deep", others), "Y:\\deep");
+}
+
+// The program starts on the drive and in the directory of its file's DOS path, where a new
+// text's bare name is then made; a path without a directory, or one that names nothing, leaves
+// them as they were.
+TEST_F(HostArgsTest, TheProgramStartsInItsFilesDirectory) {
+    struct Case {
+        std::string dos;
+        bool entered;
+        std::string bare_name_at;  // where NEW.TXT then is on the host
+    };
+    const std::vector<Case> cases = {
+        {"D:\\sub\\P.TXT", true, root_ + "/work/sub/NEW.TXT"},
+        {"sub\\P.TXT", true, root_ + "/work/sub/NEW.TXT"},
+        {"P.TXT", true, root_ + "/work/NEW.TXT"},
+        {"D:\\P.TXT", true, root_ + "/work/NEW.TXT"},
+        {on_z("/other/deep/P.TXT"), true, root_ + "/other/deep/NEW.TXT"},
+        {"D:\\..\\P.TXT", false, root_ + "/work/NEW.TXT"},
+        {"Q:\\X\\P.TXT", false, root_ + "/work/NEW.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dos);
+        machine::DosFiles files;
+        files.map_drive(kWorkingDrive, root_ + "/work");
+        files.map_drive(kHostRootDrive, "/");
+        files.set_current_drive(kWorkingDrive);
+        EXPECT_EQ(enter_directory_of(c.dos, files), c.entered);
+        EXPECT_EQ(files.host_path("NEW.TXT"), c.bare_name_at);
+    }
 }
 
 }  // namespace
