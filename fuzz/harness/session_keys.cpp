@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint8_t kMainLoopSubfunction = 0x05;
 constexpr std::uint8_t kBeforeWait = 0x02;
 constexpr machine::Key kF3{0x00, 0x3D};
+constexpr machine::Key kShiftF2{0x00, 0x55};
 
 // What a drawn key is: a named key, or a character picked from a set; with its weight while
 // the text grows and while it shrinks.
@@ -85,6 +86,10 @@ constexpr int kTypedAheadOneIn = 64;
 
 }  // namespace
 
+bool KeyChoice::leaves_out(machine::Key key) const {
+    return (!end_of_editing && key == kF3) || (!save_under_another_name && key == kShiftF2);
+}
+
 bool SessionKeys::main_loop_waits() const {
     const auto& calls = bios_.calls();
     if (calls.empty()) return false;
@@ -124,7 +129,7 @@ std::optional<machine::Key> ByteKeys::decode() {
         } else if (b >= kNamedKeyBase && b < kNamedKeyBase + named.size()) {
             key = named[b - kNamedKeyBase].key;
         }
-        if (!choice_.end_of_editing && key == kF3) continue;
+        if (choice_.leaves_out(key)) continue;
         return key;
     }
     return std::nullopt;
@@ -169,7 +174,7 @@ machine::Key RandomKeys::draw() {
             return {c, 0};
         }
         const machine::Key key = *machine::key_by_name(chosen->name);
-        if (!choice_.end_of_editing && key == kF3) continue;
+        if (choice_.leaves_out(key)) continue;
         return key;
     }
 }

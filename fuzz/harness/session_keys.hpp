@@ -67,6 +67,11 @@ struct KeyChoice {
     // F3 ends the editing (at once, or after the exit prompt); a session that is to go on to a
     // planned end leaves it out.
     bool end_of_editing = true;
+    // Shift+F2 makes another file the text's; a session that checks the text's own file leaves
+    // it out.
+    bool save_under_another_name = true;
+
+    bool leaves_out(machine::Key key) const;
 };
 
 // Fuzzer bytes as keys, one to three bytes a key:

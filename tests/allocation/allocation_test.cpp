@@ -213,5 +213,45 @@ TEST(AllocationCount, ALongSessionAllocatesNothingAfterTheStartUp) {
     EXPECT_GT(machine_allocations, 0);
 }
 
+// Save as, with every turn of its prompt and question: the name line and the paths are the
+// program's fixed buffers, and only the machine's file services allocate.
+TEST(AllocationCount, SaveAsAllocatesNothing) {
+    harness::ScratchDrive drive;
+    drive.write(harness::kTextFile, harness::sample_text());
+    // Key bytes (session_keys.hpp): printable ASCII as typed, 80h + n the nth named key.
+    const auto named = [](std::string_view name) {
+        const auto keys = machine::named_keys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].name == name) return static_cast<char>(0x80 + i);
+        }
+        return '\0';
+    };
+    const char shift_f2 = named("S-F2"), enter = named("Enter"), esc = named("Esc"),
+               bs = named("BS");
+    std::string script{named("F10")};  // direct mode: the letters are typed as they are
+    for (const std::string& turn :
+         {std::string{shift_f2} + "NEW.TXT" + enter,                     // a new file
+          std::string{shift_f2} + "NEW.TXT" + enter + "n",               // taken: kept
+          std::string{shift_f2} + "NEW.TXT" + enter + "y",               // taken: replaced
+          std::string{shift_f2} + "sub/long name.md" + enter + "q",      // no DOS name
+          std::string{shift_f2} + "ab" + bs + bs + bs + esc,             // cancelled
+          std::string{shift_f2} + std::string(100, 'x') + enter + "q"})  // too long a name
+        script += turn + "x";
+    const auto bytes =
+        std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size());
+    harness::ByteKeys keys(bytes, {.end_of_editing = false});
+    CountingKeys observer;
+    program_allocations = 0;
+    machine_allocations = 0;
+    const harness::SessionEnd end =
+        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
+    EXPECT_TRUE(end.keys_ran_out);
+    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
+                                      << describe(program_stacks[0]) << "\n"
+                                      << describe(program_stacks[1]);
+    EXPECT_GT(machine_allocations, 0);
+    EXPECT_TRUE(drive.exists("NEW.TXT"));
+}
+
 }  // namespace
 }  // namespace jot

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,16 +74,23 @@ class WebFrontEnd final : public FrontEnd {
     // Looks at the disk after the program did something: a saved text is handed to the user,
     // and changed drives are stored.
     void check_disk();
+    // How a DOS path names a host file, so that once a save under another name makes another
+    // file the text's, that file is the one handed to the user.
+    void follow_saves_as(std::function<std::optional<std::string>(std::string_view)> host_path_of) {
+        host_path_of_ = std::move(host_path_of);
+    }
 
   private:
     void show_status();
+    void follow_the_text();
 
     const machine::VideoMemory& video_;
     const machine::Indicators& indicators_;
     PageLink& page_;
     PictureSettings settings_;
-    const std::string text_;
-    const std::string download_name_;
+    std::string text_;
+    std::string download_name_;
+    std::function<std::optional<std::string>(std::string_view)> host_path_of_;
     const std::string stored_;
     std::optional<FileStamp> text_stamp_;
     std::vector<TreeEntry> stored_stamp_;

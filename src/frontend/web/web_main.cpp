@@ -184,6 +184,8 @@ int run_session(std::string& error) {
 
     WebFrontEnd front_end(machine->video(), machine->indicators(), page().link, page().picture,
                           text_path(text->name), text->download_name, kStoredRoot);
+    front_end.follow_saves_as(
+        [&files](std::string_view dos_path) { return files.host_path(dos_path); });
     machine->keyboard().attach(&front_end);
     page().front_end = &front_end;
     const std::string alias = dos_path->substr(dos_path->find_last_of('\\') + 1);
