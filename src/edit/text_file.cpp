@@ -235,7 +235,10 @@ struct TextFile::Names {
 SaveAsResult TextFile::save_as(std::string_view path, std::string_view display_name,
                                SaveAsTarget target) {
     const Names kept{save_path_, save_path_length_, display_name_, display_name_length_, new_file_};
-    if (!set_names(path, display_name)) return SaveAsResult::kFailed;
+    if (!set_names(path, display_name)) {
+        show_failure(kSaveOpenError);
+        return SaveAsResult::kFailed;
+    }
     // A name that is not there yet is made as a new file is; one the user chose to replace is
     // replaced as the opened file would be.
     new_file_ = target == SaveAsTarget::kNewFile;
