@@ -1,6 +1,7 @@
 // The font file: arbitrary bytes as font.14, then every 16-bit code drawn in both editions,
 // straight through the glyph drawing and as two-byte characters of text lines. A drawn glyph
-// must show the record its index names, as far as the file holds it, and blank beyond.
+// must show the record the lookup names (its own or the stand-in's), as far as the file holds
+// it, and blank beyond; a stand-in must leave its code noted, any other glyph no note.
 
 #include <algorithm>
 #include <array>
@@ -42,9 +43,9 @@ using GlyphRecord = std::array<std::uint8_t, format::kGlyphRecordSize>;
 
 // The record the glyph drawing must show: the file's bytes at 28 * index, zeros where the file
 // ends.
-GlyphRecord expected_record(std::span<const std::uint8_t> font, std::int16_t index) {
+GlyphRecord expected_record(std::span<const std::uint8_t> font, std::size_t index) {
     GlyphRecord record{};
-    const std::size_t start = static_cast<std::size_t>(index) * format::kGlyphRecordSize;
+    const std::size_t start = index * format::kGlyphRecordSize;
     if (start >= font.size()) return record;
     const std::size_t n = std::min(format::kGlyphRecordSize, font.size() - start);
     std::copy_n(font.begin() + static_cast<std::ptrdiff_t>(start), n, record.begin());
@@ -74,11 +75,14 @@ void draw_every_code(display::Edition edition, std::span<const std::uint8_t> fon
     for (int code = 0; code < kCodes; ++code) {
         const int x = (code % kColumnsOfGlyphs) * 16;
         const int y = ((code / kColumnsOfGlyphs) % kRowsOfGlyphs) * 16;
-        const auto jis = static_cast<std::uint16_t>(code);
-        font.draw_glyph(jis, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-        const std::int16_t index = display::glyph_index(jis);
-        if (index >= 0 && !block_shows(machine.video(), x, y, expected_record(font_bytes, index)))
+        const auto sjis = static_cast<std::uint16_t>(code);
+        font.draw_character(sjis, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        const std::size_t index = format::glyph_record(sjis);
+        if (!block_shows(machine.video(), x, y, expected_record(font_bytes, index)))
             fail("a glyph differs from its record", code);
+        const bool own = format::record_of_sjis(sjis).has_value();
+        if (machine.video().stand_in_note(x, y) != (own ? 0 : sjis))
+            fail("a glyph's note is wrong", code);
     }
 
     // Every lead byte with every trail byte, as lines of text on the screen rows.

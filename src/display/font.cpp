@@ -11,10 +11,6 @@ constexpr std::string_view kNoMemory = "ERROR --- cannnot allocate RAMFONT \n";
 
 }  // namespace
 
-std::int16_t glyph_index(std::uint16_t jis) {
-    return static_cast<std::int16_t>(format::glyph_index(jis));
-}
-
 StepResult Font::load(std::string_view font_path) {
     file_ = files_.open(font_path, machine::OpenAccess::kRead);
     if (file_ == machine::kNoHandle) file_ = files_.open(kFallbackPath, machine::OpenAccess::kRead);
@@ -40,8 +36,8 @@ void Font::close() {
     file_ = machine::kNoHandle;
 }
 
-void Font::fetch(std::int16_t index) {
-    const auto offset = static_cast<std::size_t>(index) * format::kGlyphRecordSize;
+void Font::fetch(std::size_t index) {
+    const std::size_t offset = index * format::kGlyphRecordSize;
     if (edition_ == Edition::kRam && index < kMemoryFontRecords && !memory_font_.empty()) {
         std::copy_n(memory_font_.begin() + static_cast<std::ptrdiff_t>(offset),
                     format::kGlyphRecordSize, glyph_buffer_.begin());
@@ -54,13 +50,13 @@ void Font::fetch(std::int16_t index) {
     files_.read(file_, glyph_buffer_);
 }
 
-void Font::draw_glyph(std::uint16_t jis, std::int16_t x, std::int16_t y) {
-    const std::int16_t index = glyph_index(jis);
-    if (index < 0) return;
+void Font::draw_character(std::uint16_t sjis, std::int16_t x, std::int16_t y) {
     if (x < 0 || x > machine::VideoMemory::kWidth - format::kWideWidth || y < 0 ||
         y > machine::VideoMemory::kHeight - format::kWideGlyphLines)
         return;
-    fetch(index);
+    const std::optional<std::size_t> own = format::record_of_sjis(sjis);
+    fetch(own.value_or(format::kStandInRecord));
+    video_.note_stand_in(x, y, own ? 0 : sjis);
     const std::size_t base = static_cast<std::size_t>(x / 8) +
                              static_cast<std::size_t>(y / 2) * machine::VideoMemory::kBytesPerLine;
     auto vram = video_.lines_for_writing(y, y + format::kWideGlyphLines - 1);

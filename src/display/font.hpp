@@ -1,6 +1,7 @@
 #pragma once
 // The font file font.14: 16 x 14 bitmaps of the JIS X 0208 characters, found through the
-// segment table, fetched into the glyph buffer and written straight into video memory.
+// segment table, fetched into the glyph buffer and written straight into video memory; a code
+// without a record is drawn as the stand-in 〓, its code noted in the video memory.
 
 #include <array>
 #include <cstdint>
@@ -19,13 +20,10 @@
 namespace jot::display {
 
 // jotram keeps the non-kanji and the level-1 kanji in memory.
-inline constexpr std::int16_t kMemoryFontRecords = format::kLevel1GlyphCount;
+inline constexpr std::size_t kMemoryFontRecords = format::kLevel1GlyphCount;
 inline constexpr std::size_t kMemoryFontSize =
     format::kLevel1GlyphCount * format::kGlyphRecordSize;  // 97692
 static_assert(kMemoryFontSize == 97692);
-
-// The glyph index of a JIS code, or -1 when the code has no glyph.
-std::int16_t glyph_index(std::uint16_t jis);
 
 class Font {
   public:
@@ -38,15 +36,17 @@ class Font {
     StepResult load(std::string_view font_path);
     void close();
 
-    // Draws the glyph of a JIS code with its top-left corner at (x, y); x a multiple of 8,
-    // y even. A code without a glyph draws nothing.
-    void draw_glyph(std::uint16_t jis, std::int16_t x, std::int16_t y);
+    // Draws the glyph of a two-byte Shift-JIS code (lead byte high) with its top-left corner
+    // at (x, y); x a multiple of 8, y even. A code font.14 has no record of is drawn as 〓, and
+    // the video memory notes the code under it (VideoMemory::stand_in_note), so that the
+    // screen still reads as the text: the text's bytes stay as they are.
+    void draw_character(std::uint16_t sjis, std::int16_t x, std::int16_t y);
 
     long file_reads() const { return file_reads_; }
     Edition edition() const { return edition_; }
 
   private:
-    void fetch(std::int16_t index);
+    void fetch(std::size_t index);
 
     machine::DosFiles& files_;
     machine::MemoryArena& arena_;

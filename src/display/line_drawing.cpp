@@ -84,8 +84,8 @@ void LineDrawer::draw_bytes(std::span<const std::uint8_t> bytes, std::int16_t sc
             ++at;
             if (!fits(format::kWideWidth)) return;
             if (drawn) {
-                font_.draw_glyph(format::sjis_to_jis(static_cast<std::uint16_t>(byte << 8 | trail)),
-                                 static_cast<std::int16_t>(x), y);
+                font_.draw_character(static_cast<std::uint16_t>(byte << 8 | trail),
+                                     static_cast<std::int16_t>(x), y);
             }
             x += format::kWideWidth;
         } else if (byte == format::kTab) {

@@ -43,16 +43,45 @@ void Screen::clear_row_from_cursor(std::int16_t r) {
     clear_band(static_cast<std::int16_t>(format::kTextLeft + model_.cursor.x), r);
 }
 
+namespace {
+
+// The bytes from upper and from lower each stand for kScrollBytes of the screen, a row apart.
+template <typename Iterator>
+void move_block(Iterator upper, Iterator lower, Screen::Scroll direction) {
+    if (direction == Screen::Scroll::kDown) {
+        std::copy_backward(upper, upper + kScrollBytes, lower + kScrollBytes);
+    } else if (direction == Screen::Scroll::kUp) {
+        std::copy(lower, lower + kScrollBytes, upper);
+    }
+}
+
+}  // namespace
+
 void Screen::scroll_text_area(Scroll direction) {
     auto bytes = video_.bytes();
     for (std::size_t bank : {std::size_t{0}, machine::VideoMemory::kBankOffset}) {
-        auto upper = bytes.begin() + static_cast<std::ptrdiff_t>(bank + kUpperBlock);
-        auto lower = bytes.begin() + static_cast<std::ptrdiff_t>(bank + kLowerBlock);
-        if (direction == Scroll::kDown) {
-            std::copy_backward(upper, upper + kScrollBytes, lower + kScrollBytes);
-        } else if (direction == Scroll::kUp) {
-            std::copy(lower, lower + kScrollBytes, upper);
-        }
+        move_block(bytes.begin() + static_cast<std::ptrdiff_t>(bank + kUpperBlock),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(bank + kLowerBlock), direction);
+    }
+    // The notes of the stand-in glyphs go with them: they lie as the first bank's bytes do.
+    auto notes = video_.stand_in_notes();
+    move_block(notes.begin() + static_cast<std::ptrdiff_t>(kUpperBlock),
+               notes.begin() + static_cast<std::ptrdiff_t>(kLowerBlock), direction);
+}
+
+void Screen::invert_cells(std::int16_t x1, std::int16_t x2, std::int16_t r) {
+    constexpr int kCell = 8;
+    const int first = std::max(0, (format::kTextLeft + x1) / kCell);
+    const int last =
+        std::min<int>(machine::VideoMemory::kBytesPerLine, (format::kTextLeft + x2) / kCell);
+    const int top = format::row_top(r);
+    const int bottom = top + format::kRowHeight - 1;
+    if (first >= last || top < 0 || bottom >= machine::VideoMemory::kHeight) return;
+    auto bytes = video_.lines_for_writing(top, bottom);
+    for (int y = top; y <= bottom; ++y) {
+        const std::size_t line = machine::VideoMemory::line_offset(y);
+        for (int column = first; column < last; ++column)
+            bytes[line + static_cast<std::size_t>(column)] ^= 0xFF;
     }
 }
 

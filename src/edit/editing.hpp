@@ -11,6 +11,7 @@
 
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
+#include "edit/insert_target.hpp"
 #include "edit/movement.hpp"
 #include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
@@ -20,7 +21,7 @@ namespace jot::edit {
 
 inline constexpr std::size_t kClipboardSize = 80;
 
-class Editing {
+class Editing final : public InsertTarget {
   public:
     Editing(text::TextModel& model, Movement& movement, display::Screen& screen,
             display::LineDrawer& drawer, machine::Keyboard& keyboard,
@@ -33,7 +34,7 @@ class Editing {
           indicators_(indicators) {}
 
     // Inserts the bytes at the cursor, or shows the capacity message when they do not fit.
-    void insert(std::span<const std::uint8_t> s);
+    void insert(std::span<const std::uint8_t> s) override;
     void insert(std::string_view s);
     // Deletes count positions at the cursor; refused when it would reach into the end mark.
     void delete_positions(std::int16_t count);
@@ -41,6 +42,9 @@ class Editing {
     void line_copy() { take_line(true); }
     void line_delete() { take_line(false); }
     void line_insert();
+
+    // The message that the text is full, until a key is pressed.
+    void show_capacity_message();
 
     std::span<const std::uint8_t> clipboard() const {
         return {clipboard_.data(), clipboard_length_};
@@ -51,7 +55,6 @@ class Editing {
     void redraw_from_row_start(Redraw below_the_top);
     void step_into_row_above(std::uint8_t positions_before);
     void keep_cursor_in_text();
-    void show_capacity_message();
     void take_line(bool copy_only);
     void show_modified();
 

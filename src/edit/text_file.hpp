@@ -2,7 +2,10 @@
 // The text file: loading it into the text buffer at start-up (or setting up a new text), and
 // saving it so that the file on disk is replaced only once the new text is safely written. A
 // text that started as a new file never replaces a file it did not open: its first save
-// creates the file, and fails when a file of that name has appeared.
+// creates the file, and fails when a file of that name has appeared. The file stays open from
+// its load (or first save) on as the DOS layer's kept file, and a save replaces that file and
+// no other; one that has changed since it was read, or gone, is replaced only when the user
+// says so.
 
 #include <array>
 #include <cstdint>
@@ -43,7 +46,8 @@ enum class SaveAsTarget : std::uint8_t {
 enum class SaveAsResult : std::uint8_t {
     kSaved,
     kNameTaken,  // a kNewFile found a file of the name, left alone; nothing was shown
-    kFailed,     // refused or failed: the message was shown and a key awaited
+    kFailed,     // refused or failed: the message was shown and a key awaited, or the user
+                 // chose not to save over a file changed meanwhile
 };
 
 class TextFile {
@@ -58,6 +62,12 @@ class TextFile {
           files_(files),
           console_(console),
           keyboard_(keyboard) {}
+    // The kept file is let go with the text.
+    ~TextFile() {
+        if (kept_ != machine::kNoHandle) files_.close(kept_);
+    }
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
 
     // The name the text is read and written under, and the name shown in messages.
     // False when either is too long for its buffer.
@@ -65,6 +75,9 @@ class TextFile {
     std::string_view save_path() const { return {save_path_.data(), save_path_length_}; }
     std::string_view display_name() const { return {display_name_.data(), display_name_length_}; }
 
+    // A note for the user from whoever started the program, shown in 【】 after the message of
+    // new_file() or load(); it must outlive them.
+    void set_opening_note(std::string_view note) { opening_note_ = note; }
     void new_file();
     StepResult load();
     // Whether DOS says the file may not be written: a save would be refused. Learned at the open,
@@ -77,20 +90,31 @@ class TextFile {
     // drive C:; the file itself is left alone, and no earlier rescue is ever replaced.
     RescueResult rescue();
     // Saves the text under another DOS path and display name, with the care of any save, and
-    // from then on edits that file: its names, a text not modified. On failure the names stay
-    // the old ones and the text stays modified.
+    // from then on edits that file: its names, its kept file (the one made, or the one replaced,
+    // kept open for the check of the next save), a text not modified. On failure the names and
+    // the kept file stay the old ones and the text stays modified.
     SaveAsResult save_as(std::string_view path, std::string_view display_name, SaveAsTarget target);
 
   private:
-    enum class SaveResult { kSaved, kOpenError, kWriteError, kNameTaken };
+    enum class SaveResult { kSaved, kOpenError, kWriteError, kNameTaken, kKeptEditing };
     SaveResult create_file();
-    SaveResult replace_file();
+    // Replaces the kept file `kept` with the text.
+    SaveResult replace_file(machine::DosHandle kept);
+    // Replaces the file at the save path, kept from now on in place of the text's file.
+    SaveResult replace_other_file();
+    // The file just created or kept open becomes the text's kept file; the one before is let go.
+    void take_kept(machine::DosHandle file);
+    bool ask_over_change();
+    bool write_committed(machine::DosHandle file);
     bool write_text(machine::DosHandle file);
     bool keep_in(std::string_view directory, std::string_view name);
     struct Names;
-    using NameMessage = std::array<char, 96>;
-    std::string_view name_message(std::string_view after_name, NameMessage& line) const;
-    void show_name_message(std::string_view after_name);
+    // Longer than the message line holds: the line drawing leaves out what passes its edge.
+    using NameMessage = std::array<char, 160>;
+    std::string_view name_message(std::string_view after_name, NameMessage& line,
+                                  std::string_view note = {}) const;
+    void show_opening_message(std::string_view after_name);
+    void write_too_large(std::int32_t size);
     void show_failure(std::string_view message);
     void show_name_failure(std::string_view after_name);
 
@@ -107,6 +131,8 @@ class TextFile {
     std::size_t display_name_length_ = 0;
     bool new_file_ = false;  // set up as new and not saved yet: the name is not ours
     bool read_only_ = false;
+    std::string_view opening_note_;
+    machine::DosHandle kept_ = machine::kNoHandle;  // the file loaded or last saved, kept open
     DosPath rescue_path_{};
 };
 

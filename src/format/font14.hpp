@@ -2,7 +2,8 @@
 // font.14: 16 x 14 bitmaps of the JIS X 0208 characters, 28-byte records without a header, the
 // assigned characters in code order. A table of segments (runs of consecutive cells whose
 // records follow one another) finds a code's record: the editor's glyph lookup, the font
-// builder's layout and the screen decoder all read this one table.
+// builder's layout and the screen decoder all read this one table. A code between segments or
+// past them has no record, and is drawn as the stand-in 〓.
 
 #include <array>
 #include <cstddef>
@@ -85,32 +86,32 @@ constexpr std::optional<std::size_t> record_of(std::uint16_t jis) {
     return std::nullopt;
 }
 
-// The editor's lookup: the code counted on from the last segment that starts at or before
-// it, so that an unassigned cell between two segments finds a record too (a record of the
-// segment before it, or past the end of the file: a blank cell). -1 for a code outside the
-// cells of JIS X 0208.
-constexpr std::int32_t glyph_index(std::uint16_t jis) {
-    const unsigned row = jis >> 8;
-    const unsigned cell = jis & 0xFF;
-    if (cell < kFirstCell || cell > kLastCell || row < kFirstCell) return -1;
-    std::size_t i = 0;
-    while (i + 1 < kGlyphSegments.size() && kGlyphSegments[i + 1].first <= jis)
-        ++i;
-    const GlyphSegment& s = kGlyphSegments[i];
-    return static_cast<std::int32_t>(s.base + linear_cell(jis) - linear_cell(s.first));
+// 〓 (222Eh, Shift-JIS 81ACh), the mark Japanese printing sets for a character it cannot show:
+// the editor draws it for every two-byte code font.14 holds no record of.
+inline constexpr std::uint16_t kStandInJis = 0x222E;
+inline constexpr std::uint16_t kStandInSjis = 0x81AC;
+inline constexpr std::size_t kStandInRecord = 107;
+static_assert(record_of(kStandInJis) == kStandInRecord && jis_to_sjis(kStandInJis) == kStandInSjis);
+
+// The record of a two-byte Shift-JIS code (lead byte high), or nothing when its bytes are no
+// JIS X 0208 character's: a byte after the lead that is no trail byte, a gap of JIS X 0208,
+// the NEC and IBM extensions of code page 932, the user-defined area.
+constexpr std::optional<std::size_t> record_of_sjis(std::uint16_t sjis) {
+    if (!is_lead_byte(static_cast<std::uint8_t>(sjis >> 8)) ||
+        !is_trail_byte(static_cast<std::uint8_t>(sjis & 0xFF)))
+        return std::nullopt;
+    return record_of(sjis_to_jis(sjis));
 }
 
-// Glyph indices run on past the font's end through the last JIS row (7Eh): the indices the
-// lookup can give for the unassigned codes of the last rows.
-inline constexpr std::size_t kGlyphIndexEnd = kGlyphSegments.back().base +
-                                              (kLastCell - kFirstCell + 1) * kCellsPerRow -
-                                              linear_cell(kGlyphSegments.back().first);
-static_assert(kGlyphIndexEnd == 7907);
+// The record the editor draws for a two-byte code: its own, else the stand-in's. Always one
+// of font.14's kGlyphCount records, whatever the code.
+constexpr std::size_t glyph_record(std::uint16_t sjis) {
+    return record_of_sjis(sjis).value_or(kStandInRecord);
+}
 
-// The JIS code whose glyph index is `index` (the last segment's run going on to 7E7Eh), or
-// nothing from kGlyphIndexEnd on.
+// The JIS code whose record is `index`, or nothing from kGlyphCount on.
 constexpr std::optional<std::uint16_t> jis_of_glyph(std::size_t index) {
-    if (index >= kGlyphIndexEnd) return std::nullopt;
+    if (index >= kGlyphCount) return std::nullopt;
     const GlyphSegment* found = &kGlyphSegments.front();
     for (const GlyphSegment& s : kGlyphSegments) {
         if (s.base <= index) found = &s;
@@ -121,7 +122,7 @@ constexpr std::optional<std::uint16_t> jis_of_glyph(std::size_t index) {
 
 static_assert(record_of(0x2121) == 0 && record_of(0x2422) == 210 && record_of(0x7426) == 6878);
 static_assert(!record_of(0x222F).has_value() && !record_of(0x7427).has_value());
-static_assert(glyph_index(0x5021) == 3489 && glyph_index(0x2020) == -1);
+static_assert(glyph_record(0x82A0) == 210 && glyph_record(0x8740) == kStandInRecord);
 static_assert(jis_of_glyph(6878) == 0x7426 && jis_of_glyph(210) == 0x2422);
 
 }  // namespace jot::format

@@ -10,6 +10,7 @@
 
 #include "format/version.hpp"
 #include "frontend/common/data_root.hpp"
+#include "frontend/common/front_end_clock.hpp"
 #include "frontend/common/host_args.hpp"
 #include "frontend/common/host_text_setup.hpp"
 #include "frontend/common/image_output.hpp"
@@ -75,6 +76,8 @@ bool map_drives(const Options& options, const std::string& c_drive, machine::Dos
     files.set_current_drive(kWorkingDrive);
     for (const auto& [call, nth] : options.dos_failures)
         files.fail_call(call, nth);
+    for (const auto& [step, fifo] : options.dos_pauses)
+        files.pause_at(step, fifo);
     return true;
 }
 
@@ -85,11 +88,13 @@ std::optional<std::vector<std::string>> program_arguments(const Options& options
     const char* own_path = edition == display::Edition::kRam ? "C:\\JOTRAM.EXE" : "C:\\JOT.EXE";
     std::vector<std::string> args{options.program_path.value_or(own_path)};
     for (const std::string& arg : options.program_args) {
-        const auto dos = dos_path_for_argument(arg, files);
+        auto dos = dos_path_for_argument(arg, files);
         // Only the first argument names the file; the program ignores the others. It starts in
-        // the file's directory, where a new text's bare name is made.
+        // the file's directory, where a new text's bare name is made, and is handed a path that
+        // still names the file from there.
         if (args.size() == 1) {
             if (!dos) return std::nullopt;
+            dos = path_from_its_directory(*dos, files);
             enter_directory_of(*dos, files);
         }
         args.push_back(dos.value_or(arg));
@@ -180,9 +185,36 @@ bool make_user_drive(const std::string& data_root, std::string& notes, std::stri
     return made;
 }
 
+// Texts kept by earlier runs of the text: on standard error before the screen is taken, so that
+// the line is still there when the screen is given back, and for the program to show beside its
+// opening message. The rescues are looked for as the program makes them: on the DOS drives, in
+// any letter case. The words for beside the screen, empty when there is none.
+std::string tell_earlier_rescues(const std::string& text_name, machine::Machine& machine) {
+    if (text_name.empty()) return {};
+    const std::vector<std::string> rescues =
+        earlier_rescues(text_name, shell::display_name_of(text_name), machine.files());
+    machine::write_stream(stderr, earlier_rescues_note(rescues));
+    std::error_code ec;
+    const std::string words =
+        earlier_rescues_words(rescues, std::filesystem::current_path(ec).string());
+    if (!words.empty())
+        machine.environment().set(kProgramNoteVariable, program_words(words, kProgramNoteLimit));
+    return words;
+}
+
+// A write past the file-size limit (ulimit -f) would end the run by SIGXFSZ, with the text
+// unsaved and the save's temporary file left half written. Ignored, the write fails with EFBIG,
+// and the save fails as on a full disk: the message, the text kept, the temporary file removed.
+void ignore_file_size_signal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 }  // namespace
 
 int run_jot(int argc, char** argv, display::Edition edition) {
+    ignore_file_size_signal();
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = parse_options(args);
     if (auto* error = std::get_if<std::string>(&parsed)) {
@@ -228,11 +260,17 @@ int run_jot(int argc, char** argv, display::Edition edition) {
         if (!fit) return kExitTextUnfit;
     }
 
+    const std::string rescues_words = tell_earlier_rescues(text_name, *machine);
+
     std::optional<ScreenDecoder> screen_decoder;
+    const std::unique_ptr<FrontEndClock> clock = front_end_clock();
     // The file's name as the host has it, beside the screen: the program itself sees the alias.
     machine::DosFiles& files = machine->files();
     const ShownStatus shown{machine->indicators(),
                             text_name.empty() ? std::string() : host_name_of_text(text_name, files),
+                            files.saves(),
+                            *clock,
+                            rescues_words,
                             [&files](std::string_view dos_path) {
                                 return host_name_of_text(std::string(dos_path), files);
                             }};
@@ -248,15 +286,6 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     machine->keyboard().attach(front_end.get());
     machine->console().attach(front_end->console_sink());
 
-    // Told before the screen is taken, so that it is still there when the screen is given back.
-    // The rescues are looked for as the program makes them: on the DOS drives, in any letter
-    // case.
-    if (!text_name.empty()) {
-        machine::write_stream(stderr,
-                              earlier_rescues_note(earlier_rescues(
-                                  text_name, shell::display_name_of(text_name), machine->files())));
-    }
-
     // A name typed for a save under another name is read as the command line's are.
     TypedNames typed_names(machine->files());
     machine->files().set_user_names(&typed_names);
@@ -268,12 +297,14 @@ int run_jot(int argc, char** argv, display::Edition edition) {
         status = kExitKeysRanOut;
     }
     // The terminal or the window went away while the text was modified: it is kept beside its
-    // file, which is left as it was.
+    // file, which is left as it was, or on drive C: with a record of which file it was for.
     std::string rescue_note;
     const KeysEnded ended = front_end->keys_ended();
     if (ended == KeysEnded::kHangUp || ended == KeysEnded::kClosed) {
         if (machine::HostText* text = machine->files().text()) text->allow_programs_form();
-        rescue_note = rescue_report(program->rescue_text(), machine->files());
+        const shell::Program::Rescue rescue = program->rescue_text();
+        record_rescue_on_drive_c(rescue, machine->files());
+        rescue_note = rescue_report(rescue, machine->files());
         status = kExitBySignal + front_end->ending_signal().value_or(SIGHUP);
     }
     const int output_status = write_outputs(options, paths, *machine);

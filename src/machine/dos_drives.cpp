@@ -118,6 +118,16 @@ bool DosDrives::set_current_directory(std::string_view dos_path) {
     return true;
 }
 
+std::optional<std::string> DosDrives::full_path(std::string_view dos_path) const {
+    const ParsedPath parsed = parse_dos_path(dos_path, current_drive_, current_directories_);
+    if (!drives_.contains(parsed.drive) || parsed.climbs_above_root) return std::nullopt;
+    std::string full{parsed.drive, ':'};
+    for (const std::string& component : parsed.components)
+        full += "\\" + component;
+    if (parsed.components.empty()) full += '\\';
+    return full;
+}
+
 std::optional<std::string> DosDrives::host_path(std::string_view dos_path, DosError& error) const {
     const ParsedPath parsed = parse_dos_path(dos_path, current_drive_, current_directories_);
     const auto drive = drives_.find(parsed.drive);

@@ -29,6 +29,10 @@ class DosDrives {
     // names none). It need not exist yet: a file named in it is then not found. False when the
     // drive is not mapped or the path climbs above its root.
     bool set_current_directory(std::string_view dos_path);
+    // The path from its drive's root, as the drive's current directory gives it now
+    // ("D:\NOTES\MEMO.TXT"), the names as written; nothing when the drive is not mapped or the
+    // path climbs above its root.
+    std::optional<std::string> full_path(std::string_view dos_path) const;
 
     // The host path a DOS path stands for; nothing, with the reason in `error`, when its drive
     // is not mapped or it climbs above the drive's root.

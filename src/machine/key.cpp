@@ -66,10 +66,11 @@ constexpr auto kNamedKeys = std::to_array<NamedKey>({
     ctrl("C-x", 'x'),
     ctrl("C-y", 'y'),
     ctrl("C-z", 'z'),
-    // Last, so that the keys before keep their places in the fuzzers' key bytes.
+    // Added after the first table: the fuzzers' key bytes keep the order above.
+    {"S-F5", {0x00, scan::kShiftF5}},
     {"S-F2", {0x00, scan::kShiftF2}},
 });
-static_assert(kNamedKeys.size() == 53);
+static_assert(kNamedKeys.size() == 54);
 
 }  // namespace
 

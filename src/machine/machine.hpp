@@ -1,13 +1,14 @@
 #pragma once
 // The emulated palmtop as the program sees it: video memory and its graphics layer, the
-// keyboard, the DOS files and console, the BIOS extension, the indicators beside the screen and
-// the conventional memory.
+// keyboard, the DOS files and console, the DOS environment, the BIOS extension, the indicators
+// beside the screen and the conventional memory.
 
 #include <cstddef>
 
 #include "machine/bios_extension.hpp"
 #include "machine/console.hpp"
 #include "machine/dos_files.hpp"
+#include "machine/environment.hpp"
 #include "machine/graphics.hpp"
 #include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
@@ -36,6 +37,7 @@ class Machine {
     DosFiles& files() { return files_; }
     BiosExtension& bios() { return bios_; }
     Console& console() { return console_; }
+    Environment& environment() { return environment_; }
     MemoryArena& arena() { return arena_; }
     Indicators& indicators() { return indicators_; }
 
@@ -47,6 +49,7 @@ class Machine {
     const DosFiles& files() const { return files_; }
     const BiosExtension& bios() const { return bios_; }
     const Console& console() const { return console_; }
+    const Environment& environment() const { return environment_; }
     const MemoryArena& arena() const { return arena_; }
     const Indicators& indicators() const { return indicators_; }
 
@@ -58,6 +61,7 @@ class Machine {
     DosFiles files_;
     BiosExtension bios_;
     Console console_;
+    Environment environment_;
     MemoryArena arena_;
     Indicators indicators_;
 };

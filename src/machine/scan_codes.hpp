@@ -23,10 +23,12 @@ inline constexpr std::uint8_t kF7 = 0x41;
 inline constexpr std::uint8_t kF8 = 0x42;
 inline constexpr std::uint8_t kF9 = 0x43;
 inline constexpr std::uint8_t kF10 = 0x44;
-inline constexpr std::uint8_t kShiftF2 = 0x55;  // Shift+F1-F10 report scan codes of their own
-inline constexpr std::uint8_t kHome = 0x47;     // keypad 7
-inline constexpr std::uint8_t kUp = 0x48;       // keypad 8
-inline constexpr std::uint8_t kPgUp = 0x49;     // keypad 9
+// Shift+F1-F10 report scan codes of their own (54h-5Dh).
+inline constexpr std::uint8_t kShiftF2 = 0x55;
+inline constexpr std::uint8_t kShiftF5 = 0x58;
+inline constexpr std::uint8_t kHome = 0x47;  // keypad 7
+inline constexpr std::uint8_t kUp = 0x48;    // keypad 8
+inline constexpr std::uint8_t kPgUp = 0x49;  // keypad 9
 inline constexpr std::uint8_t kKeypadMinus = 0x4A;
 inline constexpr std::uint8_t kLeft = 0x4B;  // keypad 4
 inline constexpr std::uint8_t kKeypad5 = 0x4C;

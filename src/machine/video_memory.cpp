@@ -15,6 +15,17 @@ bool VideoMemory::pixel(int x, int y) const {
     return (byte >> (7 - x % 8)) & 1;
 }
 
+std::uint16_t VideoMemory::stand_in_note(int x, int y) const {
+    if (!on_screen(x, y) || y % 2 != 0) return 0;
+    return notes_[line_offset(y) + static_cast<std::size_t>(x / 8)];
+}
+
+void VideoMemory::note_stand_in(int x, int y, std::uint16_t code) {
+    if (!on_screen(x, y) || y % 2 != 0) return;
+    written(y, y);
+    notes_[line_offset(y) + static_cast<std::size_t>(x / 8)] = code;
+}
+
 void VideoMemory::set_pixel(int x, int y, bool on) {
     if (!on_screen(x, y)) return;
     written(y, y);

@@ -7,6 +7,10 @@
 // count stands still, the bytes cannot have changed unless something wrote past the end of a
 // neighbouring object. The fuzz sessions check exactly that.
 //
+// Beside the pixels, and no part of the palmtop's hardware, the video memory keeps a note for
+// each place a two-byte glyph can stand: the code of the character a stand-in glyph was drawn
+// for there (see stand_in_note()).
+//
 // Every four scan lines also keep the count of the last access that could write them, so that
 // a front end showing the screen after every key looks again only at the lines written since
 // it last looked, not at all 200.
@@ -57,7 +61,27 @@ class VideoMemory {
     void clear() {
         written(0, kHeight - 1);
         bytes_.fill(0);
+        notes_.fill(0);
     }
+
+    // A glyph's place is its top-left byte, a byte column of an even scan line: one note a byte
+    // of the first bank. The font notes the Shift-JIS code of each character it draws the
+    // stand-in for, and 0 for one drawn with its own glyph; the scroll moves the notes with the
+    // pixels and a clear erases them. The program never reads them: the screen text does, so
+    // that a stand-in drawn for a character reads as that character, and a real 〓 as 〓.
+    static constexpr std::size_t kNotePlaces = kBankOffset;
+    // The note of the place whose top-left pixel is (x, y); 0 off the screen or on an odd line.
+    std::uint16_t stand_in_note(int x, int y) const;
+    // The same place's note; a place off the screen or on an odd line is ignored. Counts as a
+    // write of scan line y.
+    void note_stand_in(int x, int y, std::uint16_t code);
+    // For moving the notes as the pixels of the first bank move: every scan line counts as
+    // written.
+    std::span<std::uint16_t, kNotePlaces> stand_in_notes() {
+        written(0, kHeight - 1);
+        return notes_;
+    }
+    std::span<const std::uint16_t, kNotePlaces> stand_in_notes() const { return notes_; }
 
     // How often the bytes were handed out for writing or written.
     std::uint64_t write_accesses() const { return write_accesses_; }
@@ -80,6 +104,7 @@ class VideoMemory {
     }
 
     std::array<std::uint8_t, kSize> bytes_{};
+    std::array<std::uint16_t, kNotePlaces> notes_{};
     std::uint64_t write_accesses_ = 0;
     std::array<std::uint64_t, kHeight / kLinesPerRecord> lines_written_{};
 };

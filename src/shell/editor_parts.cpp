@@ -18,8 +18,11 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       preedit(editing, m.keyboard(), preedit_line, conversion),
       typing(model, movement, editing, preedit, modes, m.keyboard()),
       help(m.graphics(), m.keyboard(), drawer, edition),
+      match_view(model, movement, screen),
+      search_prompt(m.keyboard(), drawer, screen, preedit, preedit_line, modes),
+      search({m.keyboard(), model, screen, drawer, editing, match_view, search_prompt}),
       save_as(file, m.files(), drawer, screen, m.keyboard()),
       main_loop({m.bios(), m.indicators(), m.keyboard(), model, screen, drawer, movement, editing,
-                 file, typing, help, modes, save_as}) {}
+                 file, typing, help, modes, search, save_as}) {}
 
 }  // namespace jot::shell

@@ -7,6 +7,7 @@
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
 #include "edit/editing.hpp"
+#include "edit/match_view.hpp"
 #include "edit/movement.hpp"
 #include "edit/text_file.hpp"
 #include "input/conversion.hpp"
@@ -18,6 +19,8 @@
 #include "shell/help_screen.hpp"
 #include "shell/main_loop.hpp"
 #include "shell/save_as.hpp"
+#include "shell/search_commands.hpp"
+#include "shell/search_prompt.hpp"
 #include "shell/typing.hpp"
 #include "text/text_model.hpp"
 
@@ -44,6 +47,9 @@ struct EditorParts {
     input::PreEdit preedit;
     shell::Typing typing;
     HelpScreen help;
+    edit::MatchView match_view;
+    SearchPrompt search_prompt;
+    SearchCommands search;
     SaveAs save_as;
     MainLoop main_loop;
 };

@@ -17,6 +17,7 @@
 #include "machine/keyboard.hpp"
 #include "shell/help_screen.hpp"
 #include "shell/save_as.hpp"
+#include "shell/search_commands.hpp"
 #include "shell/typing.hpp"
 #include "text/text_model.hpp"
 
@@ -35,6 +36,7 @@ struct MainLoopParts {
     shell::Typing& typing;
     HelpScreen& help;
     input::Modes& modes;
+    SearchCommands& search;
     SaveAs& save_as;
 };
 

@@ -18,6 +18,9 @@ constexpr std::string_view kFontSuffix = "\\font\\font.14";
 constexpr std::string_view kIndexSuffix = "\\dic\\jisyo.idx";
 constexpr std::string_view kDictionarySuffix = "\\dic\\jisyo.dic";
 constexpr std::uint8_t kBeforeWait = 2;
+// The environment variable whose value is shown beside the opening message: what whoever
+// started the program has to tell the user of the text (texts kept by an earlier run, say).
+constexpr std::string_view kNoteVariable = "JOTNOTE";
 
 }  // namespace
 
@@ -51,7 +54,8 @@ int Program::run(std::span<const std::string> args) {
 Program::Rescue Program::rescue_text() {
     if (!parts_->model.has_buffer()) return {};
     const edit::RescueResult result = parts_->file.rescue();
-    return {result.outcome != edit::RescueOutcome::kNothingToKeep, std::string(result.dos_name)};
+    return {result.outcome != edit::RescueOutcome::kNothingToKeep, std::string(result.dos_name),
+            std::string(parts_->file.save_path())};
 }
 
 ProgramState Program::inspect() const {
@@ -92,6 +96,7 @@ int Program::Parts::run(std::span<const std::string> args) {
 // Loads the named file, or sets up a new text when it does not exist; an exit status when the
 // program must end instead.
 std::optional<int> Program::Parts::open_text(std::string_view name, std::string_view display_name) {
+    file.set_opening_note(machine.environment().value(kNoteVariable));
     if (!machine.files().get_attributes(name)) {
         // A new file is written to the current directory, whatever directory the name gave.
         file.set_names(display_name, display_name);

@@ -40,6 +40,7 @@ class Program {
     struct Rescue {
         bool modified = false;  // there was something to keep
         std::string dos_name;   // where it went; empty when it could not be kept
+        std::string text_path;  // the DOS path of the text's own file, where its saves go
     };
     Rescue rescue_text();
 

@@ -39,7 +39,11 @@ void SaveAs::run() {
     const std::string_view path = view_of(path_);
     const std::string_view name = display_name_of(path);
     // Made only when no file has the name; one that has it is replaced only on the user's y.
-    if (file_.save_as(path, name, edit::SaveAsTarget::kNewFile) == edit::SaveAsResult::kNameTaken &&
+    // A name taken already is asked about before anything is made, so that no save begins (to
+    // be told as failed beside the screen) while the user may still choose to replace it.
+    const bool taken = files_.get_attributes(path).has_value();
+    if ((taken || file_.save_as(path, name, edit::SaveAsTarget::kNewFile) ==
+                      edit::SaveAsResult::kNameTaken) &&
         replace_asked(name))
         file_.save_as(path, name, edit::SaveAsTarget::kReplaceFile);
     screen_.clear_row(format::kMessageLine);

@@ -40,7 +40,8 @@ TEST_P(FontLoadTest, FallsBackToDriveC) {
     bench.machine.files().map_drive('A', drive_a.path());
     EXPECT_FALSE(bench.load_font(kFontOnA));
     EXPECT_EQ(bench.machine.console().written(), "");
-    bench.font.draw_glyph(kFirstHiragana, format::kTextLeft, format::row_top(0));
+    bench.font.draw_character(format::jis_to_sjis(kFirstHiragana), format::kTextLeft,
+                              format::row_top(0));
     EXPECT_EQ(test::glyph_record_at(bench.video(), format::kTextLeft, format::row_top(0)),
               kFirstHiraganaRecord);
 }
@@ -54,7 +55,8 @@ TEST_P(FontLoadTest, PrefersTheFontPathOverDriveC) {
     drive_a.write("font/font.14", test::coded_font14(test::kFullFontRecords));
     bench.machine.files().map_drive('A', drive_a.path());
     EXPECT_FALSE(bench.load_font(kFontOnA));
-    bench.font.draw_glyph(kFirstHiragana, format::kTextLeft, format::row_top(0));
+    bench.font.draw_character(format::jis_to_sjis(kFirstHiragana), format::kTextLeft,
+                              format::row_top(0));
     EXPECT_EQ(test::glyph_record_at(bench.video(), format::kTextLeft, format::row_top(0)),
               kFirstHiraganaRecord);
 }

@@ -50,7 +50,7 @@ TEST_F(GlyphDrawingTest, StoresAllSixteenByFourteenPixelsAndNothingElse) {
         std::ranges::fill(bench.video().bytes(), 0xFF);
         for (const auto& [jis, record] :
              {std::pair{kHiraganaA, kHiraganaARecord}, std::pair{kKatakanaA, kKatakanaARecord}}) {
-            bench.font.draw_glyph(jis, p.x, p.y);
+            bench.font.draw_character(format::jis_to_sjis(jis), p.x, p.y);
             const test::GlyphRecord expected =
                 test::coded_glyph_record(static_cast<std::size_t>(record));
             const auto mismatch = test::first_pixel_mismatch(bench.video(), [&](int x, int y) {
@@ -64,15 +64,36 @@ TEST_F(GlyphDrawingTest, StoresAllSixteenByFourteenPixelsAndNothingElse) {
     }
 }
 
-TEST_F(GlyphDrawingTest, CodeWithoutAGlyphDrawsAndFetchesNothing) {
-    std::ranges::fill(bench.video().bytes(), 0xA5);
-    const long reads = bench.font.file_reads();
-    for (const std::uint16_t jis :
-         std::initializer_list<std::uint16_t>{0x2420, 0x247F, 0x2020, 0x0000, 0xF080})
-        bench.font.draw_glyph(jis, 8, format::row_top(0));
-    EXPECT_TRUE(
-        std::ranges::all_of(bench.video().bytes(), [](std::uint8_t b) { return b == 0xA5; }));
-    EXPECT_EQ(bench.font.file_reads(), reads);
+// A code font.14 has no record of shows the stand-in 〓, and the video memory notes the code
+// under it; a character drawn with its own glyph, a real 〓 among them, leaves no note.
+TEST_F(GlyphDrawingTest, ACodeWithoutARecordDrawsTheStandInAndNotesItsCode) {
+    struct Case {
+        std::uint16_t sjis;
+        int record;
+        std::uint16_t note;
+    };
+    // Shift-JIS code, the record shown, the note left
+    constexpr auto kCases = std::to_array<Case>({
+        {0x8740, 107, 0x8740},  // ①, NEC row 13
+        {0xFBFC, 107, 0xFBFC},  // 髙, an IBM extension
+        {0xF040, 107, 0xF040},  // the user-defined area
+        {0x81AD, 107, 0x81AD},  // between two segments
+        {0x810D, 107, 0x810D},  // a lead byte before a byte that is no trail byte
+        {0x0000, 107, 0},       // no lead byte at all: nothing to note
+        {0x81AC, 107, 0},       // 〓 itself
+        {0x82A0, 210, 0},       // あ
+    });
+    static_assert(kCases.size() == 8);
+    const std::int16_t y = format::row_top(1);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.sjis);
+        bench.video().clear();
+        bench.video().note_stand_in(8, y, 0x1234);  // an old note, for the drawing to replace
+        bench.font.draw_character(c.sjis, 8, y);
+        EXPECT_EQ(test::glyph_record_at(bench.video(), 8, y), c.record);
+        EXPECT_EQ(bench.video().stand_in_note(8, y), c.note);
+        EXPECT_EQ(bench.video().stand_in_note(24, y), 0);  // the place behind it is not touched
+    }
 }
 
 TEST_F(GlyphDrawingTest, AGlyphThatWouldLeaveTheScreenIsNotDrawn) {
@@ -89,7 +110,7 @@ TEST_F(GlyphDrawingTest, AGlyphThatWouldLeaveTheScreenIsNotDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "at (" << c.x << ", " << c.y << ")");
         bench.video().clear();
-        bench.font.draw_glyph(kHiraganaA, c.x, c.y);
+        bench.font.draw_character(format::jis_to_sjis(kHiraganaA), c.x, c.y);
         if (c.drawn) {
             EXPECT_EQ(test::glyph_record_at(bench.video(), c.x, c.y), kHiraganaARecord);
         } else {

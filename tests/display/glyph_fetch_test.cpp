@@ -57,15 +57,16 @@ TEST(GlyphFetchTest, EachEditionTakesGlyphsFromItsOwnPlace) {
         {Edition::kDisk, 0x4F53, 3488, 1},
         {Edition::kDisk, 0x5021, 3489, 1},
         {Edition::kDisk, 0x7426, 6878, 1},
-        {Edition::kDisk, 0x222F, 108, 1},  // unassigned: shows the glyph of 223Ah
+        {Edition::kDisk, 0x222F, 107, 1},  // unassigned: shows the stand-in, 〓
         // jotram: up to index 3488 from memory, from 3489 on from the file
         {Edition::kRam, 0x2121, 0, 0},
         {Edition::kRam, 0x2421, 209, 0},
         {Edition::kRam, 0x4F53, 3488, 0},
         {Edition::kRam, 0x5021, 3489, 1},
         {Edition::kRam, 0x7426, 6878, 1},
-        {Edition::kRam, 0x2321, 147, 0},   // unassigned: shows the glyph of 2330h
-        {Edition::kRam, 0x4F54, 3489, 1},  // unassigned: shows the glyph of 5021h
+        {Edition::kRam, 0x2321, 107, 0},  // unassigned: the stand-in, from memory
+        {Edition::kRam, 0x4F54, 107, 0},  // unassigned, among the level-2 kanji: the same
+        {Edition::kRam, 0x7427, 107, 0},  // past the last kanji: the same
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << edition_name(c.edition) << " " << std::hex << c.jis);
@@ -74,7 +75,7 @@ TEST(GlyphFetchTest, EachEditionTakesGlyphsFromItsOwnPlace) {
         const Reads before = reads_of(bench);
         // Drawn twice: jot holds nothing between drawings and reads the file each time.
         for (int i = 0; i < 2; ++i) {
-            bench.font.draw_glyph(c.jis, kX, kY);
+            bench.font.draw_character(format::jis_to_sjis(c.jis), kX, kY);
             EXPECT_EQ(test::glyph_record_at(bench.video(), kX, kY), c.record);
         }
         const Reads after = reads_of(bench);
@@ -110,7 +111,7 @@ TEST(GlyphFetchTest, JotramKeepsWhatItLoadedWhileJotSeesTheFileAsItIsNow) {
                   static_cast<std::int32_t>(blank.size()));
         ASSERT_TRUE(bench.machine.files().close(writer));
         std::ranges::fill(bench.video().bytes(), 0xFF);
-        bench.font.draw_glyph(c.jis, kX, kY);
+        bench.font.draw_character(format::jis_to_sjis(c.jis), kX, kY);
         EXPECT_EQ(test::glyph_record_at(bench.video(), kX, kY), c.shown);
     }
 }
@@ -126,7 +127,7 @@ TEST(GlyphFetchTest, RecordsAShortFileLacksAreBlankInBothEditions) {
         {0x2576, kBlankCell},  // index 377, behind the file's end
         {0x3021, kBlankCell},  // a level-1 kanji: jotram's memory font lacks it too
         {0x5021, kBlankCell},  // a level-2 kanji, read from the file by both
-        {0xF040, kBlankCell},  // far beyond any record
+        {0x7427, 107},         // no record: the stand-in, which the file holds
     };
     for (const Edition edition : {Edition::kDisk, Edition::kRam}) {
         DisplayBench bench({.edition = edition, .font_records = kRecords});
@@ -134,11 +135,26 @@ TEST(GlyphFetchTest, RecordsAShortFileLacksAreBlankInBothEditions) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << edition_name(edition) << " " << std::hex << c.jis);
             // A glyph fetched before must not show through a missing record.
-            bench.font.draw_glyph(0x2121, kX, kY);
+            bench.font.draw_character(format::jis_to_sjis(0x2121), kX, kY);
             ASSERT_EQ(test::glyph_record_at(bench.video(), kX, kY), 0);
-            bench.font.draw_glyph(c.jis, kX, kY);
+            bench.font.draw_character(format::jis_to_sjis(c.jis), kX, kY);
             EXPECT_EQ(test::glyph_record_at(bench.video(), kX, kY), c.shown);
         }
+    }
+}
+
+// A file too short to hold the stand-in's record: a code without a record shows a blank cell,
+// its code noted all the same.
+TEST(GlyphFetchTest, AFileWithoutTheStandInShowsACodeWithoutARecordBlank) {
+    constexpr std::size_t kRecords = format::kStandInRecord;  // records 0 to 106
+    for (const Edition edition : {Edition::kDisk, Edition::kRam}) {
+        SCOPED_TRACE(edition_name(edition));
+        DisplayBench bench({.edition = edition, .font_records = kRecords});
+        ASSERT_FALSE(bench.load_font());
+        bench.font.draw_character(format::jis_to_sjis(0x2121), kX, kY);
+        bench.font.draw_character(0x8740, kX, kY);
+        EXPECT_EQ(test::glyph_record_at(bench.video(), kX, kY), kBlankCell);
+        EXPECT_EQ(bench.video().stand_in_note(kX, kY), 0x8740);
     }
 }
 
@@ -152,8 +168,8 @@ TEST(GlyphFetchTest, ARecordTheFileHoldsInPartKeepsItsBytesAndIsBlankBehindThem)
         font.resize(kWhole * format::kGlyphRecordSize + kPart);
         bench.drive_c.write("font/font.14", font);
         ASSERT_FALSE(bench.load_font());
-        bench.font.draw_glyph(0x2121, kX, kY);
-        bench.font.draw_glyph(0x2421, kX, kY);
+        bench.font.draw_character(format::jis_to_sjis(0x2121), kX, kY);
+        bench.font.draw_character(format::jis_to_sjis(0x2421), kX, kY);
         test::GlyphRecord expected = test::coded_glyph_record(kWhole);
         std::fill(expected.begin() + kPart, expected.end(), 0);
         EXPECT_EQ(test::glyph_block_at(bench.video(), kX, kY), expected);
@@ -167,12 +183,12 @@ TEST(GlyphFetchTest, AFailedSeekOrReadDrawsABlankCell) {
                                             << (call == DosCall::kSeek ? "seek" : "read"));
             DisplayBench bench({.edition = edition});
             ASSERT_FALSE(bench.load_font());
-            bench.font.draw_glyph(kFirstHiragana, kX, kY);
+            bench.font.draw_character(format::jis_to_sjis(kFirstHiragana), kX, kY);
             bench.machine.files().fail_call(call);
-            bench.font.draw_glyph(kFirstLevel2, kX, kY);
+            bench.font.draw_character(format::jis_to_sjis(kFirstLevel2), kX, kY);
             EXPECT_EQ(test::glyph_record_at(bench.video(), kX, kY), kBlankCell);
             // The next drawing seeks afresh and finds its record.
-            bench.font.draw_glyph(kFirstLevel2, kX, kY);
+            bench.font.draw_character(format::jis_to_sjis(kFirstLevel2), kX, kY);
             EXPECT_EQ(test::glyph_record_at(bench.video(), kX, kY), kFirstLevel2Record);
         }
     }
@@ -184,9 +200,9 @@ TEST(GlyphFetchTest, JotramsMemoryFontStaysBlankWhenItsReadFails) {
     // The count of records read is not examined: loading goes on.
     ASSERT_FALSE(bench.load_font());
     EXPECT_EQ(bench.machine.console().written(), "");
-    bench.font.draw_glyph(kFirstHiragana, kX, kY);
+    bench.font.draw_character(format::jis_to_sjis(kFirstHiragana), kX, kY);
     EXPECT_EQ(test::glyph_record_at(bench.video(), kX, kY), kBlankCell);
-    bench.font.draw_glyph(kFirstLevel2, kX, kY);
+    bench.font.draw_character(format::jis_to_sjis(kFirstLevel2), kX, kY);
     EXPECT_EQ(test::glyph_record_at(bench.video(), kX, kY), kFirstLevel2Record);
 }
 

@@ -1,49 +1,65 @@
-// The glyph index of a JIS code: the record number in font.14, found through the segment table,
-// or -1 for a code without a glyph.
+// The record drawn for a two-byte code: its own record in font.14, found through the segment
+// table, or the stand-in's (〓) for every code the font has no record of, whatever its bytes.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 
-#include "display/font.hpp"
 #include "format/font14.hpp"
+#include "format/sjis.hpp"
 #include "support/display_fixture.hpp"
 
 namespace jot::display {
 namespace {
 
-TEST(GlyphIndexTest, KnownCodes) {
+constexpr std::size_t kStandIn = format::kStandInRecord;
+
+TEST(GlyphIndexTest, EachCodeFindsItsOwnRecordOrTheStandIn) {
     struct Case {
-        std::uint16_t jis;
-        std::int16_t index;
+        std::uint16_t sjis;
+        std::size_t record;
         const char* what;
     };
-    const Case cases[] = {
-        {0x2121, 0, "the first character"},
-        {0x217E, 93, "the end of row 1"},
-        {0x2221, 94, "segment 0 runs on into row 2"},
-        {0x2421, 209, "the first hiragana"},
-        {0x2422, 210, "hiragana a"},
-        {0x3021, 524, "the first level-1 kanji"},
-        {0x4F53, 3488, "the last level-1 kanji, the last record of the memory font"},
-        {0x5021, 3489, "the first level-2 kanji"},
-        {0x7426, 6878, "the last level-2 kanji"},
-        {0x222F, 108, "unassigned: the index of 223Ah"},
-        {0x2321, 147, "unassigned: the index of 2330h"},
-        {0x4F54, 3489, "unassigned: the index of 5021h"},
-        {0x2420, -1, "cell byte 20h"},
-        {0x247F, -1, "cell byte 7Fh"},
-        {0x2400, -1, "cell byte 0"},
-        {0x24FF, -1, "cell byte FFh"},
-        {0xF040, 18560, "a raw Shift-JIS code with lead F0h"},
-        {0xFC7E, 19750, "the largest raw code with a cell byte"},
-        {0xF080, -1, "a raw code with a trail byte of 80h"},
-        {0x2021, -1, "row byte 20h"},
-        {0x0021, -1, "row byte 0"},
-        {0x1F7E, -1, "row byte 1Fh"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(glyph_index(c.jis), c.index) << std::hex << c.jis << ": " << c.what;
+    // Shift-JIS code, the record drawn
+    constexpr auto kCases = std::to_array<Case>({
+        {0x8140, 0, "the first character"},
+        {0x819E, 93, "the end of row 1"},
+        {0x819F, 94, "segment 0 runs on into row 2"},
+        {0x81AC, kStandIn, "the stand-in itself: the last of segment 0"},
+        {0x82A0, 210, "hiragana a"},
+        {0x889F, 524, "the first level-1 kanji"},
+        {0x9872, 3488, "the last level-1 kanji, the last record of the memory font"},
+        {0x989F, 3489, "the first level-2 kanji"},
+        {0xEAA4, 6878, "the last level-2 kanji"},
+        {0x81AD, kStandIn, "between segments: after 222Eh, before 223Ah"},
+        {0x824F, 147, "the digit 0, after the gap before it"},
+        {0x8240, kStandIn, "the gap before the digits"},
+        {0x84BF, kStandIn, "after the box-drawing pieces, the last non-kanji"},
+        {0x8540, kStandIn, "row 9, which JIS X 0208 leaves empty"},
+        {0x9873, kStandIn, "the gap after the last level-1 kanji"},
+        {0xEAA5, kStandIn, "after the last segment"},
+        {0xEFFC, kStandIn, "the last code of row 94"},
+        {0x8740, kStandIn, "(1), NEC row 13"},
+        {0x8754, kStandIn, "Roman numeral I, NEC row 13"},
+        {0xED40, kStandIn, "an NEC-selected IBM extension"},
+        {0xFA40, kStandIn, "an IBM extension"},
+        {0xFBFC, kStandIn, "an IBM extension (the tall-ladder taka)"},
+        {0xF040, kStandIn, "the user-defined area"},
+        {0xFCFC, kStandIn, "the largest code with a lead byte"},
+        {0x8100, kStandIn, "a lead byte before byte 0"},
+        {0x810D, kStandIn, "a lead byte before a line end"},
+        {0x813F, kStandIn, "a lead byte before the byte below the trail bytes"},
+        {0x817F, kStandIn, "a lead byte before 7Fh, which is no trail byte"},
+        {0x81FD, kStandIn, "a lead byte before a byte above the trail bytes"},
+        {0x8081, kStandIn, "no lead byte: 80h"},
+        {0xA0A0, kStandIn, "no lead byte: A0h"},
+        {0xFD40, kStandIn, "no lead byte: FDh"},
+        {0x0041, kStandIn, "one-byte codes"},
+    });
+    static_assert(kCases.size() == 33);
+    for (const Case& c : kCases)
+        EXPECT_EQ(format::glyph_record(c.sjis), c.record) << std::hex << c.sjis << ": " << c.what;
 }
 
 std::uint16_t next_code(std::uint16_t jis) {
@@ -55,15 +71,15 @@ std::uint16_t next_code(std::uint16_t jis) {
 // font.14 holds the records of the characters JIS X 0208 assigns in code order, one after
 // another: the lookup numbers them so.
 TEST(GlyphIndexTest, AssignedCharactersNumberTheRecordsInCodeOrder) {
-    std::int16_t expected = 0;
+    std::size_t expected = 0;
     for (const format::GlyphSegment& run : format::kGlyphSegments) {
         for (std::uint16_t jis = run.first;; jis = next_code(jis)) {
-            ASSERT_EQ(glyph_index(jis), expected) << std::hex << jis;
+            ASSERT_EQ(format::glyph_record(format::jis_to_sjis(jis)), expected) << std::hex << jis;
             ++expected;
             if (jis == run.last) break;
         }
     }
-    EXPECT_EQ(static_cast<std::size_t>(expected), test::kFullFontRecords);
+    EXPECT_EQ(expected, test::kFullFontRecords);
 }
 
 }  // namespace

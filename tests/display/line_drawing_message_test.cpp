@@ -16,12 +16,12 @@
 namespace jot::display {
 namespace {
 
-using test::kBlankCell;
 using test::narrow_cell;
 using test::ShownCell;
 using test::wide_cell;
 
 constexpr int kHiraganaARecord = 210;  // あ, Shift-JIS 82A0h
+constexpr int kStandInRecord = 107;    // 〓, drawn for a code font.14 has no record of
 const std::string kHiraganaA = "\x82\xA0";
 // The first, a middle and the last screen row: the bottom row finds any drawing below it.
 constexpr std::int16_t kRows[] = {0, 6, format::kMessageLine};
@@ -94,17 +94,25 @@ TEST_F(LineDrawingMessageTest, PlacesEachKindOfByte) {
         {"a lone LF shows nothing, here or on the next text line",
          "A\nB",
          {narrow_cell(8, 'A'), narrow_cell(24, 'B')}},
-        {"a lead byte with a trail byte of no character shows nothing and advances 16",
+        {"a lead byte with a trail byte of no character shows the stand-in and advances 16",
          "\x82\x20Z",
-         {narrow_cell(24, 'Z')}},
-        {"a lead byte takes a CR as its trail byte", "\x82\rA", {narrow_cell(24, 'A')}},
-        {"a lead byte F0h is looked up raw, far behind the font's records",
+         {wide_cell(8, kStandInRecord), narrow_cell(24, 'Z')}},
+        {"a lead byte takes a CR as its trail byte",
+         "\x82\rA",
+         {wide_cell(8, kStandInRecord), narrow_cell(24, 'A')}},
+        {"a code of the user-defined area has no record: the stand-in",
          "\xF0@A",  // F040h, then A
-         {wide_cell(8, kBlankCell), narrow_cell(24, 'A')}},
-        {"a lead byte as the last byte takes the terminating zero", "A\x82", {narrow_cell(8, 'A')}},
+         {wide_cell(8, kStandInRecord), narrow_cell(24, 'A')}},
+        {"a code of NEC row 13 (1) has no record: the stand-in",
+         "\x87\x40"
+         "A",
+         {wide_cell(8, kStandInRecord), narrow_cell(24, 'A')}},
+        {"a lead byte as the last byte takes the terminating zero",
+         "A\x82",
+         {narrow_cell(8, 'A'), wide_cell(16, kStandInRecord)}},
         {"a lead byte before the CR of CR LF pairs with it",
          "A\x82\r\nB",
-         {narrow_cell(8, 'A'), narrow_cell(40, 'B')}},
+         {narrow_cell(8, 'A'), wide_cell(16, kStandInRecord), narrow_cell(40, 'B')}},
     });
 }
 
@@ -160,11 +168,12 @@ TEST_F(LineDrawingMessageTest, DrawingFromASpanStopsAtItsEnd) {
     bench.drawer.draw(std::span(bytes, 2), 3);
     EXPECT_TRUE(
         test::screen_shows_only(bench.video(), 3, {narrow_cell(8, 'A'), narrow_cell(16, 'B')}));
-    // A lead byte at the span's end finds no trail byte inside it and shows nothing.
+    // A lead byte at the span's end finds no trail byte inside it: no character, the stand-in.
     const std::uint8_t lead_last[] = {'A', 0x82, 0xA0};
     bench.video().clear();
     bench.drawer.draw(std::span(lead_last, 2), 3);
-    EXPECT_TRUE(test::screen_shows_only(bench.video(), 3, {narrow_cell(8, 'A')}));
+    EXPECT_TRUE(test::screen_shows_only(bench.video(), 3,
+                                        {narrow_cell(8, 'A'), wide_cell(16, kStandInRecord)}));
 }
 
 TEST_F(LineDrawingMessageTest, OneByteCharacterFillsLinesFourToElevenOfItsCell) {

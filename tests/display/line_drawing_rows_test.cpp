@@ -20,6 +20,7 @@ using test::narrow_cell;
 using test::ShownCell;
 using test::wide_cell;
 
+constexpr int kStandInRecord = 107;    // 〓, for a code without a record
 constexpr int kHiraganaARecord = 210;  // あ, Shift-JIS 82A0h
 constexpr int kHiraganaIRecord = 212;  // い, 82A2h
 constexpr int kHiraganaURecord = 214;  // う, 82A4h
@@ -57,10 +58,11 @@ TEST_F(LineDrawingRowsTest, DrawsARowUpToItsLineEnd) {
          long_line,
          1,
          {narrow_cell(8, 'A'), narrow_cell(16, format::kLineEndCode)}},
-        {"a lead byte with a CR inside the text pairs with it",
+        {"a lead byte with a CR inside the text pairs with it: no character, the stand-in",
          "\x82\rA",
          0,
-         {narrow_cell(24, 'A'), narrow_cell(32, format::kLineEndCode)}},
+         {wide_cell(8, kStandInRecord), narrow_cell(24, 'A'),
+          narrow_cell(32, format::kLineEndCode)}},
         {"the text's last byte a lead byte: a one-byte character",
          "A\x82",
          0,

@@ -1,5 +1,6 @@
 // The one-row scroll of the text area inside video memory: rows move by one in either direction,
-// the row that comes free keeps its pixels, and nothing outside the text area changes.
+// the row that comes free keeps its pixels, and nothing outside the text area changes; the notes
+// of stand-in glyphs move with their pixels.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,16 @@ class ScreenScrollTest : public ::testing::Test {
         }
     }
 
+    // A note on every place, each different, for the same check.
+    static std::uint16_t note_of(std::size_t place) {
+        return static_cast<std::uint16_t>(0x8000 | place);
+    }
+    void fill_notes() {
+        auto notes = bench.video().stand_in_notes();
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            notes[i] = note_of(i);
+    }
+
     DisplayBench bench;
     std::array<std::uint8_t, VideoMemory::kSize> before{};
 };
@@ -55,6 +66,7 @@ TEST_F(ScreenScrollTest, MovesTextRowsByOneAndLeavesTheFreedRow) {
     for (const Case& c : cases) {
         auto bytes = bench.video().bytes();
         std::copy(before.begin(), before.end(), bytes.begin());
+        fill_notes();
         bench.screen.scroll_text_area(c.direction);
         for (int y = 0; y < VideoMemory::kHeight; ++y) {
             const bool moved = y >= c.first_moved_line && y <= c.last_moved_line;
@@ -64,6 +76,10 @@ TEST_F(ScreenScrollTest, MovesTextRowsByOneAndLeavesTheFreedRow) {
                           before[VideoMemory::line_offset(source) + col])
                     << "direction " << static_cast<int>(c.direction) << ", scan line " << y
                     << ", byte column " << col;
+                if (y % 2 != 0) continue;
+                ASSERT_EQ(bench.video().stand_in_note(static_cast<int>(col) * 8, y),
+                          note_of(VideoMemory::line_offset(source) + col))
+                    << "the note of scan line " << y << ", byte column " << col;
             }
         }
         for (const std::size_t bank : {std::size_t{0}, VideoMemory::kBankOffset}) {

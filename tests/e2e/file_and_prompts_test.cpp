@@ -69,10 +69,10 @@ TEST_F(FileTest, AnEmptyFileOpensAsAnEmptyText) {
 }
 
 TEST_F(FileTest, AFileThatCannotBeReadEndsTheStart) {
-    // The file exists but reading it fails. The three reads before it are the dictionary
-    // index's two records and the short read that ends the index.
+    // The file exists but reading it fails. The read before it is the dictionary index's,
+    // read whole in one.
     work_.write("memo.txt", "abc");
-    const auto r = run("", "memo.txt", {"--fail-dos=read:4"});
+    const auto r = run("", "memo.txt", {"--fail-dos=read:2"});
     EXPECT_EQ(r.out, "File Read Error !\n");
     EXPECT_EQ(r.status, 0);
 }
@@ -192,8 +192,9 @@ TEST_F(FileTest, AFailedSaveKeepsTheFileAndTheText) {
         {"create", "create", "【File Open Error !】(Press a key)（Shift+F2:別名保存）"},
         {"full disk", "write", "【File Write Error !】(Press a key)（Shift+F2:別名保存）"},
         {"flush to disk", "commit", "【File Write Error !】(Press a key)（Shift+F2:別名保存）"},
-        // The index, the existence probe and the load close a file before the save does.
-        {"close", "close:4", "【File Write Error !】(Press a key)（Shift+F2:別名保存）"},
+        // The index and the existence probe close a file before the save does (the load keeps
+        // the text's file open: it is the file the save replaces).
+        {"close", "close:3", "【File Write Error !】(Press a key)（Shift+F2:別名保存）"},
         {"rename", "rename", "【File Write Error !】(Press a key)（Shift+F2:別名保存）"},
     };
     for (const SaveFailure& c : cases) {

@@ -3,7 +3,10 @@
 // same keys, pixel for pixel after scaling and in the palette; closing the window is F3; a
 // lost X server ends the run in order. The window opens centred at a scale the screen holds,
 // carries the icon installed beside the data, and goes to full screen and back on Alt+Enter
-// under a window manager, which is what grants full screen on X.
+// under a window manager, which is what grants full screen on X. Every key of the key cases
+// (support/key_steps.hpp) and every key of a random editing session is typed alone and compared
+// once the shot's key count says the window has handed it over: the frame after every key is
+// the headless screen, and the saved text and the dictionary are the key script's.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,15 +36,19 @@
 #include <thread>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "format/utf8.hpp"
 #include "frontend/common/image_input.hpp"
 #include "frontend/sdl/sdl_picture.hpp"
+#include "frontend/sdl/sdl_shot.hpp"
+#include "machine/key_script.hpp"
 #include "machine/rom_font.hpp"
 #include "support/c_drive.hpp"
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
+#include "support/key_steps.hpp"
 #include "support/temp_dir.hpp"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -61,6 +69,10 @@ constexpr milliseconds kStartLimit{30000};
 constexpr milliseconds kPictureLimit{30000};
 constexpr milliseconds kToolLimit{30000};
 constexpr milliseconds kRetryPause{50};
+// Between looks at a shot's header, or at whether xdotool has done its part: both are quick,
+// and the window tests type one key at a time.
+constexpr milliseconds kShotPollPause{5};
+constexpr milliseconds kToolPollPause{2};
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 200;
 constexpr int kScreenLineBytes = kScreenWidth / 8;
@@ -118,14 +130,14 @@ pid_t spawn(const std::vector<std::string>& argv, const Environment& env, const 
 }
 
 // The wait status once the process has ended, or nothing when it is still running at the
-// limit.
-std::optional<int> wait_for_exit(pid_t pid, milliseconds limit) {
+// limit; looked at again after each pause.
+std::optional<int> wait_for_exit(pid_t pid, milliseconds limit, milliseconds pause = kRetryPause) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) return status;
         if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-        std::this_thread::sleep_for(kRetryPause);
+        std::this_thread::sleep_for(pause);
     }
 }
 
@@ -145,7 +157,7 @@ ToolResult run_tool(const std::vector<std::string>& argv, const Environment& env
                     const TempDir& scratch) {
     const std::string out_file = scratch.file("tool.out");
     const pid_t pid = spawn(argv, env, "", out_file, scratch.file("tool.err"));
-    const std::optional<int> status = wait_for_exit(pid, kToolLimit);
+    const std::optional<int> status = wait_for_exit(pid, kToolLimit, kToolPollPause);
     if (!status) end_process(pid);
     ToolResult r;
     r.ok = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
@@ -395,10 +407,12 @@ std::optional<Screen> read_pbm(const std::string& path) {
     return Screen{data.substr(header.size())};
 }
 
-// A window shot: the binary PPM the window writes.
+// A window shot: the binary PPM the window writes, with the number of keys it had handed to the
+// program when it showed the frame.
 struct Shot {
     int width = 0;
     int height = 0;
+    std::uint64_t keys_read = 0;
     std::string rgb;
     Argb pixel(int x, int y) const {
         const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
@@ -412,10 +426,16 @@ struct Shot {
 std::optional<Shot> read_ppm(const std::string& path) {
     std::istringstream in(slurp(path));
     std::string magic;
+    std::string comment;
     Shot shot;
     int maxval = 0;
-    if (!(in >> magic >> shot.width >> shot.height >> maxval) || magic != "P6" || maxval != 255 ||
-        shot.width <= 0 || shot.height <= 0)
+    if (!(in >> magic) || magic != "P6") return std::nullopt;
+    in.get();  // the line end after the magic number
+    if (!std::getline(in, comment) || comment.rfind(frontend::kShotKeysComment, 0) != 0)
+        return std::nullopt;
+    shot.keys_read = std::stoull(comment.substr(std::strlen(frontend::kShotKeysComment)));
+    if (!(in >> shot.width >> shot.height >> maxval) || maxval != 255 || shot.width <= 0 ||
+        shot.height <= 0)
         return std::nullopt;
     in.get();  // the one white-space character before the pixels
     shot.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -494,10 +514,11 @@ class SdlWindowTest : public ::testing::Test {
     // Starts the editor's window on memo.txt and gives it the keyboard.
     void open_window(std::vector<std::string> options = {}) { open_window_in(work_, options); }
 
+    // On drive C: of drive, when given, instead of the test's.
     void open_window_in(const TempDir& work, std::vector<std::string> options = {},
-                        const std::string& file = "memo.txt") {
+                        const TempDir* drive = nullptr, const std::string& file = "memo.txt") {
         std::vector<std::string> argv{std::string(JOT_BINARY_DIR) + "/jot", "--frontend=sdl",
-                                      "--data=" + c_.path()};
+                                      "--data=" + (drive != nullptr ? drive : &c_)->path()};
         argv.insert(argv.end(), options.begin(), options.end());
         argv.insert(argv.end(), {"--", file});
         // A shot left by an earlier window must not pass for this one's.
@@ -507,10 +528,17 @@ class SdlWindowTest : public ::testing::Test {
                      {{"DISPLAY", display_->name()},
                       {"SDL_VIDEODRIVER", "x11"},
                       {"JOT_SDL_SHOT", shot_file()},
+                      // A save's notice says this time and stays.
+                      {"JOT_TEST_CLOCK", "14:05"},
                       {"LANG", "C"},
                       {"LC_ALL", ""},
                       {"LC_CTYPE", ""}},
                      work.path(), scratch_.file("jot.out"), scratch_.file("jot.err"));
+        // The first frame is presented once the window is shown: looked for first, the window
+        // is there for xdotool's first search, whose own retries are half a second apart.
+        const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+        while (!std::filesystem::exists(shot_file()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(kShotPollPause);
         // By its class: the title holds the file's name and the indicators, in Japanese, which
         // xdotool's search by name does not read.
         const ToolResult found = find_window();
@@ -574,6 +602,11 @@ class SdlWindowTest : public ::testing::Test {
     void type(std::vector<std::string> keys) {
         keys.insert(keys.begin(), {"key", "--delay", "30"});
         ASSERT_TRUE(xdotool(keys).ok);
+    }
+
+    // Types one X key name, with none of xdotool's pause after it.
+    void type_key(const std::string& name) {
+        ASSERT_TRUE(xdotool({"key", "--delay", "0", name}).ok);
     }
 
     void close_window() { ASSERT_TRUE(request_close(display_->name(), window_)); }
@@ -939,8 +972,8 @@ TEST_F(SdlWindowTest, TheTitleShowsTheIndicators) {
     EXPECT_EQ(wait_for_title("jot \u2014 memo.txt 修正 \u2014 直接 学習OFF"),
               "jot \u2014 memo.txt 修正 \u2014 直接 学習OFF");
     type({"F2", "y"});
-    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt \u2014 直接 学習OFF"),
-              "jot \u2014 memo.txt \u2014 直接 学習OFF");
+    EXPECT_EQ(wait_for_title("jot \u2014 memo.txt \u2014 直接 学習OFF \u2014 保存しました 14:05"),
+              "jot \u2014 memo.txt \u2014 直接 学習OFF \u2014 保存しました 14:05");
     close_window();
     EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
 }
@@ -951,7 +984,7 @@ TEST_F(SdlWindowTest, TheTitleShowsTheHostsName) {
     work_.write("my-notes-2027.md", "notes\r\n");
     for (const std::string name : {"my-notes-2027.md", "日記.txt"}) {
         SCOPED_TRACE(name);
-        open_window_in(work_, {}, name);
+        open_window_in(work_, {}, nullptr, name);
         const std::string modified = "jot \u2014 " + name + " 修正 \u2014 直接 学習ON";
         type({"F10", "a"});
         EXPECT_EQ(wait_for_title(modified), modified);
@@ -967,16 +1000,72 @@ TEST_F(SdlWindowTest, TheTitleShowsTheHostsName) {
 TEST_F(SdlWindowTest, SaveAsFromAReadOnlyFileRenamesTheTitle) {
     work_.write("ro.txt", "ro\r\n");
     chmod(work_.file("ro.txt").c_str(), 0444);
-    open_window_in(work_, {}, "ro.txt");
+    open_window_in(work_, {}, nullptr, "ro.txt");
     const std::string read_only = "jot \u2014 ro.txt 読専 \u2014 かな 学習ON";
     EXPECT_EQ(wait_for_title(read_only), read_only);
     type({"F10", "a", "shift+F2", "c", "o", "p", "y", "period", "t", "x", "t", "Return"});
-    const std::string saved_as = "jot \u2014 copy.txt \u2014 直接 学習ON";
+    // Told as any save is, with its time.
+    const std::string saved_as = "jot \u2014 copy.txt \u2014 直接 学習ON \u2014 保存しました 14:05";
     EXPECT_EQ(wait_for_title(saved_as), saved_as);
     type({"F3"});
     EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
     EXPECT_EQ(work_.read("copy.txt"), "aro\r\n");
     EXPECT_EQ(work_.read("ro.txt"), "ro\r\n");
+}
+
+// A save is told in the title with its time, a failed one until the key after it (which also
+// ends the program's message of it).
+TEST_F(SdlWindowTest, TheTitleTellsOfASaveAndOfAFailedOneUntilTheNextKey) {
+    const std::string before = "jot \u2014 memo.txt 修正 \u2014 直接 学習ON";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::string told;
+        std::string after_next_key;
+    };
+    const std::vector<Case> cases = {
+        {"a save",
+         {},
+         "jot \u2014 memo.txt \u2014 直接 学習ON \u2014 保存しました 14:05",
+         "jot \u2014 memo.txt 修正 \u2014 直接 学習ON \u2014 保存しました 14:05"},
+        {"a save whose file cannot be made",
+         {"--fail-dos=create"},
+         before + " \u2014 保存できませんでした 14:05",
+         before},
+        {"a save whose write fails",
+         {"--fail-dos=write"},
+         before + " \u2014 保存できませんでした 14:05",
+         before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir work;
+        open_window_in(work, c.options);
+        type({"F10", "x"});
+        EXPECT_EQ(wait_for_title(before), before);
+        type({"F2", "y"});
+        EXPECT_EQ(wait_for_title(c.told), c.told);
+        type({"z"});
+        EXPECT_EQ(wait_for_title(c.after_next_key), c.after_next_key);
+        EXPECT_EQ(work.exists("memo.txt"), c.options.empty());
+        type({"F3", "n"});
+        EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+    }
+}
+
+// A text kept by an earlier run is named in the title all along, as on the message line.
+TEST_F(SdlWindowTest, TheTitleNamesATextKeptByAnEarlierRun) {
+    work_.write("memo.txt.save", "kept");
+    open_window();
+    const std::string named =
+        "jot \u2014 memo.txt \u2014 かな 学習ON \u2014 前回の退避: memo.txt.save";
+    EXPECT_EQ(wait_for_title(named), named);
+    type({"F10", "x"});
+    const std::string still =
+        "jot \u2014 memo.txt 修正 \u2014 直接 学習ON \u2014 前回の退避: memo.txt.save";
+    EXPECT_EQ(wait_for_title(still), still);
+    type({"F3", "n"});
+    EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
 }
 
 // --legend: a line of the function keys in the ROM font below the screen, scaled with it.
@@ -994,6 +1083,169 @@ TEST_F(SdlWindowTest, TheLegendStandsBelowTheScreen) {
     EXPECT_EQ(wait_for_picture("{F10}", with_legend, frontend::kLcdPalette, &legend), "");
     close_window();
     EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+}
+
+// What a headless run of a key script leaves: the screen at its last wait, the text saved and
+// the dictionary (which learning rewrites).
+struct Outcome {
+    Screen screen;
+    std::string text;
+    std::string dictionary;
+};
+
+std::size_t keys_in(const std::string& script) {
+    const auto parsed = machine::parse_key_script(script);
+    const auto* keys = std::get_if<std::vector<machine::ScriptKey>>(&parsed);
+    EXPECT_NE(keys, nullptr) << "not a key script: " << script;
+    return keys != nullptr ? keys->size() : 0;
+}
+
+// The window typed into one key at a time from the key cases' fixture (the notes file, the
+// dictionary), against the headless run of the same keys: after every key, once the window has
+// handed the key to the program and shows the frame of its next wait, its pixels are the
+// headless screen; at the end the saved text and the dictionary are the headless run's.
+class SdlWindowKeysTest : public SdlWindowTest {
+  protected:
+    Outcome headless(const std::string& keys) {
+        TempDir c;
+        make_c_drive(c, {.lines = fixture_dictionary()});
+        TempDir work;
+        work.write("memo.txt", fixture_text());
+        const std::string pbm = work.file("screen.pbm");
+        run_process("jot",
+                    {"--frontend=headless", "--keys=" + keys, "--screen=" + pbm,
+                     "--data=" + c.path(), "--", "memo.txt"},
+                    work.path());
+        std::optional<Screen> screen = read_pbm(pbm);
+        EXPECT_TRUE(screen) << "the headless run wrote no screen after " << keys;
+        return {screen.value_or(Screen{std::string(kScreenLineBytes * kScreenHeight, '\0')}),
+                work.read("memo.txt"), c.read("dic/jisyo.dic")};
+    }
+
+    // The window's frame once it has handed the program `keys` keys; nothing when it never
+    // does within the limit.
+    std::optional<Shot> shot_after(std::size_t keys) {
+        const auto deadline = std::chrono::steady_clock::now() + kPictureLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            // The header alone, until it says the frame has come.
+            if (shot_keys().value_or(0) >= keys) {
+                std::optional<Shot> shot = read_ppm(shot_file());
+                if (shot && shot->keys_read >= keys) return shot;
+            }
+            std::this_thread::sleep_for(kShotPollPause);
+        }
+        return std::nullopt;
+    }
+
+    // The number of keys in the shot's header.
+    std::optional<std::uint64_t> shot_keys() {
+        std::ifstream in(shot_file(), std::ios::binary);
+        std::string magic;
+        std::string comment;
+        if (!std::getline(in, magic) || magic != "P6" || !std::getline(in, comment) ||
+            comment.rfind(frontend::kShotKeysComment, 0) != 0)
+            return std::nullopt;
+        return std::stoull(comment.substr(std::strlen(frontend::kShotKeysComment)));
+    }
+
+    // Nothing when the window after the script's keys shows what the headless run does.
+    std::string compare_after(const std::string& script) {
+        const std::size_t keys = keys_in(script);
+        const std::optional<Shot> shot = shot_after(keys);
+        if (!shot) return "the window never handled the keys of " + script;
+        if (shot->keys_read != keys)
+            return "the window handed " + std::to_string(shot->keys_read) + " keys for the " +
+                   std::to_string(keys) + " of " + script;
+        const std::string why =
+            difference(*shot, headless(script).screen, kAtScale2, frontend::kLcdPalette);
+        return why.empty() ? "" : "after " + script + ": " + why;
+    }
+
+    // Types the steps one by one into a window on a fresh copy of the fixture, comparing after
+    // each; then saves (or, when the last step ended the run, waits for its end) and compares
+    // the files.
+    void type_and_compare(const std::vector<KeyStep>& steps, bool ends) {
+        TempDir drive;
+        make_c_drive(drive, {.lines = fixture_dictionary()});
+        TempDir work;
+        work.write("memo.txt", fixture_text());
+        open_window_in(work, {}, &drive);
+        std::string script;
+        ASSERT_EQ(compare_after(script), "");
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            script += steps[i].script;
+            type_key(steps[i].xdotool);
+            if (ends && i + 1 == steps.size()) break;
+            ASSERT_EQ(compare_after(script), "") << "key " << i + 1 << ": " << steps[i].xdotool;
+        }
+        if (ends) {
+            const std::optional<int> status = wait_for_end();
+            ASSERT_TRUE(status) << "the run did not end after " << script;
+            EXPECT_EQ(exit_status(status), 0) << scratch_.read("jot.err");
+        } else {
+            for (const auto& [name, key] : {std::pair{"F2", "{F2}"}, std::pair{"y", "y"}}) {
+                script += key;
+                type_key(name);
+                ASSERT_EQ(compare_after(script), "");
+            }
+        }
+        const Outcome want = headless(script);
+        EXPECT_EQ(work.read("memo.txt"), want.text) << "after " << script;
+        EXPECT_EQ(drive.read("dic/jisyo.dic"), want.dictionary) << "after " << script;
+    }
+
+    // Ends the window of a case, however far it came.
+    void end_window() {
+        if (jot_ > 0) end_process(jot_);
+        jot_ = -1;
+    }
+};
+
+// The key cases in a few shards, run side by side: a window for each case.
+constexpr std::size_t kKeyShards = 8;
+
+class SdlWindowKeyCases : public SdlWindowKeysTest,
+                          public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(SdlWindowKeyCases, EveryKeyDoesWhatItDoesInAKeyScript) {
+    const std::vector<KeyCase>& cases = key_cases();
+    for (std::size_t i = GetParam(); i < cases.size(); i += kKeyShards) {
+        SCOPED_TRACE(cases[i].what);
+        type_and_compare(cases[i].steps, cases[i].ends);
+        end_window();
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SdlWindowKeyCases, ::testing::Range<std::size_t>(0, kKeyShards));
+
+// A random editing session, typed into the window one key at a time: after every key the
+// window shows the video memory of the same keys. The suite runs one seed; JOT_WINDOW_SEEDS=N
+// runs seeds 1 to N besides, sessions of 15 to 45 keys.
+constexpr std::uint32_t kSuiteSeed = 28;
+constexpr std::size_t kSuiteSessionKeys = 45;
+constexpr const char* kSeedsVariable = "JOT_WINDOW_SEEDS";
+constexpr std::size_t kShortestSession = 15;
+constexpr std::size_t kSessionLengths = 31;  // 15 to 45 keys
+
+TEST_F(SdlWindowKeysTest, TheWindowShowsTheVideoMemoryAfterEveryKeyOfARandomSession) {
+    const std::vector<KeyStep> steps = random_session(kSuiteSeed, kSuiteSessionKeys);
+    SCOPED_TRACE("seed " + std::to_string(kSuiteSeed) + ": " + script_of(steps));
+    type_and_compare(steps, false);
+}
+
+TEST_F(SdlWindowKeysTest, ManyRandomSessions) {
+    const char* seeds = std::getenv(kSeedsVariable);
+    if (seeds == nullptr) GTEST_SKIP() << "set " << kSeedsVariable << "=N to run N sessions";
+    const unsigned long count = std::strtoul(seeds, nullptr, 10);
+    for (std::uint32_t seed = 1; seed <= count; ++seed) {
+        const std::vector<KeyStep> steps =
+            random_session(seed, kShortestSession + seed % kSessionLengths);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + script_of(steps));
+        type_and_compare(steps, false);
+        end_window();
+        if (HasFatalFailure()) return;
+    }
 }
 
 TEST(SdlWindowWithoutDisplay, JotSaysWhyThereIsNoWindowAndEnds) {

@@ -190,13 +190,20 @@ TEST_F(StartupTest, ANewFileNamedInAnotherDirectoryIsSavedThere) {
     }
 }
 
+// However its DOS path is written: the program, started in the file's directory, is handed a
+// path that still names the file from there.
 TEST_F(StartupTest, AnExistingFileIsLoadedAndSavedWhereItIs) {
     work_.write("work/memo.txt", "old");
-    const auto r = run({"D:\\work\\memo.txt", "ignored.txt"}, {}, "{F10}x{F3}y");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(work_.read("work/memo.txt"), "xold");
-    EXPECT_FALSE(work_.exists("memo.txt"));
-    EXPECT_FALSE(work_.exists("ignored.txt"));
+    std::string text = "old";
+    for (const char* name : {"D:\\work\\memo.txt", "work\\memo.txt", "D:work\\memo.txt"}) {
+        SCOPED_TRACE(name);
+        const auto r = run({name, "ignored.txt"}, {}, "{F10}x{F3}y");
+        EXPECT_EQ(r.status, 0);
+        text = "x" + text;
+        EXPECT_EQ(work_.read("work/memo.txt"), text);
+        EXPECT_FALSE(work_.exists("memo.txt"));
+        EXPECT_FALSE(work_.exists("ignored.txt"));
+    }
 }
 
 TEST_F(StartupTest, AHostPathReachesTheProgramAsTheSameFile) {
@@ -270,7 +277,9 @@ TEST_F(StartupTest, AFileTooLargeIsRefusedRatherThanCutShort) {
     const std::string big(16001, 'x');
     work_.write("big.txt", big);
     const auto r = run({"big.txt"}, {}, "{F2}y{F3}");
-    EXPECT_EQ(r.out, "\nFile too large [big.txt] (16000 bytes at most)\n");
+    EXPECT_EQ(r.out,
+              "\nFile too large [big.txt] (16001 bytes as Shift-JIS with CR LF line ends; "
+              "16000 bytes at most)\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(work_.read("big.txt"), big);
 }

@@ -2,240 +2,32 @@
 // what tmux shows after each key is what the headless front end reads from the screen for the
 // same keys, a save writes the file, and a hang-up keeps a modified text beside its file.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "support/c_drive.hpp"
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
+#include "support/key_steps.hpp"
 #include "support/temp_dir.hpp"
+#include "support/tmux_jot.hpp"
 
 namespace jot::test {
 namespace {
 
-using std::chrono::milliseconds;
-
-// Generous bounds for a loaded machine; no test depends on how fast anything is.
-constexpr milliseconds kScreenLimit{30000};
-constexpr milliseconds kRetryPause{50};
-constexpr int kPaneColumns = 80;
-constexpr int kPaneRows = 24;
-constexpr int kScreenRows = 12;
-constexpr int kStatusRow = 12;
-constexpr int kCellWidth = 8;
-constexpr int kRowHeight = 16;
+constexpr int kScreenRows = kTmuxScreenRows;
+constexpr int kStatusRow = kTmuxStatusRow;
 constexpr std::string_view kFile = "MEMO.TXT";
-
-bool in_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-struct CommandResult {
-    bool ok = false;  // ran and exited with 0
-    std::string out;
-};
-
-// Runs tmux with args, in a UTF-8 locale so that its server measures characters as jot does.
-CommandResult run_tmux(const std::vector<std::string>& args) {
-    int out_pipe[2];
-    if (pipe(out_pipe) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("LANG", "C.UTF-8", 1);
-        unsetenv("TMUX");
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(out_pipe[1], 1);
-        dup2(null, 2);
-        close(out_pipe[0]);
-        close(out_pipe[1]);
-        std::vector<char*> argv{const_cast<char*>("tmux")};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp("tmux", argv.data());
-        _exit(127);
-    }
-    close(out_pipe[1]);
-    CommandResult result;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(out_pipe[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        result.out.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out_pipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return result;
-}
-
-std::string quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
-// What the screen shows in terminal terms: rows 0-11, the cursor's row and column.
-struct ShownScreen {
-    std::vector<std::string> rows;
-    std::optional<std::pair<int, int>> cursor;
-    friend bool operator==(const ShownScreen&, const ShownScreen&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const ShownScreen& s) {
-    for (const std::string& row : s.rows)
-        out << "|" << row << "\n";
-    if (s.cursor) return out << "cursor row " << s.cursor->first << " column " << s.cursor->second;
-    return out << "cursor hidden";
-}
-
-// The headless screen text as the terminal should show it.
-ShownScreen from_screen_text(const std::string& text) {
-    ShownScreen shown;
-    for (int r = 0; r < kScreenRows; ++r)
-        shown.rows.push_back(screen_row(text, r));
-    const std::string cursor_line = screen_row(text, kScreenRows);
-    int x = 0, y = 0;
-    if (std::sscanf(cursor_line.c_str(), "cursor x=%d y=%d", &x, &y) == 2)
-        shown.cursor = std::pair{y / kRowHeight, x / kCellWidth};
-    return shown;
-}
-
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-// jot --frontend=terminal in a tmux session of its own, on a server of its own whose socket
-// goes with the test's directory. The terminal takes a UTF-8 locale; the texts stay Shift-JIS,
-// as the headless runs they are compared with write them under the C locale.
-class TmuxJot {
-  public:
-    TmuxJot(const std::string& cwd, const std::string& c_drive, const std::string& err_file,
-            const std::string& file = std::string(kFile))
-        : socket_(socket_dir_.file("tmux")) {
-        const std::string command =
-            "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + quoted(std::string(JOT_BINARY_DIR) + "/jot") +
-            " --frontend=terminal --encoding=sjis --data=" + quoted(c_drive) + " -- " +
-            quoted(file) + " 2>" + quoted(err_file);
-        started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(kPaneColumns),
-                         "-y", std::to_string(kPaneRows), "-c", cwd, command})
-                       .ok;
-    }
-    ~TmuxJot() { tmux({"kill-server"}); }
-    TmuxJot(const TmuxJot&) = delete;
-    TmuxJot& operator=(const TmuxJot&) = delete;
-
-    bool started() const { return started_; }
-
-    // Sends tmux key names, or text as it is.
-    bool send(const std::string& keys, bool literal) {
-        std::vector<std::string> args{"send-keys", "-t", "0"};
-        if (literal) args.push_back("-l");
-        args.push_back(keys);
-        return tmux(args).ok;
-    }
-
-    std::vector<std::string> pane_lines() {
-        std::vector<std::string> lines;
-        std::istringstream in(tmux({"capture-pane", "-p", "-t", "0"}).out);
-        std::string line;
-        while (std::getline(in, line))
-            lines.push_back(trimmed(line));
-        lines.resize(kPaneRows);
-        return lines;
-    }
-
-    ShownScreen shown() {
-        ShownScreen s;
-        const std::vector<std::string> lines = pane_lines();
-        s.rows.assign(lines.begin(), lines.begin() + kScreenRows);
-        int x = 0, y = 0, visible = 0;
-        const std::string cursor =
-            tmux({"display-message", "-p", "-t", "0", "#{cursor_x} #{cursor_y} #{cursor_flag}"})
-                .out;
-        if (std::sscanf(cursor.c_str(), "%d %d %d", &x, &y, &visible) == 3 && visible)
-            s.cursor = std::pair{y, x};
-        return s;
-    }
-
-    // Waits, within the limit, for the pane to show expected; what it shows at the end.
-    ShownScreen wait_for(const ShownScreen& expected) {
-        const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
-        ShownScreen now = shown();
-        while (now != expected && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(kRetryPause);
-            now = shown();
-        }
-        return now;
-    }
-
-    std::optional<pid_t> jot_pid() {
-        const CommandResult r = tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"});
-        if (!r.ok) return std::nullopt;
-        return static_cast<pid_t>(std::atoi(r.out.c_str()));
-    }
-
-    // Pastes text as a terminal does when its user pastes: bracketed, as jot asked for.
-    bool paste(const std::string& text) {
-        return tmux({"set-buffer", "-b", "typing", "--", text}).ok &&
-               tmux({"paste-buffer", "-p", "-d", "-b", "typing", "-t", "0"}).ok;
-    }
-
-    std::string status_line() { return pane_lines()[kStatusRow]; }
-
-    bool resize(int columns, int rows) {
-        return tmux({"resize-window", "-t", "0", "-x", std::to_string(columns), "-y",
-                     std::to_string(rows)})
-            .ok;
-    }
-    bool kill_session() { return tmux({"kill-session", "-t", "0"}).ok; }
-    bool session_exists() { return tmux({"has-session", "-t", "0"}).ok; }
-
-  private:
-    CommandResult tmux(std::vector<std::string> args) {
-        args.insert(args.begin(), {"-u", "-S", socket_});
-        return run_tmux(args);
-    }
-
-    TempDir socket_dir_;
-    std::string socket_;
-    bool started_ = false;
-};
-
-// One key or text: as a key script has it, and as tmux sends it.
-struct Step {
-    std::string script;
-    std::string tmux_keys;
-    bool literal = false;  // tmux_keys is text, not key names
-};
-
-Step key(std::string script, std::string tmux_name) {
-    return {std::move(script), std::move(tmux_name), false};
-}
+constexpr std::string_view kClock = kTmuxClock;
 
 // ASCII text as a paste brings it: each character a key of scan code 0, line ends Enter's code.
 std::string pasted_ascii(const std::string& text) {
@@ -246,19 +38,6 @@ std::string pasted_ascii(const std::string& text) {
         script += raw;
     }
     return script;
-}
-Step text(std::string typed) {
-    return {typed, typed, true};
-}
-
-template <typename Predicate>
-bool wait_until(Predicate done) {
-    const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(kRetryPause);
-    }
-    return true;
 }
 
 class TerminalTmuxTest : public ::testing::Test {
@@ -281,8 +60,10 @@ class TerminalTmuxTest : public ::testing::Test {
 
     // Types the steps one by one, each time waiting for the screen the headless run shows
     // after the same keys and comparing the two.
+    // The status line ends with status_end.
     void type_and_compare(TmuxJot& jot, const std::vector<Step>& steps,
-                          const std::string& original = "") {
+                          const std::string& original = "",
+                          const std::string& status_end = "F3 exit  Alt+I size") {
         std::string script;
         for (const Step& step : steps) {
             script += step.script;
@@ -290,7 +71,11 @@ class TerminalTmuxTest : public ::testing::Test {
             const ShownScreen expected = headless_screen(script, original);
             ASSERT_EQ(jot.wait_for(expected), expected) << "after " << script;
         }
-        EXPECT_NE(jot.pane_lines()[kStatusRow].find("F3 exit"), std::string::npos);
+        const std::string status = jot.pane_lines()[kStatusRow];
+        EXPECT_TRUE(
+            status.size() >= status_end.size() &&
+            status.compare(status.size() - status_end.size(), std::string::npos, status_end) == 0)
+            << status;
     }
 
     TempDir c_drive_;
@@ -330,15 +115,95 @@ TEST_F(TerminalTmuxTest, ThePaneShowsWhatTheHeadlessScreenShows) {
     for (const auto& [what, steps] : sessions) {
         SCOPED_TRACE(what);
         TempDir work;
-        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"));
+        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile);
         ASSERT_TRUE(jot.started());
         type_and_compare(jot, steps);
         if (HasFatalFailure()) return;
     }
 }
 
+// The key cases (support/key_steps.hpp) the terminal has keys for, in tmux from the cases' notes
+// file and dictionary, against the headless run of the same key script: the same screen after
+// every key, then the same saved text and dictionary.
+class TerminalKeyCases : public ::testing::TestWithParam<std::size_t> {
+  protected:
+    void SetUp() override {
+        if (!in_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+    }
+
+    struct Outcome {
+        ShownScreen screen;
+        std::string text;
+        std::string dictionary;
+    };
+
+    static Outcome headless(const std::string& script) {
+        TempDir c;
+        make_c_drive(c, {.lines = fixture_dictionary()});
+        TempDir work;
+        work.write(kFile, fixture_text());
+        Session s;
+        s.data_dir = c.path();
+        s.keys = script;
+        s.program_args = {std::string(kFile)};
+        const SessionResult r = run_session(s, work.path());
+        return {from_screen_text(r.screen_text), work.read(kFile), c.read("dic/jisyo.dic")};
+    }
+
+    static bool terminal_has_keys(const KeyCase& c) {
+        return std::all_of(c.steps.begin(), c.steps.end(),
+                           [](const KeyStep& s) { return !s.tmux.empty(); });
+    }
+
+    void type_and_compare(const KeyCase& c) {
+        TempDir drive;
+        make_c_drive(drive, {.lines = fixture_dictionary()});
+        TempDir work;
+        work.write(kFile, fixture_text());
+        TmuxJot jot(work.path(), drive.path(), work.file("err"), kFile);
+        ASSERT_TRUE(jot.started());
+        std::vector<KeyStep> steps = c.steps;
+        if (!c.ends) {
+            steps.push_back(named_key("{F2}", "F2", "F2"));
+            steps.push_back(typed("y").front());
+        }
+        // Keys sent before the editor has the terminal would meet the shell's line discipline
+        // (Ctrl+C ending the editor).
+        std::string script;
+        const ShownScreen opened = headless(script).screen;
+        ASSERT_EQ(jot.wait_for(opened), opened) << "at the start";
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            script += steps[i].script;
+            ASSERT_TRUE(jot.send(steps[i].tmux, steps[i].tmux_literal)) << steps[i].tmux;
+            if (c.ends && i + 1 == steps.size()) break;
+            const ShownScreen expected = headless(script).screen;
+            ASSERT_EQ(jot.wait_for(expected), expected) << "after " << script;
+        }
+        if (c.ends) {
+            ASSERT_TRUE(wait_until([&] { return !jot.session_exists(); })) << "after " << script;
+        }
+        const Outcome want = headless(script);
+        EXPECT_EQ(work.read(kFile), want.text) << "after " << script;
+        EXPECT_EQ(drive.read("dic/jisyo.dic"), want.dictionary) << "after " << script;
+    }
+};
+
+constexpr std::size_t kKeyShards = 6;
+
+TEST_P(TerminalKeyCases, EveryKeyDoesWhatItDoesInAKeyScript) {
+    const std::vector<KeyCase>& cases = key_cases();
+    for (std::size_t i = GetParam(); i < cases.size(); i += kKeyShards) {
+        if (!terminal_has_keys(cases[i])) continue;
+        SCOPED_TRACE(cases[i].what);
+        type_and_compare(cases[i]);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, TerminalKeyCases, ::testing::Range<std::size_t>(0, kKeyShards));
+
 TEST_F(TerminalTmuxTest, ATooSmallTerminalAsksForMoreAndTheScreenComesBack) {
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     type_and_compare(jot, {key("{F10}", "F10"), text("abc")});
     if (HasFatalFailure()) return;
@@ -367,10 +232,13 @@ TEST_F(TerminalTmuxTest, ASaveWritesTheFile) {
     const std::string saved = headless.read(kFile);
     ASSERT_EQ(saved.substr(0, 5), "abc\r\n");
 
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
-    type_and_compare(jot, {key("{F10}", "F10"), text("abc"), key("{Enter}", "Enter"),
-                           key("{F2}", "F2"), text("y")});
+    // The message line says nothing of the save (it is the headless one); the status line does.
+    type_and_compare(
+        jot,
+        {key("{F10}", "F10"), text("abc"), key("{Enter}", "Enter"), key("{F2}", "F2"), text("y")},
+        "", "保存しました " + std::string(kClock));
     if (HasFatalFailure()) return;
     EXPECT_EQ(work_.read(kFile), saved);
     // F3 on the saved text ends jot at once, and the terminal with it.
@@ -400,7 +268,7 @@ TEST_F(TerminalTmuxTest, AHangUpKeepsTheModifiedTextBesideItsFile) {
         SCOPED_TRACE(what);
         TempDir work;
         work.write(kFile, original);
-        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"));
+        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile);
         ASSERT_TRUE(jot.started());
         type_and_compare(jot, steps, original);
         if (HasFatalFailure()) return;
@@ -419,11 +287,41 @@ TEST_F(TerminalTmuxTest, AHangUpKeepsTheModifiedTextBesideItsFile) {
     }
 }
 
+// The screen with its rows' blanks left out: a terminal may show a character of two cells in
+// one column (① is one of East Asian width "ambiguous") with a blank column behind it.
+ShownScreen without_blanks(ShownScreen s) {
+    for (std::string& row : s.rows)
+        std::erase(row, ' ');
+    return s;
+}
+
+// Characters font.14 has no glyph of are drawn as 〓, and the terminal shows them as the
+// characters they are, as the screen text reads them, beside a real 〓.
+TEST_F(TerminalTmuxTest, ACharacterWithoutAGlyphIsShownAsItself) {
+    const std::string original = "\x87\x40\xFB\xFC\x81\xAC\r\n";  // ①髙〓, Shift-JIS
+    TempDir work;
+    work.write(kFile, original);
+    TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile);
+    ASSERT_TRUE(jot.started());
+    std::string script;
+    for (const Step& step : {key("{Right}", "Right"), key("{F10}", "F10"), text("z")}) {
+        script += step.script;
+        ASSERT_TRUE(jot.send(step.tmux_keys, step.literal)) << step.tmux_keys;
+        const ShownScreen expected = without_blanks(headless_screen(script, original));
+        ShownScreen shown;
+        EXPECT_TRUE(wait_until([&] { return (shown = without_blanks(jot.shown())) == expected; }))
+            << "after " << script << "\n"
+            << shown << "\nexpected\n"
+            << expected;
+    }
+    EXPECT_EQ(without_blanks(jot.shown()).rows[0], "①z髙〓↵");
+}
+
 // Text from outside: tmux send-keys -l with characters beyond ASCII (as an input method or a
 // paste without brackets types them), and a bracketed paste, whose ASCII is text too, never
 // romaji; both in kana mode. The headless run types the same text through its key script.
 TEST_F(TerminalTmuxTest, TextFromOutsideGoesInAsItIs) {
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     const std::string pasted = "abc\nkanji\n";
     std::vector<Step> steps = {text("日本語テスト"), text("ka"), text("日"),
@@ -450,7 +348,7 @@ TEST_F(TerminalTmuxTest, TextFromOutsideGoesInAsItIs) {
 TEST_F(TerminalTmuxTest, APastePastTheCapacityStopsThere) {
     const std::string original(15998, 'x');
     work_.write(kFile, original);
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     type_and_compare(jot, {key("{C-e}", "C-e")}, original);
     if (HasFatalFailure()) return;
@@ -465,7 +363,7 @@ TEST_F(TerminalTmuxTest, APastePastTheCapacityStopsThere) {
 // The status line shows the indicators the program lights and the file's name, always current;
 // characters without a code are noted there until the next key.
 TEST_F(TerminalTmuxTest, TheStatusLineShowsTheIndicators) {
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     auto shows = [&](std::vector<std::string> parts, std::vector<std::string> absent) {
         return wait_until([&] {
@@ -581,6 +479,95 @@ TEST_F(TerminalTmuxTest, AFileThatAppearsUnderANewTextsNameIsLeftAlone) {
     EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
     EXPECT_EQ(work_.read("notes/MEMO.TXT"), "precious\r\n");
     EXPECT_EQ(names_in(work_.path() + "/notes"), std::vector<std::string>{"MEMO.TXT"});
+}
+
+// A save is told on the status line, with the time; a failed one until the key after it, which
+// also ends the program's message of it. The message line is the headless one all along. A save
+// under another name (Shift+F2) is told as any save.
+TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey) {
+    const std::string saved = "保存しました " + std::string(kClock);
+    const std::string failed = "保存できませんでした " + std::string(kClock);
+    struct Send {
+        std::string tmux_keys;
+        bool literal;
+    };
+    const std::vector<Send> save = {{"F2", false}, {"y", true}};
+    const std::vector<Send> save_as = {{"S-F2", false}, {"COPY.TXT", true}, {"Enter", false}};
+    struct Case {
+        const char* what;
+        std::string options;
+        std::vector<Send> sends;
+        std::string script;                  // the same keys for the headless run
+        std::string saved_as;                // the file the save writes
+        std::optional<std::string> content;  // what it holds then; nothing: it is not there
+        std::string told;
+        std::string after_next_key;
+    };
+    const std::vector<Case> cases = {
+        {"a save", "", save, "{F2}y", std::string(kFile), "xold", saved, saved},
+        {"a save whose unique file cannot be made", "--fail-dos=create", save, "{F2}y",
+         std::string(kFile), "old", failed, "F3 exit  Alt+I size"},
+        {"a save whose write fails", "--fail-dos=write", save, "{F2}y", std::string(kFile), "old",
+         failed, "F3 exit  Alt+I size"},
+        {"a save whose rename fails", "--fail-dos=rename", save, "{F2}y", std::string(kFile), "old",
+         failed, "F3 exit  Alt+I size"},
+        {"a save under another name", "", save_as, "{S-F2}COPY.TXT{Enter}", "COPY.TXT", "xold",
+         saved, saved},
+        {"a save under another name whose file cannot be made", "--fail-dos=create", save_as,
+         "{S-F2}COPY.TXT{Enter}", "COPY.TXT", std::nullopt, failed, "F3 exit  Alt+I size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir work;
+        work.write(kFile, "old");
+        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile, kPaneRows, c.options);
+        ASSERT_TRUE(jot.started());
+        // Not told before a save.
+        type_and_compare(jot, {key("{F10}", "F10"), text("x")}, "old");
+        if (HasFatalFailure()) return;
+        for (const Send& send : c.sends)
+            ASSERT_TRUE(jot.send(send.tmux_keys, send.literal));
+        // The headless screen after the same keys, with the same failure.
+        auto headless_after = [&](const std::string& keys) {
+            Session s;
+            s.data_dir = c_drive_.path();
+            s.keys = keys;
+            if (!c.options.empty()) s.options = {c.options};
+            s.program_args = {std::string(kFile)};
+            TempDir headless;
+            headless.write(kFile, "old");
+            return from_screen_text(run_session(s, headless.path()).screen_text);
+        };
+        const ShownScreen expected = headless_after("{F10}x" + c.script);
+        ASSERT_EQ(jot.wait_for(expected), expected);
+        EXPECT_TRUE(wait_until([&] { return jot.status_line().ends_with(c.told); }))
+            << jot.status_line();
+        EXPECT_EQ(work.exists(c.saved_as) ? std::optional(work.read(c.saved_as)) : std::nullopt,
+                  c.content);
+        EXPECT_EQ(work.read(kFile), c.saved_as == kFile ? *c.content : "old");
+        // The next key: after a failure it ends the program's message too.
+        ASSERT_TRUE(jot.send("z", true));
+        const ShownScreen next = headless_after("{F10}x" + c.script + "z");
+        ASSERT_EQ(jot.wait_for(next), next);
+        EXPECT_TRUE(wait_until([&] { return jot.status_line().ends_with(c.after_next_key); }))
+            << jot.status_line();
+    }
+}
+
+// A text kept by an earlier run is named on the message line at the start, where it stays, not
+// only on standard error, which the terminal's screen hides.
+TEST_F(TerminalTmuxTest, TheMessageLineNamesATextKeptByAnEarlierRun) {
+    work_.write(kFile, "old");
+    work_.write(std::string(kFile) + ".save", "kept");
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
+    ASSERT_TRUE(jot.started());
+    const std::string told = "【MEMO.TXT】を開きました【前回の退避: MEMO.TXT.save】";
+    EXPECT_TRUE(wait_until([&] { return jot.pane_lines()[kScreenRows - 1] == told; }))
+        << jot.pane_lines()[kScreenRows - 1];
+    ASSERT_TRUE(jot.send("F3", false));
+    EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
+    EXPECT_NE(work_.read("err").find(work_.file(std::string(kFile) + ".save")), std::string::npos)
+        << work_.read("err");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The text files Linux users have, through the real executable: UTF-8 or Shift-JIS, LF or CR LF
 // line ends (or both), a byte order mark, each given back byte for byte by a save and in its own
-// form after an edit; the two-form characters; the refusal of a file that holds what Shift-JIS
-// cannot; the 16000-byte limit on the Shift-JIS form; new files in the locale's encoding; a
+// form after an edit; the two-form characters; the characters font.14 has no glyph of, drawn as
+// 〓 and read and saved as themselves; the refusal of a file that holds what Shift-JIS cannot;
+// the 16000-byte limit on the Shift-JIS form; new files in the locale's encoding; a
 // text its UTF-8 file cannot hold; the rescue of a UTF-8 text.
 
 #include <gtest/gtest.h>
@@ -51,9 +52,10 @@ class TextEncodingTest : public ::testing::Test {
     void SetUp() override { make_c_drive(c_, {.lines = {"かんじ /漢字/"}}); }
 
     SessionResult run(const std::string& keys, const Environment& environment = {},
-                      std::vector<std::string> options = {},
-                      const std::string& name = "notes.txt") {
+                      std::vector<std::string> options = {}, const std::string& name = "notes.txt",
+                      const std::string& executable = "jot") {
         Session s;
+        s.executable = executable;
         s.data_dir = c_.path();
         s.keys = keys;
         s.options = std::move(options);
@@ -104,6 +106,66 @@ TEST_F(TextEncodingTest, EveryFormIsSavedAsItWasAndEditedInItsOwnForm) {
     }
 }
 
+// The 16 x 14 block of a two-byte cell of screen row 0 in a --screen picture (P4, 640 x 200).
+std::string cell_pixels(const std::string& pbm, int x) {
+    const std::string header = "P4\n640 200\n";
+    constexpr int kLineBytes = 80;
+    constexpr int kRowTop = 4;
+    std::string block;
+    if (pbm.compare(0, header.size(), header) != 0) return block;
+    for (int line = kRowTop; line < kRowTop + 14; ++line) {
+        const std::size_t at = header.size() + static_cast<std::size_t>(line * kLineBytes + x / 8);
+        if (at + 2 <= pbm.size()) block += pbm.substr(at, 2);
+    }
+    return block;
+}
+
+// Characters code page 932 has and font.14 has no glyph of (NEC row 13, the IBM extensions and
+// NEC's selection of them) open, are drawn as 〓 pixel for pixel, read on the screen text as
+// themselves, and are saved byte for byte, in both editions.
+TEST_F(TextEncodingTest, ACharacterWithoutAGlyphIsDrawnAsTheMarkAndKeptAsItIs) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string keys;
+        std::string first_row;  // as the screen text reads it
+        int mark_x;             // where the real 〓 stands in it
+        std::string second_row;
+        std::string saved;
+    };
+    const std::string kFile = "①髙〓x\nⅡ纊\n";
+    const std::vector<Case> cases = {
+        {"UTF-8, saved unchanged", kFile, "{F2}y", "①髙〓x↵", 40, "Ⅱ纊↵", kFile},
+        {"UTF-8, typed into after them", kFile, "{Right}{Right}{F10}z{F2}y", "①髙z〓x↵", 48, "Ⅱ纊↵",
+         "①髙z〓x\nⅡ纊\n"},
+        {"Shift-JIS", "\x87\x40\xFB\xFC\x81\xAC\r\n", "{F2}y", "①髙〓↵", 40, "↵",
+         "\x87\x40\xFB\xFC\x81\xAC\r\n"},
+        {"Shift-JIS with 82F2h, the code behind ん, which is no character: the mark itself",
+         "\x82\xF2\x81\xAC\x87\x40\r\n", "{F2}y", "〓〓①↵", 24, "↵",
+         "\x82\xF2\x81\xAC\x87\x40\r\n"},
+    };
+    for (const std::string executable : {"jot", "jotram"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(executable + ": " + c.what);
+            work_.write("notes.txt", c.file);
+            const std::string pbm = work_.file("screen.pbm");
+            const auto r = run(c.keys, {}, {"--screen=" + pbm}, "notes.txt", executable);
+            EXPECT_EQ(r.status, kKeysRanOut);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(screen_row(r.screen_text, 0), c.first_row);
+            EXPECT_EQ(screen_row(r.screen_text, 1), c.second_row);
+            EXPECT_EQ(work_.read("notes.txt"), c.saved);
+            // The cells at x 8 and 24 show what the real 〓 shows, which is not blank.
+            const std::string picture = work_.read("screen.pbm");
+            const std::string mark = cell_pixels(picture, c.mark_x);
+            ASSERT_EQ(mark.size(), 28u);
+            EXPECT_NE(mark, std::string(28, '\0'));
+            EXPECT_EQ(cell_pixels(picture, 8), mark);
+            EXPECT_EQ(cell_pixels(picture, 24), mark);
+        }
+    }
+}
+
 TEST_F(TextEncodingTest, ATwoFormCharacterKeepsItsFormAndANewOneTakesTheFilesOrTheLocales) {
     struct Case {
         const char* what;
@@ -122,6 +184,33 @@ TEST_F(TextEncodingTest, ATwoFormCharacterKeepsItsFormAndANewOneTakesTheFilesOrT
         SCOPED_TRACE(c.what);
         work_.write("notes.txt", c.file);
         EXPECT_EQ(run("{C-e}~{Enter}{F2}y", c.environment).status, kKeysRanOut);
+        EXPECT_EQ(work_.read("notes.txt"), c.saved);
+    }
+}
+
+TEST_F(TextEncodingTest, ACharacterThatWasNotTypedKeepsItsFormWhereverTheEditsMoveIt) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string keys;
+        std::string saved;
+    };
+    const std::string kAtBothEnds = "{F10}Q{C-e}Z{F2}y";
+    const std::vector<Case> cases = {
+        {"one 〜 and two ～, Q typed at the start and Z at the end", "〜～～\n", kAtBothEnds,
+         "Q〜～～\nZ"},
+        {"the minus, the dash and the pound sign", "−－－ —―― £￡￡\n", kAtBothEnds,
+         "Q−－－ —―― £￡￡\nZ"},
+        {"the rest of the pairs, each form the fewer once", "‖∥∥ ¢￠￠ ¬￢￢ ∥‖‖\n", kAtBothEnds,
+         "Q‖∥∥ ¢￠￠ ¬￢￢ ∥‖‖\nZ"},
+        {"saved after each edit", "〜～～\n", "{F10}Q{F2}y{C-e}Z{F2}y", "Q〜～～\nZ"},
+        {"one typed takes the form the file uses most", "a〜b～c～\n",
+         "{F10}Q{F10}~{Enter}{C-e}{F10}Z{F2}y", "Q～a〜b～c～\nZ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        EXPECT_EQ(run(c.keys).status, kKeysRanOut);
         EXPECT_EQ(work_.read("notes.txt"), c.saved);
     }
 }
@@ -158,6 +247,11 @@ TEST_F(TextEncodingTest, AFileWithWhatShiftJisCannotHoldIsRefusedAndLeftAsItIs) 
          {},
          "jot: notes.txt: 1:1 \"é\" (U+00E9) has no Shift-JIS form; 2:1 byte FF is not UTF-8; "
          "the file is left as it is\n"},
+        {"UTF-8 cut inside its last character",
+         "日本語\n\xE6\x97",
+         {},
+         "jot: notes.txt: 2:1 bytes E6 97 (a UTF-8 character cut short at the end of the file); "
+         "the file is left as it is\n"},
         {"more than the first few",
          "éééééééé",
          {},
@@ -178,6 +272,36 @@ TEST_F(TextEncodingTest, AFileWithWhatShiftJisCannotHoldIsRefusedAndLeftAsItIs) 
         EXPECT_EQ(r.screen_text, "");
         EXPECT_EQ(work_.read("notes.txt"), c.file);
         EXPECT_EQ(names_in(work_.path()), std::vector<std::string>{"notes.txt"});
+    }
+}
+
+TEST_F(TextEncodingTest, AFileThatReadsInBothEncodingsOpensInTheLikelierOne) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string first_row;  // as the screen shows it
+        std::string edited;     // the file after kAppendOk
+    };
+    const std::vector<Case> cases = {
+        {"Shift-JIS that reads as UTF-8 with a character JIS lacks (臒l)",
+         sjis("threshold 閾値 = 0.5\n"), "threshold 閾値 = 0.5↵",
+         sjis("threshold 閾値 = 0.5\nok\n")},
+        {"Shift-JIS that reads as UTF-8 (慎h)", sjis("諷刺\n"), "諷刺↵", sjis("諷刺\nok\n")},
+        {"UTF-8 that reads as Shift-JIS", "日本\n", "日本↵", "日本\nok\n"},
+        {"UTF-8 kana that read as Shift-JIS", "あい\n", "あい↵", "あい\nok\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        const auto unchanged = run("{F2}y");
+        EXPECT_EQ(unchanged.status, kKeysRanOut);
+        EXPECT_EQ(unchanged.err, "");
+        EXPECT_EQ(screen_row(unchanged.screen_text, 0), c.first_row);
+        EXPECT_EQ(work_.read("notes.txt"), c.file);
+        EXPECT_EQ(run(kAppendOk).status, kKeysRanOut);
+        EXPECT_EQ(work_.read("notes.txt"), c.edited);
+        // And the file as saved opens the same way again.
+        EXPECT_EQ(screen_row(run("").screen_text, 0), c.first_row);
     }
 }
 
@@ -202,8 +326,70 @@ TEST_F(TextEncodingTest, TheSizeLimitCountsTheShiftJisForm) {
     work_.write("notes.txt", too_long);
     const auto refused = run("{F2}y");
     EXPECT_EQ(refused.status, 0);
-    EXPECT_EQ(refused.out, "\nFile too large [notes.txt] (16000 bytes at most)\n");
+    EXPECT_EQ(refused.out,
+              "\nFile too large [notes.txt] (16002 bytes as Shift-JIS with CR LF line ends; "
+              "16000 bytes at most)\n");
     EXPECT_EQ(work_.read("notes.txt"), too_long);
+}
+
+TEST_F(TextEncodingTest, TheSizeLimitCountsACrBeforeEachLfAndTheMessageSaysHowLongTheTextIs) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string message;  // empty: the file opens
+    };
+    const std::string line = std::string(14, 'x') + "\n";
+    std::string lf_15015;  // 1001 lines of 15 bytes: 16016 bytes with a CR before each LF
+    std::string lf_15000;  // 1000 such lines: 16000 bytes, which fits
+    for (int i = 0; i < 1000; ++i)
+        lf_15000 += line;
+    lf_15015 = lf_15000 + line;
+    std::string kana_lf;  // 7999 kana and a line end: 23998 bytes in UTF-8, 16000 held
+    for (int i = 0; i < 7999; ++i)
+        kana_lf += "あ";
+    kana_lf += "\n";
+    const std::string kTooLarge = "\nFile too large [notes.txt] (";
+    const std::vector<Case> cases = {
+        {"an LF file of 15015 bytes", lf_15015,
+         kTooLarge + "16016 bytes as Shift-JIS with CR LF line ends; 16000 bytes at most)\n"},
+        {"a Shift-JIS LF file of 15015 bytes", sjis(lf_15015),
+         kTooLarge + "16016 bytes as Shift-JIS with CR LF line ends; 16000 bytes at most)\n"},
+        {"an LF file of 15000 bytes, 16000 held", lf_15000, ""},
+        {"a UTF-8 file of 23998 bytes, 16000 held", kana_lf, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        const auto r = run("{C-i}");
+        EXPECT_EQ(r.out, c.message);
+        EXPECT_EQ(r.status, c.message.empty() ? kKeysRanOut : 0);
+        if (c.message.empty()) {
+            EXPECT_EQ(screen_row(r.screen_text, 11).find("【テキストサイズ = 16000 :"), 0u);
+        }
+        EXPECT_EQ(work_.read("notes.txt"), c.file);
+    }
+}
+
+TEST_F(TextEncodingTest, AByteOrderMarkStaysWhenTheTextIsEmpty) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string keys;
+        std::string saved;
+    };
+    const std::vector<Case> cases = {
+        {"a byte order mark alone, saved", kBom, "{F2}y", kBom},
+        {"a byte order mark alone, a line typed and taken out", kBom, "{F10}ab{BS}{BS}{F2}y", kBom},
+        {"every character deleted", kBom + "ab\n", "{Del}{Del}{Del}{F2}y", kBom},
+        {"every character deleted, CR LF", kBom + "あ\r\n", "{Del}{Del}{F2}y", kBom},
+        {"an empty file without one stays empty", "", "{F10}a{BS}{F2}y", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        EXPECT_EQ(run(c.keys, kUtf8Locale).status, kKeysRanOut);
+        EXPECT_EQ(work_.read("notes.txt"), c.saved);
+    }
 }
 
 TEST_F(TextEncodingTest, ANewFileTakesTheLocalesEncodingUnlessTheOptionNamesOne) {

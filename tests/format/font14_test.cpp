@@ -1,5 +1,5 @@
 // The font.14 layout: where each JIS code's record lies, both ways, and the editor's lookup,
-// which finds a record for every cell.
+// which draws every code with a record: its own or the stand-in's.
 
 #include <gtest/gtest.h>
 
@@ -61,30 +61,33 @@ TEST(Font14, EveryRecordMapsBackToItself) {
         ASSERT_EQ(record_of(jis), std::optional<std::size_t>(i)) << std::hex << jis;
         previous = jis;
     }
+    EXPECT_EQ(jis_of_glyph(kGlyphCount), std::nullopt);
 }
 
-// For an assigned code the editor's lookup is the record the font holds it in; every index the
-// lookup gives is a code's own under the table's inverse.
-TEST(Font14, TheEditorsLookupFindsEveryAssignedCodesRecord) {
-    std::size_t assigned = 0;
+// Of all 65536 two-byte codes, those of a lead byte and a trail byte whose JIS code font.14
+// holds are drawn with their own records, one code a record; every other code with the
+// stand-in's.
+TEST(Font14, EveryCodeIsDrawnWithItsOwnRecordOrTheStandIns) {
+    std::size_t own = 0;
     for (unsigned code = 0; code <= 0xFFFF; ++code) {
-        const auto jis = static_cast<std::uint16_t>(code);
-        const std::int32_t index = glyph_index(jis);
-        const unsigned cell = jis & 0xFF;
-        if ((jis >> 8) < kFirstCell || cell < kFirstCell || cell > kLastCell) {
-            EXPECT_EQ(index, -1) << std::hex << jis;
+        const auto sjis = static_cast<std::uint16_t>(code);
+        const auto lead = static_cast<std::uint8_t>(sjis >> 8);
+        const auto trail = static_cast<std::uint8_t>(sjis & 0xFF);
+        const std::size_t drawn = glyph_record(sjis);
+        ASSERT_LT(drawn, kGlyphCount) << std::hex << sjis;
+        const std::optional<std::size_t> record = is_lead_byte(lead) && is_trail_byte(trail)
+                                                      ? record_of(sjis_to_jis(sjis))
+                                                      : std::nullopt;
+        EXPECT_EQ(record_of_sjis(sjis), record) << std::hex << sjis;
+        if (!record) {
+            EXPECT_EQ(drawn, kStandInRecord) << std::hex << sjis;
             continue;
         }
-        ASSERT_GE(index, 0) << std::hex << jis;
-        if (const auto record = record_of(jis)) {
-            ++assigned;
-            EXPECT_EQ(static_cast<std::size_t>(index), *record) << std::hex << jis;
-        }
-        if (static_cast<std::size_t>(index) < kGlyphIndexEnd) {
-            EXPECT_EQ(glyph_index(*jis_of_glyph(static_cast<std::size_t>(index))), index);
-        }
+        ++own;
+        EXPECT_EQ(drawn, *record) << std::hex << sjis;
+        EXPECT_EQ(jis_to_sjis(*jis_of_glyph(drawn)), sjis) << std::hex << sjis;
     }
-    EXPECT_EQ(assigned, kGlyphCount);
+    EXPECT_EQ(own, kGlyphCount);
 }
 
 TEST(Font14, ShiftJisByTheCodeArithmetic) {

@@ -36,16 +36,14 @@ int row_top(int r) {
     return 4 + 16 * r;
 }
 
-// The JIS code of each record, as the program's glyph lookup finds records: the codes it
-// sends to the same record are unassigned ones, all below the character the record is for.
+// The JIS code of each record, as the program's glyph lookup finds records: the one code
+// drawn with it (the stand-in's record is 〓's own too).
 std::map<std::size_t, std::uint16_t> record_codes() {
     std::map<std::size_t, std::uint16_t> codes;
     for (unsigned row = 0x21; row <= 0x74; ++row) {
         for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
             const auto jis = static_cast<std::uint16_t>(row << 8 | cell);
-            const std::int16_t index = display::glyph_index(jis);
-            if (index >= 0 && static_cast<std::size_t>(index) < kRecords)
-                codes[static_cast<std::size_t>(index)] = jis;
+            if (format::record_of(jis)) codes[format::glyph_record(format::jis_to_sjis(jis))] = jis;
         }
     }
     return codes;
@@ -116,9 +114,9 @@ TEST_F(ScreenTextRoundTrip, EveryTwoByteGlyph) {
         const std::size_t end = std::min(records.size(), start + per_screen);
         for (std::size_t k = start; k < end; ++k) {
             const int slot = static_cast<int>(k - start);
-            font_.draw_glyph(codes.at(records[k]),
-                             static_cast<std::int16_t>(kTextLeft + 16 * (slot % kWideSlots)),
-                             static_cast<std::int16_t>(row_top(slot / kWideSlots)));
+            font_.draw_character(format::jis_to_sjis(codes.at(records[k])),
+                                 static_cast<std::int16_t>(kTextLeft + 16 * (slot % kWideSlots)),
+                                 static_cast<std::int16_t>(row_top(slot / kWideSlots)));
         }
         const ScreenText text = decoder_->decode(machine_.video());
         for (std::size_t k = start; k < end; ++k) {
@@ -164,8 +162,8 @@ TEST_F(ScreenTextRoundTrip, MixedRowWithCursorBar) {
         if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
             const auto sjis =
                 static_cast<std::uint16_t>(c << 8 | static_cast<std::uint8_t>(row[++i]));
-            font_.draw_glyph(format::sjis_to_jis(sjis), static_cast<std::int16_t>(x),
-                             static_cast<std::int16_t>(row_top(3)));
+            font_.draw_character(sjis, static_cast<std::int16_t>(x),
+                                 static_cast<std::int16_t>(row_top(3)));
             x += 16;
         } else {
             draw_narrow(c, x / 8, 3);
@@ -179,6 +177,45 @@ TEST_F(ScreenTextRoundTrip, MixedRowWithCursorBar) {
     const ScreenText text = decoder_->decode(machine_.video());
     EXPECT_EQ(text.rows[3], test::utf8(row) + "↵");
     EXPECT_EQ(text.cursor, (CursorPos{48, 48}));
+}
+
+// A code font.14 has no record of is drawn as 〓, pixel for pixel the real 〓, and reads as the
+// character it was drawn for by the note the drawing left under it; a note that lies under any
+// other glyph is an old one and changes nothing.
+TEST_F(ScreenTextRoundTrip, AStandInReadsAsTheCharacterItWasDrawnFor) {
+    // Shift-JIS code, what the cell reads as
+    const std::vector<std::pair<std::uint16_t, std::string>> cells = {
+        {0x8740, "①"},   // NEC row 13
+        {0x81AC, "〓"},  // the real one
+        {0xFBFC, "髙"},  // an IBM extension
+        {0xED40, "纊"},  // an NEC-selected IBM extension
+        {0x8220, "〓"},  // a lead byte before a blank: no character, so the mark itself
+        {0x82A0, "あ"},
+    };
+    const int y = row_top(5);
+    std::string expected;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        font_.draw_character(cells[k].first, static_cast<std::int16_t>(kTextLeft + 16 * k),
+                             static_cast<std::int16_t>(y));
+        expected += cells[k].second;
+    }
+    // An old note under あ, and under a one-byte character drawn where a stand-in was cleared.
+    machine_.video().note_stand_in(kTextLeft + 16 * 5, y, 0x8740);
+    machine_.video().note_stand_in(kTextLeft + 16 * 6, y, 0x8740);
+    draw_narrow('A', 1 + 2 * 6, 5);
+    const ScreenText text = decoder_->decode(machine_.video());
+    EXPECT_EQ(text.rows[5], expected + "A");
+    for (const std::size_t k : {0u, 2u, 3u, 4u}) {
+        for (int line = 0; line < 14; ++line) {
+            for (int px = 0; px < 16; ++px) {
+                const int x = kTextLeft + 16 * static_cast<int>(k) + px;
+                ASSERT_EQ(machine_.video().pixel(x, y + line),
+                          machine_.video().pixel(kTextLeft + 16 + px, y + line))
+                    << "cell " << k << " differs from the real 〓 at (" << px << ", " << line
+                    << ")";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "frontend/common/screen_tracker.hpp"
 #include "support/distinct_fonts.hpp"
 #include "support/editing_bench.hpp"
+#include "support/sjis.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -146,6 +147,70 @@ TEST(ScreenTracker, TracksTwoByteCharactersTypedAndDeletedInsideRows) {
         tracker.update(bench.machine.video());
         ASSERT_TRUE(same_text(tracker.text(), decoder.decode(bench.machine.video())))
             << "step " << step;
+    }
+}
+
+// A stand-in looks the same whatever code it was drawn for, and the same as a real 〓: only the
+// video memory's notes tell them apart. The tracker sees a changed note as a change of the row
+// though no pixel changed, and a scroll moves the notes with the rows.
+TEST(ScreenTracker, TellsStandInsApartByTheNotesUnderThem) {
+    const std::string circled_one = "\x87\x40";  // ①, NEC row 13: no record in font.14
+    const std::string taka = "\xFB\xFC";         // 髙, an IBM extension: none either
+    const std::string geta = "\x81\xAC";         // 〓 itself
+    const std::string pieces[] = {circled_one, taka, geta};
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += pieces[i % 3] + "x\r\n";
+    EditingBench bench;
+    bench.load(text);
+    const ScreenDecoder& decoder = test::distinct_font_decoder();
+    ScreenTracker tracker(decoder);
+    tracker.update(bench.machine.video());
+    EXPECT_EQ(tracker.text().rows[0], "①x↵");
+    EXPECT_EQ(tracker.text().rows[1], "髙x↵");
+    EXPECT_EQ(tracker.text().rows[2], "〓x↵");
+    // ① becomes 〓 and then 髙 in its place: the same pixels each time.
+    bench.movement.cursor_right();
+    bench.typing.handle(0x08);  // Backspace
+    bench.editing.insert(geta);
+    tracker.update(bench.machine.video());
+    EXPECT_EQ(tracker.text().rows[0], "〓x↵");
+    bench.typing.handle(0x08);
+    bench.editing.insert(taka);
+    EXPECT_TRUE(tracker.update(bench.machine.video()).text_rows.test(0));
+    EXPECT_EQ(tracker.text().rows[0], "髙x↵");
+
+    std::mt19937 random(2113);
+    for (int step = 0; step < 300; ++step) {
+        switch (random() % 7) {
+            case 0:
+                bench.movement.cursor_down();
+                break;
+            case 1:
+                bench.movement.cursor_up();
+                break;
+            case 2:
+                random() % 2 == 0 ? bench.movement.page_down() : bench.movement.page_up();
+                break;
+            case 3:
+                bench.typing.handle(0x08);
+                break;
+            default:
+                bench.editing.insert(pieces[random() % 3]);
+        }
+        tracker.update(bench.machine.video());
+        ASSERT_TRUE(same_text(tracker.text(), decoder.decode(bench.machine.video())))
+            << "step " << step;
+    }
+    // The rows read as the text's own characters: no stand-in where the text holds ① or 髙.
+    const text::TextModel& model = bench.model;
+    for (std::int16_t r = 0; r < static_cast<std::int16_t>(test::kShownRows); ++r) {
+        const auto row = static_cast<std::int16_t>(model.top_row + r);
+        if (row + 1 >= model.row_count()) break;
+        const auto bytes = model.bytes(model.row_start(row), model.row_start(row + 1));
+        std::string expected = test::utf8(std::string(bytes.begin(), bytes.end()));
+        if (expected.ends_with("\r\n")) expected.replace(expected.size() - 2, 2, "↵");
+        EXPECT_EQ(tracker.text().rows[static_cast<std::size_t>(r)], expected) << "row " << r;
     }
 }
 

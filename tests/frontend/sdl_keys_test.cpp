@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -93,7 +94,45 @@ TEST(SdlKeys, KeysWithoutTextGiveTheMachinesCodes) {
          {down(SDL_SCANCODE_KP_7, SDLK_KP_7), down(SDL_SCANCODE_KP_2, SDLK_KP_2),
           down(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD)},
          {{0x00, 0x47}, {0x00, 0x50}, {0x00, 0x53}}},
+        // Delete's key code is DEL (7Fh), a character's code rather than a position's: taken
+        // for a key whose text would follow, it gave nothing, and the letter after it still
+        // pairs with its own key-down.
+        {"Delete, then Insert and a letter",
+         {down(SDL_SCANCODE_DELETE, SDLK_DELETE), down(SDL_SCANCODE_INSERT, SDLK_INSERT),
+          down(SDL_SCANCODE_A, SDLK_a), text("a")},
+         {{0x00, 0x53}, {0x00, 0x52}, {0x61, 0x1E}}},
     });
+}
+
+// SDL's own key code for each position of the host key table, as its default key map has it:
+// most are the position's usage with SDLK_SCANCODE_MASK, a few are control characters.
+SDL_Keycode sdl_keycode_of(std::uint16_t usage) {
+    switch (usage) {
+        case SDL_SCANCODE_RETURN:
+            return SDLK_RETURN;
+        case SDL_SCANCODE_TAB:
+            return SDLK_TAB;
+        case SDL_SCANCODE_ESCAPE:
+            return SDLK_ESCAPE;
+        case SDL_SCANCODE_BACKSPACE:
+            return SDLK_BACKSPACE;
+        case SDL_SCANCODE_DELETE:
+            return SDLK_DELETE;
+        default:
+            return SDL_SCANCODE_TO_KEYCODE(static_cast<SDL_Scancode>(usage));
+    }
+}
+
+// Every key of the table that types no text comes from its key-down alone, as the machine
+// names it, and leaves the next printable key paired with its own text.
+TEST(SdlKeys, EveryNamedKeyOfTheHostTableComesFromItsKeyDown) {
+    for (const NamedHostKey& k : named_host_keys()) {
+        SCOPED_TRACE(k.key);
+        const auto scancode = static_cast<SDL_Scancode>(k.usage);
+        const std::vector<Key> keys = translate(
+            {down(scancode, sdl_keycode_of(k.usage)), down(SDL_SCANCODE_A, SDLK_a), text("a")});
+        EXPECT_EQ(keys, (std::vector<Key>{machine::key_by_name(k.name).value(), {0x61, 0x1E}}));
+    }
 }
 
 TEST(SdlKeys, TabCtrlIAndShiftTabStayApart) {

@@ -48,8 +48,17 @@ TEST(KeyTable, FunctionKeysF1ToF10Are3BhTo44h) {
     }
 }
 
-TEST(KeyTable, ShiftF2Is55h) {
+TEST(KeyTable, ShiftF2AndShiftF5Are55hAnd58h) {
     EXPECT_EQ(named("S-F2"), (Key{0x00, 0x55}));
+    EXPECT_EQ(named("S-F5"), (Key{0x00, 0x58}));
+}
+
+// Keys named after the first table go at its end, so that a fuzzer's key byte keeps its key.
+TEST(KeyTable, TheLaterKeysComeLastInTheOrderTheyCame) {
+    const auto keys = named_keys();
+    ASSERT_GE(keys.size(), 2u);
+    EXPECT_EQ(keys[keys.size() - 2].name, "S-F5");
+    EXPECT_EQ(keys[keys.size() - 1].name, "S-F2");
 }
 
 TEST(KeyTable, CtrlLettersAre01hTo1AhWithTheLetterScanCode) {
@@ -86,7 +95,7 @@ TEST(KeyTable, NamesAreUniqueAndAllFound) {
         EXPECT_EQ(key_by_name(k.name), k.key) << k.name;
         EXPECT_NE(k.key.scan, 0) << k.name;
     }
-    EXPECT_EQ(names.size(), 53u);
+    EXPECT_EQ(names.size(), 54u);
 }
 
 TEST(KeyTable, LetterScanCodesOfTheUsLayout) {

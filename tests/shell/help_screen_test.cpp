@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "display/edition.hpp"
+#include "format/font14.hpp"
 #include "frontend/common/screen_text.hpp"
 #include "shell/help_screen.hpp"
 #include "support/editing_bench.hpp"
@@ -74,15 +75,29 @@ TEST_P(HelpScreenTest, TheLinesReadAsTheSummaryOfTheKeysAndTheEditionsVersion) {
         } else {
             EXPECT_LT(lines[i].text.size(), 79u);
         }
+        // Every two-byte character has a glyph of its own: the help shows no stand-in.
+        const std::string_view text = lines[i].text;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const auto lead = static_cast<std::uint8_t>(text[at]);
+            if (!format::is_lead_byte(lead)) continue;
+            ASSERT_LT(at + 1, text.size());
+            const auto sjis =
+                static_cast<std::uint16_t>(lead << 8 | static_cast<std::uint8_t>(text[++at]));
+            EXPECT_TRUE(format::record_of_sjis(sjis).has_value()) << std::hex << sjis;
+        }
     }
 }
 
 TEST_P(HelpScreenTest, EachLineIsDrawnOnItsRowUntilAKeyThenTheScreenIsCleared) {
     test::EditingBench bench;
-    bench.load("text under the help screen");
+    bench.load("text under the help screen, \x87\x40 among it");  // ①: a stand-in
     HelpScreen help(bench.machine.graphics(), bench.machine.keyboard(), bench.display.drawer,
                     GetParam().edition);
     const test::WatchedKeys& keys = bench.attach_keys("x{Ahead}y");
+    const machine::VideoMemory& video = bench.machine.video();
+    const auto notes = video.stand_in_notes();  // read only: a write would count as one
+    const auto no_note = [](std::uint16_t n) { return n == 0; };
+    ASSERT_FALSE(std::all_of(notes.begin(), notes.end(), no_note));
     help.show();
     ASSERT_EQ(keys.screens_at_wait().size(), 1u);
     const auto& shown = keys.screens_at_wait()[0].rows;
@@ -94,6 +109,8 @@ TEST_P(HelpScreenTest, EachLineIsDrawnOnItsRowUntilAKeyThenTheScreenIsCleared) {
     EXPECT_EQ(keys.keys_left(), 0u) << "the key typed ahead is dropped with the answer";
     for (const std::string& row : bench.screen().rows)
         EXPECT_EQ(row, "");
+    // The clear takes the notes under the text's stand-ins with it.
+    EXPECT_TRUE(std::all_of(notes.begin(), notes.end(), no_note));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, HelpScreenTest, ::testing::ValuesIn(kEditions),

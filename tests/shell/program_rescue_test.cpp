@@ -78,6 +78,8 @@ TEST_P(ProgramRescueTest, AModifiedTextIsKeptUnderARescueNameAndTheFileLeftAlone
     const Program::Rescue rescue = program.rescue_text();
     EXPECT_EQ(rescue.modified, c.modified);
     EXPECT_EQ(rescue.dos_name, c.kept_as);
+    // Where the text's saves go: the file opened, or a new text's name in the current directory.
+    EXPECT_EQ(rescue.text_path, c.file_exists ? harness::kTextPath : harness::kTextFile);
     if (!c.kept_as.empty()) {
         EXPECT_EQ(drive.read("MEMO.TXT.save"), c.kept_text);
     } else {

@@ -22,8 +22,8 @@ std::uint8_t identity_byte(unsigned value) {
 
 const std::vector<std::uint8_t>& distinct_font14() {
     static const std::vector<std::uint8_t> font = [] {
-        std::vector<std::uint8_t> bytes(format::kGlyphIndexEnd * format::kGlyphRecordSize, kMarker);
-        for (std::size_t i = 0; i < format::kGlyphIndexEnd; ++i) {
+        std::vector<std::uint8_t> bytes(format::kGlyphCount * format::kGlyphRecordSize, kMarker);
+        for (std::size_t i = 0; i < format::kGlyphCount; ++i) {
             const auto record = static_cast<std::ptrdiff_t>(i * format::kGlyphRecordSize);
             bytes[static_cast<std::size_t>(record)] = identity_byte(static_cast<unsigned>(i));
             bytes[static_cast<std::size_t>(record) + 1] =

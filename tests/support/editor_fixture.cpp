@@ -68,6 +68,21 @@ void Editor::type(std::string_view script) {
     machine.keyboard().attach(nullptr);
 }
 
+void Editor::run(std::string_view script) {
+    auto parsed = machine::parse_key_script(script);
+    if (const auto* error = std::get_if<machine::ScriptError>(&parsed)) {
+        ADD_FAILURE() << "key script fault at " << error->position << ": " << error->message;
+        return;
+    }
+    frontend::ScriptKeys keys(std::move(std::get<std::vector<machine::ScriptKey>>(parsed)));
+    machine.keyboard().attach(&keys);
+    try {
+        main_loop.run();
+    } catch (const machine::NoMoreKeys&) {
+    }
+    machine.keyboard().attach(nullptr);
+}
+
 std::string Editor::text() const {
     const auto bytes = model.text();
     return std::string(bytes.begin(), bytes.end());

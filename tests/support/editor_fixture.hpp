@@ -33,6 +33,9 @@ class Editor : private shared::OwnMachine, public shell::EditorParts {
     // Types the keys of a key script (machine::parse_key_script) until it runs out. A pre-edit
     // still open then is abandoned as it stands: the next call starts with the main loop.
     void type(std::string_view script);
+    // Runs the main loop on the keys of a key script until they run out: the main loop's own
+    // keys are taken too.
+    void run(std::string_view script);
     // Whether the script ran out while the pre-edit line (or its candidate choice) was still
     // waiting for a key.
     bool preedit_open() const { return preedit_open_; }

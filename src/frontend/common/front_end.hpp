@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/common/front_end_clock.hpp"
 #include "machine/console.hpp"
 #include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
+#include "machine/text_saves.hpp"
 
 namespace jot::frontend {
 
@@ -23,10 +25,15 @@ enum class KeysEnded {
 
 // What a front end shows beside the screen, where it has room: the indicators the program
 // lights, with the name of the file being edited: the host's name of the file it started with,
-// or, once a save under another name has made another file the text's, of that one.
+// or, once a save under another name has made another file the text's, of that one; the saves
+// the DOS layer sees end, each noted for a while by the clock (frontend/common/save_notice.hpp);
+// and a note that the window's title keeps all along (the texts an earlier run kept).
 struct ShownStatus {
     const machine::Indicators& indicators;
     std::string file_name;
+    const machine::TextSaves& saves;
+    const FrontEndClock& clock;
+    std::string lasting_note;
     std::function<std::string(std::string_view dos_path)> host_name_of = nullptr;
 
     std::string shown_file_name() const {

@@ -152,6 +152,19 @@ bool enter_directory_of(const std::string& dos_path, machine::DosFiles& files) {
     return files.set_current_directory(directory);
 }
 
+std::string path_from_its_directory(const std::string& dos_path, const machine::DosFiles& files) {
+    const std::size_t start = dos_path.size() >= 2 && dos_path[1] == ':' ? 2 : 0;
+    const std::size_t cut = dos_path.find_last_of("\\/");
+    const bool from_root =
+        start < dos_path.size() && (dos_path[start] == '\\' || dos_path[start] == '/');
+    // The name itself stays as written: only the directories are read from the root.
+    if (cut == std::string::npos || cut < start || from_root || cut + 1 == dos_path.size())
+        return dos_path;
+    const auto directory = files.full_path(dos_path.substr(0, cut));
+    if (!directory) return dos_path;
+    return *directory + (directory->ends_with('\\') ? "" : "\\") + dos_path.substr(cut + 1);
+}
+
 std::string host_name_of_text(const std::string& dos_path, const machine::DosFiles& files) {
     // A new file is made under its bare name in the current directory.
     const std::string_view bare = shell::display_name_of(dos_path);

@@ -47,6 +47,12 @@ class TypedNames : public machine::UserNames {
 // above its drive's root (the current directory then stays).
 bool enter_directory_of(const std::string& dos_path, machine::DosFiles& files);
 
+// The file's DOS path as it is to be handed to a program that enter_directory_of starts in its
+// directory: the directories of a path that does not start at its drive's root (`work\MEMO.TXT`)
+// from the root, as the current directory gives them before the program starts, the name as it
+// is; any other path (a bare name, one from the root, one naming no file) as it is.
+std::string path_from_its_directory(const std::string& dos_path, const machine::DosFiles& files);
+
 // The host's name of the file the program edits under a DOS path, for the front ends to show:
 // the file's own, or for a new file the name it will be made under.
 std::string host_name_of_text(const std::string& dos_path, const machine::DosFiles& files);

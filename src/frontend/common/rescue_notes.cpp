@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include "format/unicode_sjis.hpp"
+#include "format/utf8.hpp"
+#include "frontend/common/rescue_origin.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -12,10 +17,11 @@ namespace fs = std::filesystem;
 // As many as the program's rescue may make.
 constexpr int kRescueNames = 100;
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return machine::DosDrives::upper(x) == machine::DosDrives::upper(y);
-           });
+// Whether a rescue on drive C: may be the text's: its record names the text's file, or it has
+// none to trust (an older jot kept no record), so that no rescue of the text goes untold.
+bool may_be_for(const std::string& rescue, const std::optional<std::string>& text) {
+    const auto origin = read_rescue_origin(rescue);
+    return !origin || !text || same_text_file(*origin, *text);
 }
 
 // The rescues of `name` in the directory, in the order the rescue takes their names. The
@@ -30,8 +36,7 @@ void add_rescues_in(const fs::path& directory, const std::string& name,
     for (int n = 0; n < kRescueNames; ++n) {
         const std::string rescue = name + (n == 0 ? ".save" : ".save." + std::to_string(n));
         for (const fs::path& entry : entries) {
-            if (same_ignoring_case(entry.filename().string(), rescue))
-                found.push_back(entry.string());
+            if (same_dos_name(entry.filename().string(), rescue)) found.push_back(entry.string());
         }
     }
 }
@@ -64,9 +69,15 @@ std::vector<std::string> earlier_rescues(std::string_view dos_name, std::string_
     }
     const auto on_c = files.host_path("C:\\" + std::string(display_name));
     std::error_code ec;
-    if (on_c && !(beside && fs::equivalent(fs::path(*on_c).parent_path(),
+    if (!on_c || (beside && fs::equivalent(fs::path(*on_c).parent_path(),
                                            fs::path(*beside).parent_path(), ec)))
-        add_rescues_in(fs::path(*on_c).parent_path(), std::string(display_name), found);
+        return found;
+    // Drive C: holds the rescues of every text of the name: only those that may be this one's.
+    std::vector<std::string> kept_on_c;
+    add_rescues_in(fs::path(*on_c).parent_path(), std::string(display_name), kept_on_c);
+    for (const std::string& rescue : kept_on_c) {
+        if (may_be_for(rescue, beside)) found.push_back(rescue);
+    }
     return found;
 }
 
@@ -78,6 +89,49 @@ std::string earlier_rescues_note(const std::vector<std::string>& rescues) {
     for (std::size_t i = 0; i < rescues.size(); ++i)
         note += (i == 0 ? "" : ", ") + rescues[i];
     return note + "\n";
+}
+
+std::string earlier_rescues_words(const std::vector<std::string>& rescues,
+                                  const std::string& current_directory) {
+    if (rescues.empty()) return {};
+    const fs::path first(rescues.front());
+    const fs::path relative = first.lexically_relative(current_directory);
+    const bool below = !relative.empty() && *relative.begin() != "..";
+    const std::string name = below ? relative.string() : first.string();
+    if (rescues.size() == 1) return "前回の退避: " + name;
+    return "前回の退避 " + std::to_string(rescues.size()) + "件: " + name + " ほか";
+}
+
+std::string program_words(std::string_view utf8, std::size_t limit) {
+    std::string sjis;
+    while (!utf8.empty() && sjis.size() < limit) {
+        const format::Utf8Char c = format::decode_utf8(utf8);
+        utf8.remove_prefix(std::max<std::size_t>(1, std::min(c.length, utf8.size())));
+        const auto code = c.status == format::Utf8Status::kValid ? format::sjis_of_unicode(c.code)
+                                                                 : std::optional<std::uint16_t>{};
+        if (!code) {
+            sjis += '?';
+        } else if (*code > 0xFF) {
+            if (sjis.size() + 2 > limit) break;
+            sjis += static_cast<char>(*code >> 8);
+            sjis += static_cast<char>(*code & 0xFF);
+        } else {
+            sjis += static_cast<char>(*code);
+        }
+    }
+    return sjis;
+}
+
+bool record_rescue_on_drive_c(const shell::Program::Rescue& rescue,
+                              const machine::DosFiles& files) {
+    if (rescue.dos_name.empty() || rescue.text_path.empty()) return false;
+    const auto kept = files.host_path(rescue.dos_name);
+    const auto text = files.host_path(rescue.text_path);
+    const auto drive_c = files.host_path("C:\\");
+    std::error_code ec;
+    if (!kept || !text || !drive_c || !fs::equivalent(fs::path(*kept).parent_path(), *drive_c, ec))
+        return false;
+    return record_rescue_origin(*kept, *text);
 }
 
 std::string rescue_report(const shell::Program::Rescue& rescue, const machine::DosFiles& files) {

@@ -38,7 +38,7 @@ constexpr int kBarOffset = kTextLeft - 1;  // the bar stands one pixel left of t
 constexpr int kColumns = VideoMemory::kWidth / kCellWidth;
 constexpr int kFirstColumn = kTextLeft / kCellWidth;
 constexpr std::uint8_t kGlyphBits = static_cast<std::uint8_t>(~kBarColumnBit);
-static_assert(RowImage::kLines == kRowHeight && kColumns == VideoMemory::kBytesPerLine);
+static_assert(RowImage::kPixelLines == kRowHeight && kColumns == VideoMemory::kBytesPerLine);
 
 // One-byte codes in the order they are preferred when two glyphs look alike: first, last
 constexpr std::array<std::pair<unsigned, unsigned>, 4> kNarrowOrder = {{
@@ -193,18 +193,24 @@ bool key_in_middle_band(const ColumnPair& pair) {
            !glyph_bits_of(pair.next, kTopBand | kLowBand);
 }
 
-std::optional<std::string_view> match_wide(const GlyphIndex& all,
-                                           const ScreenDecoder::WideMatcher& middle_band,
-                                           const RowPixels& row, int column,
-                                           const ColumnPair& pair) {
-    if (glyph_bits_of(pair.here, kBarBand) || glyph_bits_of(pair.next, kBarBand))
-        return std::nullopt;
+// The two-byte cell from the byte column on, as font.14 lays out a record.
+ScreenDecoder::WideMatcher::Bitmap wide_cell(const RowPixels& row, int column) {
     ScreenDecoder::WideMatcher::Bitmap cell;
     for (int line = 0; line < kWideLines; ++line) {
         const std::size_t at = kWideBytesPerLine * static_cast<std::size_t>(line);
         cell[at] = pixel_byte(row, line, column);
         cell[at + 1] = pixel_byte(row, line, column + 1);
     }
+    return cell;
+}
+
+std::optional<std::string_view> match_wide(const GlyphIndex& all,
+                                           const ScreenDecoder::WideMatcher& middle_band,
+                                           const RowPixels& row, int column,
+                                           const ColumnPair& pair) {
+    if (glyph_bits_of(pair.here, kBarBand) || glyph_bits_of(pair.next, kBarBand))
+        return std::nullopt;
+    const ScreenDecoder::WideMatcher::Bitmap cell = wide_cell(row, column);
     if (ScreenDecoder::WideMatcher::blank(cell)) return std::nullopt;
     // Every glyph with a key like this cell's is among the few of the middle band.
     return key_in_middle_band(pair) ? middle_band.find(cell) : all.find(cell);
@@ -221,27 +227,41 @@ std::optional<std::string_view> match_narrow(const ScreenDecoder::NarrowMatcher&
     return matcher.find(cell);
 }
 
-void add_cell(std::vector<ScreenCell>& cells, int column, std::string_view text, int width) {
-    cells.push_back(ScreenCell{column * kCellWidth, CellText(text), width});
+// The character a two-byte cell stands for when the video memory noted a code under a stand-in
+// drawn at the byte column and the cell still shows the stand-in: the note's character, or 〓
+// for a code that is no character. A note without the stand-in's pixels is an old one, of a
+// glyph drawn over or cleared since.
+std::optional<CellText> stand_in_text(const ScreenDecoder& decoder, const RowPixels& row,
+                                      int column) {
+    const std::uint16_t note = row.image.note(column);
+    if (note == 0 || !decoder.stand_in_key()) return std::nullopt;
+    if (ScreenDecoder::WideMatcher::key(wide_cell(row, column)) != *decoder.stand_in_key())
+        return std::nullopt;
+    const std::optional<std::string> text = Cp932Decoder().utf8(note);
+    return CellText(text ? std::string_view(*text) : kStandInText);
+}
+
+void add_cell(std::vector<ScreenCell>& cells, int column, const CellText& text, int width) {
+    cells.push_back(ScreenCell{column * kCellWidth, text, width});
 }
 
 // What the decoding finds at the byte column: a cell added to cells, or a blank. The byte
 // columns it advances by. It looks at this column and the next one only, and at whether this is
 // the row's last: where those are as they were, it finds what it found before.
-int decode_at(const GlyphIndex& wide_matcher, const ScreenDecoder::WideMatcher& middle_band,
-              const ScreenDecoder::NarrowMatcher& narrow_matcher, const RowPixels& pixels,
-              int column, std::vector<ScreenCell>& cells) {
+int decode_at(const ScreenDecoder& decoder, const RowPixels& pixels, int column,
+              std::vector<ScreenCell>& cells) {
     const ColumnPair pair = column_pair(pixels, column);
     if (nothing_starts_at(pair)) return kNarrowCells;
     const std::optional<std::string_view> wide =
-        pair.last ? std::nullopt : match_wide(wide_matcher, middle_band, pixels, column, pair);
+        pair.last ? std::nullopt
+                  : match_wide(decoder.wide(), decoder.wide_middle_band(), pixels, column, pair);
     if (wide) {
-        add_cell(cells, column, *wide, kWideCells);
+        add_cell(cells, column, stand_in_text(decoder, pixels, column).value_or(*wide), kWideCells);
         return kWideCells;
     }
     if (glyph_bits_of(pair.here, kAllBands)) {
         const std::optional<std::string_view> narrow =
-            match_narrow(narrow_matcher, pixels, column, pair.here);
+            match_narrow(decoder.narrow(), pixels, column, pair.here);
         add_cell(cells, column, narrow.value_or(kUnknownText), kNarrowCells);
     }
     return kNarrowCells;
@@ -466,8 +486,7 @@ std::optional<Redecoding::Redone> Redecoding::run() {
     while (column < kColumns) {
         const std::optional<std::size_t> move = move_at(column);
         if (!move) {
-            column += decode_at(decoder_.wide(), decoder_.wide_middle_band(), decoder_.narrow(),
-                                pixels_, column, cells_);
+            column += decode_at(decoder_, pixels_, column, cells_);
         } else {
             column = take_over(column, *move);
         }
@@ -561,7 +580,7 @@ std::optional<ScreenDecoder> ScreenDecoder::from_files(const std::string& font14
     decoder.wide_.set_records(std::move(font_records));
     // The records are read one at a time, and the decoder keeps none of them: the whole file
     // held would only raise the editor's memory.
-    const std::size_t records = std::min(size / format::kGlyphRecordSize, format::kGlyphIndexEnd);
+    const std::size_t records = std::min(size / format::kGlyphRecordSize, format::kGlyphCount);
     decoder.wide_.reserve(records);
     Cp932Decoder cp932;
     GlyphIndex::Bitmap glyph;
@@ -577,7 +596,7 @@ ScreenDecoder::ScreenDecoder(std::span<const std::uint8_t> font14,
     : wide_(std::make_unique<CopiedRecords>(font14)) {
     Cp932Decoder cp932;
     const std::size_t records =
-        std::min(font14.size() / format::kGlyphRecordSize, format::kGlyphIndexEnd);
+        std::min(font14.size() / format::kGlyphRecordSize, format::kGlyphCount);
     wide_.reserve(records);
     for (std::size_t i = 0; i < records; ++i) {
         WideMatcher::Bitmap glyph;
@@ -600,6 +619,7 @@ void ScreenDecoder::add_wide(std::size_t index, const WideMatcher::Bitmap& glyph
                              Cp932Decoder& cp932) {
     const std::optional<std::uint16_t> jis = format::jis_of_glyph(index);
     if (!jis || WideMatcher::blank(glyph)) return;  // blank records are no characters
+    if (index == format::kStandInRecord) stand_in_key_ = WideMatcher::key(glyph);
     const auto text = cp932.utf8(format::jis_to_sjis(*jis));
     if (!text) return;
     wide_.add(index, glyph, *text);
@@ -631,6 +651,24 @@ void ScreenDecoder::decode(const VideoMemory& video, ScreenText& out) const {
     }
 }
 
+namespace {
+
+// A match the editor marks is drawn inverted, and its cells set every pixel of lines 14 and 15,
+// which a glyph never reaches: such a cell reads as the character it marks.
+void uninvert_marked_cells(RowImage& row) {
+    const auto& probe = row.lines[kBarProbe];
+    const auto& below = row.lines[kBarProbe + 1];
+    for (int column = 0; column < kColumns; ++column) {
+        const auto at = static_cast<std::size_t>(column);
+        if ((probe[at] & below[at] & kGlyphBits) != kGlyphBits) continue;
+        for (int line = 0; line < kRowHeight; ++line)
+            pixel_byte(row, line, column) =
+                static_cast<std::uint8_t>(~pixel_byte(row, line, column));
+    }
+}
+
+}  // namespace
+
 void ScreenDecoder::read_row(const VideoMemory& video, int r, RowImage& out) {
     const int top = kTextTop + kRowHeight * r;
     const std::uint8_t* bytes = video.bytes().data();
@@ -638,6 +676,13 @@ void ScreenDecoder::read_row(const VideoMemory& video, int r, RowImage& out) {
         std::memcpy(out.lines[static_cast<std::size_t>(line)].data(),
                     bytes + VideoMemory::line_offset(top + line), kColumns);
     }
+    // The notes of the glyphs that start on the row's top line.
+    const auto notes = video.stand_in_notes().subspan(VideoMemory::line_offset(top), kColumns);
+    for (std::size_t column = 0; column < notes.size(); ++column) {
+        out.lines[RowImage::kPixelLines][column] = static_cast<std::uint8_t>(notes[column] >> 8);
+        out.lines[RowImage::kPixelLines + 1][column] = static_cast<std::uint8_t>(notes[column]);
+    }
+    uninvert_marked_cells(out);
     out.bar.reset();
     // A bar sets the rightmost pixel of its byte column on lines 14 and 15, which nothing else
     // reaches: the two lines are looked at eight columns at a time.
@@ -675,7 +720,7 @@ void ScreenDecoder::decode_image(const RowImage& image, int r, ScreenText& out) 
     std::vector<ScreenCell>& cells = out.cells[static_cast<std::size_t>(r)];
     cells.clear();
     for (int column = kFirstColumn; column < kColumns;)
-        column += decode_at(wide_, wide_middle_band_, narrow_, pixels, column, cells);
+        column += decode_at(*this, pixels, column, cells);
     row_text(cells, out.rows[static_cast<std::size_t>(r)]);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Reads the editor's screen back as text: each screen row's glyphs matched against font.14 and
-// the ROM font, and the cursor bar's position. The headless front end writes it out, and the
-// terminal front end shows the screen with it.
+// the ROM font, and the cursor bar's position. A stand-in 〓 reads as the character whose code
+// the video memory notes under it, and a 〓 without a note as 〓. The headless front end writes it
+// out, and the terminal front end shows the screen with it.
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,8 @@ namespace jot::frontend {
 
 inline constexpr int kScreenRows = format::kScreenRows;
 inline constexpr std::string_view kUnknownText = "\uFFFD";  // a cell no glyph matches
+// What a stand-in reads as when the code it was drawn for is no character of code page 932.
+inline constexpr std::string_view kStandInText = "\u3013";  // 〓
 
 struct CursorPos {
     int x = 0;  // pixels from the text area's left edge
@@ -66,13 +69,23 @@ struct ScreenCell {
     int width = 1;  // 8-pixel cells it covers: 2 for a two-byte glyph
 };
 
-// One screen row's pixels as the matching sees them: 16 lines of 80 bytes with the cursor bars
-// taken out, so that a bar standing in a blank cell cannot pass for a glyph's vertical stroke,
-// and the row's first bar.
+// One screen row as the matching sees it: its 16 pixel lines of 80 bytes with the cursor bars
+// taken out, so that a bar standing in a blank cell cannot pass for a glyph's vertical stroke;
+// then two lines that hold, in each byte column, the high and the low byte of the video
+// memory's stand-in note for a glyph there (0 for none), so that every comparison of two images
+// sees a changed note as a change; and the row's first bar.
 struct RowImage {
-    static constexpr std::size_t kLines = 16;
+    static constexpr std::size_t kPixelLines = 16;
+    static constexpr std::size_t kNoteLines = 2;
+    static constexpr std::size_t kLines = kPixelLines + kNoteLines;
     std::array<std::array<std::uint8_t, machine::VideoMemory::kBytesPerLine>, kLines> lines;
     std::optional<CursorPos> bar;
+
+    // The note of the glyph starting in byte column `column` (0 to 79).
+    std::uint16_t note(int column) const {
+        const auto at = static_cast<std::size_t>(column);
+        return static_cast<std::uint16_t>(lines[kPixelLines][at] << 8 | lines[kPixelLines + 1][at]);
+    }
 };
 
 struct ScreenText {
@@ -116,6 +129,8 @@ class ScreenDecoder {
         GlyphMatcher<format::kGlyphRecordSize, 2>;  // 14 lines of 2 bytes, as font.14 has
     using NarrowMatcher = GlyphMatcher<machine::RomFont::kGlyphBytes, 1>;
     const GlyphIndex& wide() const { return wide_; }
+    // The stand-in's key (WideMatcher::key), or nothing when the font's record of 〓 is blank.
+    const std::optional<WideMatcher::Bitmap>& stand_in_key() const { return stand_in_key_; }
     const WideMatcher& wide_middle_band() const { return wide_middle_band_; }
     const NarrowMatcher& narrow() const { return narrow_; }
 
@@ -128,6 +143,7 @@ class ScreenDecoder {
     GlyphIndex wide_;
     WideMatcher wide_middle_band_;  // those of wide_ whose keys lie within lines 4-11
     NarrowMatcher narrow_;
+    std::optional<WideMatcher::Bitmap> stand_in_key_;
 };
 
 // The headless --screen-text form: the 12 rows, then "cursor x=X y=Y" or "cursor hidden",

@@ -15,6 +15,7 @@
 
 #include "frontend/common/ending_signals.hpp"
 #include "frontend/common/image_input.hpp"
+#include "frontend/common/save_notice.hpp"
 #include "frontend/common/status_text.hpp"
 #include "frontend/sdl/sdl_display_loss.hpp"
 #include "frontend/sdl/sdl_keys.hpp"
@@ -91,7 +92,8 @@ class SdlFrontEnd final : public FrontEnd {
     WindowPlacement placement() const;
     void show_icon();
     void toggle_full_screen();
-    bool next_event(SDL_Event& event);
+    enum class Waited { kEvent, kTimedOut, kGone };
+    Waited next_event(SDL_Event& event, std::optional<std::int64_t> timeout_ms);
     void handle(const SDL_Event& event);
     void handle_window(const SDL_WindowEvent& event);
     bool make_texture();
@@ -126,9 +128,11 @@ class SdlFrontEnd final : public FrontEnd {
     // key after it is shown.
     std::size_t dropped_ = 0;
     bool note_shown_ = false;
+    SaveNotice notice_;
     // Keys translated but not yet read. Events are taken from SDL only while it is empty, so it
     // never holds more than the keys of one event: a text input's few characters.
     std::deque<Key> keys_;
+    std::uint64_t keys_read_ = 0;   // handed to the program, for the shots' header
     bool close_requested_ = false;  // the window's close button, not yet read as F3
     bool redraw_ = false;
     bool closed_ = false;
@@ -266,6 +270,7 @@ std::optional<Key> SdlFrontEnd::take_key() {
     if (keys_.empty()) return std::nullopt;
     const Key key = keys_.front();
     keys_.pop_front();
+    ++keys_read_;
     return key;
 }
 
@@ -276,12 +281,19 @@ std::optional<Key> SdlFrontEnd::wait_key() {
         dropped_ = 0;
         note_shown_ = false;
     }
+    notice_.key_read();
     present();
     while (keys_.empty() && !close_requested_) {
         SDL_Event event;
-        if (!next_event(event)) {
+        // A save's notice that runs out wakes the wait, to be taken off the title.
+        const Waited waited = next_event(event, notice_.ms_left(status_.clock));
+        if (waited == Waited::kGone) {
             closed_ = true;
             break;
+        }
+        if (waited == Waited::kTimedOut) {
+            show_title();
+            continue;
         }
         handle(event);
         if (closed_) break;
@@ -290,6 +302,7 @@ std::optional<Key> SdlFrontEnd::wait_key() {
     if (closed_) return std::nullopt;
     if (keys_.empty()) {
         close_requested_ = false;
+        ++keys_read_;
         return machine::key_by_name("F3");
     }
     return take_key();
@@ -307,21 +320,37 @@ std::optional<Key> SdlFrontEnd::poll_key() {
     return take_key();
 }
 
-// Blocks, without using the processor, until the host has something for the window.
-bool SdlFrontEnd::next_event(SDL_Event& event) {
-    if (x_connection_ < 0) return sdl().WaitEvent(&event) != 0;
+// Blocks, without using the processor, until the host has something for the window or the
+// time is up.
+SdlFrontEnd::Waited SdlFrontEnd::next_event(SDL_Event& event,
+                                            std::optional<std::int64_t> timeout_ms) {
+    const std::int64_t started = status_.clock.steady_ms();
+    auto time_left = [&]() -> std::optional<std::int64_t> {
+        if (!timeout_ms) return std::nullopt;
+        return std::max<std::int64_t>(0, *timeout_ms - (status_.clock.steady_ms() - started));
+    };
+    if (x_connection_ < 0) {
+        if (!timeout_ms) return sdl().WaitEvent(&event) != 0 ? Waited::kEvent : Waited::kGone;
+        if (sdl().WaitEventTimeout(&event, static_cast<int>(*timeout_ms)) != 0)
+            return Waited::kEvent;
+        return Waited::kTimedOut;
+    }
     // On X11 the wait is on the connection itself: SDL_WaitEvent would retry a broken one
     // forever. Polling SDL first reads everything the connection has, so what poll() waits for
     // is always news.
     for (;;) {
-        if (sdl().PollEvent(&event) != 0) return true;
-        if (display_lost() || ending_signal_seen()) return false;
+        if (sdl().PollEvent(&event) != 0) return Waited::kEvent;
+        if (display_lost() || ending_signal_seen()) return Waited::kGone;
+        const std::optional<std::int64_t> left = time_left();
+        if (left && *left == 0) return Waited::kTimedOut;
         // An ending signal wakes the wait through its descriptor, also when it came just
         // before poll() (a negative descriptor is left out).
         std::array<pollfd, 2> waits = {
             {{.fd = x_connection_, .events = POLLIN, .revents = 0},
              {.fd = ending_signal_descriptor(), .events = POLLIN, .revents = 0}}};
-        poll(waits.data(), waits.size(), kLostWakeUpLimitMs);
+        const int wait_ms = static_cast<int>(
+            std::min<std::int64_t>(left.value_or(kLostWakeUpLimitMs), kLostWakeUpLimitMs));
+        poll(waits.data(), waits.size(), wait_ms);
     }
 }
 
@@ -387,8 +416,10 @@ void SdlFrontEnd::handle_window(const SDL_WindowEvent& event) {
 
 // The indicators and the note show in the title, current whenever the picture is.
 void SdlFrontEnd::show_title() {
-    std::string title =
-        window_title(status_.indicators, status_.shown_file_name(), dropped_note(dropped_));
+    notice_.update(status_.saves.last(), status_.clock);
+    const std::string note =
+        joined_notes({dropped_note(dropped_), notice_.text(), status_.lasting_note}, " \u2014 ");
+    std::string title = window_title(status_.indicators, status_.shown_file_name(), note);
     // Shown once no key of the text that brought it waits any more.
     if (keys_.empty()) note_shown_ = dropped_ > 0;
     if (title == shown_title_) return;
@@ -431,7 +462,7 @@ void SdlFrontEnd::write_shot(int width, int height) {
     shot_pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const bool ok = sdl().RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                            shot_pixels_.data(), width * kBytesPerPixel) == 0 &&
-                    write_window_shot(shot_path_, width, height, shot_pixels_);
+                    write_window_shot(shot_path_, width, height, shot_pixels_, keys_read_);
     if (!ok && !shot_failed_) {
         machine::write_stream(stderr, "jot: cannot write the window shot " + shot_path_ + "\n");
         shot_failed_ = true;

@@ -36,8 +36,9 @@ bool is_modifier(SDL_Keycode keycode) {
 
 // The usual position of a key that types no text, by its key code, so that a remapped key
 // (Caps Lock made Escape, say) does what its label says. SDL makes such a key code from the
-// position's usage and SDLK_SCANCODE_MASK; Enter, Tab, Escape and Backspace are their control
-// characters instead.
+// position's usage and SDLK_SCANCODE_MASK; Enter, Tab, Escape, Backspace and Delete are their
+// control characters instead (Delete is DEL, 7Fh), and must be named here, or they would wait
+// for a text input that never comes.
 std::optional<std::uint16_t> usage_of_keycode(SDL_Keycode keycode) {
     switch (keycode) {
         case SDLK_RETURN:
@@ -48,6 +49,8 @@ std::optional<std::uint16_t> usage_of_keycode(SDL_Keycode keycode) {
             return SDL_SCANCODE_ESCAPE;
         case SDLK_BACKSPACE:
             return SDL_SCANCODE_BACKSPACE;
+        case SDLK_DELETE:
+            return SDL_SCANCODE_DELETE;
         default:
             break;
     }

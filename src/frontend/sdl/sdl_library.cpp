@@ -47,6 +47,7 @@ bool find_all(void* handle, SdlLibrary& l) {
            find(handle, "SDL_StartTextInput", l.StartTextInput) &&
            find(handle, "SDL_PollEvent", l.PollEvent) &&
            find(handle, "SDL_WaitEvent", l.WaitEvent) &&
+           find(handle, "SDL_WaitEventTimeout", l.WaitEventTimeout) &&
            find(handle, "SDL_PushEvent", l.PushEvent) &&
            find(handle, "SDL_SetWindowTitle", l.SetWindowTitle) &&
            find(handle, "SDL_ShowWindow", l.ShowWindow);

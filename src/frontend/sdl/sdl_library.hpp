@@ -42,6 +42,7 @@ struct SdlLibrary {
     decltype(&SDL_StartTextInput) StartTextInput;
     decltype(&SDL_PollEvent) PollEvent;
     decltype(&SDL_WaitEvent) WaitEvent;
+    decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
     decltype(&SDL_PushEvent) PushEvent;
     decltype(&SDL_SetWindowTitle) SetWindowTitle;
     decltype(&SDL_ShowWindow) ShowWindow;

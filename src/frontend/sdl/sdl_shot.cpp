@@ -8,13 +8,14 @@
 
 namespace jot::frontend {
 
-bool write_window_shot(const std::string& path, int width, int height,
-                       std::span<const Argb> pixels) {
+bool write_window_shot(const std::string& path, int width, int height, std::span<const Argb> pixels,
+                       std::uint64_t keys_read) {
     if (width <= 0 || height <= 0) return false;
     const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (pixels.size() < count) return false;
     constexpr std::size_t kBytesPerPixel = 3;
-    std::string rgb = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    std::string rgb = "P6\n" + std::string(kShotKeysComment) + std::to_string(keys_read) + "\n" +
+                      std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     rgb.reserve(rgb.size() + count * kBytesPerPixel);
     for (std::size_t i = 0; i < count; ++i) {
         const Argb p = pixels[i];

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "frontend/common/host_locale.hpp"
+#include "frontend/common/save_notice.hpp"
 #include "frontend/common/screen_tracker.hpp"
 #include "frontend/common/status_text.hpp"
 #include "frontend/terminal/terminal_keys.hpp"
@@ -69,6 +70,7 @@ class TerminalFrontEnd : public FrontEnd {
     void check_size();
     void show_screen();
     std::string status_line() const;
+    int notice_wait_ms() const;
     std::optional<machine::Key> decoded(bool timed_out);
     void hang_up() {
         if (ended_ == KeysEnded::kNotEnded) ended_ = KeysEnded::kHangUp;
@@ -92,6 +94,7 @@ class TerminalFrontEnd : public FrontEnd {
     struct StatusSource {
         std::uint32_t indicator_changes = 0;
         std::size_t dropped = 0;
+        std::uint32_t notice_changes = 0;
         bool operator==(const StatusSource&) const = default;
     };
     std::optional<StatusSource> status_source_;
@@ -99,6 +102,7 @@ class TerminalFrontEnd : public FrontEnd {
     // next key after it is shown.
     std::size_t dropped_ = 0;
     bool note_shown_ = false;
+    SaveNotice notice_;
     std::optional<TerminalSize> too_small_;
     BufferedConsole console_;
     KeysEnded ended_ = KeysEnded::kNotEnded;
@@ -111,6 +115,7 @@ std::optional<machine::Key> TerminalFrontEnd::wait_key() {
         dropped_ = 0;
         note_shown_ = false;
     }
+    notice_.key_read();
     for (;;) {
         if (ended()) return std::nullopt;
         if (!too_small_) {
@@ -119,7 +124,8 @@ std::optional<machine::Key> TerminalFrontEnd::wait_key() {
         show_screen();
         const bool partial = !too_small_ && keys_.has_partial();
         const bool pasting = !too_small_ && keys_.in_paste();
-        const int timeout = partial ? kEscTimeoutMs : pasting ? kPasteIdleMs : kForever;
+        // A save's notice that runs out wakes the wait, to be taken off the status line.
+        const int timeout = partial ? kEscTimeoutMs : pasting ? kPasteIdleMs : notice_wait_ms();
         if (wait_for_input(timeout) == Waited::kTimedOut) {
             if (partial) {
                 if (auto key = decoded(true)) return key;
@@ -208,7 +214,8 @@ void TerminalFrontEnd::show_screen() {
         tracker_.invalidate();
     } else {
         const ScreenChanges changes = tracker_.update(video_);
-        const StatusSource source{status_.indicators.changes(), dropped_};
+        notice_.update(status_.saves.last(), status_.clock);
+        const StatusSource source{status_.indicators.changes(), dropped_, notice_.changes()};
         bool status_changed = false;
         if (source != status_source_) {
             status_source_ = source;
@@ -229,8 +236,14 @@ void TerminalFrontEnd::show_screen() {
 }
 
 std::string TerminalFrontEnd::status_line() const {
-    return terminal_status_line(status_.indicators, status_.shown_file_name(),
-                                dropped_note(dropped_));
+    const std::string note = joined_notes({dropped_note(dropped_), notice_.text()}, "  ");
+    return terminal_status_line(status_.indicators, status_.shown_file_name(), note);
+}
+
+int TerminalFrontEnd::notice_wait_ms() const {
+    const std::optional<std::int64_t> left = notice_.ms_left(status_.clock);
+    if (!left || too_small_) return kForever;
+    return static_cast<int>(std::min<std::int64_t>(*left, SaveNotice::kSavedShownMs));
 }
 
 void TerminalFrontEnd::finish() {

@@ -53,4 +53,10 @@ bool page_keeps_key(const DomKeyDown& event, bool typed) {
     return event.ctrl && !event.meta && !event.composing;
 }
 
+bool browser_pastes(const DomKeyDown& event) {
+    if (!event.ctrl || event.alt || event.meta || event.composing || event.paste_declined)
+        return false;
+    return ctrl_letter(event) == 'v';
+}
+
 }  // namespace jot::frontend
