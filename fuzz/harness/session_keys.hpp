@@ -105,8 +105,8 @@ class ByteKeys : public KeySupply {
 
 // A fixed number of keys drawn with a seeded generator, weighted towards what editing does
 // most: letters (which kana mode turns into a pre-edit), movement, Enter and Backspace, with
-// the line commands, conversions, prompts, the help screen, both flags and text from outside
-// among them. Phases
+// the line commands, conversions, prompts, the help screen, both flags, text from outside, undo
+// and redo among them. Phases
 // that favour insertion alternate with phases that favour deletion.
 class RandomKeys : public KeySupply {
   public:

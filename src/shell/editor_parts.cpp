@@ -9,7 +9,8 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       font(m.files(), m.arena(), m.video(), m.console(), edition),
       drawer(screen, font, model),
       movement(model, screen, drawer),
-      editing(model, movement, screen, drawer, m.keyboard(), m.indicators()),
+      editing(model, movement, screen, drawer, m.keyboard(), m.indicators(), &undo_log),
+      undo_redo(model, undo_log, movement, editing, screen, drawer),
       file(model, movement, screen, drawer, m.files(), m.console(), m.keyboard()),
       modes(initial_modes),
       dictionary(m.files(), m.arena(), m.console()),
@@ -23,6 +24,6 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       search({m.keyboard(), model, screen, drawer, editing, match_view, search_prompt}),
       save_as(file, m.files(), drawer, screen, m.keyboard()),
       main_loop({m.bios(), m.indicators(), m.keyboard(), model, screen, drawer, movement, editing,
-                 file, typing, help, modes, search, save_as}) {}
+                 file, typing, help, modes, search, undo_redo, save_as}) {}
 
 }  // namespace jot::shell

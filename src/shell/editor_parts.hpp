@@ -10,6 +10,7 @@
 #include "edit/match_view.hpp"
 #include "edit/movement.hpp"
 #include "edit/text_file.hpp"
+#include "edit/undo_redo.hpp"
 #include "input/conversion.hpp"
 #include "input/dictionary.hpp"
 #include "input/modes.hpp"
@@ -23,6 +24,7 @@
 #include "shell/search_prompt.hpp"
 #include "shell/typing.hpp"
 #include "text/text_model.hpp"
+#include "text/undo_log.hpp"
 
 namespace jot::shell {
 
@@ -34,11 +36,13 @@ struct EditorParts {
     // Member order is construction order.
     machine::Machine& machine;
     text::TextModel model;
+    text::UndoLog undo_log;
     display::Screen screen;
     display::Font font;
     display::LineDrawer drawer;
     edit::Movement movement;
     edit::Editing editing;
+    edit::UndoRedo undo_redo;
     edit::TextFile file;
     input::Modes modes;
     input::Dictionary dictionary;

@@ -38,6 +38,8 @@ enum class Action : std::uint8_t {
     kSearchForward,
     kSearchBackward,
     kReplace,
+    kUndo,
+    kRedo,
     kSaveAs,
 };
 
@@ -82,9 +84,12 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('g', Action::kSearchForward),
     function_key(machine::scan::kShiftF5, Action::kSearchBackward),
     ctrl_key('r', Action::kReplace),
+    // Keys the character keys ignore; a front end that tells Ctrl+Shift+Z apart sends Ctrl+Y.
+    ctrl_key('z', Action::kUndo),
+    ctrl_key('y', Action::kRedo),
     function_key(machine::scan::kShiftF2, Action::kSaveAs),
 });
-static_assert(kKeyTable.size() == 26);
+static_assert(kKeyTable.size() == 28);
 
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
@@ -163,6 +168,8 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         p_.typing.handle(key);
         return Outcome::kContinue;
     }
+    // A key of the table between typed characters: what is typed after it is a step of its own.
+    p_.undo_redo.seal();
     switch (binding->action) {
         case Action::kHelp:
             p_.help.show();
@@ -242,6 +249,12 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
             break;
         case Action::kReplace:
             p_.search.replace();
+            break;
+        case Action::kUndo:
+            p_.undo_redo.undo();
+            break;
+        case Action::kRedo:
+            p_.undo_redo.redo();
             break;
         case Action::kSaveAs:
             p_.save_as.run();

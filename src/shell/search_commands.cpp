@@ -107,9 +107,10 @@ void SearchCommands::replace() {
     if (!with) return;
     replacement_length_ = with->size();
     std::copy(with->begin(), with->end(), replacement_.begin());
-    // Undo: the whole replace is one step of the undo log; its grouped step begins here and
-    // ends once replace_all_from has returned.
+    // The whole replace is one step of the undo log, however many matches it replaced.
+    p_.editing.begin_step();
     const Replaced replaced = replace_all_from(p_.model.cursor.offset);
+    p_.editing.end_step();
     if (replaced.found) {
         show_replaced(replaced.count);
     } else {

@@ -73,9 +73,12 @@ TEST(WebKeys, TabShiftTabAndCtrlIStayApart) {
 TEST(WebKeys, CtrlLettersGiveControlCodesAndOtherCtrlKeysNothing) {
     DomKeyDown ctrl_shift_e = ctrl("E", "KeyE");
     ctrl_shift_e.shift = true;
+    DomKeyDown ctrl_shift_z = ctrl("Z", "KeyZ");
+    ctrl_shift_z.shift = true;
     check({
         {"Ctrl+T", ctrl("t", "KeyT"), {{0x14, 0x14}}, true},
         {"Ctrl+Shift+E", ctrl_shift_e, {{0x05, 0x12}}, true},
+        {"Ctrl+Shift+Z is the redo key, Ctrl+Y", ctrl_shift_z, {{0x19, 0x15}}, true},
         {"Ctrl+V on AZERTY", ctrl("v", "KeyV"), {{0x16, 0x2F}}, true},
         {"Ctrl+A on AZERTY: the letter decides", ctrl("a", "KeyQ"), {{0x01, 0x1E}}, true},
         {"Ctrl with a Cyrillic letter", ctrl("\xD0\xB5", "KeyT"), {{0x14, 0x14}}, true},

@@ -360,5 +360,19 @@ TEST_F(SearchTest, TheReplacedStringIsSearchedOnByF5) {
     EXPECT_EQ(cursor_row_marked(), "24 32 ");
 }
 
+// However many matches a replace replaced, one undo takes it all back, and one redo makes it
+// again: the replace is one step.
+TEST_F(SearchTest, AWholeReplaceIsOneUndoStep) {
+    open("ab ab ab");
+    editor.run("{C-r}ab{Enter}X{Enter}a");
+    ASSERT_EQ(editor.text(), "X X X");
+    editor.run("{C-z}");
+    EXPECT_EQ(editor.text(), "ab ab ab");
+    EXPECT_FALSE(editor.model.modified);
+    editor.run("{C-y}");
+    EXPECT_EQ(editor.text(), "X X X");
+    EXPECT_TRUE(editor.model.modified);
+}
+
 }  // namespace
 }  // namespace jot::shell

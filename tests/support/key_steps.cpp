@@ -150,6 +150,14 @@ std::vector<KeyCase> make_key_cases() {
          {key("{C-e}", "ctrl+e", "C-e"), key("{Up}", "Up", "Up"), key("{Up}", "Up", "Up"),
           key("{C-d}", "ctrl+d", "C-d"), key("{C-v}", "ctrl+v", "C-v"),
           key("{C-v}", "ctrl+v", "C-v")}},
+        // Undo and redo, of a deleted row and of typed letters; Ctrl+Shift+Z is the window's
+        // redo too (a plain terminal cannot tell it from Ctrl+Z).
+        {"Ctrl+Z undoes", then(then({key("{C-d}", "ctrl+d", "C-d"), f10}, typed("ab")),
+                               {key("{C-z}", "ctrl+z", "C-z"), key("{C-z}", "ctrl+z", "C-z")})},
+        {"Ctrl+Y redoes", then(then({f10}, typed("ab")),
+                               {key("{C-z}", "ctrl+z", "C-z"), key("{C-y}", "ctrl+y", "C-y")})},
+        {"Ctrl+Shift+Z redoes", then(then({f10}, typed("ab")), {key("{C-z}", "ctrl+z", "C-z"),
+                                                                key("{C-y}", "ctrl+shift+z", "")})},
         // A plain terminal sends Ctrl+I as Tab: Alt+I stands in for it.
         {"Ctrl+I shows the size",
          {key("{C-i}", "ctrl+i", "M-i"), key("{Esc}", "Escape", "Escape")}},
@@ -218,6 +226,8 @@ std::vector<Chunk> session_chunks() {
         {1, {key("{C-c}", "ctrl+c", "C-c")}},
         {2, {key("{C-d}", "ctrl+d", "C-d")}},
         {2, {key("{C-v}", "ctrl+v", "C-v")}},
+        {2, {key("{C-z}", "ctrl+z", "C-z")}},
+        {1, {key("{C-y}", "ctrl+y", "C-y")}},
         {3, {key("{Left}", "Left", "Left")}},
         {3, {key("{Right}", "Right", "Right")}},
         {3, {key("{Up}", "Up", "Up")}},
