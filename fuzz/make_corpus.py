@@ -17,8 +17,8 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 NAMES = (["Enter", "Tab", "S-Tab", "Esc", "BS", "Space"] + ["F%d" % i for i in range(1, 11)] +
          ["Left", "Right", "Up", "Down", "PgUp", "PgDn", "Home", "End", "Ins", "Del"] +
          ["C-" + chr(c) for c in range(ord("a"), ord("z") + 1)] +
-         ["S-F5", "S-Left", "S-Right", "S-Up", "S-Down", "S-Home", "S-End", "S-PgUp", "S-PgDn",
-          "C-Left", "C-Right"])
+         ["S-F5", "S-F2", "S-Left", "S-Right", "S-Up", "S-Down", "S-Home", "S-End", "S-PgUp",
+          "S-PgDn", "C-Left", "C-Right"])
 RAW_KEY = 0xF0
 TYPED_AHEAD = 0xF1
 
@@ -77,6 +77,10 @@ MANY_ROWS = keys("{F10}", *(["{Enter}"] * 40), *(["{Up}"] * 25), "{PgUp}", "{PgD
 # One row copied, then inserted until the text is full: the capacity message takes the key
 # after each refused insertion.
 CAPACITY = keys("{F10}", "x" * 77, "{Home}", "{C-c}", *(["{C-v}"] * 230), "a", "{C-d}", "b")
+# Undo and redo of every kind of change, a save between, a redo dropped by a new change.
+UNDO = keys("{F10}", "typed", "{Enter}", "{C-z}", "{C-y}", "{BS}", "{Del}", "{C-d}", "{C-z}",
+            "{C-z}", "{C-c}", "{C-v}", "{F2}", "y", "{C-z}", "{C-z}", "{C-y}", "{F10}", "kanji",
+            "{Space}", "{Enter}", "{C-z}", "x", "{C-y}", *(["{C-z}"] * 12), *(["{C-y}"] * 12))
 # Go to a line (one past the end, 0, Esc, Backspace) and the word moves over Japanese and ASCII
 # text, with the Shift keys between them.
 GO_TO_AND_WORDS = keys("{F10}", "abc def", "{Enter}", "x y", "{C-l}", "1", "{Enter}",
@@ -99,6 +103,8 @@ def session_seeds():
         ("long_rows", 0x01, LONG_ROWS),
         ("many_rows", 0x03, MANY_ROWS),
         ("capacity", 0x01, CAPACITY),
+        ("undo_redo", 0x02, UNDO),
+        ("undo_redo_new", 0x01, UNDO),
         ("raw_keys", 0x02, RAW),
         ("go_to_and_words", 0x03, GO_TO_AND_WORDS),
     ]:

@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     drive.write(harness::kTextFile, text);
     const auto edition = display::Edition::kRam;
 
-    harness::ByteKeys edits(input.rest(), {.end_of_editing = false});
+    harness::ByteKeys edits(input.rest(),
+                            {.end_of_editing = false, .save_under_another_name = false});
     harness::SaveAtEnd keys(edits);
     FileChecks editing(drive, text, &keys);
     const harness::SessionEnd end = harness::run_session(drive, edition, keys, &editing);

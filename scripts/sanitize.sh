@@ -25,7 +25,9 @@ export JOT_SOAK_KEYS="${JOT_SOAK_KEYS:-100000}"
 # Left out here, and run by the normal build only: the SDL window tests. SDL and the libraries
 # under it (D-Bus, the X client libraries) leak at exit, and in this build the window does not
 # show the typed keys within the tests' limits.
-excluded='^(Shards/)?SdlWindow(Test|OnASmallScreen|UnderAWindowManager|KeysTest|KeyCases)\.'
+# And the run out of file descriptors: the sanitizers' runtime opens files of its own (the
+# reports' logs), and a limit that leaves the editor none leaves the runtime none either.
+excluded='^((Shards/)?SdlWindow(Test|OnASmallScreen|UnderAWindowManager|KeysTest|KeyCases)\.|HostLimits\.OutOfDescriptors)'
 
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "$excluded" || status=$?

@@ -1,10 +1,13 @@
 #include "edit/text_file.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <initializer_list>
 
 #include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
+#include "format/sjis.hpp"
 
 namespace jot::edit {
 
@@ -20,23 +23,40 @@ constexpr std::string_view kNewFileMessage =
 // 】を開きました
 constexpr std::string_view kOpenedMessage =
     "\x81\x7A\x82\xF0\x8A\x4A\x82\xAB\x82\xDC\x82\xB5\x82\xBD";
+// 】を開きました（読み出し専用）: the file is there to read, but a save will be refused.
+constexpr std::string_view kOpenedReadOnlyMessage =
+    "\x81\x7A\x82\xF0\x8A\x4A\x82\xAB\x82\xDC\x82\xB5\x82\xBD\x81\x69\x93\xC7\x82\xDD\x8F\x6F"
+    "\x82\xB5\x90\xEA\x97\x70\x81\x6A";
 // 【 and 】
 constexpr std::string_view kOpenBracket = "\x81\x79";
 constexpr std::string_view kCloseBracket = "\x81\x7A";
-// 【File Open Error !】(Press a key)
+// The refusals of a save end by saying that Shift+F2 saves the text under another name, the
+// way out of a file or directory that takes no save; short enough for the longest of them, with
+// a name of 12 characters, to fit the message line.
+// 【File Open Error !】(Press a key)（Shift+F2:別名保存）
 constexpr std::string_view kSaveOpenError =
     "\x81\x79"
-    "File Open Error !\x81\x7A(Press a key)";
-// 【File Write Error !】(Press a key)
+    "File Open Error !\x81\x7A(Press a key)"
+    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
+// 【File Write Error !】(Press a key)（Shift+F2:別名保存）
 constexpr std::string_view kSaveWriteError =
     "\x81\x79"
-    "File Write Error !\x81\x7A(Press a key)";
+    "File Write Error !\x81\x7A(Press a key)"
+    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
 
-// 【name】同名のファイルが既にあります(Press a key): the first save of a new text found a file
-// of its name, which it leaves alone.
+// 【name】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）: the first save of a new
+// text found a file of its name, which it leaves alone.
 constexpr std::string_view kNameTakenMessage =
     "\x81\x7A\x93\xAF\x96\xBC\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\xF9"
-    "\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7(Press a key)";
+    "\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7(Press a key)"
+    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
+
+// 【name】は開いた後で変更されています。上書きしますか？（y/n/Esc）: the file is no longer the
+// one that was read (another program saved it, it was replaced or removed).
+constexpr std::string_view kChangedQuestion =
+    "\x81\x7A\x82\xCD\x8A\x4A\x82\xA2\x82\xBD\x8C\xE3\x82\xC5\x95\xCF\x8D\x58\x82\xB3\x82\xEA"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7"
+    "\x82\xA9\x81\x48\x81\x69y/n/Esc\x81\x6A";
 
 constexpr std::string_view kRescueSuffix = ".save";
 // FILE.save, then FILE.save.1 up to this: enough for every hang-up a user will meet.
@@ -94,7 +114,7 @@ bool TextFile::set_names(std::string_view save_path, std::string_view display_na
 
 std::string_view TextFile::name_message(std::string_view after_name, NameMessage& line,
                                         std::string_view note) const {
-    // 【 + name + the message: at most 2 + 12 + 43 bytes; then the note, cut where the line is.
+    // 【 + name + the message: at most 2 + 12 + 64 bytes; then the note, cut where the line is.
     const std::string_view open_note = note.empty() ? std::string_view{} : kOpenBracket;
     const std::string_view close_note = note.empty() ? std::string_view{} : kCloseBracket;
     std::size_t n = 0;
@@ -122,15 +142,35 @@ void TextFile::new_file() {
     show_opening_message(kNewFileMessage);
 }
 
+// File too large [NAME] (N bytes as Shift-JIS with CR LF line ends; 16000 at most): the
+// limit is of the text as the program holds it, which may be longer than the file (a CR before
+// each LF) or shorter (UTF-8), so the message gives that size and not the file's.
+void TextFile::write_too_large(std::int32_t size) {
+    console_.write("\nFile too large [");
+    console_.write(save_path());
+    console_.write("] (");
+    if (size > text::kTextCapacity) {
+        std::array<char, 16> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), size).ptr;
+        console_.write({digits.data(), static_cast<std::size_t>(end - digits.data())});
+        console_.write(" bytes as Shift-JIS with CR LF line ends; ");
+    }
+    console_.write("16000 bytes at most)\n");
+}
+
 StepResult TextFile::load() {
-    const machine::DosHandle file = files_.open(save_path(), machine::OpenAccess::kRead);
-    if (file == machine::kNoHandle) {
+    if (kept_ != machine::kNoHandle) files_.close(kept_);
+    kept_ = files_.open_kept(save_path());
+    if (kept_ == machine::kNoHandle) {
         console_.write(kOpenError);
         return FatalExit{kExitNormal};
     }
     // One byte more than the capacity tells a file that is too long from one that fits.
-    const std::int32_t n = files_.read(file, model_.buffer().first(text::kTextCapacity + 1));
-    files_.close(file);
+    const std::int32_t n = files_.read(kept_, model_.buffer().first(text::kTextCapacity + 1));
+    // How long the text is as the program reads it: Shift-JIS with CR LF line ends, whatever
+    // the file's own form, which is what the capacity counts.
+    const std::int32_t size =
+        n > text::kTextCapacity ? files_.seek(kept_, 0, machine::SeekOrigin::kEnd) : n;
     if (n < 0) {
         console_.write(kReadError);
         return FatalExit{kExitNormal};
@@ -138,9 +178,7 @@ StepResult TextFile::load() {
     if (n > text::kTextCapacity) {
         // Loading only the first part would let a later save cut the file short.
         screen_.return_to_startup_mode();
-        console_.write("\nFile too large [");
-        console_.write(save_path());
-        console_.write("] (16000 bytes at most)\n");
+        write_too_large(size);
         return FatalExit{kExitNormal};
     }
     model_.cursor.row = 0;
@@ -148,58 +186,103 @@ StepResult TextFile::load() {
     model_.setup_text(static_cast<std::uint16_t>(n));
     model_.set_cursor(0, 0);
     movement_.view_redraw(Redraw::kAll);
-    show_opening_message(kOpenedMessage);
+    // Asked of the host at the open (its own say, ACLs counted), so that the user hears it
+    // then rather than at the first save.
+    const auto attributes = files_.get_attributes(save_path());
+    read_only_ = attributes && (*attributes & machine::kAttributeReadOnly) != 0;
+    show_opening_message(read_only_ ? kOpenedReadOnlyMessage : kOpenedMessage);
     model_.modified = false;
     return std::nullopt;
 }
 
-// The text, then its commit to disk, then the close: each must succeed.
-bool TextFile::write_text(machine::DosHandle file) {
+// The text, then its commit to disk: both must succeed.
+bool TextFile::write_committed(machine::DosHandle file) {
     const auto text = model_.text();
-    const bool written =
-        files_.write(file, text) == static_cast<std::int32_t>(text.size()) && files_.commit(file);
+    return files_.write(file, text) == static_cast<std::int32_t>(text.size()) &&
+           files_.commit(file);
+}
+
+// The text, its commit, then the close: each must succeed.
+bool TextFile::write_text(machine::DosHandle file) {
+    const bool written = write_committed(file);
     const bool closed = files_.close(file);
     return written && closed;
 }
 
-// The first save of a new text: the file is created only if no file has its name.
+// The first save of a new text: the file is created only if no file has its name, and is kept
+// for the saves after it.
 TextFile::SaveResult TextFile::create_file() {
     const machine::DosHandle file = files_.create_new(save_path());
     if (file == machine::kNoHandle) {
         return files_.last_error() == machine::DosError::kFileExists ? SaveResult::kNameTaken
                                                                      : SaveResult::kOpenError;
     }
-    if (!write_text(file)) {
+    if (!write_committed(file) || !files_.keep(file)) {
+        files_.close(file);
         files_.remove(save_path());
         return SaveResult::kWriteError;
     }
     new_file_ = false;
+    take_kept(file);
     return SaveResult::kSaved;
 }
 
-// Writes the text to a file of a unique name beside the one it replaces (beside the file a link
-// leads to, so that the rename stays on one filesystem and the link stays a link), brings it to
-// disk and only then renames it over the file, so that a failure at any step leaves the file as
-// it was.
-TextFile::SaveResult TextFile::replace_file() {
-    const auto attributes = files_.get_attributes(save_path());
-    if (attributes && (*attributes & machine::kAttributeReadOnly) != 0)
-        return SaveResult::kOpenError;
-    DosPath target{};
-    if (!files_.true_name(save_path(), target)) compose(target, {save_path()});
-    DosPath temporary{};
-    compose(temporary, {directory_of(view_of(target))});
-    const machine::DosHandle file = files_.create_unique(temporary);
-    if (file == machine::kNoHandle) return SaveResult::kOpenError;
-    if (!write_text(file) || !files_.rename(view_of(temporary), view_of(target))) {
-        files_.remove(view_of(temporary));
-        return SaveResult::kWriteError;
+void TextFile::take_kept(machine::DosHandle file) {
+    if (kept_ != machine::kNoHandle && kept_ != file) files_.close(kept_);
+    kept_ = file;
+}
+
+// Writes the text to a file of a unique name beside the kept file, brings it to disk and only
+// then puts it in the kept file's place (beside the file a link led to, so that the rename
+// stays on one filesystem and the link stays a link), so that a failure at any step leaves the
+// file as it was. A file that is no longer the one read is asked about, and written again.
+TextFile::SaveResult TextFile::replace_file(machine::DosHandle kept) {
+    for (auto check = machine::ReplaceCheck::kSameFile;;) {
+        const machine::DosHandle file = files_.create_replacement(kept);
+        if (file == machine::kNoHandle) return SaveResult::kOpenError;
+        if (!write_committed(file)) {
+            files_.close(file);
+            return SaveResult::kWriteError;
+        }
+        if (files_.replace_kept(kept, file, check)) return SaveResult::kSaved;
+        if (files_.last_error() != machine::DosError::kFileChanged ||
+            check == machine::ReplaceCheck::kOverChange)
+            return SaveResult::kWriteError;
+        if (!ask_over_change()) return SaveResult::kKeptEditing;
+        check = machine::ReplaceCheck::kOverChange;
     }
-    return SaveResult::kSaved;
+}
+
+// The file the user chose to replace is opened and kept as a loaded file is, so that the
+// replace goes to that file, through its directory, and is checked against what it held now.
+TextFile::SaveResult TextFile::replace_other_file() {
+    const machine::DosHandle other = files_.open_kept(save_path());
+    if (other == machine::kNoHandle) return SaveResult::kOpenError;
+    const SaveResult result = replace_file(other);
+    if (result != SaveResult::kSaved) {
+        files_.close(other);
+        return result;
+    }
+    take_kept(other);
+    return result;
+}
+
+// y saves over the file as it is now; n or Esc goes back to the editing, the text kept.
+bool TextFile::ask_over_change() {
+    NameMessage line{};
+    drawer_.draw(name_message(kChangedQuestion, line), format::kMessageLine);
+    for (;;) {
+        const std::uint8_t c = display::wait_for_key(keyboard_);
+        if (c == 'y' || c == 'Y') return true;
+        if (c == 'n' || c == 'N' || c == format::kEsc) {
+            screen_.clear_row(kMessageLine);
+            return false;
+        }
+    }
 }
 
 bool TextFile::save() {
-    switch (new_file_ ? create_file() : replace_file()) {
+    switch (new_file_ ? create_file() : replace_file(kept_)) {
         case SaveResult::kSaved:
             model_.modified = false;
             return true;
@@ -212,8 +295,50 @@ bool TextFile::save() {
         case SaveResult::kNameTaken:
             show_name_failure(kNameTakenMessage);
             return false;
+        case SaveResult::kKeptEditing:
+            return false;
     }
     return false;
+}
+
+// The text's names and whether it is new, kept while a save under another name is tried.
+struct TextFile::Names {
+    std::array<char, kSavePathSize> save_path;
+    std::size_t save_path_length;
+    std::array<char, kDisplayNameSize> display_name;
+    std::size_t display_name_length;
+    bool new_file;
+};
+
+SaveAsResult TextFile::save_as(std::string_view path, std::string_view display_name,
+                               SaveAsTarget target) {
+    const Names before{save_path_, save_path_length_, display_name_, display_name_length_,
+                       new_file_};
+    if (!set_names(path, display_name)) {
+        show_failure(kSaveOpenError);
+        return SaveAsResult::kFailed;
+    }
+    // A name that is not there yet is made as a new file is; one the user chose to replace is
+    // replaced as the opened file would be. Either way the file becomes the kept one.
+    const SaveResult result =
+        target == SaveAsTarget::kNewFile ? create_file() : replace_other_file();
+    if (result == SaveResult::kSaved) {
+        // From now on the text is that file's, which could be written.
+        new_file_ = false;
+        read_only_ = false;
+        model_.modified = false;
+        return SaveAsResult::kSaved;
+    }
+    save_path_ = before.save_path;
+    save_path_length_ = before.save_path_length;
+    display_name_ = before.display_name;
+    display_name_length_ = before.display_name_length;
+    new_file_ = before.new_file;
+    if (result == SaveResult::kNameTaken) return SaveAsResult::kNameTaken;
+    // The user's n to a file changed meanwhile needs no message: the question was the message.
+    if (result != SaveResult::kKeptEditing)
+        show_failure(result == SaveResult::kWriteError ? kSaveWriteError : kSaveOpenError);
+    return SaveAsResult::kFailed;
 }
 
 // Writes the text whole under a unique name in the directory, then gives it the first free one

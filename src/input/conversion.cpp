@@ -201,7 +201,7 @@ machine::Key Conversion::run(Romaji& romaji) {
             // The text's Delete key: nothing to delete in the candidate choice.
         } else {
             if (text || key.ch >= kBlank || key.ch == kEnter) {
-                editing_.insert(std::span<const std::uint8_t>(shown_.data(), shown_length_));
+                target_->insert(std::span<const std::uint8_t>(shown_.data(), shown_length_));
                 if (has_candidate_) learn();
             }
             return key;

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "edit/editing.hpp"
+#include "edit/insert_target.hpp"
 #include "format/jisyo.hpp"
 #include "input/dictionary.hpp"
 #include "input/modes.hpp"
@@ -34,6 +35,8 @@ class Conversion {
     // Runs the candidate choice on the kana part; gives the key that ended it. For character
     // codes from 20h up, for Enter and for a key from text, the shown string has been inserted.
     machine::Key run(Romaji& romaji);
+    // Where the shown string goes: the text unless a prompt takes it.
+    void set_target(edit::InsertTarget& target) { target_ = &target; }
 
   private:
     enum class Step : std::int16_t { kNext = 0, kFirst = 1, kPrevious = 2 };
@@ -55,6 +58,7 @@ class Conversion {
     machine::Keyboard& keyboard_;
     PreEditLine& line_;
     const Modes& modes_;
+    edit::InsertTarget* target_ = &editing_;
     const Romaji* romaji_ = nullptr;
 
     std::int16_t stems_ = 0;  // chunks in the kana part: the longest stem

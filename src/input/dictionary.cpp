@@ -23,20 +23,13 @@ using format::kLF;
 }  // namespace
 
 StepResult Dictionary::load(std::string_view index_path, std::string_view dictionary_path) {
-    machine::DosHandle index = files_.open(index_path, machine::OpenAccess::kRead);
-    if (index == machine::kNoHandle)
-        index = files_.open(kIndexFallback, machine::OpenAccess::kRead);
+    machine::DosHandle index = open_index(index_path);
+    if (index == machine::kNoHandle) index = open_index(kIndexFallback);
     if (index == machine::kNoHandle) {
         console_.write(kCannotOpenIndex);
         return FatalExit{kExitDataFile};
     }
-    // Records are read one at a time; a partial last record and records beyond the index's
-    // room are left out.
-    std::array<std::uint8_t, format::kIndexRecordSize> record{};
-    while (record_count_ < kIndexRecords &&
-           files_.read(index, record) == static_cast<std::int32_t>(record.size())) {
-        index_[record_count_++] = format::decode_index_record(record);
-    }
+    record_count_ = read_index(index, index_);
     files_.close(index);
     file_ = open_dictionary(dictionary_path);
     if (file_ == machine::kNoHandle) file_ = open_dictionary(kDictionaryFallback);
@@ -52,6 +45,50 @@ StepResult Dictionary::load(std::string_view index_path, std::string_view dictio
         return FatalExit{kExitDataFile};
     }
     return std::nullopt;
+}
+
+machine::DosHandle Dictionary::open_index(std::string_view path) {
+    const machine::DosHandle index = files_.open(path, machine::OpenAccess::kRead);
+    const bool kept = index != machine::kNoHandle && path.size() <= index_path_.size();
+    index_path_length_ = kept ? path.size() : 0;
+    if (kept) std::copy(path.begin(), path.end(), index_path_.begin());
+    return index;
+}
+
+// A partial last record and records beyond the index's room are left out.
+std::size_t Dictionary::read_index(machine::DosHandle index,
+                                   std::span<IndexRecord, kIndexRecords> out) {
+    std::array<std::uint8_t, kIndexRecords * format::kIndexRecordSize> bytes{};
+    const std::int32_t got = files_.read(index, bytes);
+    const std::size_t count =
+        got > 0 ? static_cast<std::size_t>(got) / format::kIndexRecordSize : 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        out[r] =
+            format::decode_index_record(std::span<const std::uint8_t, format::kIndexRecordSize>(
+                bytes.data() + r * format::kIndexRecordSize, format::kIndexRecordSize));
+    }
+    return count;
+}
+
+bool Dictionary::index_replaced() {
+    if (index_path_length_ == 0) return false;
+    const machine::DosHandle index = files_.open(
+        std::string_view(index_path_.data(), index_path_length_), machine::OpenAccess::kRead);
+    if (index == machine::kNoHandle) return false;  // the index held goes on being used
+    std::array<IndexRecord, kIndexRecords> now{};
+    const std::size_t count = read_index(index, now);
+    files_.close(index);
+    const auto same = [](const IndexRecord& a, const IndexRecord& b) {
+        return a.code == b.code && a.offset == b.offset;
+    };
+    if (count == 0 || (count == record_count_ &&
+                       std::equal(now.begin(), now.begin() + count, index_.begin(), same)))
+        return false;
+    index_ = now;
+    record_count_ = count;
+    // Nothing the window holds is where the new index says.
+    window_start_ = window_end_ = held_end_ = 0;
+    return true;
 }
 
 // For reading and update; a dictionary the user may not write (a shared, system-wide one) is
@@ -72,8 +109,8 @@ void Dictionary::unlock_group(std::int32_t from, std::int32_t to) {
     files_.unlock(file_, from, to - from);
 }
 
-void Dictionary::load_window(std::int32_t from, std::int32_t to) {
-    if (from == window_start_ && to == window_end_) return;
+bool Dictionary::load_window_by_index(std::int32_t from, std::int32_t to) {
+    if (from == window_start_ && to == window_end_) return true;
     ++window_loads_;
     window_start_ = from;
     window_end_ = to;
@@ -81,13 +118,18 @@ void Dictionary::load_window(std::int32_t from, std::int32_t to) {
     // A group larger than the window, or an index whose offsets go backwards, holds only what
     // fits; it is searched as far as it is held.
     const std::int64_t wanted = std::clamp<std::int64_t>(std::int64_t{to} - from, 0, kWindowSize);
-    if (from < 0 || wanted == 0 || files_.seek(file_, from) != from) return;
+    if (from < 0 || wanted == 0) return true;
     // Under the lock, no other editor's write-back is half done in what is read.
     const std::int32_t locked_end = from + static_cast<std::int32_t>(wanted);
     const bool locked = lock_group(from, locked_end);
-    const std::int32_t got = files_.read(file_, window_.first(static_cast<std::size_t>(wanted)));
+    const bool replaced = locked && index_replaced();
+    const std::int32_t got =
+        replaced || files_.seek(file_, from) != from
+            ? 0
+            : files_.read(file_, window_.first(static_cast<std::size_t>(wanted)));
     if (locked) unlock_group(from, locked_end);
     if (got > 0) held_end_ = from + got;
+    return !replaced;
 }
 
 std::int32_t Dictionary::line_start_at_or_after(std::int32_t position) const {
@@ -133,6 +175,15 @@ bool Dictionary::is_entry_of(std::int32_t start, std::span<const std::uint8_t> k
 // the key, lines from hi on sort at or above it, so the key's first line, if there is one,
 // starts in [lo, hi].
 std::int32_t Dictionary::search(std::span<const std::uint8_t> key) {
+    bool replaced = false;
+    const std::int32_t found = search_by_index(key, replaced);
+    // The group found again by the index that replaced the one held; a second replacement at
+    // that moment leaves the window empty, and the key unfound.
+    return replaced ? search_by_index(key, replaced) : found;
+}
+
+std::int32_t Dictionary::search_by_index(std::span<const std::uint8_t> key, bool& replaced) {
+    replaced = false;
     if (key.size() < 2) return -1;
     const auto code = static_cast<std::uint16_t>(key[0] << 8 | key[1]);
     std::size_t r = 0;
@@ -144,7 +195,10 @@ std::int32_t Dictionary::search(std::span<const std::uint8_t> key) {
                           ? index_[r + 1].offset
                           : static_cast<std::int32_t>(std::min<std::int64_t>(
                                 std::int64_t{lo} + std::int64_t{kWindowSize}, INT32_MAX));
-    load_window(lo, hi);
+    if (!load_window_by_index(lo, hi)) {
+        replaced = true;
+        return -1;
+    }
     lo = window_start_;
     hi = held_end_;
     while (hi - lo >= kScanRange) {
@@ -199,8 +253,15 @@ void Dictionary::put_in_window(std::int32_t line_start, std::span<const std::uin
 
 void Dictionary::learn(std::int32_t line_start, std::span<const std::uint8_t> line,
                        std::span<const std::uint8_t> candidate, bool to_file) {
+    learn_at(line_start, line, candidate, to_file, true);
+}
+
+void Dictionary::learn_at(std::int32_t line_start, std::span<const std::uint8_t> line,
+                          std::span<const std::uint8_t> candidate, bool to_file,
+                          bool index_may_change) {
     if (line.size() > kLineBufferSize) return;
-    if (to_file && !read_only_ && learn_in_file(line_start, line, candidate)) return;
+    if (to_file && !read_only_ && learn_in_file(line_start, line, candidate, index_may_change))
+        return;
     LineBuffer moved{};
     std::copy(line.begin(), line.end(), moved.begin());
     const auto bytes = std::span<std::uint8_t>(moved).first(line.size());
@@ -210,13 +271,20 @@ void Dictionary::learn(std::int32_t line_start, std::span<const std::uint8_t> li
 // The move made on the file's own line, under the group's lock; false when the file was not
 // written (the group stayed locked by another, or the line there is no longer this one).
 bool Dictionary::learn_in_file(std::int32_t line_start, std::span<const std::uint8_t> line,
-                               std::span<const std::uint8_t> candidate) {
+                               std::span<const std::uint8_t> candidate, bool index_may_change) {
     // Only bytes the window holds are written, so nothing lands beyond the group's end.
     if (line_start < window_start_ ||
         std::int64_t{line_start} + static_cast<std::int64_t>(line.size()) > held_end_)
         return false;
-    const bool locked = lock_group(window_start_, held_end_);
+    const std::int32_t group_start = window_start_;
+    const std::int32_t group_end = held_end_;
+    const bool locked = lock_group(group_start, group_end);
     if (!locked && files_.last_error() != machine::DosError::kInvalidFunction) return false;
+    if (locked && index_may_change && index_replaced()) {
+        unlock_group(group_start, group_end);
+        learn_again(line, candidate);
+        return true;
+    }
     LineBuffer on_disk{};
     const auto bytes = std::span<std::uint8_t>(on_disk).first(line.size());
     const auto length = static_cast<std::int32_t>(line.size());
@@ -227,8 +295,21 @@ bool Dictionary::learn_in_file(std::int32_t line_start, std::span<const std::uin
     const bool written = moved && files_.seek(file_, line_start) == line_start &&
                          files_.write(file_, bytes) == length;
     if (moved) put_in_window(line_start, bytes);
-    if (locked) unlock_group(window_start_, held_end_);
+    if (locked) unlock_group(group_start, group_end);
     return moved && written;
+}
+
+void Dictionary::learn_again(std::span<const std::uint8_t> line,
+                             std::span<const std::uint8_t> candidate) {
+    const auto blank = std::find(line.begin(), line.end(), kBlank);
+    if (blank == line.end()) return;
+    const std::int32_t at = search(line.first(static_cast<std::size_t>(blank - line.begin())));
+    LineBuffer found{};
+    const std::int32_t after = at < 0 ? -1 : read_entry(found, at);
+    // A line cut at the buffer's end is one the move would not fully understand.
+    if (after <= at || after - at > static_cast<std::int32_t>(format::kLineLimit)) return;
+    const auto length = static_cast<std::size_t>(after - at);
+    learn_at(at, std::span<const std::uint8_t>(found).first(length), candidate, true, false);
 }
 
 }  // namespace jot::input

@@ -3,7 +3,10 @@
 // of jisyo.dic begins; one group at a time is held in the dictionary window and searched there.
 // Learning writes reordered lines back through the window. Every editor of a user shares one
 // jisyo.dic, so a group is read, and a learned line rewritten, only under a lock of the group's
-// bytes, and the move is made on the line as it is in the file at that moment.
+// bytes, and the move is made on the line as it is in the file at that moment. Another editor
+// may put a newer pair in place meanwhile (an upgrade merged at its start), and the lock then
+// holds the new jisyo.dic: under it jisyo.idx is read again, and a changed index is taken, the
+// group found again by it.
 
 #include <array>
 #include <cstdint>
@@ -55,7 +58,7 @@ class Dictionary {
   private:
     using IndexRecord = format::IndexRecord;
 
-    void load_window(std::int32_t from, std::int32_t to);
+    std::int32_t search_by_index(std::span<const std::uint8_t> key, bool& index_replaced);
     bool in_window(std::int32_t position) const {
         return position >= window_start_ && position < held_end_;
     }
@@ -69,8 +72,23 @@ class Dictionary {
     bool is_entry_of(std::int32_t start, std::span<const std::uint8_t> key) const;
     bool read_line(LineBuffer& buffer);
     machine::DosHandle open_dictionary(std::string_view path);
+    machine::DosHandle open_index(std::string_view path);
+    // Reads the records from the open index; how many.
+    std::size_t read_index(machine::DosHandle index, std::span<IndexRecord, kIndexRecords> out);
+    // Under a group's lock: whether jisyo.idx is no longer the index held, which is then taken
+    // in its place and the window emptied.
+    bool index_replaced();
+    // The load of a group's window; false when the index was replaced under its lock, and the
+    // group is to be found again.
+    bool load_window_by_index(std::int32_t from, std::int32_t to);
+    // The line's key looked up again by a newer index, and the move made on its line there.
+    void learn_again(std::span<const std::uint8_t> line, std::span<const std::uint8_t> candidate);
+    // With `index_may_change`, an index replaced under the group's lock sends the move to the
+    // line's place by the new index (once: the move there does not look again).
     bool learn_in_file(std::int32_t line_start, std::span<const std::uint8_t> line,
-                       std::span<const std::uint8_t> candidate);
+                       std::span<const std::uint8_t> candidate, bool index_may_change);
+    void learn_at(std::int32_t line_start, std::span<const std::uint8_t> line,
+                  std::span<const std::uint8_t> candidate, bool to_file, bool index_may_change);
     void put_in_window(std::int32_t line_start, std::span<const std::uint8_t> line);
     // Locks the bytes of the group in the window; false when it is not locked (no locking on
     // this drive, or another editor holds it past the sharing retries).
@@ -82,6 +100,10 @@ class Dictionary {
     machine::Console& console_;
     std::array<IndexRecord, kIndexRecords> index_{};
     std::size_t record_count_ = 0;
+    // The DOS path jisyo.idx was read from, read again under each group lock; empty when it
+    // does not fit.
+    std::array<char, 64> index_path_{};
+    std::size_t index_path_length_ = 0;
     machine::DosHandle file_ = machine::kNoHandle;
     bool read_only_ = false;
     std::span<std::uint8_t> window_;

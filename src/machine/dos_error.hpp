@@ -22,6 +22,9 @@ enum class DosError : std::uint16_t {
     kDiskFull = 0x27,
     kFileExists = 0x50,
     kCannotMake = 0x52,  // no unique name could be made
+    // This DOS's own: the file a replace was to go over is no longer the one that was read
+    // (changed since, replaced, removed, or its name leads elsewhere now).
+    kFileChanged = 0x60,
 };
 
 // The DOS code for a host errno value.

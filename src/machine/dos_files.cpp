@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "machine/host_files.hpp"
 #include "machine/host_io.hpp"
@@ -21,6 +22,9 @@ constexpr DosHandle kFirstFileHandle = 5;
 constexpr auto kCallNames = std::to_array<std::string_view>(
     {"open", "create", "read", "write", "seek", "commit", "close", "remove", "rename", "lock"});
 static_assert(kCallNames.size() == kDosCallKinds);
+
+constexpr auto kStepNames = std::to_array<std::string_view>({"check", "commit"});
+static_assert(kStepNames.size() == kReplaceSteps);
 
 // The new files of create and create_new get the mode the user's umask leaves; the unique
 // files of create_unique are temporary and private until renamed.
@@ -56,6 +60,13 @@ std::size_t terminated_length(std::span<const char> buffer) {
 std::optional<DosCall> dos_call_by_name(std::string_view name) {
     for (std::size_t i = 0; i < kCallNames.size(); ++i) {
         if (kCallNames[i] == name) return static_cast<DosCall>(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<ReplaceStep> replace_step_by_name(std::string_view name) {
+    for (std::size_t i = 0; i < kStepNames.size(); ++i) {
+        if (kStepNames[i] == name) return static_cast<ReplaceStep>(i);
     }
     return std::nullopt;
 }
@@ -108,7 +119,9 @@ DosHandle DosFiles::adopt(int fd, bool read_only) {
             fds_[i] = fd;
             positions_[i] = 0;
             read_only_[i] = read_only;
+            names_[i].clear();
             held_[i].reset();
+            kept_[i].reset();
             cache_.forget(i);
             return static_cast<DosHandle>(kFirstFileHandle + static_cast<int>(i));
         }
@@ -144,7 +157,12 @@ DosHandle DosFiles::open(std::string_view path, OpenAccess access) {
     const int fd = open_regular(*host, flags);
     if (fd < 0) return kNoHandle;
     if (access == OpenAccess::kRead && text_ && text_->is_text(*host)) return open_text(fd);
-    return adopt(fd, access == OpenAccess::kRead);
+    const DosHandle handle = adopt(fd, access == OpenAccess::kRead);
+    if (handle != kNoHandle) {
+        names_[slot_of(handle)] = *host;
+        open_flags_[slot_of(handle)] = flags;
+    }
+    return handle;
 }
 
 // The text is read whole and handed over in the program's form, unless that is its own.
@@ -168,14 +186,22 @@ DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mod
         return kNoHandle;
     }
     cache_.forget_all();
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+    // A file that must be new is made in its directory held open, and that place kept: the
+    // file the program goes on to keep (keep) is the one it made, whatever the name means then.
+    std::optional<HeldEntry> entry;
+    if ((flags & O_EXCL) != 0) entry = hold_entry(host);
+    const int fd = entry ? open_entry(*entry, flags, mode)
+                         : ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
     if (fd < 0) {
         last_error_ = dos_error_from_errno(errno);
         return kNoHandle;
     }
     const DosHandle handle = adopt(fd);
     if (handle == kNoHandle) return handle;
-    if (text_ && text_->converts()) held_[slot_of(handle)] = HeldText{};
+    // Unwritten from the start: even an empty text gives the file its form's bytes (a UTF-8
+    // file's byte order mark).
+    if (text_ && text_->converts()) held_[slot_of(handle)] = HeldText{{}, true};
+    if (entry) kept_[slot_of(handle)] = KeptPlace{std::move(*entry), std::nullopt, false};
     saves_.created(slot_of(handle), naming, host);
     return handle;
 }
@@ -253,6 +279,15 @@ bool DosFiles::true_name(std::string_view path, std::span<char> out) {
     const auto dos = drives_.dos_path_of(*target);
     if (!dos) return fail(DosError::kPathNotFound);
     if (dos->size() + 1 > out.size()) return fail(DosError::kPathNotFound);
+    std::copy(dos->begin(), dos->end(), out.begin());
+    out[dos->size()] = 0;
+    return true;
+}
+
+bool DosFiles::user_path(std::string_view typed, std::span<char> out) {
+    const std::optional<std::string> dos =
+        user_names_ != nullptr ? user_names_->dos_path_of(typed) : std::string(typed);
+    if (!dos || dos->empty() || dos->size() + 1 > out.size()) return fail(DosError::kPathNotFound);
     std::copy(dos->begin(), dos->end(), out.begin());
     out[dos->size()] = 0;
     return true;
@@ -364,6 +399,9 @@ bool DosFiles::close_file(DosHandle handle) {
     const std::size_t slot = slot_of(handle);
     const bool written = write_held(slot, fd);
     held_[slot].reset();
+    // A replacement that was never put in place goes: it was this DOS's, not the program's.
+    if (kept_[slot] && kept_[slot]->replacement) remove_own_entry(kept_[slot]->entry, fd);
+    kept_[slot].reset();
     fds_[slot] = -1;
     const bool failed = should_fail(DosCall::kClose);
     if (::close(fd) != 0) return fail(dos_error_from_errno(errno));
@@ -386,31 +424,66 @@ bool DosFiles::write_held(std::size_t slot, int fd) {
     return true;
 }
 
+namespace {
+
+// Locks of the open file itself, not of the process: two editors in one process (the tests)
+// exclude each other as two processes do, and no other close drops them. A region held by
+// another is tried again `retries` times, a tick apart.
+DosError set_region_lock(int fd, short type, std::int32_t offset, std::int32_t length,
+                         int retries) {
+    struct flock region {};
+    region.l_type = type;
+    region.l_whence = SEEK_SET;
+    region.l_start = offset;
+    region.l_len = length;
+    for (int attempt = 0;; ++attempt) {
+        if (::fcntl(fd, F_OFD_SETLK, &region) == 0) return DosError::kNone;
+        if (errno == EINVAL || errno == ENOLCK || errno == ENOSYS)
+            return DosError::kInvalidFunction;
+        if (errno != EAGAIN && errno != EACCES) return dos_error_from_errno(errno);
+        if (attempt >= retries) return DosError::kLockViolation;
+        const timespec pause{0, kLockRetryNanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
 bool DosFiles::set_lock(DosHandle handle, std::int32_t offset, std::int32_t length, bool locked) {
     if (locked && should_fail(DosCall::kLock)) return fail(DosError::kLockViolation);
     const int fd = host_fd(handle);
     if (fd < 0) return false;
     if (offset < 0 || length <= 0) return fail(DosError::kAccessDenied);
-    struct flock region {};
+    const std::size_t slot = slot_of(handle);
     // A handle opened for reading only can hold only a shared lock; it still keeps writers out.
-    region.l_type = static_cast<short>(!locked                       ? F_UNLCK
-                                       : read_only_[slot_of(handle)] ? F_RDLCK
-                                                                     : F_WRLCK);
-    region.l_whence = SEEK_SET;
-    region.l_start = offset;
-    region.l_len = length;
-    // Locks of the open file itself, not of the process: two editors in one process (the
-    // tests) exclude each other as two processes do, and no other close drops them.
-    for (int attempt = 0;; ++attempt) {
-        if (::fcntl(fd, F_OFD_SETLK, &region) == 0) return true;
-        if (errno == EINVAL || errno == ENOLCK || errno == ENOSYS)
-            return fail(DosError::kInvalidFunction);
-        if (errno != EAGAIN && errno != EACCES) return fail(dos_error_from_errno(errno));
-        if (attempt >= sharing_retries_) break;
-        const timespec pause{0, kLockRetryNanoseconds};
-        ::nanosleep(&pause, nullptr);
+    const short type = static_cast<short>(!locked ? F_UNLCK : read_only_[slot] ? F_RDLCK : F_WRLCK);
+    const DosError error = set_region_lock(fd, type, offset, length, sharing_retries_);
+    if (error != DosError::kNone) return fail(error);
+    return !locked || follow_replaced_file(slot, offset, length);
+}
+
+// Checked once the lock is held: whoever replaced the file has let go of it by then (the
+// dictionary's merge holds a lock of the whole old file until the new pair has its names).
+bool DosFiles::follow_replaced_file(std::size_t slot, std::int32_t offset, std::int32_t length) {
+    struct stat held {};
+    struct stat named {};
+    const std::string& name = names_[slot];
+    if (name.empty() || held_[slot] || ::fstat(fds_[slot], &held) != 0 ||
+        ::stat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || same_file(held, named)) {
+        return true;
     }
-    return fail(DosError::kLockViolation);
+    const int now = open_regular_file(name.c_str(), open_flags_[slot]);
+    if (now < 0) return true;  // the file held stays the handle's
+    const short type = static_cast<short>(read_only_[slot] ? F_RDLCK : F_WRLCK);
+    const DosError error = set_region_lock(now, type, offset, length, sharing_retries_);
+    ::close(fds_[slot]);  // its lock goes with it
+    fds_[slot] = now;
+    cache_.forget(slot);
+    return error == DosError::kNone || fail(error);
 }
 
 bool DosFiles::lock(DosHandle handle, std::int32_t offset, std::int32_t length) {
@@ -486,6 +559,164 @@ bool DosFiles::rename_file(std::string_view from, std::string_view to, RenameTar
                                ? replace_file(*source, *destination)
                                : rename_to_new_name(*source, *destination);
     return error == DosError::kNone || fail(error);
+}
+
+// The file is found once, here: links are followed to the file they lead to now, its directory
+// held, and from then on nothing is looked up by name again. What it holds is taken before the
+// program reads a byte, so that any change after this is seen at the save.
+DosHandle DosFiles::open_kept(std::string_view path) {
+    if (should_fail(DosCall::kOpen)) return kNoHandle;
+    const auto host = host_path(path);
+    if (!host) return kNoHandle;
+    const auto target = final_target(*host);
+    auto entry = target ? hold_entry(*target) : std::nullopt;
+    if (!entry) {
+        last_error_ = target ? dos_error_from_errno(errno) : DosError::kFileNotFound;
+        return kNoHandle;
+    }
+    const int fd = open_entry(*entry, O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        last_error_ = fd < 0 && errno == ENOENT ? DosError::kFileNotFound : DosError::kAccessDenied;
+        if (fd >= 0) ::close(fd);
+        return kNoHandle;
+    }
+    auto identity = identity_of(fd);
+    if (!identity) {
+        ::close(fd);
+        last_error_ = DosError::kReadFault;
+        return kNoHandle;
+    }
+    const DosHandle handle =
+        text_ && text_->is_text(*host) ? open_text(fd) : adopt(fd, /*read_only=*/true);
+    if (handle != kNoHandle) kept_[slot_of(handle)] = KeptPlace{std::move(*entry), identity, false};
+    return handle;
+}
+
+bool DosFiles::keep(DosHandle handle) {
+    const int fd = host_fd(handle);
+    if (fd < 0) return false;
+    auto& place = kept_[slot_of(handle)];
+    if (!place || place->replacement) return fail(DosError::kInvalidHandle);
+    const bool written = write_held(slot_of(handle), fd);
+    if (written) place->identity = identity_of(fd);
+    const bool kept = written && (place->identity.has_value() || fail(DosError::kReadFault));
+    // The file stays open as the kept one: its save ends here, as it would at its close.
+    saves_.closed(slot_of(handle), kept);
+    return kept;
+}
+
+DosHandle DosFiles::create_replacement(DosHandle kept) {
+    return noted_create(create_replacement_file(kept));
+}
+
+DosHandle DosFiles::create_replacement_file(DosHandle kept) {
+    if (should_fail(DosCall::kCreate)) return kNoHandle;
+    if (host_fd(kept) < 0) return kNoHandle;
+    const auto& place = kept_[slot_of(kept)];
+    if (!place || !place->identity) {
+        last_error_ = DosError::kInvalidHandle;
+        return kNoHandle;
+    }
+    if (entry_read_only(place->entry) || directory_read_only(place->entry)) {
+        last_error_ = DosError::kAccessDenied;
+        return kNoHandle;
+    }
+    cache_.forget_all();
+    for (int attempt = 0; attempt < kUniqueNameTries; ++attempt) {
+        std::array<char, kUniqueNameRoom> name{};
+        std::snprintf(name.data(), name.size(), "%08X",
+                      static_cast<unsigned>(unique_name_seed(unique_names_made_++)));
+        HeldEntry entry = place->entry.sibling(name.data());
+        if (entry.directory() < 0) break;
+        const int fd = open_entry(entry, O_RDWR | O_CREAT | O_EXCL, kUniqueFileMode);
+        if (fd >= 0) return adopt_kept(fd, std::move(entry), /*replacement=*/true);
+        if (errno != EEXIST) break;
+    }
+    last_error_ = errno == EEXIST ? DosError::kCannotMake : dos_error_from_errno(errno);
+    return kNoHandle;
+}
+
+DosHandle DosFiles::adopt_kept(int fd, HeldEntry entry, bool replacement) {
+    const DosHandle handle = adopt(fd);
+    if (handle == kNoHandle) {
+        ::unlinkat(entry.directory(), entry.name().c_str(), 0);
+        return kNoHandle;
+    }
+    // A replacement is unwritten from the start, as a created file: an empty text still gets
+    // its form's bytes.
+    if (text_ && text_->converts()) held_[slot_of(handle)] = HeldText{{}, replacement};
+    if (replacement) saves_.created(slot_of(handle), TextSaves::Naming::kReplacement, {});
+    kept_[slot_of(handle)] = KeptPlace{std::move(entry), std::nullopt, replacement};
+    return handle;
+}
+
+// The replacement's handle is closed first, as the program would close it before a rename, and
+// its file goes again unless it is put in place: the call takes the handle whatever it gives.
+bool DosFiles::replace_kept(DosHandle kept, DosHandle replacement, ReplaceCheck check) {
+    const int kept_fd = host_fd(kept);
+    const int fd = host_fd(replacement);
+    if (kept_fd < 0 || fd < 0) return false;
+    auto& place = kept_[slot_of(kept)];
+    if (!place || !place->identity || !kept_[slot_of(replacement)] ||
+        !kept_[slot_of(replacement)]->replacement)
+        return fail(DosError::kInvalidHandle);
+    const HostDescriptor own_fd(fd);
+    const bool written = write_held(slot_of(replacement), fd);
+    const KeptPlace own = std::move(*kept_[slot_of(replacement)]);
+    kept_[slot_of(replacement)].reset();
+    held_[slot_of(replacement)].reset();
+    fds_[slot_of(replacement)] = -1;
+    const bool closed = !should_fail(DosCall::kClose) && written;
+    const DosError error = closed && !should_fail(DosCall::kRename)
+                               ? put_in_place(*place, fd, own, check)
+                               : last_error_;
+    saves_.replaced(slot_of(replacement), error == DosError::kNone,
+                    error == DosError::kFileChanged);
+    if (error != DosError::kNone) {
+        remove_own_entry(own.entry, fd);
+        return fail(error);
+    }
+    // The kept handle holds the new file from now on, not the old one's blocks.
+    if (const int now = ::fcntl(fd, F_DUPFD_CLOEXEC, 0); now >= 0) {
+        ::close(kept_fd);
+        fds_[slot_of(kept)] = now;
+        cache_.forget(slot_of(kept));
+    }
+    return true;
+}
+
+DosError DosFiles::put_in_place(KeptPlace& place, int fd, const KeptPlace& own,
+                                ReplaceCheck check) {
+    cache_.forget_all();
+    const bool over_change = check == ReplaceCheck::kOverChange;
+    pause(ReplaceStep::kCheck);
+    if (!over_change) {
+        if (const DosError error = check_entry(place.entry, *place.identity);
+            error != DosError::kNone)
+            return error;
+    }
+    pause(ReplaceStep::kCommit);
+    FileIdentity placed = *place.identity;
+    const DosError error =
+        replace_entry(place.entry, *place.identity, fd, own.entry, over_change, placed);
+    if (error == DosError::kNone) place.identity = placed;
+    return error;
+}
+
+void DosFiles::pause_at(ReplaceStep step, std::string fifo) {
+    pauses_[static_cast<std::size_t>(step)] = std::move(fifo);
+}
+
+void DosFiles::pause(ReplaceStep step) {
+    const std::string fifo = std::exchange(pauses_[static_cast<std::size_t>(step)], {});
+    if (fifo.empty()) return;
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::array<char, 64> buffer;
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
 }
 
 }  // namespace jot::machine

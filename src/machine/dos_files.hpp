@@ -1,7 +1,8 @@
 #pragma once
 // DOS file services over host directories (the drives of machine/dos_drives.hpp). Permissions
-// follow DOS: a file the running user may not write, or without owner write permission, is
-// read-only, and neither creating nor deleting it works, whoever the process runs as. Only
+// follow DOS: a file the running user may not write (by its mode, groups and ACLs), or the
+// user's own without its owner write bit, is read-only, and neither creating nor deleting it
+// works, whoever the process runs as. Only
 // regular files open: a device or a FIFO is refused at once, never waited on. The calls that
 // make names never follow a link at the name they make, and a replace keeps the replaced
 // file's owner, group, mode and hard links (machine/host_files.hpp).
@@ -17,6 +18,7 @@
 #include "machine/dos_drives.hpp"
 #include "machine/dos_error.hpp"
 #include "machine/host_text.hpp"
+#include "machine/kept_file.hpp"
 #include "machine/read_cache.hpp"
 #include "machine/text_saves.hpp"
 
@@ -56,8 +58,31 @@ enum class RenameTarget : std::uint8_t {
     kMustBeNew,  // the rename fails with kFileExists, as DOS's own rename does
 };
 
+// What a replace of a kept file does when the file is no longer the one that was read.
+enum class ReplaceCheck : std::uint8_t {
+    kSameFile,    // it fails with kFileChanged, nothing written
+    kOverChange,  // the user has said to save over whatever is at the name now
+};
+
+// The steps of a replace of a kept file where a test can hold it (pause_at).
+enum class ReplaceStep : std::uint8_t {
+    kCheck,   // the replacement is written; the kept file is not looked at yet
+    kCommit,  // the kept file has been found unchanged; nothing is replaced yet
+};
+inline constexpr std::size_t kReplaceSteps = 2;
+std::optional<ReplaceStep> replace_step_by_name(std::string_view name);
+
 // Room that create_unique needs behind the directory: an 8-character name and its terminator.
 inline constexpr std::size_t kUniqueNameRoom = 9;
+
+// The host side's reading of a file name the user typed into the program, as it reads the
+// command line's: a host path becomes the DOS path of the file it names. Nothing when no DOS
+// path can name it.
+class UserNames {
+  public:
+    virtual ~UserNames() = default;
+    virtual std::optional<std::string> dos_path_of(std::string_view typed) = 0;
+};
 
 class DosFiles {
   public:
@@ -77,6 +102,12 @@ class DosFiles {
     void set_current_drive(char letter) { drives_.set_current_drive(letter); }
     char current_drive() const { return drives_.current_drive(); }
     bool has_drive(char letter) const { return drives_.has_drive(letter); }
+    bool set_current_directory(std::string_view dos_path) {
+        return drives_.set_current_directory(dos_path);
+    }
+    std::optional<std::string> full_path(std::string_view dos_path) const {
+        return drives_.full_path(dos_path);
+    }
 
     // The host path a DOS path stands for, or nothing when its drive is not mapped or it
     // climbs above its drive's root.
@@ -101,8 +132,16 @@ class DosFiles {
     // Function 60h: the full DOS path of the file a path finally names, symbolic links
     // followed, zero-terminated into `out`; false when it does not fit or no drive holds it.
     bool true_name(std::string_view path, std::span<char> out);
+    // The DOS path a file name the user typed stands for, zero-terminated into `out`: a DOS
+    // name or path as it is, a host path as the host side maps the command line's (set_user_names).
+    // False, with kPathNotFound, when it names nothing or does not fit.
+    bool user_path(std::string_view typed, std::span<char> out);
+    void set_user_names(UserNames* names) { user_names_ = names; }
     // Function 5Ch: locks or unlocks a region of an open file against other openers. A region
-    // held by another is waited for a while (the sharing retries), then kLockViolation.
+    // held by another is waited for a while (the sharing retries), then kLockViolation. A file
+    // is shared with the programs that open it by its name: when another program has put a new
+    // file in its place meanwhile (a newer dictionary merged at another editor's start), the
+    // handle is moved to the file the name now gives, and the region locked there.
     bool lock(DosHandle handle, std::int32_t offset, std::int32_t length);
     bool unlock(DosHandle handle, std::int32_t offset, std::int32_t length);
     // Function 440Bh: how many times a lock held by another is tried again, a tick apart,
@@ -119,6 +158,31 @@ class DosFiles {
     bool rename(std::string_view from, std::string_view to,
                 RenameTarget target = RenameTarget::kReplace);
     DosError last_error() const { return last_error_; }
+
+    // This DOS's own calls for a program that replaces a file it has read (its text), so that
+    // the save goes to the file that was read and to no other. The handle of open_kept stays
+    // open while the text is edited, and is the kept file: its directory, held open from the
+    // open on; its name there (the name a link led to at the open, the long name of an alias);
+    // and what it held then (device, inode, size, modification time, a hash of its bytes).
+    // Opens an existing file for reading and keeps it.
+    DosHandle open_kept(std::string_view path);
+    // Keeps a file that create_new has made and the program has written and committed.
+    bool keep(DosHandle handle);
+    // Creates a file of a unique name in the kept file's directory, for the new text; closed
+    // without a replace, it is removed. Refused (kAccessDenied) when the kept file may not be
+    // written.
+    DosHandle create_replacement(DosHandle kept);
+    // Closes the committed replacement and puts it in the kept file's place by the kept name,
+    // keeping the file's owner, group, mode, ACLs, extended attributes and hard links
+    // (machine/kept_file.hpp), and keeps the new file. With kSameFile it fails with
+    // kFileChanged, replacing nothing, when the name no longer leads to the file that was read,
+    // unchanged. A replacement not put in place is removed; its handle is closed either way.
+    bool replace_kept(DosHandle kept, DosHandle replacement, ReplaceCheck check);
+
+    // For the tests of what happens between a replace's steps: the first time a replace comes
+    // to the step it opens the FIFO for reading, which waits for the test to open it, and
+    // reads it to its end, which waits for the test to close it.
+    void pause_at(ReplaceStep step, std::string fifo);
 
     // The text file and the form the host keeps it in (machine/host_text.hpp): it is read in
     // the program's form, and the files the program creates are written in the text's.
@@ -161,8 +225,24 @@ class DosFiles {
     // Writes what a converted handle holds to its host file, in the text's form.
     bool write_held(std::size_t slot, int fd);
     bool set_lock(DosHandle handle, std::int32_t offset, std::int32_t length, bool locked);
+    DosHandle create_replacement_file(DosHandle kept);
+    DosHandle adopt_kept(int fd, HeldEntry entry, bool replacement);
+    void pause(ReplaceStep step);
+
+    // The place of a kept file (identity set) or of a file that may become one (create_new),
+    // or a replacement's own entry.
+    struct KeptPlace {
+        HeldEntry entry;
+        std::optional<FileIdentity> identity;
+        bool replacement = false;
+    };
+    DosError put_in_place(KeptPlace& place, int fd, const KeptPlace& own, ReplaceCheck check);
+    // The region locked on the file that the handle's name now gives, when that is no longer
+    // the handle's file; whether the region is locked on the handle's file afterwards.
+    bool follow_replaced_file(std::size_t slot, std::int32_t offset, std::int32_t length);
 
     DosDrives drives_;
+    UserNames* user_names_ = nullptr;
     mutable DosError last_error_ = DosError::kNone;
     std::uint32_t unique_names_made_ = 0;
     int sharing_retries_ = kDefaultSharingRetries;
@@ -171,9 +251,13 @@ class DosFiles {
         fds.fill(-1);
         return fds;
     }();
-    std::array<std::int64_t, kMaxOpenFiles> positions_{};        // each handle's file pointer
-    std::array<bool, kMaxOpenFiles> read_only_{};                // opened for reading only: cached
+    std::array<std::int64_t, kMaxOpenFiles> positions_{};  // each handle's file pointer
+    std::array<bool, kMaxOpenFiles> read_only_{};          // opened for reading only: cached
+    std::array<std::string, kMaxOpenFiles> names_{};  // the host path opened, for a replaced file
+    std::array<int, kMaxOpenFiles> open_flags_{};     // and how it was opened
     std::array<std::optional<HeldText>, kMaxOpenFiles> held_{};  // converted: the program's form
+    std::array<std::optional<KeptPlace>, kMaxOpenFiles> kept_{};
+    std::array<std::string, kReplaceSteps> pauses_{};  // the FIFO of each step, or none
     std::unique_ptr<HostText> text_;
     TextSaves saves_;
     ReadCache cache_;

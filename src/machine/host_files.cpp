@@ -34,14 +34,14 @@ std::string joined(const std::string& directory, const std::string& name) {
 }
 
 // The target takes the source's place only once the source carries the target's owner, group
-// and mode; false when the host refuses one of them (another user's file, say).
-bool take_owner_and_mode(const std::string& source, const struct stat& source_st,
-                         const struct stat& target_st) {
+// and mode; false when the host refuses one of them (another user's file, say). Through the
+// source's descriptor: its name may lead elsewhere by now.
+bool take_owner_and_mode(int source, const struct stat& source_st, const struct stat& target_st) {
     if ((source_st.st_uid != target_st.st_uid || source_st.st_gid != target_st.st_gid) &&
-        ::chown(source.c_str(), target_st.st_uid, target_st.st_gid) != 0)
+        ::fchown(source, target_st.st_uid, target_st.st_gid) != 0)
         return false;
     // After the owner, since a change of owner clears the set-user and set-group bits.
-    return ::chmod(source.c_str(), target_st.st_mode & 07777) == 0;
+    return ::fchmod(source, target_st.st_mode & 07777) == 0;
 }
 
 DosError last_host_error() {
@@ -85,26 +85,6 @@ DosError reserve_blocks(int out, std::int64_t old_size, std::int64_t size) {
     return ::fsync(out) == 0 ? DosError::kNone : last_host_error();
 }
 
-// Copies every byte of in over out from its start, then cuts out to that length.
-DosError copy_over(int in, int out, std::int64_t old_size, std::int64_t size) {
-    if (const DosError error = reserve_blocks(out, old_size, size); error != DosError::kNone)
-        return error;
-    std::array<std::uint8_t, 8192> buffer;
-    std::int64_t done = 0;
-    while (done < size) {
-        const std::int64_t got = read_at(in, buffer, done);
-        if (got <= 0) return got < 0 ? last_host_error() : DosError::kReadFault;
-        const auto chunk =
-            std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(got));
-        if (write_at(out, chunk, done) != got)
-            return errno == 0 ? DosError::kWriteFault : last_host_error();
-        done += got;
-    }
-    if (::ftruncate(out, static_cast<off_t>(size)) != 0 || ::fsync(out) != 0)
-        return last_host_error();
-    return DosError::kNone;
-}
-
 // The new text goes into the target's own inode, which keeps its owner, mode and every hard
 // link. The source stays, whole and on disk, until the target holds the same bytes on disk.
 DosError write_in_place(const std::string& source, const std::string& target) {
@@ -144,6 +124,25 @@ int rename_without_replace(const std::string& source, const std::string& target)
 
 }  // namespace
 
+DosError copy_over(int in, int out, std::int64_t old_size, std::int64_t size) {
+    if (const DosError error = reserve_blocks(out, old_size, size); error != DosError::kNone)
+        return error;
+    std::array<std::uint8_t, 8192> buffer;
+    std::int64_t done = 0;
+    while (done < size) {
+        const std::int64_t got = read_at(in, buffer, done);
+        if (got <= 0) return got < 0 ? last_host_error() : DosError::kReadFault;
+        const auto chunk =
+            std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(got));
+        if (write_at(out, chunk, done) != got)
+            return errno == 0 ? DosError::kWriteFault : last_host_error();
+        done += got;
+    }
+    if (::ftruncate(out, static_cast<off_t>(size)) != 0 || ::fsync(out) != 0)
+        return last_host_error();
+    return DosError::kNone;
+}
+
 std::string parent_of(const std::string& host) {
     const auto slash = host.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -170,8 +169,8 @@ std::optional<std::string> final_target(const std::string& host) {
 }
 
 bool read_only(const std::string& host, const struct stat& st) {
-    return (st.st_mode & S_IWUSR) == 0 ||
-           ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
+    if (st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0) return true;
+    return ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 bool writable_directory(const std::string& host) {
@@ -201,16 +200,20 @@ DosError replace_file(const std::string& source, const std::string& target) {
         return DosError::kNone;
     }
     if (!S_ISREG(target_st.st_mode) || read_only(target, target_st)) return DosError::kAccessDenied;
+    const HostDescriptor source_fd(
+        ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat source_st;
-    if (::stat(source.c_str(), &source_st) != 0) return last_host_error();
+    if (source_fd.get() < 0 || ::fstat(source_fd.get(), &source_st) != 0) return last_host_error();
+    if (!S_ISREG(source_st.st_mode)) return DosError::kAccessDenied;
     const bool in_place = target_st.st_nlink > 1 || source_st.st_dev != target_st.st_dev ||
-                          !take_owner_and_mode(source, source_st, target_st);
+                          !take_owner_and_mode(source_fd.get(), source_st, target_st);
     if (!in_place) {
         if (::rename(source.c_str(), target.c_str()) == 0) {
             sync_directory(parent_of(target));
             return DosError::kNone;
         }
-        if (errno != EXDEV) return last_host_error();
+        // A file bind-mounted at the name cannot be renamed over either.
+        if (errno != EXDEV && errno != EBUSY) return last_host_error();
     }
     return write_in_place(source, target);
 }

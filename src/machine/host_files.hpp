@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,8 +21,9 @@ std::optional<std::string> final_target(const std::string& host);
 
 std::string parent_of(const std::string& host);
 
-// Read-only as DOS sees it: no owner write permission (so it holds for root too), or not
-// writable by the running user.
+// Read-only as DOS sees it: the host refuses the running user write access (its ACLs and
+// groups counted), or it is the user's own file without its owner write bit (which DOS keeps
+// read-only for root too).
 bool read_only(const std::string& host, const struct stat& st);
 
 // The directory exists and the running user may make and remove names in it.
@@ -36,6 +38,10 @@ DosError rename_to_new_name(const std::string& source, const std::string& target
 // filesystem), the source's bytes are written over the target in place and brought to disk
 // before the source is removed, so that the complete new text exists throughout.
 DosError replace_file(const std::string& source, const std::string& target);
+
+// Copies every byte of in over out (a file of old_size bytes) from its start and cuts out to
+// that length, the blocks it grows by taken first, then brings out to disk.
+DosError copy_over(int in, int out, std::int64_t old_size, std::int64_t size);
 
 // Brings a directory's entries to disk after a rename, so that the new name survives a crash.
 void sync_directory(const std::string& directory);

@@ -76,7 +76,7 @@ bool HostText::is_text(const std::string& host) const {
 }
 
 std::optional<std::vector<std::uint8_t>> HostText::host_form(std::span<const std::uint8_t> text) {
-    EncodedText encoded = encode_text(text, form_, memory_);
+    EncodedText encoded = encode_text(text, form_, memory_, alignment_);
     if (encoded.problems.empty()) {
         memory_ = std::move(encoded.memory);
         failed_write_ = {};

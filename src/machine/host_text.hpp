@@ -71,6 +71,7 @@ class HostText {
     TextFileSettings settings_;
     TextForm form_;
     FormMemory memory_;
+    TextAlignment alignment_;  // room to align each text written with the last one
     TextProblems decode_problems_;
     TextProblems failed_write_;
     TextProblems kept_in_programs_form_;

@@ -6,6 +6,7 @@
 #include "format/cp932.hpp"
 #include "format/sjis.hpp"
 #include "format/utf8.hpp"
+#include "machine/encoding_guess.hpp"
 
 namespace jot::machine {
 namespace {
@@ -34,15 +35,6 @@ bool starts_with_byte_order_mark(Bytes host) {
     return host.size() >= format::kUtf8ByteOrderMark.size() &&
            std::equal(format::kUtf8ByteOrderMark.begin(), format::kUtf8ByteOrderMark.end(),
                       host.begin());
-}
-
-bool valid_utf8(Bytes host) {
-    for (std::size_t i = 0; i < host.size();) {
-        const format::Utf8Char c = format::decode_utf8(host.subspan(i));
-        if (c.status != format::Utf8Status::kValid) return false;
-        i += c.length;
-    }
-    return true;
 }
 
 // Only a file whose every line end is one LF is given CR LF; one without line ends takes its
@@ -157,7 +149,9 @@ void decode_utf8_text(Bytes host, const NewTextForm& new_text, DecodedText& out)
         const format::Utf8Char c = format::decode_utf8(host.subspan(i));
         const bool valid = c.status == format::Utf8Status::kValid;
         const bool line_end = valid && c.code == format::kLF;
-        if (!valid) {
+        if (c.status == format::Utf8Status::kIncomplete) {
+            out.problems.add(problem_at(ProblemKind::kCutUtf8, at, host.subspan(i)));
+        } else if (!valid) {
             // Bad bytes in a row are named as one run.
             if (i > 0 && i == bad_bytes_end) {
                 out.problems.extend_last(host.subspan(i, c.length));
@@ -179,11 +173,35 @@ void decode_utf8_text(Bytes host, const NewTextForm& new_text, DecodedText& out)
         out.form.forms[k] = counts.usual(k, new_text.usual_form);
 }
 
+// The codes whose characters keep their forms through an alignment.
+constexpr auto kTwoFormSjis = [] {
+    std::array<std::uint16_t, kTwoFormCodes> codes{};
+    for (std::size_t i = 0; i < kTwoFormCodes; ++i)
+        codes[i] = format::kTwoFormCodes[i].sjis;
+    return codes;
+}();
+
+std::optional<UnicodeForm> form_at(const FormMemory& memory, std::size_t offset) {
+    const auto found =
+        std::lower_bound(memory.forms.begin(), memory.forms.end(), offset,
+                         [](const FormAt& form, std::size_t at) { return form.offset < at; });
+    if (found == memory.forms.end() || found->offset != offset) return std::nullopt;
+    return found->form;
+}
+
 // The forms the two-form codes of a text had when it was last read or written, where they are
-// unchanged: in the part it has in common with that text at its start, and at its end.
+// unchanged: each character the alignment finds in that text, wherever the edits moved it. A
+// text too long to align keeps them in the part it has in common with that text at its start,
+// and at its end.
 class KeptForms {
   public:
-    KeptForms(const FormMemory& last, Bytes now) : last_(last), now_size_(now.size()) {
+    KeptForms(const FormMemory& last, Bytes now, TextAlignment& alignment)
+        : last_(last), alignment_(alignment), now_size_(now.size()) {
+        aligned_ = alignment.align(last.text, now);
+        if (aligned_) {
+            alignment.pair_left_over(kTwoFormSjis);
+            return;
+        }
         const std::vector<std::uint8_t>& before = last.text;
         const std::size_t shorter = std::min(before.size(), now.size());
         same_start_ = static_cast<std::size_t>(
@@ -196,40 +214,41 @@ class KeptForms {
             ++same_end_;
     }
 
-    std::optional<UnicodeForm> at(std::size_t offset) const {
+    // The form of the character-th character of the text, at offset.
+    std::optional<UnicodeForm> at(std::size_t character, std::size_t offset) const {
+        if (aligned_) {
+            const auto before = alignment_.before_offset(character);
+            return before ? form_at(last_, *before) : std::nullopt;
+        }
         constexpr std::size_t kCodeBytes = 2;
-        if (offset + kCodeBytes <= same_start_) return form_at(offset);
-        if (offset >= now_size_ - same_end_) return form_at(offset + last_.text.size() - now_size_);
+        if (offset + kCodeBytes <= same_start_) return form_at(last_, offset);
+        if (offset >= now_size_ - same_end_)
+            return form_at(last_, offset + last_.text.size() - now_size_);
         return std::nullopt;
     }
 
   private:
-    std::optional<UnicodeForm> form_at(std::size_t offset) const {
-        const auto found =
-            std::lower_bound(last_.forms.begin(), last_.forms.end(), offset,
-                             [](const FormAt& form, std::size_t at) { return form.offset < at; });
-        if (found == last_.forms.end() || found->offset != offset) return std::nullopt;
-        return found->form;
-    }
-
     const FormMemory& last_;
+    const TextAlignment& alignment_;
     std::size_t now_size_;
+    bool aligned_ = false;
     std::size_t same_start_ = 0;
     std::size_t same_end_ = 0;
 };
 
-void encode_utf8_text(Bytes text, const TextForm& form, const FormMemory& last, EncodedText& out) {
+void encode_utf8_text(Bytes text, const TextForm& form, const FormMemory& last,
+                      TextAlignment& alignment, EncodedText& out) {
     if (form.byte_order_mark)
         out.bytes.assign(format::kUtf8ByteOrderMark.begin(), format::kUtf8ByteOrderMark.end());
-    const KeptForms kept(last, text);
+    const KeptForms kept(last, text, alignment);
     TextPosition at;
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0, n = 0; i < text.size(); ++n) {
         const std::uint8_t lead = text[i];
         const std::size_t length = format::is_lead_byte(lead) && i + 1 < text.size() ? 2 : 1;
         const auto code = static_cast<std::uint16_t>(length == 2 ? lead << 8 | text[i + 1] : lead);
         std::optional<char32_t> character;
         if (const auto index = two_form_index(code)) {
-            const UnicodeForm own = kept.at(i).value_or(form.forms[*index]);
+            const UnicodeForm own = kept.at(n, i).value_or(form.forms[*index]);
             out.memory.forms.push_back({i, own});
             character = character_in(*index, own);
         } else if (!format::is_lead_byte(lead)) {
@@ -277,7 +296,7 @@ TextEncoding detect_encoding(Bytes host, EncodingChoice choice, TextEncoding pla
     if (starts_with_byte_order_mark(host)) return TextEncoding::kUtf8;
     if (std::all_of(host.begin(), host.end(), [](std::uint8_t b) { return b < kFirstNonAscii; }))
         return plain;
-    return valid_utf8(host) ? TextEncoding::kUtf8 : TextEncoding::kShiftJis;
+    return guess_shift_jis(host) ? TextEncoding::kShiftJis : TextEncoding::kUtf8;
 }
 
 DecodedText decode_text(Bytes host, EncodingChoice choice, const NewTextForm& new_text) {
@@ -296,16 +315,22 @@ DecodedText decode_text(Bytes host, EncodingChoice choice, const NewTextForm& ne
     return out;
 }
 
-EncodedText encode_text(Bytes text, const TextForm& form, const FormMemory& last) {
+EncodedText encode_text(Bytes text, const TextForm& form, const FormMemory& last,
+                        TextAlignment& alignment) {
     EncodedText out;
     out.memory.text.assign(text.begin(), text.end());
     if (form.encoding == TextEncoding::kShiftJis) {
         out.bytes.assign(text.begin(), text.end());
     } else {
-        encode_utf8_text(text, form, last, out);
+        encode_utf8_text(text, form, last, alignment, out);
     }
     if (form.lf_line_ends) out.bytes = without_cr_before_lf(out.bytes);
     return out;
+}
+
+EncodedText encode_text(Bytes text, const TextForm& form, const FormMemory& last) {
+    TextAlignment alignment;
+    return encode_text(text, form, last, alignment);
 }
 
 }  // namespace jot::machine

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "format/sjis_unicode.hpp"
+#include "machine/text_alignment.hpp"
 
 namespace jot::machine {
 
@@ -61,13 +62,14 @@ enum class ProblemKind : std::uint8_t {
     kNoShiftJisForm,  // a character of a UTF-8 file that CP932 lacks
     kNotUtf8,         // bytes of a UTF-8 file that are not UTF-8
     kNoUnicodeForm,   // a code the program wrote that CP932 gives no character for
+    kCutUtf8,         // the last character of a UTF-8 file, cut short
 };
 struct TextProblem {
     ProblemKind kind = ProblemKind::kNotUtf8;
     std::size_t line = 0;                 // from 1
     std::size_t column = 0;               // from 1, in characters
     char32_t character = 0;               // kNoShiftJisForm
-    std::array<std::uint8_t, 4> bytes{};  // kNotUtf8 and kNoUnicodeForm: the first of them
+    std::array<std::uint8_t, 4> bytes{};  // but for kNoShiftJisForm: the first of them
     std::size_t byte_count = 0;           // all of them
 };
 // The first few problems of a text in text order, and how many there are in all.
@@ -82,8 +84,10 @@ struct TextProblems {
     void extend_last(std::span<const std::uint8_t> bytes);
 };
 
-// Under kAuto: UTF-8 for a file that starts with a byte order mark, or is valid UTF-8 and holds
-// more than ASCII; `plain` for ASCII alone; Shift-JIS otherwise.
+// Under kAuto: UTF-8 for a file that starts with a byte order mark; `plain` for ASCII alone;
+// otherwise Shift-JIS for a file that is not UTF-8 (a character cut short at its end aside),
+// UTF-8 for one that is not Shift-JIS, and for one that is both, the likelier reading
+// (encoding_guess.hpp).
 TextEncoding detect_encoding(std::span<const std::uint8_t> host, EncodingChoice choice,
                              TextEncoding plain);
 
@@ -101,7 +105,12 @@ struct EncodedText {
     FormMemory memory;
     TextProblems problems;
 };
-// A Shift-JIS file gets the program's bytes as they are.
+// A Shift-JIS file gets the program's bytes as they are. Each two-form character of a UTF-8
+// file that the alignment with the last text finds there unchanged keeps the form it had; a
+// new one takes the form the file uses most (TextForm::forms).
+EncodedText encode_text(std::span<const std::uint8_t> text, const TextForm& form,
+                        const FormMemory& last, TextAlignment& alignment);
+// With room of its own for the alignment.
 EncodedText encode_text(std::span<const std::uint8_t> text, const TextForm& form,
                         const FormMemory& last);
 

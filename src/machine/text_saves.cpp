@@ -27,6 +27,14 @@ void TextSaves::renamed(const std::string& from_host_path, bool ok) {
     if (ok) waiting_.clear();
 }
 
+void TextSaves::replaced(std::size_t slot, bool ok, bool found_changed) {
+    if (slot >= kSlots || !files_[slot].followed) return;
+    const File file = std::move(files_[slot]);
+    files_[slot] = File{};
+    if (found_changed) return;
+    end(!(ok && !file.fell_short && file.committed));
+}
+
 void TextSaves::removed(const std::string& host_path) {
     if (host_path == waiting_) waiting_.clear();
 }

@@ -25,8 +25,9 @@ class TextSaves {
     static constexpr std::size_t kSlots = 20;  // as many as DOS files may be open
 
     enum class Naming : std::uint8_t {
-        kNamed,   // created under its name (3Ch, 5Bh): in place once closed
-        kUnique,  // created under a unique name (5Ah): in place once renamed
+        kNamed,        // created under its name (3Ch, 5Bh): in place once closed
+        kUnique,       // created under a unique name (5Ah): in place once renamed
+        kReplacement,  // the kept file's replacement: in place once it replaces the kept file
     };
 
     // A create that failed ends a save before it began.
@@ -44,6 +45,9 @@ class TextSaves {
     // name (a rescue does), and the file's removal gives it up.
     void renamed(const std::string& from_host_path, bool ok);
     void removed(const std::string& host_path);
+    // A replacement of the kept file put in its place (or not): the save ends with it, unless
+    // the file was found changed, when the program asks first and the save is made again.
+    void replaced(std::size_t slot, bool ok, bool found_changed);
 
     TextSaveOutcome last() const { return last_; }
 

@@ -35,6 +35,13 @@ enum class Action : std::uint8_t {
     kLineInsert,
     kTextSize,
     kDeleteCharacter,
+    kSearch,
+    kSearchForward,
+    kSearchBackward,
+    kReplace,
+    kUndo,
+    kRedo,
+    kSaveAs,
     kGoToLine,
     kWordLeft,
     kWordRight,
@@ -76,11 +83,20 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('v', Action::kLineInsert),
     ctrl_key('i', Action::kTextSize),
     function_key(machine::scan::kDel, Action::kDeleteCharacter),
+    ctrl_key('f', Action::kSearch),
+    function_key(machine::scan::kF5, Action::kSearchForward),
+    ctrl_key('g', Action::kSearchForward),
+    function_key(machine::scan::kShiftF5, Action::kSearchBackward),
+    ctrl_key('r', Action::kReplace),
+    // Keys the character keys ignore; a front end that tells Ctrl+Shift+Z apart sends Ctrl+Y.
+    ctrl_key('z', Action::kUndo),
+    ctrl_key('y', Action::kRedo),
+    function_key(machine::scan::kShiftF2, Action::kSaveAs),
     ctrl_key('l', Action::kGoToLine),
     function_key(machine::scan::kCtrlLeft, Action::kWordLeft),
     function_key(machine::scan::kCtrlRight, Action::kWordRight),
 });
-static_assert(kKeyTable.size() == 23);
+static_assert(kKeyTable.size() == 31);
 
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
@@ -127,6 +143,8 @@ void MainLoop::run() {
         const machine::Key key = p_.keyboard.bios_read_key();
         // This setting stays for the whole handling of the key, prompts and pre-edit included.
         p_.bios.subfunction5(kSubfunction5AfterWait);
+        // A match found is marked until the next key, whatever that key does.
+        p_.search.end_marking();
         if (dispatch(key) == Outcome::kEnd) return;
     }
 }
@@ -137,6 +155,8 @@ void MainLoop::show_indicators() {
     p_.indicators.set(machine::Indicator::kKanaMode, p_.modes.kana);
     p_.indicators.set(machine::Indicator::kLearning, p_.modes.learning);
     p_.indicators.set(machine::Indicator::kModified, p_.model.modified);
+    p_.indicators.set(machine::Indicator::kReadOnly, p_.file.read_only());
+    p_.indicators.set_file(p_.file.save_path());
     const text::LinePosition at = p_.model.line_position(p_.model.position_offset());
     p_.indicators.set_position(at.line, at.column);
 }
@@ -158,6 +178,8 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         p_.typing.handle(key);
         return Outcome::kContinue;
     }
+    // A key of the table between typed characters: what is typed after it is a step of its own.
+    p_.undo_redo.seal();
     switch (binding->action) {
         case Action::kHelp:
             p_.help.show();
@@ -225,6 +247,27 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         case Action::kDeleteCharacter:
             // At the text's end the end mark is under the cursor, and the deletion refuses it.
             p_.editing.delete_positions(1);
+            break;
+        case Action::kSearch:
+            p_.search.search();
+            break;
+        case Action::kSearchForward:
+            p_.search.repeat_forward();
+            break;
+        case Action::kSearchBackward:
+            p_.search.repeat_backward();
+            break;
+        case Action::kReplace:
+            p_.search.replace();
+            break;
+        case Action::kUndo:
+            p_.undo_redo.undo();
+            break;
+        case Action::kRedo:
+            p_.undo_redo.redo();
+            break;
+        case Action::kSaveAs:
+            p_.save_as.run();
             break;
         case Action::kGoToLine:
             if (const auto line = ask_line_number(p_.keyboard, p_.drawer, p_.screen))

@@ -1,5 +1,6 @@
 // The program allocates nothing after its start-up: every operator new of this executable is
-// counted while the program handles keys, from the first key of a long session to the last,
+// counted while the program handles keys, from the first key of a long session to the last
+// (undo and redo among them, and every step of the undo log undone and redone at the end),
 // and must not happen. The machine's own allocations (its BIOS call log, the host paths of its
 // file services) are told apart by the call stack: an allocation with a function of
 // jot::machine on its stack is the machine's. A separate executable, since it replaces the
@@ -21,6 +22,7 @@
 #include "harness/editing_session.hpp"
 #include "harness/scratch_drive.hpp"
 #include "harness/session_keys.hpp"
+#include "harness/undo_at_end.hpp"
 #include "machine/machine.hpp"
 
 namespace {
@@ -195,22 +197,66 @@ TEST(AllocationCount, TellsTheProgramsAllocationsFromTheMachines) {
 TEST(AllocationCount, ALongSessionAllocatesNothingAfterTheStartUp) {
     harness::ScratchDrive drive;
     drive.write(harness::kTextFile, harness::sample_text());
-    // Saves, the help screen, conversions with learning written to the file: everything but F3,
-    // which would end the session early.
+    // Saves, the help screen, conversions with learning written to the file, undo and redo:
+    // everything but F3, which would end the session early. At the end, every step the undo
+    // log kept is undone and redone.
     harness::RandomKeys keys(kSeed, kSessionKeys, {.end_of_editing = false});
     CountingKeys observer;
+    harness::UndoAtEnd undo(keys, &observer);
     program_allocations = 0;
     machine_allocations = 0;
     const harness::SessionEnd end =
-        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
+        harness::run_session(drive, display::Edition::kDisk, undo, &undo);
     EXPECT_TRUE(end.keys_ran_out);
     EXPECT_EQ(keys.keys_left(), 0);
+    EXPECT_EQ(undo.broken(), std::nullopt);
+    EXPECT_GT(undo.undos(), 0);
     EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
                                       << describe(program_stacks[0]) << "\n"
                                       << describe(program_stacks[1]);
     // The session did reach the machine's allocating paths (the BIOS call log grows, a save
     // resolves host paths), so the count above was taken with the hook in place.
     EXPECT_GT(machine_allocations, 0);
+}
+
+// Save as, with every turn of its prompt and question: the name line and the paths are the
+// program's fixed buffers, and only the machine's file services allocate.
+TEST(AllocationCount, SaveAsAllocatesNothing) {
+    harness::ScratchDrive drive;
+    drive.write(harness::kTextFile, harness::sample_text());
+    // Key bytes (session_keys.hpp): printable ASCII as typed, 80h + n the nth named key.
+    const auto named = [](std::string_view name) {
+        const auto keys = machine::named_keys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].name == name) return static_cast<char>(0x80 + i);
+        }
+        return '\0';
+    };
+    const char shift_f2 = named("S-F2"), enter = named("Enter"), esc = named("Esc"),
+               bs = named("BS");
+    std::string script{named("F10")};  // direct mode: the letters are typed as they are
+    for (const std::string& turn :
+         {std::string{shift_f2} + "NEW.TXT" + enter,                     // a new file
+          std::string{shift_f2} + "NEW.TXT" + enter + "n",               // taken: kept
+          std::string{shift_f2} + "NEW.TXT" + enter + "y",               // taken: replaced
+          std::string{shift_f2} + "sub/long name.md" + enter + "q",      // no DOS name
+          std::string{shift_f2} + "ab" + bs + bs + bs + esc,             // cancelled
+          std::string{shift_f2} + std::string(100, 'x') + enter + "q"})  // too long a name
+        script += turn + "x";
+    const auto bytes =
+        std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size());
+    harness::ByteKeys keys(bytes, {.end_of_editing = false});
+    CountingKeys observer;
+    program_allocations = 0;
+    machine_allocations = 0;
+    const harness::SessionEnd end =
+        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
+    EXPECT_TRUE(end.keys_ran_out);
+    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
+                                      << describe(program_stacks[0]) << "\n"
+                                      << describe(program_stacks[1]);
+    EXPECT_GT(machine_allocations, 0);
+    EXPECT_TRUE(drive.exists("NEW.TXT"));
 }
 
 }  // namespace

@@ -281,7 +281,8 @@ TEST(Concurrency, EditorsSavingSideBySideEachKeepTheirOwnText) {
 // at its own moment: the pieces e<k>s1 ... e<k>sN of one editor in order, then what that
 // editor had loaded, which is the shared start or, in the same form, another editor's save.
 // The last save of all is an editor's last, with all its pieces. A save of a mixture of two
-// texts, or of part of one, has none of these forms.
+// texts, or of part of one, has none of these forms. (Since a save over another editor's save
+// is asked about first, and these editors say no, what an editor loaded is the shared start.)
 ::testing::AssertionResult one_editors_saves(const std::string& saved, const std::string& base,
                                              int saves) {
     if (!saved.ends_with(base)) return ::testing::AssertionFailure() << "no shared start";
@@ -332,9 +333,11 @@ TEST(Concurrency, EditorsSavingOneFileLeaveWholeTexts) {
         together.gate = &gate;
         std::vector<RunningSession> editors;
         for (int e = 0; e < kEditors; ++e) {
+            // Esc answers the question of a save over another editor's save (no), and does
+            // nothing in the main loop after a save that was not asked about.
             std::string keys = "{F10}";
             for (int n = 1; n <= kSaves; ++n)
-                keys += "e" + std::to_string(e) + "s" + std::to_string(n) + " {F2}y";
+                keys += "e" + std::to_string(e) + "s" + std::to_string(n) + " {F2}y{Esc}";
             Session s;
             s.data_dir = c.path();
             s.keys = keys + "{F3}";
@@ -342,12 +345,21 @@ TEST(Concurrency, EditorsSavingOneFileLeaveWholeTexts) {
             editors.push_back(start_session(s, work.path(), together));
         }
         gate.open();
+        // An editor whose last save landed ends at F3; one that was asked and said no ends at
+        // the exit question, its text kept, when the keys run out.
+        std::vector<int> statuses;
         for (RunningSession& editor : editors) {
             const SessionResult r = finish_session(editor);
-            EXPECT_EQ(r.status, 0) << r.err << screen_row(r.screen_text, 11);
+            EXPECT_TRUE(r.status == 0 || r.status == kKeysRanOut)
+                << r.status << r.err << screen_row(r.screen_text, 11);
+            statuses.push_back(r.status);
         }
         const std::string saved = work.read("SHARED.TXT");
         EXPECT_TRUE(one_editors_saves(saved, base, kSaves)) << saved;
+        // The editor whose text the file holds saved it last, unasked.
+        if (saved.size() > 1 && saved[0] == 'e' && saved[1] >= '0' && saved[1] < '0' + kEditors) {
+            EXPECT_EQ(statuses[static_cast<std::size_t>(saved[1] - '0')], 0) << saved;
+        }
         EXPECT_EQ(names_in(work.path()), std::vector<std::string>{"SHARED.TXT"});
     }
 }

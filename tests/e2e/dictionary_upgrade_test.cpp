@@ -4,7 +4,9 @@
 // tree. A first run learns; then a row changes the installed data as a new package would, and
 // the next run must find the user's drive brought up to date, or left alone, as the row says.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +25,7 @@
 #include "support/jot_process.hpp"
 #include "support/sjis.hpp"
 #include "support/temp_dir.hpp"
+#include "support/terminal_session.hpp"
 
 namespace jot::test {
 namespace {
@@ -86,7 +89,7 @@ class Installation {
 
     ProcessOptions options() const {
         ProcessOptions options;
-        options.environment = {{"XDG_DATA_HOME", top_.file("xdg")}};
+        options.environment = {{"XDG_DATA_HOME", data_home()}};
         return options;
     }
     Session session(const std::string& keys) const {
@@ -100,6 +103,7 @@ class Installation {
         return run_session(session(keys), top_.file("work"), options());
     }
     std::string work() const { return top_.file("work"); }
+    std::string data_home() const { return top_.file("xdg"); }
 
   private:
     void date_release(const std::string& name) {
@@ -111,6 +115,29 @@ class Installation {
     TempDir top_;
     int release_ = 0;
 };
+
+// The user's own dictionary, built with mkjisyo into drive C:'s dic directory as the README
+// tells: へんかん's candidates in an order no release has, and no もじ. Its pair as written.
+const std::string kOwnSource = "かんじ /幹事/漢字/\nへんかん /返還/変換/\n";
+
+struct Pair {
+    std::string idx;
+    std::string dic;
+    bool operator==(const Pair&) const = default;
+};
+
+Pair pair_in(const std::string& dir) {
+    return {read_file(dir + "/jisyo.idx"), read_file(dir + "/jisyo.dic")};
+}
+
+Pair build_own_pair(const Installation& i) {
+    const std::string source = i.work() + "/mine.utf8";
+    std::ofstream(source, std::ios::binary) << kOwnSource;
+    const ProcessResult built =
+        run_process("tools/mkjisyo/mkjisyo", {"-o", i.drive("dic"), source}, i.work());
+    EXPECT_EQ(built.status, 0) << built.out << built.err;
+    return pair_in(i.drive("dic"));
+}
 
 ::testing::AssertionResult follows_installed(const Installation& i) {
     const mkjisyo::CheckResult result =
@@ -230,6 +257,65 @@ std::vector<UpgradeCase> upgrade_cases() {
              EXPECT_EQ(names_in(i.drive("dic")), (Names{"jisyo.dic", "jisyo.idx"}));
              EXPECT_TRUE(i.run("").err.starts_with(note));
          }},
+        {"AUsersOwnPairIsKeptAsItIs", [](Installation& i) { build_own_pair(i); }, "henkann {Enter}",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(r.err, "");
+             EXPECT_EQ(screen_row(r.screen_text, 0), "返還↵");
+             EXPECT_EQ(names_in(i.drive("dic")), (Names{"jisyo.dic", "jisyo.idx"}));
+             EXPECT_EQ(utf8(read_file(i.drive("dic/jisyo.dic"))), kOwnSource);
+             EXPECT_TRUE(mkjisyo::check_jisyo_dir(i.drive("dic")).fault == std::nullopt);
+         }},
+        {"AUsersOwnPairIsNotMergedWithANewerInstalledOneAndThatIsSaidOnce",
+         [](Installation& i) {
+             build_own_pair(i);
+             i.install(kSecondRelease);
+         },
+         "henkann {Enter}",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(r.err, "jot: " + i.drive("dic/jisyo.dic") +
+                                  " is a dictionary of your own, not a copy jot made: it is kept "
+                                  "as it is, and the newer installed dictionary " +
+                                  i.installed("dic") + " is not merged into it\n");
+             EXPECT_EQ(screen_row(r.screen_text, 0), "返還↵");
+             EXPECT_EQ(names_in(i.drive("dic")), (Names{"jisyo.dic", "jisyo.idx"}));
+             const Pair own = pair_in(i.drive("dic"));
+             // Learning goes on in it; the next start keeps it and says nothing.
+             const SessionResult after = i.run("henkann  {Enter}kanji ");
+             EXPECT_EQ(after.err, "");
+             EXPECT_EQ(screen_row(after.screen_text, 11), "幹事＿");
+             EXPECT_EQ(pair_in(i.drive("dic")).idx, own.idx);
+             EXPECT_EQ(utf8(read_file(i.drive("dic/jisyo.dic"))),
+                       "かんじ /幹事/漢字/\nへんかん /変換/返還/\n");
+         }},
+        {"AUsersPairThatDoesNotFitTogetherIsKeptAsideWholeAndReplacedWhole",
+         [](Installation& i) {
+             build_own_pair(i);
+             fs::resize_file(i.drive("dic/jisyo.dic"), 20);
+         },
+         "kanji ",
+         [](Installation& i, const SessionResult& r) {
+             const std::string dic = i.drive("dic/jisyo.dic");
+             const std::string idx = i.drive("dic/jisyo.idx");
+             EXPECT_TRUE(r.err.starts_with("jot: " + dic + " and " + idx + " do not fit together"))
+                 << r.err;
+             EXPECT_TRUE(r.err.ends_with("; they are kept as " + dic + ".damaged and " + idx +
+                                         ".damaged and a whole copy made\n"))
+                 << r.err;
+             EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+             EXPECT_EQ(pair_in(i.drive("dic")), pair_in(i.installed("dic")));
+             EXPECT_EQ(names_in(i.drive("dic")),
+                       (Names{"jisyo.dic", "jisyo.dic.damaged", "jisyo.idx", "jisyo.idx.damaged"}));
+             EXPECT_EQ(read_file(dic + ".damaged").size(), 20u);
+             EXPECT_EQ(screen_row(r.screen_text, 11), "漢字＿");
+         }},
+        {"ACopyOfJotsCutShortIsReplacedWithItsIndex",
+         [](Installation& i) { fs::resize_file(i.drive("dic/jisyo.dic"), 20); }, "kanji ",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_NE(r.err.find(" held 20 of "), std::string::npos) << r.err;
+             EXPECT_EQ(pair_in(i.drive("dic")), pair_in(i.installed("dic")));
+             EXPECT_EQ(names_in(i.drive("dic")),
+                       (Names{"jisyo.dic", "jisyo.dic.damaged", "jisyo.idx"}));
+         }},
         {"ANewerFontReplacesTheCopyAndLeavesTheDictionary",
          [](Installation& i) {
              std::string font = read_file(build_data("font/font.14"));
@@ -286,6 +372,99 @@ TEST(DictionaryUpgradeTest, TwoJotsStartingAtOnceMergeOnce) {
     }
     EXPECT_EQ(lines_in(notes), 1u) << notes;
     EXPECT_NE(notes.find(kMergeNote), std::string::npos) << notes;
+    EXPECT_EQ(names_in(installation.drive("dic")),
+              (Names{"jisyo.dic", "jisyo.dic.old", "jisyo.idx", "jisyo.idx.old"}));
+    EXPECT_TRUE(follows_installed(installation));
+}
+
+// An editor running since before the upgrade goes on learning after another jot merged the
+// newer pair: its moves go into the pair that is there now, found by the new index, whether
+// from the line it holds or from a group it had not read yet. The editor runs on a terminal,
+// so that it waits between its keys for as long as the other jot takes to merge.
+struct AcrossCase {
+    const char* name;
+    const char* keys;     // typed after the merge, as a terminal sends them
+    const char* learned;  // the line the new jisyo.dic then holds
+};
+
+std::ostream& operator<<(std::ostream& os, const AcrossCase& c) {
+    return os << c.name;
+}
+
+class LearningAcrossAnUpgrade : public ::testing::TestWithParam<AcrossCase> {};
+
+TEST_P(LearningAcrossAnUpgrade, ReachesTheNewPair) {
+    const AcrossCase& c = GetParam();
+    Installation installation;
+    const std::string dic = installation.drive("dic/jisyo.dic");
+    // The file as it is, not there yet at first.
+    const auto holds = [&dic](const std::string& line) {
+        std::ifstream in(dic, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        return utf8(bytes).find(line) != std::string::npos;
+    };
+    TerminalSession running(installation.jot(), {"--", "A.TXT"}, installation.work(),
+                            {{"XDG_DATA_HOME", installation.data_home()}});
+    ASSERT_TRUE(running.started());
+    running.type("kanji  \r");
+    ASSERT_TRUE(running.wait_until([&] { return holds(kLearnedLine); })) << running.finish().err;
+    installation.install(kSecondRelease);
+    const SessionResult merged = installation.run("");
+    ASSERT_NE(merged.err.find(kMergeNote), std::string::npos) << merged.err;
+    ASSERT_TRUE(holds(kMergedLine));
+    running.type(c.keys);
+    EXPECT_TRUE(running.wait_until([&] { return holds(c.learned); }, 30)) << utf8(read_file(dic));
+    EXPECT_TRUE(follows_installed(installation));
+    running.type("\x1bOR");  // F3
+    running.type("n");
+    EXPECT_EQ(running.finish().status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DictionaryUpgradeTest, LearningAcrossAnUpgrade,
+    ::testing::Values(
+        // 幹事, the third candidate of the line as the editor holds it.
+        AcrossCase{"FromTheLineItHolds", "kanji   \r", "かんじ /幹事/感じ/漢字/監事/\n"},
+        // 文治 is only in the new pair.
+        AcrossCase{"FromAGroupItHadNotRead", "moji  \r", "もじ /文治/文字/\n"}),
+    [](const ::testing::TestParamInfo<AcrossCase>& test) { return std::string(test.param.name); });
+
+// An editor learning while the upgrade merges: the merge read the user's pair before, and
+// takes the new pair's names under a write lock of the old jisyo.dic. The test is the editor
+// here, holding a lock of the group as an editor reading its window does: the merge waits for
+// it (seen in /proc/locks), the editor rewrites its line under the lock meanwhile, and the new
+// pair holds that move too, and so does the old pair kept aside.
+TEST(DictionaryUpgradeTest, AMoveLearnedWhileTheMergeRunsIsInTheNewPair) {
+    Installation installation;
+    ASSERT_EQ(installation.run(kLearnKanji).err, "");
+    installation.install(kSecondRelease);
+    const std::string dic = installation.drive("dic/jisyo.dic");
+    const std::string old_line = sjis(kLearnedLine);
+    const std::string moved = sjis("かんじ /幹事/感じ/漢字/\n");
+    const std::size_t at = read_file(dic).find(old_line);
+    ASSERT_NE(at, std::string::npos);
+    const int editor = open(dic.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(editor, 0);
+    struct flock group {};
+    group.l_type = F_RDLCK;
+    group.l_whence = SEEK_SET;
+    group.l_start = static_cast<off_t>(at);
+    group.l_len = static_cast<off_t>(old_line.size());
+    ASSERT_EQ(fcntl(editor, F_OFD_SETLK, &group), 0);
+    RunningSession upgrade =
+        start_session(installation.session(""), installation.work(), installation.options());
+    EXPECT_TRUE(blocks_on_lock(upgrade.process.pid, dic));
+    group.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(editor, F_OFD_SETLK, &group), 0);
+    ASSERT_EQ(pwrite(editor, moved.data(), moved.size(), static_cast<off_t>(at)),
+              static_cast<ssize_t>(moved.size()));
+    close(editor);
+    const SessionResult r = finish_session(upgrade);
+    EXPECT_NE(r.err.find(kMergeNote), std::string::npos) << r.err;
+    EXPECT_NE(utf8(read_file(dic)).find("かんじ /幹事/感じ/漢字/監事/\n"), std::string::npos)
+        << utf8(read_file(dic));
+    EXPECT_NE(read_file(dic + ".old").find(moved), std::string::npos);
     EXPECT_EQ(names_in(installation.drive("dic")),
               (Names{"jisyo.dic", "jisyo.dic.old", "jisyo.idx", "jisyo.idx.old"}));
     EXPECT_TRUE(follows_installed(installation));

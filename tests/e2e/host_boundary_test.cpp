@@ -6,15 +6,19 @@
 // A case that needs root, a tmpfs mount or another user is skipped, saying why, when the
 // machine cannot give it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,8 +40,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kExitQuestion = "修正テキストを保存しますか？（y/n/Esc）";
-const std::string kOpenError = "【File Open Error !】(Press a key)";
-const std::string kWriteError = "【File Write Error !】(Press a key)";
+const std::string kOpenError = "【File Open Error !】(Press a key)（Shift+F2:別名保存）";
+const std::string kWriteError = "【File Write Error !】(Press a key)（Shift+F2:別名保存）";
+
+std::string kChangedQuestion(const std::string& name) {
+    return "【" + name + "】は開いた後で変更されています。上書きしますか？（y/n/Esc）";
+}
 
 void write_file(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
@@ -62,12 +70,50 @@ std::string read_file(const std::string& path) {
                                          << " were expected; the first difference at " << at;
 }
 
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Gives the file an ACL entry as setfacl -m does.
+void set_acl(const std::string& entry, const std::string& path) {
+    const std::string command = "setfacl -m " + entry + " '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// An extended attribute's value; empty when the file has none of that name.
+std::string attribute_of(const std::string& path, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t n = getxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    return value;
+}
+
 bool exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
 
 using Names = std::vector<std::string>;
+
+// Waits until the run holds at its pause step: it has the FIFO open for reading once a
+// non-blocking open for writing succeeds. Gives that write end, which lets the run go on when
+// it is closed; -1 (a failure) when the run ended without coming to the step.
+int wait_at_step(pid_t pid, const std::string& fifo) {
+    for (;;) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) return fd;
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid == pid) {
+            ADD_FAILURE() << "the run ended before its pause step";
+            return -1;
+        }
+        usleep(1000);  // a look at the process's state, not a guess at its speed
+    }
+}
 
 // The test's host: under one temporary directory, the working directory's tree (work), drive
 // C: (c), a directory outside both (far), and the mount point of a tmpfs (disk). A row's
@@ -115,18 +161,32 @@ class Host {
         return text;
     }
 
+    // With a step, the save holds there (--pause-dos) while `during` changes the world.
     SessionResult run(const std::string& keys, const std::vector<std::string>& args,
-                      const std::string& cwd) {
+                      const std::string& cwd, const std::string& step = "",
+                      const std::function<void(Host&)>& during = {}) {
         Session s = session;
         s.keys = keys;
         for (const std::string& arg : args)
             s.program_args.push_back(expand(arg));
         const std::string dir = expand(cwd);
-        return run_session(s, dir.starts_with('/') ? dir : work(dir), options);
+        const std::string in = dir.starts_with('/') ? dir : work(dir);
+        if (step.empty()) return run_session(s, in, options);
+        const std::string fifo = top_.file("pause.fifo");
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+        chmod(fifo.c_str(), 0666);
+        s.options.push_back("--pause-dos=" + step + ":" + fifo);
+        RunningSession editor = start_session(s, in, options);
+        if (const int held = wait_at_step(editor.process.pid, fifo); held >= 0) {
+            during(*this);
+            close(held);
+        }
+        return finish_session(editor);
     }
 
     Session session;
     ProcessOptions options;
+    std::string noted;  // what a set-up keeps for its check
 
   private:
     std::string below(const char* dir, const std::string& name) const {
@@ -141,6 +201,7 @@ struct Needs {
     bool root = false;
     bool tmpfs = false;
     bool nobody = false;  // runs as the user nobody
+    bool bind_mount = false;
 };
 
 struct HostCase {
@@ -151,6 +212,11 @@ struct HostCase {
     std::vector<std::string> args;
     std::string cwd;  // below work, or a "{...}" directory
     std::function<void(Host&, const SessionResult&)> check;
+    // The step of the save's replace where the run holds while `during` changes the host
+    // ("check": after the new text is written, before the file is looked at; "commit": after
+    // the file was found unchanged, before it is replaced), or none.
+    std::string pause_step = "";
+    std::function<void(Host&)> during = {};
 };
 
 void PrintTo(const HostCase& c, std::ostream* out) {
@@ -161,7 +227,22 @@ std::string why_skipped(const Needs& needs) {
     if (needs.root && !why_not_root().empty()) return why_not_root();
     if (needs.tmpfs && !why_no_tmpfs().empty()) return why_no_tmpfs();
     if (needs.nobody && !why_no_user("nobody").empty()) return why_no_user("nobody");
+    if (needs.bind_mount && !why_no_bind_mount().empty()) return why_no_bind_mount();
     return "";
+}
+
+// The user's MEMO.TXT in a sticky directory shared with others, and a file of the user's own
+// elsewhere (~/.bashrc, say) that a planted link could make the save write into.
+void share_memo_beside_a_bashrc(Host& h) {
+    write_file(h.work("shared/MEMO.TXT"), "old\r\n");
+    chmod(h.work("shared").c_str(), 01777);
+    write_file(h.far("BASHRC"), "rc\n");
+}
+
+// Another user's move while the editor holds the text: MEMO.TXT becomes a link to that file.
+void plant_link_to_the_bashrc(Host& h) {
+    fs::remove(h.work("shared/MEMO.TXT"));
+    fs::create_symlink(h.far("BASHRC"), h.work("shared/MEMO.TXT"));
 }
 
 const std::vector<HostCase>& host_cases() {
@@ -222,13 +303,46 @@ const std::vector<HostCase>& host_cases() {
              // parent's file, and its first save replaces neither.
              EXPECT_EQ(screen_row(r.screen_text, 0), "x↵");
              EXPECT_EQ(screen_row(r.screen_text, 11),
-                       "【P.TXT】同名のファイルが既にあります(Press a key)");
+                       "【P.TXT】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）");
              EXPECT_EQ(read_file(h.work("P.TXT")), "parent");
              EXPECT_EQ(read_file(h.work("sub/P.TXT")), "child");
          }},
 
         // The first save of a new text never replaces a file it did not open.
-        {"AFileThatAppearedUnderANewTextsNameIsLeftAlone",
+        // A new text named with a directory is made there (the program starts in it), never
+        // under its bare name in the working directory; one that is not there takes no save.
+        {"ANewTextNamedWithADirectoryIsMadeThere",
+         {},
+         [](Host& h) {
+             write_file(h.work("TODO.TXT"), "precious\r\n");
+             fs::create_directories(h.work("notes"));
+         },
+         "{F10}new{F3}y",
+         {"notes/TODO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("notes/TODO.TXT")), "new");
+             EXPECT_EQ(read_file(h.work("TODO.TXT")), "precious\r\n");
+             // The next run opens what the first saved, and saves it again.
+             const auto next = h.run("{F10}x{F3}y", {"notes/TODO.TXT"}, "");
+             EXPECT_EQ(next.status, 0);
+             EXPECT_EQ(read_file(h.work("notes/TODO.TXT")), "xnew");
+             EXPECT_EQ(names_in(h.work()), (Names{"TODO.TXT", "notes"}));
+             EXPECT_EQ(names_in(h.work("notes")), Names{"TODO.TXT"});
+         }},
+        {"ANewTextInADirectoryOutsideTheWorkingOneIsMadeThere",
+         {},
+         [](Host& h) { fs::create_directories(h.far("notes")); },
+         "{F10}new{F3}y",
+         {"{far}/notes/new-long-name.md"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.far("notes/new-long-name.md")), "new");
+             EXPECT_EQ(names_in(h.work()), Names{});
+         }},
+        {"ANewTextInADirectoryThatIsNotThereIsNotMadeInTheWorkingDirectory",
          {},
          [](Host& h) { write_file(h.work("MEMO.TXT"), "precious\r\n"); },
          "{F10}new{F2}y",
@@ -236,8 +350,7 @@ const std::vector<HostCase>& host_cases() {
          "",
          [](Host& h, const SessionResult& r) {
              EXPECT_EQ(r.status, kKeysRanOut);
-             EXPECT_EQ(screen_row(r.screen_text, 11),
-                       "【memo.txt】同名のファイルが既にあります(Press a key)");
+             EXPECT_EQ(screen_row(r.screen_text, 11), kOpenError);
              EXPECT_EQ(screen_row(r.screen_text, 0), "new↵");
              EXPECT_EQ(read_file(h.work("MEMO.TXT")), "precious\r\n");
              EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
@@ -261,8 +374,9 @@ const std::vector<HostCase>& host_cases() {
          {"memo.txt"},
          "",
          [](Host& h, const SessionResult& r) {
-             EXPECT_EQ(screen_row(r.screen_text, 11),
-                       "【memo.txt】同名のファイルが既にあります(Press a key)");
+             EXPECT_EQ(
+                 screen_row(r.screen_text, 11),
+                 "【memo.txt】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）");
              EXPECT_FALSE(exists(h.far("TARGET")));
              EXPECT_TRUE(fs::is_symlink(h.work("memo.txt")));
          }},
@@ -414,6 +528,101 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(status_of(h.work("mine/MEMO.TXT")).st_uid, 0u);
              EXPECT_EQ(names_in(h.work("mine")), Names{"MEMO.TXT"});
          }},
+        {"AFileTheUserMayNotWriteSaysSoWhenItOpens",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "root's");
+             chmod(h.work("locked/MEMO.TXT").c_str(), 0644);
+         },
+         "{Right}",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 0), "root's↵");
+             EXPECT_EQ(screen_row(r.screen_text, 11), "【MEMO.TXT】を開きました（読み出し専用）");
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "root's");
+         }},
+        {"AFileTheUserMayWriteInADirectoryItMayNotWriteOpensAsWritable",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "old");
+             ASSERT_EQ(chown(h.work("locked/MEMO.TXT").c_str(), user_named("nobody")->uid, 0), 0);
+             chmod(h.work("locked").c_str(), 0755);
+         },
+         "",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host&, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), "【MEMO.TXT】を開きました");
+         }},
+        // Save as (Shift+F2): the way out of a file or a directory that takes no save.
+        {"AFileTheUserMayNotWriteIsSavedAsAnotherOfTheUsersOwn",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "root's");
+             chmod(h.work("locked/MEMO.TXT").c_str(), 0644);
+             fs::create_directories(h.work("mine"));
+             give_to(h.work("mine"), *user_named("nobody"));
+         },
+         "{F10}x{F3}y{Esc}{S-F2}../mine/memo copy.txt{Enter}y{F3}y",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "root's");
+             EXPECT_EQ(names_in(h.work("locked")), Names{"MEMO.TXT"});
+             EXPECT_EQ(names_in(h.work("mine")), Names{"memo copy.txt"});
+             EXPECT_EQ(read_file(h.work("mine/memo copy.txt")), "xyroot's");
+             EXPECT_EQ(status_of(h.work("mine/memo copy.txt")).st_uid, user_named("nobody")->uid);
+         }},
+        {"AFileInADirectoryTheUserMayNotWriteIsSavedAsElsewhere",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "mine");
+             ASSERT_EQ(chown(h.work("locked/MEMO.TXT").c_str(), user_named("nobody")->uid, 0), 0);
+             fs::create_directories(h.work("mine"));
+             give_to(h.work("mine"), *user_named("nobody"));
+         },
+         "{F10}x{F2}y",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), kOpenError);
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "mine");
+             const auto after =
+                 h.run("{F10}x{F2}y{Esc}{S-F2}" + h.work("mine/MEMO.TXT") + "{Enter}{F3}",
+                       {"MEMO.TXT"}, "locked");
+             EXPECT_EQ(after.status, 0);
+             EXPECT_EQ(read_file(h.work("mine/MEMO.TXT")), "xmine");
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "mine");
+             EXPECT_EQ(names_in(h.work("locked")), Names{"MEMO.TXT"});
+         }},
+        {"SaveAsAsksAndThenRefusesToReplaceAFileTheUserMayNotWrite",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "root's");
+             write_file(h.work("mine/OTHER.TXT"), "other");
+             chmod(h.work("mine/OTHER.TXT").c_str(), 0644);
+             give_to(h.work("mine"), *user_named("nobody"));
+             ASSERT_EQ(chown(h.work("mine/OTHER.TXT").c_str(), 0, 0), 0);
+         },
+         "{F10}x{S-F2}../mine/OTHER.TXT{Enter}y",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), kOpenError);
+             EXPECT_EQ(read_file(h.work("mine/OTHER.TXT")), "other");
+             EXPECT_EQ(names_in(h.work("mine")), Names{"OTHER.TXT"});
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "root's");
+         }},
         {"AFileWritableThroughItsGroupIsWrittenInPlace",
          {.nobody = true},
          [](Host& h) {
@@ -435,6 +644,472 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(st.st_gid, user_named("nobody")->gid);
              EXPECT_EQ(st.st_mode & 07777, 0664u);
              EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
+         }},
+
+        // The file saved is the file that was read: one changed since is asked about first.
+        {"AFileChangedSinceItWasReadIsAskedAbout",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{F2}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), kChangedQuestion("MEMO.TXT"));
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "theirs\r\n");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "theirs\r\n"); }},
+        {"NoToTheQuestionGoesBackToTheEditingWithTheText",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{F2}yn{F3}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "theirs\r\n");
+             EXPECT_EQ(screen_row(r.screen_text, 0), "xold↵");
+             // The text is still modified: F3 asks to save it.
+             EXPECT_EQ(screen_row(r.screen_text, 11), kExitQuestion);
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "theirs\r\n"); }},
+        {"YesToTheQuestionSavesOverTheChange",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{F2}yy{F3}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "xold\r\n");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "theirs\r\n"); }},
+        {"AChangeThatKeepsTheSizeAndTheTimeIsSeenByTheBytes",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{F3}y{Esc}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             // F3's save asks the same, and Esc goes back to the editing.
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "OLD\r\n");
+             EXPECT_EQ(screen_row(r.screen_text, 0), "xold↵");
+             EXPECT_EQ(screen_row(r.screen_text, 11), "");
+         },
+         "check",
+         [](Host& h) {
+             const struct stat before = status_of(h.work("MEMO.TXT"));
+             write_file(h.work("MEMO.TXT"), "OLD\r\n");
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, h.work("MEMO.TXT").c_str(), times, 0), 0);
+         }},
+        {"AFileRemovedSinceItWasReadIsMadeAgainAtItsNameOnYes",
+         {},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old\r\n");
+             chmod(h.work("MEMO.TXT").c_str(), 0640);
+         },
+         "{F10}x{F3}yy",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "xold\r\n");
+             EXPECT_EQ(status_of(h.work("MEMO.TXT")).st_mode & 07777, 0640u);
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) { fs::remove(h.work("MEMO.TXT")); }},
+        // After a save under another name the file kept is the one saved: a change to it is
+        // asked about at the next save, a change to the first file is not.
+        {"AfterASaveAsAChangeToTheNewFileIsAskedAbout",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{S-F2}COPY.TXT{Enter}y{F2}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), kChangedQuestion("COPY.TXT"));
+             EXPECT_EQ(read_file(h.work("COPY.TXT")), "theirs\r\n");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "old\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"COPY.TXT", "MEMO.TXT"}));
+         },
+         "check",
+         [](Host& h) { write_file(h.work("COPY.TXT"), "theirs\r\n"); }},
+        {"AfterASaveAsAChangeToTheFirstFileIsNotAskedAbout",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{S-F2}COPY.TXT{Enter}y{F2}y{F3}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("COPY.TXT")), "xyold\r\n");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "theirs\r\n");
+         },
+         "check",
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "theirs\r\n"); }},
+        // A file the user chose to replace is kept as it was at that y: a change to it before
+        // the replace is asked about, and n leaves it and the text's own file as they were.
+        {"ASaveAsOverAFileChangedAfterTheYIsAskedAbout",
+         {},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old\r\n");
+             write_file(h.work("OTHER.TXT"), "other\r\n");
+         },
+         "{F10}x{S-F2}OTHER.TXT{Enter}yn{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("OTHER.TXT")), "theirs\r\n");
+             // The text stayed MEMO.TXT's, modified: F3 saved it there.
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "xold\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO.TXT", "OTHER.TXT"}));
+         },
+         "check",
+         [](Host& h) { write_file(h.work("OTHER.TXT"), "theirs\r\n"); }},
+        {"AfterASaveAsOverAFileItsNextSaveIsNotAsked",
+         {},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old\r\n");
+             write_file(h.work("OTHER.TXT"), "other\r\n");
+         },
+         "{F10}x{S-F2}OTHER.TXT{Enter}yz{F2}y{F3}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("OTHER.TXT")), "xzold\r\n");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "old\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO.TXT", "OTHER.TXT"}));
+         }},
+        {"AnEditorsOwnSavesAreNotChangesToAskAbout",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}a{F2}yb{F2}yc{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "abcold\r\n");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         }},
+        {"AFileWrittenInPlaceIsSavedAgainUnasked",
+         {},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old\r\n");
+             fs::create_hard_link(h.work("MEMO.TXT"), h.work("TWIN.TXT"));
+         },
+         "{F10}a{F2}yb{F2}yc{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("TWIN.TXT")), "abcold\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO.TXT", "TWIN.TXT"}));
+         }},
+        {"ANewTextsLaterSavesReplaceTheFileItsFirstSaveMade",
+         {},
+         [](Host&) {},
+         "{F10}a{F2}yb{F3}yy",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             // Made by the first save, replaced by another meanwhile: the second save asks.
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "ab");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) {
+             write_file(h.work("OTHER"), "theirs");
+             fs::rename(h.work("OTHER"), h.work("MEMO.TXT"));
+         }},
+
+        // The name is resolved once, at the open: a link planted later is never written through.
+        {"ALinkPlantedInTheFilesPlaceIsNeverWrittenThrough",
+         {},
+         share_memo_beside_a_bashrc,
+         "{F10}x{F2}yn{F3}",
+         {"MEMO.TXT"},
+         "shared",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(read_file(h.far("BASHRC")), "rc\n");
+             EXPECT_EQ(fs::read_symlink(h.work("shared/MEMO.TXT")), h.far("BASHRC"));
+             EXPECT_EQ(screen_row(r.screen_text, 0), "xold↵");
+             EXPECT_EQ(screen_row(r.screen_text, 11), kExitQuestion);
+             EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
+         },
+         "check",
+         plant_link_to_the_bashrc},
+        {"SavingOverAPlantedLinkReplacesTheLinkNotItsTarget",
+         {},
+         share_memo_beside_a_bashrc,
+         "{F10}x{F2}yy{F3}",
+         {"MEMO.TXT"},
+         "shared",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.far("BASHRC")), "rc\n");
+             EXPECT_TRUE(S_ISREG(status_of(h.work("shared/MEMO.TXT")).st_mode));
+             EXPECT_EQ(read_file(h.work("shared/MEMO.TXT")), "xold\r\n");
+             EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
+         },
+         "check",
+         plant_link_to_the_bashrc},
+        {"AnotherUsersLinkInASharedStickyDirectoryIsNeitherFollowedNorRemoved",
+         {.nobody = true},
+         [](Host& h) {
+             // The user's own file in a sticky directory; root plants a link to the user's
+             // own ~/.bashrc in its place.
+             h.run_as("nobody");
+             const RunAs nobody = *user_named("nobody");
+             write_file(h.work("shared/MEMO.TXT"), "old\r\n");
+             ASSERT_EQ(chown(h.work("shared/MEMO.TXT").c_str(), nobody.uid, nobody.gid), 0);
+             chmod(h.work("shared").c_str(), 01777);
+             write_file(h.far("home/BASHRC"), "rc\n");
+             give_to(h.far("home"), nobody);
+         },
+         "{F10}x{F2}yy",
+         {"MEMO.TXT"},
+         "shared",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), kWriteError);
+             EXPECT_EQ(read_file(h.far("home/BASHRC")), "rc\n");
+             EXPECT_EQ(names_in(h.far("home")), Names{"BASHRC"});
+             EXPECT_EQ(fs::read_symlink(h.work("shared/MEMO.TXT")), h.far("home/BASHRC"));
+             EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) {
+             fs::remove(h.work("shared/MEMO.TXT"));
+             fs::create_symlink(h.far("home/BASHRC"), h.work("shared/MEMO.TXT"));
+         }},
+        {"ALinkSwappedInAfterTheCheckIsNotWrittenThrough",
+         {},
+         share_memo_beside_a_bashrc,
+         "{F10}x{F2}yn{F3}",
+         {"MEMO.TXT"},
+         "shared",
+         [](Host& h, const SessionResult& r) {
+             // The file was found unchanged; the swap in the gap before the replace is seen.
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(read_file(h.far("BASHRC")), "rc\n");
+             EXPECT_EQ(fs::read_symlink(h.work("shared/MEMO.TXT")), h.far("BASHRC"));
+             EXPECT_EQ(screen_row(r.screen_text, 11), kExitQuestion);
+             EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
+         },
+         "commit",
+         plant_link_to_the_bashrc},
+        {"ALinkRepointedAfterTheOpenIsNotFollowedAgain",
+         {},
+         [](Host& h) {
+             write_file(h.work("real/memo.txt"), "old");
+             write_file(h.far("OTHER"), "other");
+             fs::create_symlink("real/memo.txt", h.work("MEMO.TXT"));
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("real/memo.txt")), "xold");
+             EXPECT_EQ(read_file(h.far("OTHER")), "other");
+             EXPECT_EQ(fs::read_symlink(h.work("MEMO.TXT")), h.far("OTHER"));
+             EXPECT_EQ(names_in(h.work("real")), Names{"memo.txt"});
+         },
+         "check",
+         [](Host& h) {
+             fs::remove(h.work("MEMO.TXT"));
+             fs::create_symlink(h.far("OTHER"), h.work("MEMO.TXT"));
+         }},
+        {"TheSaveGoesToTheFilesDirectoryWhereverItWasMoved",
+         {},
+         [](Host& h) { write_file(h.work("real/MEMO.TXT"), "old"); },
+         "{F10}x{F3}y",
+         {"real/MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             // The directory moved away with the file in it, and a decoy of the same path
+             // made: the save goes to the file that was opened.
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("moved/MEMO.TXT")), "xold");
+             EXPECT_EQ(read_file(h.work("real/MEMO.TXT")), "decoy");
+             EXPECT_EQ(names_in(h.work("moved")), Names{"MEMO.TXT"});
+             EXPECT_EQ(names_in(h.work("real")), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) {
+             fs::rename(h.work("real"), h.work("moved"));
+             write_file(h.work("real/MEMO.TXT"), "decoy");
+         }},
+
+        // The save goes to the host file that was opened, by its own name, never to another
+        // file that the DOS name has come to match.
+        {"AnAliasTwinThatAppearsIsLeftAloneAndTheLongNamedFileSaved",
+         {},
+         [](Host& h) { write_file(h.work("memo-2024.md"), "old\r\n"); },
+         "{F10}x{F3}y",
+         {"memo-2024.md"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("memo-2024.md")), "xold\r\n");
+             EXPECT_EQ(read_file(h.work("MEMO-2~1.MD")), "twin\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO-2~1.MD", "memo-2024.md"}));
+         },
+         "check",
+         [](Host& h) { write_file(h.work("MEMO-2~1.MD"), "twin\r\n"); }},
+        {"ACaseTwinOfARemovedFileIsLeftAloneAndTheFileMadeAgain",
+         {},
+         [](Host& h) { write_file(h.work("memo.txt"), "old\r\n"); },
+         "{F10}x{F3}yy",
+         {"memo.txt"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             // Asked about as a removed file; y makes it again at its own name only.
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("memo.txt")), "xold\r\n");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "unrelated\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO.TXT", "memo.txt"}));
+         },
+         "check",
+         [](Host& h) {
+             fs::remove(h.work("memo.txt"));
+             write_file(h.work("MEMO.TXT"), "unrelated\r\n");
+         }},
+        {"NoForACaseTwinLeavesItAndMakesNothing",
+         {},
+         [](Host& h) { write_file(h.work("memo.txt"), "old\r\n"); },
+         "{F10}x{F3}yn",
+         {"memo.txt"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 0), "xold↵");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "unrelated\r\n");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         },
+         "check",
+         [](Host& h) {
+             fs::remove(h.work("memo.txt"));
+             write_file(h.work("MEMO.TXT"), "unrelated\r\n");
+         }},
+
+        // The new file is given owner and mode through its own descriptor: what its name leads
+        // to by then never is.
+        {"ALinkSwappedForTheNewFileBeforeItsOwnerIsSetTakesNothing",
+         {.nobody = true},
+         [](Host& h) {
+             // Root saves in a directory another user owns; that user swaps the new file for a
+             // link to a root-only file in the gap before the owner and mode are set.
+             const RunAs nobody = *user_named("nobody");
+             write_file(h.work("theirs/OWN.TXT"), "old");
+             give_to(h.work("theirs"), nobody);
+             ASSERT_EQ(chmod(h.work("theirs/OWN.TXT").c_str(), 0640), 0);
+             write_file(h.far("SECRET"), "secret");
+             ASSERT_EQ(chmod(h.far("SECRET").c_str(), 0600), 0);
+         },
+         "{F10}x{F2}y",
+         {"OWN.TXT"},
+         "theirs",
+         [](Host& h, const SessionResult& r) {
+             const struct stat secret = status_of(h.far("SECRET"));
+             EXPECT_EQ(secret.st_uid, 0u);
+             EXPECT_EQ(secret.st_mode & 07777, 0600u);
+             EXPECT_EQ(read_file(h.far("SECRET")), "secret");
+             // The swapped name is not the new file: the save is refused, the file kept.
+             EXPECT_EQ(screen_row(r.screen_text, 11), kWriteError);
+             EXPECT_EQ(read_file(h.work("theirs/OWN.TXT")), "old");
+             EXPECT_EQ(status_of(h.work("theirs/OWN.TXT")).st_uid, user_named("nobody")->uid);
+             Names left{"OWN.TXT", h.noted};
+             std::sort(left.begin(), left.end());
+             EXPECT_EQ(names_in(h.work("theirs")), left);
+             EXPECT_EQ(fs::read_symlink(h.work("theirs/" + h.noted)), h.far("SECRET"));
+         },
+         "commit",
+         [](Host& h) {
+             for (const std::string& name : names_in(h.work("theirs"))) {
+                 if (name == "OWN.TXT") continue;
+                 h.noted = name;
+                 fs::remove(h.work("theirs/" + name));
+                 fs::create_symlink(h.far("SECRET"), h.work("theirs/" + name));
+             }
+         }},
+
+        // Writable is what the host says, ACLs counted; what a replace cannot keep by a rename
+        // it keeps by writing in place.
+        {"AFileWritableThroughAnAclIsSaved",
+         {.nobody = true},
+         [](Host& h) {
+             // Root's file of mode 440 that an ACL lets the user write, in the user's directory.
+             h.run_as("nobody");
+             write_file(h.work("acl/MEMO.TXT"), "old");
+             give_to(h.work("acl"), *user_named("nobody"));
+             ASSERT_EQ(chown(h.work("acl/MEMO.TXT").c_str(), 0, 0), 0);
+             ASSERT_EQ(chmod(h.work("acl/MEMO.TXT").c_str(), 0440), 0);
+             set_acl("u:nobody:rw", h.work("acl/MEMO.TXT"));
+             h.noted = attribute_of(h.work("acl/MEMO.TXT"), "system.posix_acl_access");
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "acl",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("acl/MEMO.TXT")), "xold");
+             EXPECT_EQ(status_of(h.work("acl/MEMO.TXT")).st_uid, 0u);
+             EXPECT_EQ(attribute_of(h.work("acl/MEMO.TXT"), "system.posix_acl_access"), h.noted);
+             EXPECT_EQ(names_in(h.work("acl")), Names{"MEMO.TXT"});
+         }},
+        {"AReplaceKeepsTheFilesAclAndExtendedAttributes",
+         {.root = true},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old");
+             ASSERT_EQ(chmod(h.work("MEMO.TXT").c_str(), 0640), 0);
+             set_acl("u:nobody:rw", h.work("MEMO.TXT"));
+             ASSERT_EQ(setxattr(h.work("MEMO.TXT").c_str(), "user.note", "kept", 4, 0), 0);
+             h.noted = attribute_of(h.work("MEMO.TXT"), "system.posix_acl_access");
+             ASSERT_FALSE(h.noted.empty());
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "xold");
+             EXPECT_EQ(attribute_of(h.work("MEMO.TXT"), "system.posix_acl_access"), h.noted);
+             EXPECT_EQ(attribute_of(h.work("MEMO.TXT"), "user.note"), "kept");
+             EXPECT_EQ(status_of(h.work("MEMO.TXT")).st_mode & 07777, 0660u);  // the ACL's mask
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+         }},
+        {"ABindMountedFileIsWrittenInPlace",
+         {.bind_mount = true},
+         [](Host& h) {
+             // As in a container: the file is a mount of its own, which no rename can replace.
+             write_file(h.far("REAL.TXT"), "old");
+             write_file(h.work("MEMO.TXT"), "under the mount");
+             h.options.bind_mounts = {{h.far("REAL.TXT"), h.work("MEMO.TXT")}};
+         },
+         "{F10}x{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.far("REAL.TXT")), "xold");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "under the mount");
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+             EXPECT_EQ(names_in(h.far()), Names{"REAL.TXT"});
          }},
 
         // Only regular files open, and the start never waits on one that is not.
@@ -595,17 +1270,20 @@ const std::vector<HostCase>& host_cases() {
          }},
         {"EarlierRescuesOfANewTextAreNamedWhereItsSaveGoes",
          {},
-         [](Host& h) { write_file(h.work("memo.txt.save"), "first"); },
+         [](Host& h) {
+             write_file(h.work("memo.txt.save"), "elsewhere");
+             write_file(h.work("sub/memo.txt.save"), "first");
+         },
          "",
-         {"nodir/memo.txt"},
+         {"sub/memo.txt"},
          "",
          [](Host& h, const SessionResult& r) {
              EXPECT_EQ(r.status, kKeysRanOut);
              EXPECT_EQ(r.err,
                        "jot: a text kept from an earlier run that ended without saving is in " +
-                           h.work("memo.txt.save") + "\n");
+                           h.work("sub/memo.txt.save") + "\n");
              EXPECT_EQ(screen_row(r.screen_text, 11),
-                       "【memo.txt】新規ファイルです【前回の退避: memo.txt.save】");
+                       "【memo.txt】新規ファイルです【前回の退避: sub/memo.txt.save】");
          }},
         {"ARescueNeverFollowsALinkUnderARescueName",
          {},
@@ -679,8 +1357,9 @@ const std::vector<HostCase>& host_cases() {
              // Each file is told of its own, however it is named.
              const auto a = h.run("", {"{work}/locked/a/MEMO.TXT"}, "locked/b");
              EXPECT_EQ(a.err, told_of + h.c("MEMO.TXT.save") + "\n");
+             // The user may not write it: it opens read-only.
              EXPECT_TRUE(screen_row(a.screen_text, 11)
-                             .starts_with("【MEMO.TXT】を開きました【前回の退避: "))
+                             .starts_with("【MEMO.TXT】を開きました（読み出し専用）【前回の退避: "))
                  << screen_row(a.screen_text, 11);
              const auto b_again = h.run("", {"MEMO.TXT"}, "locked/b");
              EXPECT_EQ(b_again.err, told_of + h.c("MEMO.TXT.save.1") + "\n");
@@ -792,6 +1471,27 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(read_file(h.disk("MEMO.TXT")), std::string(4096, 'o'));
              EXPECT_EQ(status_of(h.disk("MEMO.TXT")).st_ino, status_of(h.disk("TWIN.TXT")).st_ino);
              EXPECT_EQ(names_in(h.disk()), (Names{"FILLER", "MEMO.TXT", "TWIN.TXT"}));
+         }},
+
+        {"AWritePastTheFileSizeLimitIsAFailedSaveNotTheEnd",
+         {},
+         [](Host& h) {
+             // ulimit -f 4: the 7001 bytes of the new text do not fit in 4096.
+             write_file(h.work("MEMO.TXT"), repeated("a line of text\r\n", 500));
+             h.options.file_size_limit = 4096;
+         },
+         "{F10}x{F2}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), kWriteError);
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), repeated("a line of text\r\n", 500));
+             EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
+             const auto after = h.run("{F10}x{F2}y{Esc}{F3}", {"MEMO.TXT"}, "");
+             EXPECT_EQ(after.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(after.screen_text, 0), "xa line of text↵");
+             EXPECT_EQ(screen_row(after.screen_text, 11), kExitQuestion);
          }},
 
         // The first run's copy of the data into the user's own drive C:.
@@ -920,7 +1620,7 @@ TEST_P(HostBoundaryTest, Holds) {
     Host host;
     c.set_up(host);
     if (HasFatalFailure()) return;
-    const SessionResult r = host.run(c.keys, c.args, c.cwd);
+    const SessionResult r = host.run(c.keys, c.args, c.cwd, c.pause_step, c.during);
     std::string shown;
     for (int row = 0; row < 12; ++row) {
         if (const std::string line = screen_row(r.screen_text, row); !line.empty())

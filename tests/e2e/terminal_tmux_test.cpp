@@ -2,21 +2,16 @@
 // what tmux shows after each key is what the headless front end reads from the screen for the
 // same keys, a save writes the file, and a hang-up keeps a modified text beside its file.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "support/c_drive.hpp"
@@ -25,240 +20,15 @@
 #include "support/key_steps.hpp"
 #include "support/sjis.hpp"
 #include "support/temp_dir.hpp"
+#include "support/tmux_jot.hpp"
 
 namespace jot::test {
 namespace {
 
-using std::chrono::milliseconds;
-
-// Generous bounds for a loaded machine; no test depends on how fast anything is.
-constexpr milliseconds kScreenLimit{30000};
-constexpr milliseconds kRetryPause{50};
-constexpr int kPaneColumns = 80;
-constexpr int kPaneRows = 24;
-constexpr int kScreenRows = 12;
-constexpr int kStatusRow = 12;
-constexpr int kCellWidth = 8;
-constexpr int kRowHeight = 16;
+constexpr int kScreenRows = kTmuxScreenRows;
+constexpr int kStatusRow = kTmuxStatusRow;
 constexpr std::string_view kFile = "MEMO.TXT";
-constexpr std::string_view kClock = "14:05";
-
-bool in_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-struct CommandResult {
-    bool ok = false;  // ran and exited with 0
-    std::string out;
-};
-
-// Runs tmux with args, in a UTF-8 locale so that its server measures characters as jot does.
-CommandResult run_tmux(const std::vector<std::string>& args) {
-    int out_pipe[2];
-    if (pipe(out_pipe) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("LANG", "C.UTF-8", 1);
-        unsetenv("TMUX");
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(out_pipe[1], 1);
-        dup2(null, 2);
-        close(out_pipe[0]);
-        close(out_pipe[1]);
-        std::vector<char*> argv{const_cast<char*>("tmux")};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp("tmux", argv.data());
-        _exit(127);
-    }
-    close(out_pipe[1]);
-    CommandResult result;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(out_pipe[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        result.out.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out_pipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return result;
-}
-
-std::string quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
-// What the screen shows in terminal terms: rows 0-11, the cursor's row and column.
-struct ShownScreen {
-    std::vector<std::string> rows;
-    std::optional<std::pair<int, int>> cursor;
-    friend bool operator==(const ShownScreen&, const ShownScreen&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const ShownScreen& s) {
-    for (const std::string& row : s.rows)
-        out << "|" << row << "\n";
-    if (s.cursor) return out << "cursor row " << s.cursor->first << " column " << s.cursor->second;
-    return out << "cursor hidden";
-}
-
-// The headless screen text as the terminal should show it.
-ShownScreen from_screen_text(const std::string& text) {
-    ShownScreen shown;
-    for (int r = 0; r < kScreenRows; ++r)
-        shown.rows.push_back(screen_row(text, r));
-    const std::string cursor_line = screen_row(text, kScreenRows);
-    int x = 0, y = 0;
-    if (std::sscanf(cursor_line.c_str(), "cursor x=%d y=%d", &x, &y) == 2)
-        shown.cursor = std::pair{y / kRowHeight, x / kCellWidth};
-    return shown;
-}
-
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-// jot --frontend=terminal in a tmux session of its own, on a server of its own whose socket
-// goes with the test's directory. The terminal takes a UTF-8 locale; the texts stay Shift-JIS,
-// as the headless runs they are compared with write them under the C locale.
-class TmuxJot {
-  public:
-    // The clock stands at kClock: a save's notice says that time and stays.
-    TmuxJot(const std::string& cwd, const std::string& c_drive, const std::string& err_file,
-            const std::string& options = "", const std::string& file = std::string(kFile))
-        : socket_(socket_dir_.file("tmux")) {
-        const std::string command =
-            "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 JOT_TEST_CLOCK=" + std::string(kClock) + " " +
-            quoted(std::string(JOT_BINARY_DIR) + "/jot") +
-            " --frontend=terminal --encoding=sjis --data=" + quoted(c_drive) + " " + options +
-            " -- " + quoted(file) + " 2>" + quoted(err_file);
-        started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(kPaneColumns),
-                         "-y", std::to_string(kPaneRows), "-c", cwd, command})
-                       .ok;
-    }
-    ~TmuxJot() { tmux({"kill-server"}); }
-    TmuxJot(const TmuxJot&) = delete;
-    TmuxJot& operator=(const TmuxJot&) = delete;
-
-    bool started() const { return started_; }
-
-    // Sends tmux key names, or text as it is.
-    bool send(const std::string& keys, bool literal) {
-        std::vector<std::string> args{"send-keys", "-t", "0"};
-        if (literal) args.push_back("-l");
-        args.push_back(keys);
-        return tmux(args).ok;
-    }
-
-    std::vector<std::string> pane_lines() {
-        std::vector<std::string> lines;
-        std::istringstream in(tmux({"capture-pane", "-p", "-t", "0"}).out);
-        std::string line;
-        while (std::getline(in, line))
-            lines.push_back(trimmed(line));
-        lines.resize(kPaneRows);
-        return lines;
-    }
-
-    ShownScreen shown() {
-        ShownScreen s;
-        const std::vector<std::string> lines = pane_lines();
-        s.rows.assign(lines.begin(), lines.begin() + kScreenRows);
-        int x = 0, y = 0, visible = 0;
-        const std::string cursor =
-            tmux({"display-message", "-p", "-t", "0", "#{cursor_x} #{cursor_y} #{cursor_flag}"})
-                .out;
-        if (std::sscanf(cursor.c_str(), "%d %d %d", &x, &y, &visible) == 3 && visible)
-            s.cursor = std::pair{y, x};
-        return s;
-    }
-
-    // Waits, within the limit, for the pane to show expected; what it shows at the end.
-    ShownScreen wait_for(const ShownScreen& expected) {
-        const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
-        ShownScreen now = shown();
-        while (now != expected && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(kRetryPause);
-            now = shown();
-        }
-        return now;
-    }
-
-    std::optional<pid_t> jot_pid() {
-        const CommandResult r = tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"});
-        if (!r.ok) return std::nullopt;
-        return static_cast<pid_t>(std::atoi(r.out.c_str()));
-    }
-
-    // Pastes text as a terminal does when its user pastes: bracketed, as jot asked for.
-    bool paste(const std::string& text) {
-        return tmux({"set-buffer", "-b", "typing", "--", text}).ok &&
-               tmux({"paste-buffer", "-p", "-d", "-b", "typing", "-t", "0"}).ok;
-    }
-
-    std::string status_line() { return pane_lines()[kStatusRow]; }
-    // The status line without the cursor's line and column that end it, blanks before them
-    // left out; the whole line when it does not end in them.
-    std::string status_before_position() { return split_position(status_line()).first; }
-    // "12:5" from the end of the status line, or "".
-    std::string status_position() { return split_position(status_line()).second; }
-
-    static std::pair<std::string, std::string> split_position(const std::string& status) {
-        const std::size_t blank = status.find_last_of(' ');
-        if (blank == std::string::npos) return {status, ""};
-        const std::string tail = status.substr(blank + 1);
-        const std::size_t colon = tail.find(':');
-        const bool digits =
-            !tail.empty() && tail.find_first_not_of("0123456789:") == std::string::npos;
-        if (!digits || colon == 0 || colon == std::string::npos || colon + 1 == tail.size())
-            return {status, ""};
-        std::string rest = status.substr(0, blank);
-        rest.erase(rest.find_last_not_of(' ') + 1);
-        return {rest, tail};
-    }
-
-    bool resize(int columns, int rows) {
-        return tmux({"resize-window", "-t", "0", "-x", std::to_string(columns), "-y",
-                     std::to_string(rows)})
-            .ok;
-    }
-    bool kill_session() { return tmux({"kill-session", "-t", "0"}).ok; }
-    bool session_exists() { return tmux({"has-session", "-t", "0"}).ok; }
-
-  private:
-    CommandResult tmux(std::vector<std::string> args) {
-        args.insert(args.begin(), {"-u", "-S", socket_});
-        return run_tmux(args);
-    }
-
-    TempDir socket_dir_;
-    std::string socket_;
-    bool started_ = false;
-};
-
-// One key or text: as a key script has it, and as tmux sends it.
-struct Step {
-    std::string script;
-    std::string tmux_keys;
-    bool literal = false;  // tmux_keys is text, not key names
-};
-
-Step key(std::string script, std::string tmux_name) {
-    return {std::move(script), std::move(tmux_name), false};
-}
+constexpr std::string_view kClock = kTmuxClock;
 
 // ASCII text as a paste brings it: each character a key of scan code 0, line ends Enter's code.
 std::string pasted_ascii(const std::string& text) {
@@ -269,19 +39,6 @@ std::string pasted_ascii(const std::string& text) {
         script += raw;
     }
     return script;
-}
-Step text(std::string typed) {
-    return {typed, typed, true};
-}
-
-template <typename Predicate>
-bool wait_until(Predicate done) {
-    const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(kRetryPause);
-    }
-    return true;
 }
 
 class TerminalTmuxTest : public ::testing::Test {
@@ -357,7 +114,7 @@ TEST_F(TerminalTmuxTest, ThePaneShowsWhatTheHeadlessScreenShows) {
     for (const auto& [what, steps] : sessions) {
         SCOPED_TRACE(what);
         TempDir work;
-        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"));
+        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile);
         ASSERT_TRUE(jot.started());
         type_and_compare(jot, steps);
         if (HasFatalFailure()) return;
@@ -402,7 +159,7 @@ class TerminalKeyCases : public ::testing::TestWithParam<std::size_t> {
         make_c_drive(drive, {.lines = fixture_dictionary()});
         TempDir work;
         work.write(kFile, fixture_text());
-        TmuxJot jot(work.path(), drive.path(), work.file("err"));
+        TmuxJot jot(work.path(), drive.path(), work.file("err"), kFile);
         ASSERT_TRUE(jot.started());
         std::vector<KeyStep> steps = c.steps;
         if (!c.ends) {
@@ -445,7 +202,7 @@ TEST_P(TerminalKeyCases, EveryKeyDoesWhatItDoesInAKeyScript) {
 INSTANTIATE_TEST_SUITE_P(Shards, TerminalKeyCases, ::testing::Range<std::size_t>(0, kKeyShards));
 
 TEST_F(TerminalTmuxTest, ATooSmallTerminalAsksForMoreAndTheScreenComesBack) {
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     type_and_compare(jot, {key("{F10}", "F10"), text("abc")});
     if (HasFatalFailure()) return;
@@ -474,7 +231,7 @@ TEST_F(TerminalTmuxTest, ASaveWritesTheFile) {
     const std::string saved = headless.read(kFile);
     ASSERT_EQ(saved.substr(0, 5), "abc\r\n");
 
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     // The message line says nothing of the save (it is the headless one); the status line does.
     type_and_compare(
@@ -510,7 +267,7 @@ TEST_F(TerminalTmuxTest, AHangUpKeepsTheModifiedTextBesideItsFile) {
         SCOPED_TRACE(what);
         TempDir work;
         work.write(kFile, original);
-        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"));
+        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile);
         ASSERT_TRUE(jot.started());
         type_and_compare(jot, steps, original);
         if (HasFatalFailure()) return;
@@ -543,7 +300,7 @@ TEST_F(TerminalTmuxTest, ACharacterWithoutAGlyphIsShownAsItself) {
     const std::string original = "\x87\x40\xFB\xFC\x81\xAC\r\n";  // ①髙〓, Shift-JIS
     TempDir work;
     work.write(kFile, original);
-    TmuxJot jot(work.path(), c_drive_.path(), work.file("err"));
+    TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     std::string script;
     for (const Step& step : {key("{Right}", "Right"), key("{F10}", "F10"), text("z")}) {
@@ -563,7 +320,7 @@ TEST_F(TerminalTmuxTest, ACharacterWithoutAGlyphIsShownAsItself) {
 // paste without brackets types them), and a bracketed paste, whose ASCII is text too, never
 // romaji; both in kana mode. The headless run types the same text through its key script.
 TEST_F(TerminalTmuxTest, TextFromOutsideGoesInAsItIs) {
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     const std::string pasted = "abc\nkanji\n";
     std::vector<Step> steps = {text("日本語テスト"), text("ka"), text("日"),
@@ -590,7 +347,7 @@ TEST_F(TerminalTmuxTest, TextFromOutsideGoesInAsItIs) {
 TEST_F(TerminalTmuxTest, APastePastTheCapacityStopsThere) {
     const std::string original(15998, 'x');
     work_.write(kFile, original);
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     type_and_compare(jot, {key("{C-e}", "C-e")}, original);
     if (HasFatalFailure()) return;
@@ -605,7 +362,7 @@ TEST_F(TerminalTmuxTest, APastePastTheCapacityStopsThere) {
 // The status line shows the indicators the program lights and the file's name, always current;
 // characters without a code are noted there until the next key.
 TEST_F(TerminalTmuxTest, TheStatusLineShowsTheIndicators) {
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     auto shows = [&](std::vector<std::string> parts, std::vector<std::string> absent) {
         return wait_until([&] {
@@ -637,14 +394,15 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheIndicators) {
 
 // The status line ends with the cursor's line (by line ends) and column: after Ctrl+L to a
 // line, word moves, and the Shift keys, which tmux sends as xterm does (CSI 1;2C, CSI 15;2~)
-// and which move as the keys without Shift do until something gives them a use of their own.
+// and which move as the keys without Shift do until something gives them a use of their own;
+// Shift+F5, which has one, finds the search string backwards.
 TEST_F(TerminalTmuxTest, TheStatusLineShowsTheCursorsLineAndColumn) {
     // In Shift-JIS with CR LF, the program's own form, which every run reads as it is.
     std::string original;
     for (int i = 1; i <= 40; ++i)
         original += test::sjis("L" + std::to_string(i) + " 日本語のテキスト\r\n");
     work_.write(kFile, original);
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     EXPECT_TRUE(wait_until([&] { return jot.status_position() == "1:1"; })) << jot.status_line();
     struct Case {
@@ -658,11 +416,14 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheCursorsLineAndColumn) {
         {{key("{C-Right}", "C-Right")}, "12:9"},
         {{key("{C-Left}", "C-Left"), key("{C-Left}", "C-Left")}, "12:5"},
         {{key("{S-Right}", "S-Right"), key("{S-Down}", "S-Down")}, "13:6"},
-        {{key("{S-End}", "S-End"), key("{S-F5}", "S-F5")}, "13:13"},
+        {{key("{S-End}", "S-End")}, "13:13"},
         {{key("{S-Left}", "S-Left"), key("{S-Up}", "S-Up")}, "12:12"},
         {{key("{C-l}", "C-l"), text("99"), key("{Enter}", "Enter")}, "40:1"},
         {{key("{S-End}", "S-End"), key("{S-Home}", "S-Home"), key("{S-PgUp}", "S-PgUp")}, "29:1"},
         {{key("{S-PgDn}", "S-PgDn")}, "40:1"},
+        // L3 from the last line: the search wraps to line 3, Shift+F5 wraps back to L39.
+        {{key("{F10}", "F10"), key("{C-f}", "C-f"), text("L3"), key("{Enter}", "Enter")}, "3:1"},
+        {{key("{S-F5}", "S-F5")}, "39:1"},
     };
     std::string script;
     for (const Case& c : cases) {
@@ -685,7 +446,7 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheHostsName) {
     work_.write("my-notes-2027.md", "notes\n");
     for (const std::string name : {"my-notes-2027.md", "日記.txt"}) {
         SCOPED_TRACE(name);
-        TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), "", name);
+        TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), name);
         ASSERT_TRUE(jot.started());
         EXPECT_TRUE(wait_until([&] {
             const std::string line = jot.status_line();
@@ -703,34 +464,116 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheHostsName) {
               (std::vector<std::string>{"err", "my-notes-2027.md", "日記.txt"}));
 }
 
+// A file the user may not write shows 読専 beside the screen; Shift+F2, as the terminal sends
+// it, saves the text under a name typed on the message line, and from then on the status line
+// names that file, which may be written.
+TEST_F(TerminalTmuxTest, SaveAsFromAReadOnlyFileRenamesTheStatusLine) {
+    work_.write("ro.txt", "ro\n");
+    chmod(work_.file("ro.txt").c_str(), 0444);
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), "ro.txt");
+    ASSERT_TRUE(jot.started());
+    auto shows = [&](std::vector<std::string> parts, std::vector<std::string> absent) {
+        return wait_until([&] {
+            const std::string line = jot.status_line();
+            for (const std::string& part : parts)
+                if (line.find(part) == std::string::npos) return false;
+            for (const std::string& part : absent)
+                if (line.find(part) != std::string::npos) return false;
+            return true;
+        });
+    };
+    EXPECT_TRUE(shows({"読専", "ro.txt"}, {"修正"})) << jot.status_line();
+    ASSERT_TRUE(jot.send("F10", false));
+    ASSERT_TRUE(jot.send("x", true));
+    EXPECT_TRUE(shows({"修正 読専"}, {})) << jot.status_line();
+    ASSERT_TRUE(jot.send("S-F2", false));
+    ASSERT_TRUE(jot.send("new-notes.md", true));
+    ASSERT_TRUE(jot.send("Enter", false));
+    EXPECT_TRUE(shows({"new-notes.md"}, {"修正", "読専", "ro.txt"})) << jot.status_line();
+    ASSERT_TRUE(jot.send("F3", false));
+    EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
+    EXPECT_EQ(work_.read("new-notes.md"), "xro\n");
+    EXPECT_EQ(work_.read("ro.txt"), "ro\n");
+}
+
+// The first save of a new text never replaces a file it did not open: a file that appears
+// under its name, where the new text is to be made, after the editor started, is left alone,
+// the save says so, and the text stays modified.
+TEST_F(TerminalTmuxTest, AFileThatAppearsUnderANewTextsNameIsLeftAlone) {
+    std::filesystem::create_directories(work_.file("notes"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), "notes/memo.txt");
+    ASSERT_TRUE(jot.started());
+    auto message_line_shows = [&](const std::string& text) {
+        return wait_until([&] { return jot.pane_lines()[kScreenRows - 1] == text; });
+    };
+    EXPECT_TRUE(message_line_shows("【memo.txt】新規ファイルです")) << jot.pane_lines()[11];
+    work_.write("notes/MEMO.TXT", "precious\r\n");
+    ASSERT_TRUE(jot.send("F10", false));
+    ASSERT_TRUE(jot.send("new", true));
+    ASSERT_TRUE(jot.send("F2", false));
+    ASSERT_TRUE(jot.send("y", true));
+    EXPECT_TRUE(message_line_shows(
+        "【memo.txt】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）"))
+        << jot.pane_lines()[kScreenRows - 1];
+    // Any key goes on with the editing (not Esc, which the terminal would wait to tell from
+    // the start of the next key's sequence).
+    ASSERT_TRUE(jot.send("q", true));
+    EXPECT_TRUE(message_line_shows(""));
+    ASSERT_TRUE(jot.send("F3", false));
+    EXPECT_TRUE(message_line_shows("修正テキストを保存しますか？（y/n/Esc）"))
+        << jot.pane_lines()[kScreenRows - 1];
+    ASSERT_TRUE(jot.send("n", true));
+    EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
+    EXPECT_EQ(work_.read("notes/MEMO.TXT"), "precious\r\n");
+    EXPECT_EQ(names_in(work_.path() + "/notes"), std::vector<std::string>{"MEMO.TXT"});
+}
+
 // A save is told on the status line, with the time; a failed one until the key after it, which
-// also ends the program's message of it. The message line is the headless one all along.
+// also ends the program's message of it. The message line is the headless one all along. A save
+// under another name (Shift+F2) is told as any save.
 TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey) {
     const std::string saved = "保存しました " + std::string(kClock);
     const std::string failed = "保存できませんでした " + std::string(kClock);
+    struct Send {
+        std::string tmux_keys;
+        bool literal;
+    };
+    const std::vector<Send> save = {{"F2", false}, {"y", true}};
+    const std::vector<Send> save_as = {{"S-F2", false}, {"COPY.TXT", true}, {"Enter", false}};
     struct Case {
         const char* what;
         std::string options;
+        std::vector<Send> sends;
+        std::string script;                  // the same keys for the headless run
+        std::string saved_as;                // the file the save writes
+        std::optional<std::string> content;  // what it holds then; nothing: it is not there
         std::string told;
         std::string after_next_key;
     };
     const std::vector<Case> cases = {
-        {"a save", "", saved, saved},
-        {"a save whose unique file cannot be made", "--fail-dos=create", failed, "F3 exit"},
-        {"a save whose write fails", "--fail-dos=write", failed, "F3 exit"},
-        {"a save whose rename fails", "--fail-dos=rename", failed, "F3 exit"},
+        {"a save", "", save, "{F2}y", std::string(kFile), "xold", saved, saved},
+        {"a save whose unique file cannot be made", "--fail-dos=create", save, "{F2}y",
+         std::string(kFile), "old", failed, "F3 exit"},
+        {"a save whose write fails", "--fail-dos=write", save, "{F2}y", std::string(kFile), "old",
+         failed, "F3 exit"},
+        {"a save whose rename fails", "--fail-dos=rename", save, "{F2}y", std::string(kFile), "old",
+         failed, "F3 exit"},
+        {"a save under another name", "", save_as, "{S-F2}COPY.TXT{Enter}", "COPY.TXT", "xold",
+         saved, saved},
+        {"a save under another name whose file cannot be made", "--fail-dos=create", save_as,
+         "{S-F2}COPY.TXT{Enter}", "COPY.TXT", std::nullopt, failed, "F3 exit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir work;
         work.write(kFile, "old");
-        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), c.options);
+        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile, kPaneRows, c.options);
         ASSERT_TRUE(jot.started());
         // Not told before a save.
         type_and_compare(jot, {key("{F10}", "F10"), text("x")}, "old");
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(jot.send("F2", false));
-        ASSERT_TRUE(jot.send("y", true));
+        for (const Send& send : c.sends)
+            ASSERT_TRUE(jot.send(send.tmux_keys, send.literal));
         // The headless screen after the same keys, with the same failure.
         auto headless_after = [&](const std::string& keys) {
             Session s;
@@ -742,14 +585,16 @@ TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey
             headless.write(kFile, "old");
             return from_screen_text(run_session(s, headless.path()).screen_text);
         };
-        const ShownScreen expected = headless_after("{F10}x{F2}y");
+        const ShownScreen expected = headless_after("{F10}x" + c.script);
         ASSERT_EQ(jot.wait_for(expected), expected);
         EXPECT_TRUE(wait_until([&] { return jot.status_before_position().ends_with(c.told); }))
             << jot.status_line();
-        EXPECT_EQ(work.read(kFile), c.told == saved ? "xold" : "old");
+        EXPECT_EQ(work.exists(c.saved_as) ? std::optional(work.read(c.saved_as)) : std::nullopt,
+                  c.content);
+        EXPECT_EQ(work.read(kFile), c.saved_as == kFile ? *c.content : "old");
         // The next key: after a failure it ends the program's message too.
         ASSERT_TRUE(jot.send("z", true));
-        const ShownScreen next = headless_after("{F10}x{F2}yz");
+        const ShownScreen next = headless_after("{F10}x" + c.script + "z");
         ASSERT_EQ(jot.wait_for(next), next);
         EXPECT_TRUE(wait_until([&] {
             return jot.status_before_position().ends_with(c.after_next_key);
@@ -762,7 +607,7 @@ TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey
 TEST_F(TerminalTmuxTest, TheMessageLineNamesATextKeptByAnEarlierRun) {
     work_.write(kFile, "old");
     work_.write(std::string(kFile) + ".save", "kept");
-    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
     ASSERT_TRUE(jot.started());
     const std::string told = "【MEMO.TXT】を開きました【前回の退避: MEMO.TXT.save】";
     EXPECT_TRUE(wait_until([&] { return jot.pane_lines()[kScreenRows - 1] == told; }))

@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kBom = "\xEF\xBB\xBF";
-const std::string kWriteError = "【File Write Error !】(Press a key)";
+const std::string kWriteError = "【File Write Error !】(Press a key)（Shift+F2:別名保存）";
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 const Environment kUtf8Locale = {{"LANG", "C.UTF-8"}};
 
@@ -188,6 +188,33 @@ TEST_F(TextEncodingTest, ATwoFormCharacterKeepsItsFormAndANewOneTakesTheFilesOrT
     }
 }
 
+TEST_F(TextEncodingTest, ACharacterThatWasNotTypedKeepsItsFormWhereverTheEditsMoveIt) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string keys;
+        std::string saved;
+    };
+    const std::string kAtBothEnds = "{F10}Q{C-e}Z{F2}y";
+    const std::vector<Case> cases = {
+        {"one 〜 and two ～, Q typed at the start and Z at the end", "〜～～\n", kAtBothEnds,
+         "Q〜～～\nZ"},
+        {"the minus, the dash and the pound sign", "−－－ —―― £￡￡\n", kAtBothEnds,
+         "Q−－－ —―― £￡￡\nZ"},
+        {"the rest of the pairs, each form the fewer once", "‖∥∥ ¢￠￠ ¬￢￢ ∥‖‖\n", kAtBothEnds,
+         "Q‖∥∥ ¢￠￠ ¬￢￢ ∥‖‖\nZ"},
+        {"saved after each edit", "〜～～\n", "{F10}Q{F2}y{C-e}Z{F2}y", "Q〜～～\nZ"},
+        {"one typed takes the form the file uses most", "a〜b～c～\n",
+         "{F10}Q{F10}~{Enter}{C-e}{F10}Z{F2}y", "Q～a〜b～c～\nZ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        EXPECT_EQ(run(c.keys).status, kKeysRanOut);
+        EXPECT_EQ(work_.read("notes.txt"), c.saved);
+    }
+}
+
 TEST_F(TextEncodingTest, AFileWithWhatShiftJisCannotHoldIsRefusedAndLeftAsItIs) {
     struct Case {
         const char* what;
@@ -220,6 +247,11 @@ TEST_F(TextEncodingTest, AFileWithWhatShiftJisCannotHoldIsRefusedAndLeftAsItIs) 
          {},
          "jot: notes.txt: 1:1 \"é\" (U+00E9) has no Shift-JIS form; 2:1 byte FF is not UTF-8; "
          "the file is left as it is\n"},
+        {"UTF-8 cut inside its last character",
+         "日本語\n\xE6\x97",
+         {},
+         "jot: notes.txt: 2:1 bytes E6 97 (a UTF-8 character cut short at the end of the file); "
+         "the file is left as it is\n"},
         {"more than the first few",
          "éééééééé",
          {},
@@ -240,6 +272,36 @@ TEST_F(TextEncodingTest, AFileWithWhatShiftJisCannotHoldIsRefusedAndLeftAsItIs) 
         EXPECT_EQ(r.screen_text, "");
         EXPECT_EQ(work_.read("notes.txt"), c.file);
         EXPECT_EQ(names_in(work_.path()), std::vector<std::string>{"notes.txt"});
+    }
+}
+
+TEST_F(TextEncodingTest, AFileThatReadsInBothEncodingsOpensInTheLikelierOne) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string first_row;  // as the screen shows it
+        std::string edited;     // the file after kAppendOk
+    };
+    const std::vector<Case> cases = {
+        {"Shift-JIS that reads as UTF-8 with a character JIS lacks (臒l)",
+         sjis("threshold 閾値 = 0.5\n"), "threshold 閾値 = 0.5↵",
+         sjis("threshold 閾値 = 0.5\nok\n")},
+        {"Shift-JIS that reads as UTF-8 (慎h)", sjis("諷刺\n"), "諷刺↵", sjis("諷刺\nok\n")},
+        {"UTF-8 that reads as Shift-JIS", "日本\n", "日本↵", "日本\nok\n"},
+        {"UTF-8 kana that read as Shift-JIS", "あい\n", "あい↵", "あい\nok\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        const auto unchanged = run("{F2}y");
+        EXPECT_EQ(unchanged.status, kKeysRanOut);
+        EXPECT_EQ(unchanged.err, "");
+        EXPECT_EQ(screen_row(unchanged.screen_text, 0), c.first_row);
+        EXPECT_EQ(work_.read("notes.txt"), c.file);
+        EXPECT_EQ(run(kAppendOk).status, kKeysRanOut);
+        EXPECT_EQ(work_.read("notes.txt"), c.edited);
+        // And the file as saved opens the same way again.
+        EXPECT_EQ(screen_row(run("").screen_text, 0), c.first_row);
     }
 }
 
@@ -264,8 +326,70 @@ TEST_F(TextEncodingTest, TheSizeLimitCountsTheShiftJisForm) {
     work_.write("notes.txt", too_long);
     const auto refused = run("{F2}y");
     EXPECT_EQ(refused.status, 0);
-    EXPECT_EQ(refused.out, "\nFile too large [notes.txt] (16000 bytes at most)\n");
+    EXPECT_EQ(refused.out,
+              "\nFile too large [notes.txt] (16002 bytes as Shift-JIS with CR LF line ends; "
+              "16000 bytes at most)\n");
     EXPECT_EQ(work_.read("notes.txt"), too_long);
+}
+
+TEST_F(TextEncodingTest, TheSizeLimitCountsACrBeforeEachLfAndTheMessageSaysHowLongTheTextIs) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string message;  // empty: the file opens
+    };
+    const std::string line = std::string(14, 'x') + "\n";
+    std::string lf_15015;  // 1001 lines of 15 bytes: 16016 bytes with a CR before each LF
+    std::string lf_15000;  // 1000 such lines: 16000 bytes, which fits
+    for (int i = 0; i < 1000; ++i)
+        lf_15000 += line;
+    lf_15015 = lf_15000 + line;
+    std::string kana_lf;  // 7999 kana and a line end: 23998 bytes in UTF-8, 16000 held
+    for (int i = 0; i < 7999; ++i)
+        kana_lf += "あ";
+    kana_lf += "\n";
+    const std::string kTooLarge = "\nFile too large [notes.txt] (";
+    const std::vector<Case> cases = {
+        {"an LF file of 15015 bytes", lf_15015,
+         kTooLarge + "16016 bytes as Shift-JIS with CR LF line ends; 16000 bytes at most)\n"},
+        {"a Shift-JIS LF file of 15015 bytes", sjis(lf_15015),
+         kTooLarge + "16016 bytes as Shift-JIS with CR LF line ends; 16000 bytes at most)\n"},
+        {"an LF file of 15000 bytes, 16000 held", lf_15000, ""},
+        {"a UTF-8 file of 23998 bytes, 16000 held", kana_lf, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        const auto r = run("{C-i}");
+        EXPECT_EQ(r.out, c.message);
+        EXPECT_EQ(r.status, c.message.empty() ? kKeysRanOut : 0);
+        if (c.message.empty()) {
+            EXPECT_EQ(screen_row(r.screen_text, 11).find("【テキストサイズ = 16000 :"), 0u);
+        }
+        EXPECT_EQ(work_.read("notes.txt"), c.file);
+    }
+}
+
+TEST_F(TextEncodingTest, AByteOrderMarkStaysWhenTheTextIsEmpty) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string keys;
+        std::string saved;
+    };
+    const std::vector<Case> cases = {
+        {"a byte order mark alone, saved", kBom, "{F2}y", kBom},
+        {"a byte order mark alone, a line typed and taken out", kBom, "{F10}ab{BS}{BS}{F2}y", kBom},
+        {"every character deleted", kBom + "ab\n", "{Del}{Del}{Del}{F2}y", kBom},
+        {"every character deleted, CR LF", kBom + "あ\r\n", "{Del}{Del}{F2}y", kBom},
+        {"an empty file without one stays empty", "", "{F10}a{BS}{F2}y", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("notes.txt", c.file);
+        EXPECT_EQ(run(c.keys, kUtf8Locale).status, kKeysRanOut);
+        EXPECT_EQ(work_.read("notes.txt"), c.saved);
+    }
 }
 
 TEST_F(TextEncodingTest, ANewFileTakesTheLocalesEncodingUnlessTheOptionNamesOne) {

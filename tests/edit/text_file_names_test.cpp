@@ -21,7 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kNameTaken = "【MEMO.TXT】同名のファイルが既にあります(Press a key)";
+constexpr std::string_view kNameTaken =
+    "【MEMO.TXT】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）";
 
 class TextFileNamesTest : public ::testing::Test {
   protected:

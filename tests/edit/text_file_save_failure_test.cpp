@@ -20,8 +20,8 @@ namespace {
 using machine::DosCall;
 
 constexpr std::string_view kFile = "MEMO.TXT";
-constexpr std::string_view kOpenError = "【File Open Error !】(Press a key)";
-constexpr std::string_view kWriteError = "【File Write Error !】(Press a key)";
+constexpr std::string_view kOpenError = "【File Open Error !】(Press a key)（Shift+F2:別名保存）";
+constexpr std::string_view kWriteError = "【File Write Error !】(Press a key)（Shift+F2:別名保存）";
 
 struct FailedCall {
     const char* what;

@@ -179,6 +179,10 @@ TEST(SdlKeys, TabCtrlIAndShiftTabStayApart) {
     check({
         {"Tab", {down(SDL_SCANCODE_TAB, SDLK_TAB)}, {{0x09, 0x0F}}},
         {"Shift-Tab", {down(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT)}, {{0x00, 0x0F}}},
+        {"F2", {down(SDL_SCANCODE_F2, SDLK_F2)}, {{0x00, 0x3C}}},
+        {"Shift+F2",
+         {down(SDL_SCANCODE_F2, SDLK_F2, KMOD_RSHIFT)},
+         {{0x00, 0x55, machine::shift_flags::kLeftShift}}},
         {"Ctrl+I", {down(SDL_SCANCODE_I, SDLK_i, KMOD_LCTRL)}, {{0x09, 0x17}}},
     });
 }
@@ -190,6 +194,9 @@ TEST(SdlKeys, CtrlLettersGiveControlCodesWithTheLettersScanCode) {
         {"Ctrl+Shift+E is Ctrl+E",
          {down(SDL_SCANCODE_E, SDLK_e, KMOD_LCTRL | KMOD_LSHIFT)},
          {{0x05, 0x12}}},
+        {"Ctrl+Shift+Z is the redo key, Ctrl+Y",
+         {down(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL | KMOD_RSHIFT)},
+         {{0x19, 0x15}}},
         {"the control keys of the key table",
          {down(SDL_SCANCODE_T, SDLK_t, KMOD_LCTRL), down(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL),
           down(SDL_SCANCODE_D, SDLK_d, KMOD_LCTRL), down(SDL_SCANCODE_V, SDLK_v, KMOD_LCTRL)},

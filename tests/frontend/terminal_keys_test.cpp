@@ -51,6 +51,10 @@ const std::vector<KeyCase> kKeyCases = {
     {"\x1bOQ", {0x00, 0x3C}},                   // F2
     {"\x1b[12~", {0x00, 0x3C}},                 //
     {"\x1b[[B", {0x00, 0x3C}},                  //
+    {"\x1b[1;2Q", {0x00, 0x55}},                // Shift+F2: xterm, kitty, tmux
+    {"\x1bO2Q", {0x00, 0x55}},                  // Shift+F2: older xterm
+    {"\x1b[12;2~", {0x00, 0x55}},               // Shift+F2: VT220 style
+    {"\x1b[26~", {0x00, 0x55}},                 // Shift+F2: Linux console (F14)
     {"\x1bOR", {0x00, 0x3D}},                   // F3
     {"\x1b[13~", {0x00, 0x3D}},                 //
     {"\x1b[[C", {0x00, 0x3D}},                  //
@@ -111,6 +115,10 @@ const std::vector<KeyCase> kKeyCases = {
     {"\x1bI", {0x09, 0x17}},                    //
     {"\x1b[105;3u", {0x09, 0x17}},              // Alt+I: kitty
     {"\x1b[99;5u", {0x03, 0x2E}},               // Ctrl+C: kitty
+    {"\x1b[122;5u", {0x1A, 0x2C}},              // Ctrl+Z: kitty
+    {"\x1b[122;6u", {0x19, 0x15}},              // Ctrl+Shift+Z: kitty, the redo key Ctrl+Y
+    {"\x1b[27;6;90~", {0x19, 0x15}},            // Ctrl+Shift+Z: modifyOtherKeys
+    {"\x1b[101;6u", {0x05, 0x12}},              // Ctrl+Shift+E: kitty, as Ctrl+E
     {"\x1b[27;5;118~", {0x16, 0x2F}},           // Ctrl+V: modifyOtherKeys
     {"\x1b[27;2;65~", {0x41, 0x1E}},            // Shift+A: modifyOtherKeys
     {"\x1b[27u", {0x1B, 0x01}},                 // Esc: kitty
@@ -165,6 +173,10 @@ TEST(TerminalKeys, ShiftAndCtrlCombinationsGiveThePcCodesAndFlags) {
         {"\x1b[1;5C", {0x00, 0x74, kCtrl}},           // Ctrl+Right
         {"\x1b[1;6C", {0x00, 0x74, kCtrl | kShift}},  // Ctrl+Shift+Right
         {"\x1b[15;2~", {0x00, 0x58, kShift}},         // Shift+F5
+        {"\x1b[1;2Q", {0x00, 0x55, kShift}},          // Shift+F2: xterm, kitty, tmux
+        {"\x1bO2Q", {0x00, 0x55, kShift}},            // Shift+F2: older xterm
+        {"\x1b[12;2~", {0x00, 0x55, kShift}},         // Shift+F2: VT220 style
+        {"\x1b[26~", {0x00, 0x55, kShift}},           // Shift+F2: Linux console (F14)
         {"\x1b[1;66C", {0x00, 0x4D, kShift}},         // Shift+Right, Num Lock on (kitty)
         {"\x1bO2C", {0x00, 0x4D, kShift}},            // Shift+Right: SS3 with modifiers
         {"\x1bO5D", {0x00, 0x73, kCtrl}},             // Ctrl+Left: SS3 with modifiers

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -19,7 +20,7 @@
 namespace jot::frontend {
 namespace {
 
-constexpr int kEmulatedRows = 24;
+constexpr int kUsualRows = 24;
 constexpr int kTextLeft = format::kTextLeft;
 constexpr int kCellWidth = format::kNarrowWidth;
 constexpr int kRowHeight = format::kRowHeight;
@@ -54,7 +55,8 @@ int layout_width(char32_t c) {
 // wide characters, and ambiguous ones in one or two columns as it is set up.
 class EmulatedTerminal {
   public:
-    explicit EmulatedTerminal(int ambiguous_width = 1) : ambiguous_width_(ambiguous_width) {}
+    explicit EmulatedTerminal(int ambiguous_width = 1, int rows = kUsualRows)
+        : ambiguous_width_(ambiguous_width), rows_(rows), grid_(static_cast<std::size_t>(rows)) {}
 
     void play(std::string_view bytes) {
         written_.clear();
@@ -66,7 +68,7 @@ class EmulatedTerminal {
             } else if (c == '\r') {
                 col_ = 0, ++i;
             } else if (c == '\n') {
-                row_ = std::min(row_ + 1, kEmulatedRows - 1), ++i;
+                row_ = std::min(row_ + 1, rows_ - 1), ++i;
             } else if (c == '\b') {
                 col_ = std::max(col_ - 1, 0), ++i;
             } else if (static_cast<unsigned char>(c) < 0x20) {
@@ -99,6 +101,7 @@ class EmulatedTerminal {
         }
         return -1;
     }
+    int rows() const { return rows_; }
     std::pair<int, int> cursor() const { return {row_, col_}; }
     bool cursor_visible() const { return cursor_visible_; }
     // The cells characters were written to by the last play().
@@ -175,7 +178,7 @@ class EmulatedTerminal {
         }
         switch (final_byte) {
             case 'H':
-                row_ = std::clamp(n - 1, 0, kEmulatedRows - 1);
+                row_ = std::clamp(n - 1, 0, rows_ - 1);
                 col_ = std::clamp((params.size() > 1 ? std::max(params[1], 1) : 1) - 1, 0,
                                   kColumns - 1);
                 break;
@@ -183,7 +186,7 @@ class EmulatedTerminal {
                 row_ = std::max(row_ - n, 0);
                 break;
             case 'B':
-                row_ = std::min(row_ + n, kEmulatedRows - 1);
+                row_ = std::min(row_ + n, rows_ - 1);
                 break;
             case 'C':
                 col_ = std::min(col_ + n, kColumns - 1);
@@ -251,15 +254,15 @@ class EmulatedTerminal {
     }
     // Insert and delete line: the rows below move, the cursor goes to the line's start.
     void insert_lines(int n) {
-        for (int r = kEmulatedRows - 1; r >= row_ + n; --r)
+        for (int r = rows_ - 1; r >= row_ + n; --r)
             grid_[static_cast<std::size_t>(r)] = grid_[static_cast<std::size_t>(r - n)];
-        for (int r = row_; r < std::min(row_ + n, kEmulatedRows); ++r)
+        for (int r = row_; r < std::min(row_ + n, rows_); ++r)
             grid_[static_cast<std::size_t>(r)].fill(Cell{});
         col_ = 0;
     }
     void delete_lines(int n) {
-        for (int r = row_; r < kEmulatedRows; ++r) {
-            grid_[static_cast<std::size_t>(r)] = r + n < kEmulatedRows
+        for (int r = row_; r < rows_; ++r) {
+            grid_[static_cast<std::size_t>(r)] = r + n < rows_
                                                      ? grid_[static_cast<std::size_t>(r + n)]
                                                      : std::array<Cell, kTerminalColumns>{};
         }
@@ -268,7 +271,8 @@ class EmulatedTerminal {
 
     static constexpr int kColumns = kTerminalColumns;
     int ambiguous_width_;
-    std::array<std::array<Cell, kColumns>, kEmulatedRows> grid_{};
+    int rows_;
+    std::vector<std::array<Cell, kColumns>> grid_;
     int row_ = 0;
     int col_ = 0;
     bool cursor_visible_ = true;
@@ -607,6 +611,111 @@ TEST(TerminalRender, ShiftedAndScrolledUpdatesAgreeWithAFreshDrawing) {
             ASSERT_EQ(term.row_text(k), expected) << "step " << step << " row " << k;
         }
         ASSERT_EQ(term.row_text(kStatusRow), kStatusLine) << "step " << step;
+    }
+}
+
+// The bytes that bring the terminal from the screen `was` to `now`, told only which rows
+// changed, as the screen tracker tells it.
+std::string render_changed_rows(TerminalRenderer& renderer, const std::vector<std::string>& was,
+                                const std::vector<std::string>& now, std::pair<int, int> cursor) {
+    ScreenChanges changes;
+    for (std::size_t r = 0; r < now.size(); ++r)
+        changes.text_rows.set(r, was[r] != now[r]);
+    changes.cursor = true;
+    std::string out;
+    renderer.render(screen_of(now, cursor), changes, out);
+    return out;
+}
+
+// The terminal shows rows and the status line below them, and nothing below that.
+void expect_shown(const EmulatedTerminal& term, const std::vector<std::string>& rows,
+                  const std::string& context) {
+    for (int r = 0; r < kScreenRows; ++r)
+        ASSERT_EQ(term.row_text(r), rows[static_cast<std::size_t>(r)]) << context << " row " << r;
+    ASSERT_EQ(term.row_text(kStatusRow), kStatusLine) << context;
+    for (int r = kStatusRow + 1; r < term.rows(); ++r)
+        ASSERT_EQ(term.row_text(r), "") << context << " row " << r;
+}
+
+// The text area's rows from `top` down after `lines` rows were inserted there (lines > 0: the
+// rows below move down, the last ones out of view) or deleted (lines < 0: the rows below move
+// up, new ones come into view at the bottom).
+std::vector<std::string> moved_rows(std::vector<std::string> rows, int top, int lines, int id) {
+    const auto first = rows.begin() + top;
+    const auto end = rows.begin() + (kScreenRows - 1);
+    const int span = std::abs(lines);
+    if (lines > 0) {
+        std::rotate(first, end - span, end);
+        for (int k = 0; k < span; ++k)
+            *(first + k) = "new " + std::to_string(id) + "." + std::to_string(k) + " 挿入↵";
+    } else {
+        std::rotate(first, first + span, end);
+        for (int k = 0; k < span; ++k)
+            *(end - span + k) = "came " + std::to_string(id) + "." + std::to_string(k) + " 下↵";
+    }
+    return rows;
+}
+
+// A line inserted or deleted at any row of the text area (Enter, a Backspace that joins two
+// lines, Ctrl+D, Ctrl+V): the terminal moves the rows below it and writes only the rows that
+// are new; the rows above it, which the render is not told of, stay as they are, and so do the
+// message and status lines, also on a terminal no taller than they need, where a line pushed
+// past the bottom is lost.
+TEST(TerminalRender, ALineInsertedOrDeletedAtAnyRowMovesOnlyTheRowsBelowIt) {
+    const int text_rows = kScreenRows - 1;
+    for (const int terminal_rows : {kTerminalRows, kUsualRows}) {
+        for (int top = 0; top < text_rows - 1; ++top) {
+            for (const int lines : {1, 2, 3, -1, -2, -3}) {
+                if (top + std::abs(lines) >= text_rows) continue;
+                const std::string context = "terminal of " + std::to_string(terminal_rows) +
+                                            " rows, " + std::to_string(lines) + " at row " +
+                                            std::to_string(top);
+                TerminalRenderer renderer;
+                EmulatedTerminal term(1, terminal_rows);
+                const std::vector<std::string> before = numbered_rows(10);
+                term.play(render(renderer, screen_of(before, std::pair{top, 0})));
+                const std::vector<std::string> after = moved_rows(before, top, lines, 1);
+                const std::string bytes =
+                    render_changed_rows(renderer, before, after, std::pair{top, 0});
+                term.play(bytes);
+                expect_shown(term, after, context);
+                const int first_new = lines > 0 ? top : text_rows + lines;
+                for (const auto& [r, c] : term.written()) {
+                    EXPECT_GE(r, first_new) << context << " wrote row " << r;
+                    EXPECT_LT(r, first_new + std::abs(lines)) << context << " wrote row " << r;
+                }
+                EXPECT_LE(bytes.size(), 20u + 25u * static_cast<std::size_t>(std::abs(lines)))
+                    << context << ": " << testing::PrintToString(bytes);
+            }
+        }
+    }
+}
+
+// Random lines inserted, deleted and edited anywhere, the render told only the rows that
+// changed, on the smallest terminal: it always shows what a fresh drawing would.
+TEST(TerminalRender, LinesMovedAnywhereAgreeWithAFreshDrawing) {
+    const int text_rows = kScreenRows - 1;
+    std::mt19937 random(20270103);
+    std::vector<std::string> rows = numbered_rows(0);
+    TerminalRenderer renderer;
+    EmulatedTerminal term(1, kTerminalRows);
+    term.play(render(renderer, screen_of(rows, std::pair{0, 0})));
+    for (int step = 0; step < 500; ++step) {
+        const int top = static_cast<int>(random() % static_cast<unsigned>(text_rows));
+        std::vector<std::string> next = rows;
+        const int lines = static_cast<int>(random() % 7) - 3;
+        if (lines != 0 && top + std::abs(lines) < text_rows) {
+            next = moved_rows(rows, top, lines, step);
+        } else {
+            next[static_cast<std::size_t>(top)] += "x";
+        }
+        // A message on the message line now and then, as the line commands show none.
+        if (random() % 4 == 0)
+            next[static_cast<std::size_t>(text_rows)] = "【" + std::to_string(step) + "】";
+        term.play(render_changed_rows(renderer, rows, next, std::pair{top, 0}));
+        rows = next;
+        expect_shown(term, rows, "step " + std::to_string(step));
+        if (HasFatalFailure()) return;
     }
 }
 

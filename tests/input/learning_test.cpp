@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,32 @@ TEST_F(Learning, AGroupLockedByAnotherIsNotWritten) {
     EXPECT_EQ(types("kanji{Space}{Space}{Space}{Enter}"), "幹事");
     EXPECT_EQ(dictionary_on_disk(), files.dictionary);
     EXPECT_EQ(types("kanji{Space}{Enter}"), "幹事");
+}
+
+// Another program puts a newer pair in place while the editor runs (an upgrade merged at
+// another editor's start): a group before the editor's grew, and its line gained a candidate.
+// The move the editor learns from the line it holds, and one from a group it had not read,
+// both go into the new jisyo.dic, at the places its index gives.
+TEST_F(Learning, ANewerPairPutInPlaceIsLearnedIntoByItsIndex) {
+    start_with(kLines);
+    EXPECT_EQ(types("kanji{Space}{Enter}"), "漢字");  // its window holds the group
+    std::vector<std::string> newer;
+    for (const char* line :
+         {"あい /愛/藍/", "かんじ /漢字/監事/感じ/幹事/", "かん /缶/", "すし /鮨/寿司/"})
+        newer.push_back(test::sjis(line));
+    const test::DictionaryBytes pair = test::dictionary_bytes(newer);
+    drive.write("dic/new.idx", pair.index);
+    drive.write("dic/new.dic", pair.dictionary);
+    std::filesystem::rename(drive.file("dic/new.dic"), drive.file("dic/jisyo.dic"));
+    std::filesystem::rename(drive.file("dic/new.idx"), drive.file("dic/jisyo.idx"));
+    EXPECT_EQ(types("kanji{Space}{Space}{Space}{Enter}"), "幹事");
+    std::string expected =
+        replaced(pair.dictionary, "かんじ /漢字/監事/感じ/幹事/", "かんじ /幹事/漢字/監事/感じ/");
+    EXPECT_EQ(test::utf8(dictionary_on_disk()), test::utf8(expected));
+    EXPECT_EQ(types("sushi{Space}{Space}{Enter}"), "寿司");
+    expected = replaced(expected, "すし /鮨/寿司/", "すし /寿司/鮨/");
+    EXPECT_EQ(test::utf8(dictionary_on_disk()), test::utf8(expected));
+    EXPECT_EQ(types("kanji{Space}{Space}{Space}{Enter}"), "監事");
 }
 
 // A line longer than the line buffer is seen only in part: the move could not be checked

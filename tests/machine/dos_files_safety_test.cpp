@@ -345,5 +345,57 @@ TEST_F(DosLockTest, LocksOfNoRegionOrOfNoHandleFail) {
     EXPECT_TRUE(files.lock(h, 0, 5));
 }
 
+// Another program puts a new file in place of one a handle has open (a newer dictionary
+// merged at another editor's start): a lock taken then moves the handle to the file the name
+// now gives, so that what the handle reads and writes after it is that file's. Without a lock
+// the handle keeps the file it has.
+TEST_F(DosLockTest, ALockMovesTheHandleToTheFileNowAtItsName) {
+    for (const OpenAccess access : {OpenAccess::kReadWrite, OpenAccess::kRead}) {
+        SCOPED_TRACE(static_cast<int>(access));
+        c.write("DIC", std::string(100, 'x'));
+        const DosHandle h = files.open("C:\\DIC", access);
+        ASSERT_NE(h, kNoHandle);
+        std::array<std::uint8_t, 4> bytes{};
+        ASSERT_EQ(files.read(h, bytes), 4);
+        c.write("NEW", "newer file");
+        fs::rename(c.file("NEW"), c.file("DIC"));
+        ASSERT_EQ(files.seek(h, 0), 0);
+        ASSERT_EQ(files.read(h, bytes), 4);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "xxxx");
+        ASSERT_TRUE(files.lock(h, 0, 10));
+        ASSERT_EQ(files.seek(h, 0), 0);
+        ASSERT_EQ(files.read(h, bytes), 4);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "newe");
+        if (access == OpenAccess::kReadWrite) {
+            ASSERT_EQ(files.seek(h, 6), 6);
+            const std::array<std::uint8_t, 4> learned{'F', 'I', 'L', 'E'};
+            EXPECT_EQ(files.write(h, learned), 4);
+            EXPECT_EQ(c.read("DIC"), "newer FILE");
+        }
+        // The lock is held on the new file, against other openers of the name.
+        const DosHandle theirs = other.open("C:\\DIC", OpenAccess::kReadWrite);
+        EXPECT_FALSE(other.lock(theirs, 0, 5));
+        EXPECT_TRUE(files.unlock(h, 0, 10));
+        EXPECT_TRUE(other.lock(theirs, 0, 5));
+        EXPECT_TRUE(other.close(theirs));
+        EXPECT_TRUE(files.close(h));
+    }
+}
+
+// A name that leads nowhere now, or to what is not a regular file, leaves the handle its file.
+TEST_F(DosLockTest, ALockKeepsTheFileWhenItsNameLeadsToNoRegularFile) {
+    const DosHandle h = files.open("C:\\DIC", OpenAccess::kReadWrite);
+    ASSERT_NE(h, kNoHandle);
+    fs::remove(c.file("DIC"));
+    EXPECT_TRUE(files.lock(h, 0, 10));
+    fs::create_directory(c.file("DIC"));
+    EXPECT_TRUE(files.lock(h, 0, 10));
+    std::array<std::uint8_t, 4> bytes{};
+    ASSERT_EQ(files.seek(h, 0), 0);
+    EXPECT_EQ(files.read(h, bytes), 4);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "xxxx");
+    EXPECT_TRUE(files.close(h));
+}
+
 }  // namespace
 }  // namespace jot::machine

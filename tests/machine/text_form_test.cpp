@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@ namespace jot::machine {
 namespace {
 
 using test::sjis;
+using test::utf8;
 
 std::span<const std::uint8_t> bytes_of(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -81,11 +84,79 @@ TEST_F(TextFormTest, TheBytesTellTheEncoding) {
         {"an empty file", "", kAuto, kUtf8, kUtf8},
         {"UTF-8 named Shift-JIS", "日本語", EncodingChoice::kShiftJis, kUtf8, kSjis},
         {"Shift-JIS named UTF-8", sjis("日本語"), EncodingChoice::kUtf8, kSjis, kUtf8},
+        // Both readings valid: the likelier one.
+        {"Shift-JIS that reads as UTF-8 with a rare ideograph", sjis("threshold 閾値 = 0.5\n"),
+         kAuto, kUtf8, kSjis},
+        {"Shift-JIS that reads as a kanji run into a letter", sjis("諷刺\n"), kAuto, kUtf8, kSjis},
+        {"UTF-8 kanji that read as Shift-JIS", "日本\n", kAuto, kSjis, kUtf8},
+        {"UTF-8 kana that read as Shift-JIS", "あい\n", kAuto, kSjis, kUtf8},
+        {"UTF-8 accents that read as half-width kana", "¥100", kAuto, kSjis, kUtf8},
+        {"UTF-8 cut inside its last character", "日本語\n\xE6\x97", kAuto, kSjis, kUtf8},
+        {"UTF-8 kana cut inside the last", "ひらがなの文\xE3\x81", kAuto, kSjis, kUtf8},
+        {"Shift-JIS ending as UTF-8 cut short would", sjis("threshold 閾"), kAuto, kUtf8, kSjis},
+        {"Shift-JIS with a user-defined code", sjis("漢") + "\xF0\x40", kAuto, kUtf8, kSjis},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(detect_encoding(bytes_of(c.bytes), c.choice, c.plain), c.expected);
     }
+}
+
+TEST_F(TextFormTest, AUtf8FileCutInsideItsLastCharacterIsNamedSo) {
+    const DecodedText decoded = decode("日本語\n\xE6\x97");
+    EXPECT_EQ(decoded.form.encoding, TextEncoding::kUtf8);
+    ASSERT_EQ(decoded.problems.count, 1u);
+    const TextProblem& cut = decoded.problems.first[0];
+    EXPECT_EQ(cut.kind, ProblemKind::kCutUtf8);
+    EXPECT_EQ(cut.line, 2u);
+    EXPECT_EQ(cut.column, 1u);
+    EXPECT_EQ(cut.byte_count, 2u);
+    EXPECT_EQ(cut.bytes[0], 0xE6);
+    EXPECT_EQ(cut.bytes[1], 0x97);
+}
+
+// Generated texts whose bytes read as UTF-8 and as Shift-JIS alike: the encoding taken is the
+// same at every open, an unchanged save gives back the bytes, and a line of ASCII typed at the
+// end leaves the next open taking the same encoding, with the line in it.
+TEST_F(TextFormTest, AFileValidInBothEncodingsIsTakenAlikeAtEveryOpenAndGivenBackExactly) {
+    const std::vector<std::string> pieces = {
+        "日本", "語", "諷刺", "閾値", "漢字", "鮨", "蜃気", "あ", "い", "ア", "ｱ", "ﾃ",  "ｶﾞ",
+        "〜",   "～", "¢",    "£",    "¬",    "°",  "±",    "÷",  "a",  "x",  " ", "= ", "\n"};
+    std::mt19937 random(12);
+    std::size_t both = 0;
+    std::array<std::size_t, 2> taken{};
+    for (int round = 0; both < 400 && round < 100000; ++round) {
+        std::string text;
+        for (std::size_t n = std::uniform_int_distribution<std::size_t>(1, 6)(random); n > 0; --n)
+            text +=
+                pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        text += "\n";
+        // Either encoding of the text, where the other reads it too.
+        for (const std::string& host : {text, sjis(text)}) {
+            if (host.empty() || (host != text && utf8(host) != text)) continue;
+            const DecodedText as_utf8 = decode(host, kUtf8Jis, EncodingChoice::kUtf8);
+            const DecodedText as_sjis = decode(host, kShiftJisNew, EncodingChoice::kShiftJis);
+            if (!as_utf8.problems.empty() || !as_sjis.problems.empty()) continue;
+            SCOPED_TRACE(host);
+            ++both;
+            const DecodedText decoded = decode(host);
+            ASSERT_TRUE(decoded.problems.empty());
+            ++taken[static_cast<std::size_t>(decoded.form.encoding)];
+            EXPECT_EQ(decode(host).form.encoding, decoded.form.encoding);
+            const std::string program = string_of(decoded.memory.text);
+            const EncodedText unchanged = encode(program, decoded);
+            ASSERT_TRUE(unchanged.problems.empty());
+            EXPECT_EQ(string_of(unchanged.bytes), host);
+            const std::string typed = string_of(encode(program + "ok\r\n", decoded).bytes);
+            const DecodedText reopened = decode(typed);
+            EXPECT_EQ(reopened.form.encoding, decoded.form.encoding);
+            EXPECT_EQ(string_of(reopened.memory.text), program + "ok\r\n");
+        }
+    }
+    EXPECT_GE(both, 400u);
+    // Each encoding is taken for some of them.
+    EXPECT_GT(taken[0], 0u);
+    EXPECT_GT(taken[1], 0u);
 }
 
 TEST_F(TextFormTest, TheProgramGetsShiftJisWithCrLfAndTheFileKeepsItsForm) {
@@ -161,7 +232,7 @@ TEST_F(TextFormTest, TheFirstCharactersWithoutAShiftJisFormAreNamedByLineAndColu
         {ProblemKind::kNoShiftJisForm, 1, 6, U'☃', 0},
         {ProblemKind::kNoShiftJisForm, 2, 4, U'𠮷', 0},
         {ProblemKind::kNotUtf8, 3, 2, 0, 1},
-        {ProblemKind::kNotUtf8, 3, 4, 0, 2},
+        {ProblemKind::kCutUtf8, 3, 4, 0, 2},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -254,6 +325,201 @@ TEST_F(TextFormTest, AFileWithBothFormsKeepsEachWhereTheTextIsUnchanged) {
     EXPECT_EQ(saved(host, line + sjis("x〜\r\n") + program.substr(line.size())),
               "〜a～\nx〜\n～b〜\n");
     EXPECT_EQ(saved("～〜～\n", sjis("〜〜〜〜\r\n")), "～〜～～\n");
+}
+
+TEST_F(TextFormTest, ATwoFormCharacterKeepsItsFormWhereverWhatIsTypedBeforeItMovesIt) {
+    struct Case {
+        const char* what;
+        std::string host;
+        std::string program;  // after the edits
+        std::string saved;
+    };
+    const std::vector<Case> cases = {
+        {"one 〜 and two ～, a letter typed at the start and at the end", "〜～～\n",
+         sjis("Q〜〜〜\r\nZ"), "Q〜～～\nZ"},
+        {"each pair, the minority form among the majority", "−－－—――‖∥∥¢￠￠£￡￡¬￢￢\n",
+         sjis("Q−－－x—――‖∥∥¢￠￠\r\n£￡￡¬￢￢\r\nZ"), "Q−－－x—――‖∥∥¢￠￠\n£￡￡¬￢￢\nZ"},
+        {"a line typed between them", "a〜\nb～\nc～\n", sjis("a〜\r\nnew\r\nb〜\r\nc〜\r\n"),
+         "a〜\nnew\nb～\nc～\n"},
+        {"text deleted before them", "abc〜d～e～\n", sjis("c〜d〜e〜\r\n"), "c〜d～e～\n"},
+        {"a word moved from before it to after it", "ab〜～～\n", sjis("〜ab〜〜\r\n"),
+         "〜ab～～\n"},
+        {"one typed takes the form the file uses most", "a〜b～c～\n", sjis("Qa〜b〜〜c〜\r\n"),
+         "Qa〜b～～c～\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(saved(c.host, c.program), c.saved);
+    }
+}
+
+TEST_F(TextFormTest, EachSaveRemembersTheFormsItWroteForTheNext) {
+    const DecodedText decoded = decode("〜～～\n");
+    const EncodedText first = encode(sjis("Q〜〜〜\r\n"), decoded);
+    ASSERT_EQ(string_of(first.bytes), "Q〜～～\n");
+    const EncodedText second =
+        encode_text(bytes_of(sjis("Q〜〜〜\r\nZ〜")), decoded.form, first.memory);
+    EXPECT_EQ(string_of(second.bytes), "Q〜～～\nZ～");
+}
+
+// A generated text of one character a piece, and where each came from: the file, or typed.
+struct Piece {
+    std::string program;              // its Shift-JIS form
+    std::string host;                 // its form in the file (a typed one: the form expected of it)
+    std::optional<std::size_t> pair;  // of a two-form character
+    bool typed = false;
+};
+
+class MixedForms {
+  public:
+    explicit MixedForms(unsigned seed) : random_(seed) {}
+
+    // Letters, hiragana, kanji, line ends and both forms of every pair.
+    std::vector<Piece> file(std::size_t length) {
+        std::vector<Piece> pieces;
+        for (std::size_t i = 0; i < length; ++i)
+            pieces.push_back(pick(kFileLetters, 4));
+        return pieces;
+    }
+    // Capitals and katakana, which no file holds, so that what is typed is never taken for the
+    // file's own; and, with two-form characters, both kinds of the given pairs.
+    std::vector<Piece> typed(bool two_form) {
+        std::vector<Piece> pieces(number(1, 4));
+        for (Piece& piece : pieces) {
+            piece = pick(kTypedLetters, two_form ? 3 : 0);
+            piece.typed = true;
+        }
+        return pieces;
+    }
+    std::size_t number(std::size_t from, std::size_t to) {
+        return std::uniform_int_distribution<std::size_t>(from, to)(random_);
+    }
+
+  private:
+    static constexpr std::string_view kFileLetters = "ab\nあいう漢字";
+    static constexpr std::string_view kTypedLetters = "XYZアイ";
+
+    Piece pick(std::string_view letters, std::size_t two_form_weight) {
+        std::vector<std::string> characters;
+        for (std::size_t i = 0; i < letters.size();) {
+            const std::size_t n = static_cast<unsigned char>(letters[i]) < 0x80 ? 1 : 3;
+            characters.emplace_back(letters.substr(i, n));
+            i += n;
+        }
+        const std::size_t choice = number(0, characters.size() + two_form_weight - 1);
+        if (choice < characters.size()) {
+            const std::string& c = characters[choice];
+            return {c == "\n" ? "\r\n" : sjis(c), c, std::nullopt};
+        }
+        const std::size_t pair = number(0, kTwoFormCodes - 1);
+        const format::TwoFormCode& code = format::kTwoFormCodes[pair];
+        const char32_t form = number(0, 1) == 0 ? code.jis_form : code.microsoft_form;
+        return {sjis(utf8_of(code.jis_form)), utf8_of(form), pair};
+    }
+
+    std::mt19937 random_;
+};
+
+std::string joined(const std::vector<Piece>& pieces, std::string Piece::*part) {
+    std::string text;
+    for (const Piece& piece : pieces)
+        text += piece.*part;
+    return text;
+}
+
+// The bytes of the UTF-8 character at `at`.
+std::size_t character_length(const std::string& text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The file saved, character by character, against the pieces: each untouched character as it
+// was and each typed one in the form the file uses most. Where a pair has typed characters
+// too, which of its characters is which the bytes cannot always tell; there each form must
+// still appear as often as expected.
+void expect_forms(const std::string& saved, const std::vector<Piece>& pieces,
+                  const TextForm& form) {
+    std::array<bool, kTwoFormCodes> typed_pair{};
+    for (const Piece& piece : pieces) {
+        if (piece.typed && piece.pair) typed_pair[*piece.pair] = true;
+    }
+    std::array<std::array<int, 2>, kTwoFormCodes> balance{};
+    std::size_t at = 0;
+    for (const Piece& piece : pieces) {
+        const std::string expected =
+            piece.typed && piece.pair
+                ? utf8_of(form.forms[*piece.pair] == UnicodeForm::kJis
+                              ? format::kTwoFormCodes[*piece.pair].jis_form
+                              : format::kTwoFormCodes[*piece.pair].microsoft_form)
+                : piece.host;
+        const std::string got = saved.substr(at, character_length(saved, at));
+        at += got.size();
+        if (!piece.pair) {
+            ASSERT_EQ(got, expected);
+            continue;
+        }
+        const format::TwoFormCode& code = format::kTwoFormCodes[*piece.pair];
+        const auto form_of = [&code](const std::string& c) { return c == utf8_of(code.jis_form); };
+        ++balance[*piece.pair][form_of(expected) ? 0 : 1];
+        --balance[*piece.pair][form_of(got) ? 0 : 1];
+        if (!typed_pair[*piece.pair]) {
+            EXPECT_EQ(got, expected) << "at byte " << at;
+        }
+    }
+    EXPECT_EQ(at, saved.size());
+    for (std::size_t pair = 0; pair < kTwoFormCodes; ++pair)
+        EXPECT_EQ(balance[pair], (std::array<int, 2>{})) << pair;
+}
+
+// Random edits typed at random places, saved after each round, over hundreds of generated
+// files that mix the forms: a character that was not typed keeps its form.
+TEST_F(TextFormTest, InGeneratedFilesEveryCharacterThatWasNotTypedKeepsItsForm) {
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        SCOPED_TRACE(seed);
+        MixedForms generated(seed);
+        std::vector<Piece> pieces = generated.file(generated.number(1, 60));
+        // Named UTF-8: a file of a character or two can read as well in Shift-JIS.
+        const std::string host = joined(pieces, &Piece::host);
+        DecodedText decoded = decode(host, kUtf8Jis, EncodingChoice::kUtf8);
+        ASSERT_TRUE(decoded.problems.empty());
+        ASSERT_EQ(string_of(decoded.memory.text), joined(pieces, &Piece::program));
+        FormMemory memory = decoded.memory;
+        // Half the files have only letters typed and text deleted (never a two-form character
+        // of the file): each character keeps its form exactly. The others have two-form
+        // characters typed too, and nothing deleted.
+        const bool typed_two_form = seed % 2 == 1;
+        for (std::size_t round = 0; round < 3; ++round) {
+            for (std::size_t edit = generated.number(1, 5); edit > 0; --edit) {
+                const std::size_t at = generated.number(0, pieces.size());
+                std::vector<Piece> typed = generated.typed(typed_two_form);
+                pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at), typed.begin(),
+                              typed.end());
+                if (typed_two_form || pieces.empty()) continue;
+                auto from = pieces.begin() +
+                            static_cast<std::ptrdiff_t>(generated.number(0, pieces.size() - 1));
+                auto to = from;
+                for (std::size_t n = generated.number(0, 3);
+                     n > 0 && to != pieces.end() && (!to->pair || to->typed); --n)
+                    ++to;
+                pieces.erase(from, to);
+            }
+            const std::string program = joined(pieces, &Piece::program);
+            const EncodedText encoded = encode_text(bytes_of(program), decoded.form, memory);
+            ASSERT_TRUE(encoded.problems.empty());
+            const std::string saved = string_of(encoded.bytes);
+            expect_forms(saved, pieces, decoded.form);
+            if (HasFailure()) return;
+            // What was written is the file now: the next round starts from it.
+            memory = encoded.memory;
+            std::size_t at = 0;
+            for (Piece& piece : pieces) {
+                piece.host = saved.substr(at, character_length(saved, at));
+                piece.typed = false;
+                at += piece.host.size();
+            }
+        }
+    }
 }
 
 TEST_F(TextFormTest, ANewTextIsUtf8WithLfOrShiftJisWithCrLf) {

@@ -6,6 +6,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace jot::test {
@@ -53,6 +56,33 @@ std::string why_no_tmpfs() {
         }
         rmdir(dir.c_str());
         return why;
+    }();
+    return reason;
+}
+
+std::string why_no_bind_mount() {
+    static const std::string reason = [] {
+        if (const std::string why = why_not_root(); !why.empty()) return why;
+        std::string dir = (fs::temp_directory_path() / "jot-probe-XXXXXX").string();
+        if (mkdtemp(dir.data()) == nullptr) return std::string("cannot make a mount point");
+        const std::string from = dir + "/from";
+        const std::string onto = dir + "/onto";
+        for (const std::string& file : {from, onto})
+            ::close(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        // Tried as the tests' children do it: in a private mount namespace of a child's own.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool bound = ::unshare(CLONE_NEWNS) == 0 &&
+                               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                               ::mount(from.c_str(), onto.c_str(), nullptr, MS_BIND, nullptr) == 0;
+            ::_exit(bound ? 0 : 1);
+        }
+        int status = 1;
+        const bool bound = child > 0 && ::waitpid(child, &status, 0) == child &&
+                           WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        fs::remove_all(dir);
+        return bound ? std::string()
+                     : std::string("cannot bind-mount in a private mount namespace");
     }();
     return reason;
 }
@@ -160,6 +190,38 @@ void give_to(const std::string& path, const RunAs& user) {
     if (!fs::is_directory(fs::symlink_status(path, ec))) return;
     for (const auto& entry : fs::recursive_directory_iterator(path, ec))
         EXPECT_EQ(::lchown(entry.path().c_str(), user.uid, user.gid), 0) << entry.path();
+}
+
+namespace {
+
+bool lock_waiter_on(ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string tail = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") != std::string::npos && line.find(tail) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
+}
+
+}  // namespace
+
+bool blocks_on_lock(pid_t pid, const std::string& path) {
+    const ino_t inode = status_of(path).st_ino;
+    const timespec poll{0, 5'000'000};
+    for (;;) {
+        if (lock_waiter_on(inode)) return true;
+        if (ended(pid)) return false;
+        nanosleep(&poll, nullptr);
+    }
 }
 
 }  // namespace jot::test

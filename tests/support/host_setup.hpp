@@ -19,6 +19,8 @@ namespace jot::test {
 std::string why_not_root();
 std::string why_no_tmpfs();  // tried once: a tiny tmpfs mounted and unmounted
 std::string why_no_user(const std::string& name);
+// A bind mount in a private mount namespace, tried once (ProcessOptions::bind_mounts).
+std::string why_no_bind_mount();
 
 // The user's ids, with its own primary group.
 std::optional<RunAs> user_named(const std::string& name);
@@ -57,6 +59,10 @@ std::vector<std::string> names_in(const std::string& directory);
 struct stat status_of(const std::string& path);
 // stat: through links.
 struct stat target_status_of(const std::string& path);
+
+// Waits until the process is blocked on a lock of the file (as /proc/locks shows it) or has
+// ended; whether it blocked.
+bool blocks_on_lock(pid_t pid, const std::string& path);
 
 // Makes everything below path (path too) the user's.
 void give_to(const std::string& path, const RunAs& user);

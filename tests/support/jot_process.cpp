@@ -4,6 +4,9 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -68,6 +71,18 @@ void wait_at_gate(const StartGate& gate) {
         } else {
             unsetenv(name.c_str());
         }
+    }
+    if (!options.bind_mounts.empty()) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(124);
+        for (const auto& [from, onto] : options.bind_mounts) {
+            if (mount(from.c_str(), onto.c_str(), nullptr, MS_BIND, nullptr) != 0) _exit(124);
+        }
+    }
+    if (options.file_size_limit) {
+        const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
     }
     if (options.user) {
         const gid_t gid = options.user->gid;

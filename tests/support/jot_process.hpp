@@ -60,6 +60,11 @@ struct ProcessOptions {
     std::optional<RunAs> user;     // the program runs as this user (the tests run as root)
     int hang_guard_seconds = 120;  // generous: only a child that never ends meets it
     const StartGate* gate = nullptr;
+    // The child's limit on the size of the files it writes (ulimit -f), in bytes.
+    std::optional<unsigned long> file_size_limit;
+    // Mounted in the child's own private mount namespace (as root) before the user changes:
+    // each file or directory (first) bound onto another (second), as a container binds them.
+    std::vector<std::pair<std::string, std::string>> bind_mounts;
 };
 
 // A child that has been started and not yet waited for.

@@ -30,8 +30,9 @@ long long now_ms() {
 
 }  // namespace
 
-TerminalSession::TerminalSession(const std::string& executable,
-                                 const std::vector<std::string>& args, const std::string& cwd) {
+TerminalSession::TerminalSession(
+    const std::string& executable, const std::vector<std::string>& args, const std::string& cwd,
+    const std::vector<std::pair<std::string, std::string>>& environment) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
         ADD_FAILURE() << "cannot make a pseudo-terminal";
@@ -44,7 +45,8 @@ TerminalSession::TerminalSession(const std::string& executable,
     const int err = mkstemp(err_pattern.data());
     if (err >= 0) close(err);
     err_file_ = err_pattern;
-    const std::string path = std::string(JOT_BINARY_DIR) + "/" + executable;
+    const std::string path =
+        executable.starts_with('/') ? executable : std::string(JOT_BINARY_DIR) + "/" + executable;
     pid_ = fork();
     if (pid_ == 0) {
         // A session of its own with the pseudo-terminal as its controlling terminal, as a
@@ -61,6 +63,8 @@ TerminalSession::TerminalSession(const std::string& executable,
         setenv("LANG", "C.UTF-8", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("TERM", "xterm", 1);
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
         // The terminal takes a UTF-8 locale; the texts stay Shift-JIS, as under the C locale of
         // the headless runs.
         std::vector<std::string> all{path, "--frontend=terminal", "--encoding=sjis"};

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/jot_process.hpp"
@@ -17,10 +18,12 @@ namespace jot::test {
 
 class TerminalSession {
   public:
-    // Starts build/<executable> --frontend=terminal with the arguments in cwd, on an 80 by 24
-    // terminal in a UTF-8 locale.
+    // Starts build/<executable> (or the executable at an absolute path) --frontend=terminal
+    // with the arguments in cwd, on an 80 by 24 terminal in a UTF-8 locale, with the further
+    // environment set.
     TerminalSession(const std::string& executable, const std::vector<std::string>& args,
-                    const std::string& cwd);
+                    const std::string& cwd,
+                    const std::vector<std::pair<std::string, std::string>>& environment = {});
     ~TerminalSession();  // a program still running is killed
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;

@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kOldSuffix = ".old";
+constexpr const char* kDamagedSuffix = ".damaged";
 constexpr mode_t kPermissionBits = 07777;
 
 struct Pair {
@@ -83,6 +84,12 @@ class Upgrade {
     UpgradeOutcome postpone(const std::string& why);
     UpgradeOutcome replace_damaged_pair(const mkjisyo::CheckFault& fault);
     std::optional<bool> replace_if_irregular(const fs::path& installed, const fs::path& user);
+    struct StagedPair {
+        std::optional<StagedFile> dic;
+        std::optional<StagedFile> idx;
+        mkjisyo::MergeSummary summary;
+    };
+    std::optional<UpgradeOutcome> stage_merge(StagedPair& staged);
     UpgradeOutcome merge();
     std::optional<std::string> keep_old_pair();
 
@@ -167,7 +174,10 @@ std::optional<std::string> Upgrade::keep_old_pair() {
     return suffix;
 }
 
-UpgradeOutcome Upgrade::merge() {
+// The merged pair from the user's jisyo.dic as old_ holds it, written whole before either file
+// takes its name (a full disk leaves the old pair as it was); an outcome instead when there is
+// nothing to rename (the same bytes) or the merge cannot be used.
+std::optional<UpgradeOutcome> Upgrade::stage_merge(StagedPair& staged) {
     const mkjisyo::MergedJisyo merged = mkjisyo::merge_jisyo(old_.dic, fresh_.idx, fresh_.dic);
     if (merged.files.dic == old_.dic) {
         // The same bytes installed again, or lines whose order the user's covers: nothing to
@@ -179,26 +189,90 @@ UpgradeOutcome Upgrade::merge() {
     if (const auto fault = fault_of(merged.files.idx, merged.files.dic)) {
         return postpone("the merged pair fails the dictionary check, " + fault_text(*fault));
     }
-    // Both written whole before either takes its name: a full disk leaves the old pair as it was.
-    std::optional<StagedFile> dic =
-        StagedFile::of_bytes(user_.dic, merged.files.dic, mode_of(user_.dic), error_);
-    std::optional<StagedFile> idx =
-        dic ? StagedFile::of_bytes(user_.idx, merged.files.idx, kCopyMode, error_) : std::nullopt;
-    const std::optional<std::string> suffix = idx ? keep_old_pair() : std::nullopt;
+    staged.dic.reset();
+    staged.idx.reset();
+    if (auto dic = StagedFile::of_bytes(user_.dic, merged.files.dic, mode_of(user_.dic), error_))
+        staged.dic.emplace(std::move(*dic));
+    auto idx = staged.dic ? StagedFile::of_bytes(user_.idx, merged.files.idx, kCopyMode, error_)
+                          : std::nullopt;
+    if (!idx) return postpone(error_);
+    staged.idx.emplace(std::move(*idx));
+    staged.summary = merged.summary;
+    return std::nullopt;
+}
+
+UpgradeOutcome Upgrade::merge() {
+    StagedPair staged;
+    if (const auto outcome = stage_merge(staged)) return *outcome;
+    const std::optional<std::string> suffix = keep_old_pair();
     if (!suffix) return postpone(error_);
+    // An editor started before reads and learns under locks of its groups: it does so before
+    // the names change or after, and then finds the new pair (machine/dos_files.hpp).
+    const WholeFileLock lock(user_.dic);
+    const std::optional<std::string> now = lock.read();
+    if (now && *now != old_.dic) {
+        // It learned since the pair was read: merged again, its move with the rest.
+        old_.dic = *now;
+        if (const auto outcome = stage_merge(staged)) return *outcome;
+        if (!write_whole(user_.dic.string() + *suffix, old_.dic, kCopyMode, error_))
+            return postpone(error_);
+    }
     // jisyo.dic first: see run() for a start that finds only it in place.
-    if (dic->place(Placement::kReplace) != machine::DosError::kNone) {
+    if (staged.dic->place(Placement::kReplace) != machine::DosError::kNone) {
         return postpone(host_error("cannot replace " + user_.dic.string()));
     }
-    if (idx->place(Placement::kReplace) != machine::DosError::kNone) {
+    if (staged.idx->place(Placement::kReplace) != machine::DosError::kNone) {
         error_ = host_error("cannot replace " + user_.idx.string());
         return UpgradeOutcome::kFailed;
     }
-    notes_.push_back(merged_note(user_, merged.summary, *suffix));
+    notes_.push_back(merged_note(user_, staged.summary, *suffix));
     return UpgradeOutcome::kDone;
 }
 
+// Both files aside under one free suffix, then the installed pair copied: the index and the
+// dictionary are kept and replaced together.
+bool replace_whole_pair(const DictionaryFiles& installed, const DictionaryFiles& user,
+                        const std::string& why, std::vector<std::string>& notes,
+                        std::string& error) {
+    const auto suffix = free_suffix({user.idx, user.dic}, kDamagedSuffix);
+    const std::string idx_aside = user.idx.string() + suffix.value_or("");
+    const std::string dic_aside = user.dic.string() + suffix.value_or("");
+    if (!suffix || ::rename(user.dic.c_str(), dic_aside.c_str()) != 0 ||
+        ::rename(user.idx.c_str(), idx_aside.c_str()) != 0) {
+        error = host_error("cannot move aside the damaged " + user.dic.string());
+        return false;
+    }
+    if (!copy_whole(installed.idx, user.idx, Placement::kNewName, error) ||
+        !copy_whole(installed.dic, user.dic, Placement::kNewName, error)) {
+        return false;
+    }
+    notes.push_back(user.dic.string() + " and " + user.idx.string() + " " + why +
+                    "; they are kept as " + dic_aside + " and " + idx_aside +
+                    " and a whole copy made");
+    return true;
+}
+
 }  // namespace
+
+bool settle_users_pair(const DictionaryFiles& installed, const DictionaryFiles& user, bool newer,
+                       std::vector<std::string>& notes, std::string& error) {
+    std::error_code ec;
+    const bool regular = fs::is_regular_file(user.idx, ec) && fs::is_regular_file(user.dic, ec);
+    const std::optional<Pair> pair = regular ? read_pair(user, error) : std::nullopt;
+    if (regular && !pair) return false;
+    const auto fault = pair ? fault_of(pair->idx, pair->dic) : std::nullopt;
+    if (!regular || fault) {
+        const std::string why = fault ? "do not fit together (" + fault_text(*fault) + ")"
+                                      : "are not both regular files";
+        return replace_whole_pair(installed, user, why, notes, error);
+    }
+    if (newer) {
+        notes.push_back(user.dic.string() + " is a dictionary of your own, not a copy jot made: " +
+                        "it is kept as it is, and the newer installed dictionary " +
+                        installed.dic.parent_path().string() + " is not merged into it");
+    }
+    return true;
+}
 
 UpgradeOutcome upgrade_dictionary(const DictionaryFiles& installed, const DictionaryFiles& user,
                                   std::vector<std::string>& notes, std::string& error) {

@@ -29,4 +29,13 @@ enum class UpgradeOutcome {
 UpgradeOutcome upgrade_dictionary(const DictionaryFiles& installed, const DictionaryFiles& user,
                                   std::vector<std::string>& notes, std::string& error);
 
+// A pair on the drive that jot did not make (the user built it there with jot-mkjisyo, say) is
+// the user's own: kept as it is when it passes the dictionary check, never merged nor replaced;
+// when the installed pair is `newer` than the one recorded, a note says that it is not taken.
+// A pair that fails the check is moved aside whole, both files as .damaged (or .damaged.1 ...),
+// the installed pair copied in its place and a note saying so. False, with the error, when the
+// drive holds no pair jot can use.
+bool settle_users_pair(const DictionaryFiles& installed, const DictionaryFiles& user, bool newer,
+                       std::vector<std::string>& notes, std::string& error);
+
 }  // namespace jot::frontend

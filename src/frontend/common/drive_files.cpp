@@ -155,18 +155,43 @@ bool for_each_chunk(int fd, const std::function<bool(std::span<const std::uint8_
     }
 }
 
-std::optional<std::string> read_whole(const fs::path& path, bool shared) {
-    machine::HostDescriptor in(machine::open_regular_file(path.c_str(), O_RDONLY));
-    if (in.get() < 0) return std::nullopt;
-    // Without locking on this host the file is read as it is.
-    if (shared) lock_whole(in.get(), F_RDLCK);
+namespace {
+
+std::optional<std::string> bytes_of(int fd) {
     std::string bytes;
-    const bool read = for_each_chunk(in.get(), [&bytes](std::span<const std::uint8_t> chunk) {
+    const bool read = for_each_chunk(fd, [&bytes](std::span<const std::uint8_t> chunk) {
         bytes.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
         return true;
     });
     if (!read) return std::nullopt;
     return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> read_whole(const fs::path& path, bool shared) {
+    machine::HostDescriptor in(machine::open_regular_file(path.c_str(), O_RDONLY));
+    if (in.get() < 0) return std::nullopt;
+    // Without locking on this host the file is read as it is.
+    if (shared) lock_whole(in.get(), F_RDLCK);
+    return bytes_of(in.get());
+}
+
+WholeFileLock::WholeFileLock(const fs::path& path)
+    : fd_(machine::open_regular_file(path.c_str(), O_RDWR)) {
+    if (fd_ >= 0 && !lock_whole(fd_, F_WRLCK)) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+WholeFileLock::~WholeFileLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string> WholeFileLock::read() const {
+    if (fd_ < 0) return std::nullopt;
+    return bytes_of(fd_);
 }
 
 std::optional<std::string> free_suffix(const std::vector<fs::path>& files,

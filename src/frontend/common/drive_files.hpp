@@ -85,6 +85,24 @@ bool replace_damaged(const std::filesystem::path& source, const std::filesystem:
 
 std::string host_error(const std::string& what);
 
+// A write lock of a whole file, waited for and held with the object: the dictionary's upgrade
+// holds one of the user's old jisyo.dic while the new pair takes its names, so that an editor
+// reading or learning from the old pair (each time under a lock of a group) is done before,
+// and finds the new pair after. Nothing is held where the file cannot be locked.
+class WholeFileLock {
+  public:
+    explicit WholeFileLock(const std::filesystem::path& path);
+    ~WholeFileLock();
+    WholeFileLock(const WholeFileLock&) = delete;
+    WholeFileLock& operator=(const WholeFileLock&) = delete;
+
+    // The file's bytes as they are under the lock; nothing when it is not held or not read.
+    std::optional<std::string> read() const;
+
+  private:
+    int fd_ = -1;
+};
+
 // Held while a jot fills or brings up to date the user's drive, so that jots started at one
 // moment do it one after the other: the later one finds the drive ready. Where no lock can be
 // taken (a directory the user may not write, no locking), the drive is prepared without one.

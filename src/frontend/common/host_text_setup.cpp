@@ -51,6 +51,7 @@ std::string described(const machine::TextProblem& problem) {
         case ProblemKind::kNoShiftJisForm:
             return text + character_named(problem.character);
         case ProblemKind::kNotUtf8:
+        case ProblemKind::kCutUtf8:
             text += problem.byte_count == 1 ? "byte" : "bytes";
             for (std::uint8_t b : bytes)
                 text += " " + hex(b, 2);
@@ -73,8 +74,10 @@ constexpr auto kKindWords = std::to_array<KindWords>({
     {ProblemKind::kNoShiftJisForm, "has no Shift-JIS form", "have no Shift-JIS form"},
     {ProblemKind::kNotUtf8, "is not UTF-8", "are not UTF-8"},
     {ProblemKind::kNoUnicodeForm, "has no UTF-8 form", "have no UTF-8 form"},
+    {ProblemKind::kCutUtf8, "(a UTF-8 character cut short at the end of the file)",
+     "(a UTF-8 character cut short at the end of the file)"},
 });
-static_assert(kKindWords.size() == 3);
+static_assert(kKindWords.size() == 4);
 
 // The first problems, those of a kind together, then how many more there are.
 std::string problems_text(const machine::TextProblems& problems) {

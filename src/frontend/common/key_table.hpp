@@ -46,8 +46,8 @@ std::optional<char> letter_of_code(std::string_view code);
 
 // The key a key without text gives, by its usual position or by its browser name. Shift and
 // Ctrl give the combinations the machine names (machine::key_with_modifiers: Shift-Tab,
-// Shift+F5, Shift+cursor keys, Ctrl+Left and Right) and leave the others as they are; nothing
-// for a key that is not one of them.
+// Shift+F2, Shift+F5, Shift+cursor keys, Ctrl+Left and Right) and leave the others as they are;
+// nothing for a key that is not one of them.
 std::optional<machine::Key> named_key_of_usage(std::uint16_t usage, bool shift, bool ctrl = false);
 std::optional<machine::Key> named_key_of_dom_key(std::string_view key, bool shift,
                                                  bool ctrl = false);
@@ -57,6 +57,9 @@ std::optional<machine::Key> keypad_key_of_usage(std::uint16_t usage);
 
 // Ctrl with a letter a..z: its control code with the letter's scan code.
 std::optional<machine::Key> ctrl_key(char letter);
+// The same with Shift held, which the BIOS does not tell apart, but for Ctrl+Shift+Z: other
+// editors' redo, which a front end that sees Shift gives as the editor's redo key, Ctrl+Y.
+std::optional<machine::Key> ctrl_shift_key(char letter);
 
 // A host text input as one-byte characters: printable ASCII and half-width katakana
 // (U+FF61-U+FF9F as A1h-DFh). Nothing when any part of the text is something else (other UTF-8

@@ -49,6 +49,18 @@ std::optional<std::string> take_failure(std::string_view value, Options& options
     return std::nullopt;
 }
 
+// --pause-dos=STEP:FIFO: a save holds at that step of its replace until the FIFO is opened for
+// writing and closed again, for the tests of what happens between the steps.
+std::optional<std::string> take_pause(std::string_view value, Options& options) {
+    const auto colon = value.find(':');
+    if (colon == std::string_view::npos || colon + 1 == value.size())
+        return "--pause-dos needs STEP:FIFO";
+    const auto step = machine::replace_step_by_name(value.substr(0, colon));
+    if (!step) return "--pause-dos: unknown step " + std::string(value.substr(0, colon));
+    options.dos_pauses.emplace_back(*step, std::string(value.substr(colon + 1)));
+    return std::nullopt;
+}
+
 struct EncodingName {
     std::string_view name;
     machine::EncodingChoice choice;
@@ -162,6 +174,10 @@ std::optional<std::string> take_option(std::string_view name, std::optional<std:
         if (!value) return "--fail-dos needs a DOS call";
         return take_failure(*value, options);
     }
+    if (name == "pause-dos") {
+        if (!value) return "--pause-dos needs STEP:FIFO";
+        return take_pause(*value, options);
+    }
     return "unknown option --" + std::string(name);
 }
 
@@ -225,7 +241,9 @@ const char* options_usage() {
            "                          the text file's encoding; auto: UTF-8 when its bytes are,\n"
            "                          else Shift-JIS, and a new file's as the locale's (auto)\n"
            "  --fail-dos=CALL[:N]     the Nth DOS call of a kind fails (open, create, read,\n"
-           "                          write, seek, commit, close, remove, rename)\n";
+           "                          write, seek, commit, close, remove, rename)\n"
+           "  --pause-dos=STEP:FIFO   a save waits at a step of its replace (check, commit)\n"
+           "                          until the FIFO is opened for writing and closed\n";
 }
 
 }  // namespace jot::frontend

@@ -35,7 +35,8 @@ struct Options {
     bool refuse_video = false;
     std::optional<std::size_t> memory_bytes;
     std::vector<std::pair<machine::DosCall, int>> dos_failures;
-    machine::EncodingChoice encoding = machine::EncodingChoice::kAuto;  // of the text file
+    std::vector<std::pair<machine::ReplaceStep, std::string>> dos_pauses;  // step: its FIFO
+    machine::EncodingChoice encoding = machine::EncodingChoice::kAuto;     // of the text file
     std::vector<std::string> program_args;  // what follows the machine options
 };
 

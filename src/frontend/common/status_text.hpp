@@ -12,11 +12,12 @@
 
 namespace jot::frontend {
 
-// The indicators as words: "かな" or "直接", "学習ON" or "学習OFF", "修正" or "".
+// The indicators as words: "かな" or "直接", "学習ON" or "学習OFF", "修正" or "", "読専" or "".
 struct IndicatorWords {
     std::string_view mode;
     std::string_view learning;
     std::string_view modified;
+    std::string_view read_only;
 };
 IndicatorWords indicator_words(const machine::Indicators& indicators);
 

@@ -61,6 +61,7 @@ class DrivePreparation {
     std::optional<InstalledVersion> version(const char* name);
     bool newer(const char* name, const InstalledVersion& now) const;
     void keep_record(const char* name);
+    bool made_by_jot() const;
     bool prepare_font();
     bool prepare_dictionary();
     bool first_copy_of_dictionary();
@@ -92,6 +93,17 @@ bool DrivePreparation::newer(const char* name, const InstalledVersion& now) cons
     if (const InstalledVersion* was = recorded(name)) return !same_content(*was, now);
     std::error_code ec;
     return fs::file_size(target(name), ec) != now.size || ec;
+}
+
+// Whether the pair on the drive is the one jot copied or merged there: its index is then the
+// installed one recorded, byte for byte, as learning never touches jisyo.idx (and a merged
+// pair has the installed index). Without a record the drive's pair is taken for jot's, as it
+// always was.
+bool DrivePreparation::made_by_jot() const {
+    const InstalledVersion* was = recorded(kIndexFile);
+    if (was == nullptr) return true;
+    const auto index = installed_version(target(kIndexFile), nullptr);
+    return index && same_content(*index, *was);
 }
 
 // The record stays as it was, so that the next start tries again.
@@ -141,9 +153,15 @@ bool DrivePreparation::prepare_dictionary() {
     const auto dictionary = index ? version(kDictionaryFile) : std::nullopt;
     if (!dictionary) return false;
     std::error_code ec;
+    const bool index_there = fs::exists(fs::symlink_status(target(kIndexFile), ec));
+    const DictionaryFiles installed{source(kIndexFile), source(kDictionaryFile)};
+    const DictionaryFiles copy{target(kIndexFile), target(kDictionaryFile)};
     if (!fs::exists(target(kDictionaryFile), ec)) {
         if (!first_copy_of_dictionary()) return false;
-    } else if (!fs::exists(target(kIndexFile), ec) &&  // an index lost alone is copied again
+    } else if (index_there && !made_by_jot()) {
+        const bool newer_pair = newer(kIndexFile, *index) || newer(kDictionaryFile, *dictionary);
+        if (!settle_users_pair(installed, copy, newer_pair, notes_, error_)) return false;
+    } else if (!index_there &&  // an index lost alone is copied again
                !copy_whole(source(kIndexFile), target(kIndexFile), Placement::kNewName, error_)) {
         return false;
     } else if (!newer(kIndexFile, *index) && !newer(kDictionaryFile, *dictionary)) {
@@ -153,9 +171,7 @@ bool DrivePreparation::prepare_dictionary() {
             return false;
         }
     } else {
-        const UpgradeOutcome outcome =
-            upgrade_dictionary({source(kIndexFile), source(kDictionaryFile)},
-                               {target(kIndexFile), target(kDictionaryFile)}, notes_, error_);
+        const UpgradeOutcome outcome = upgrade_dictionary(installed, copy, notes_, error_);
         if (outcome == UpgradeOutcome::kFailed) return false;
         if (outcome == UpgradeOutcome::kPostponed) {
             keep_record(kIndexFile);

@@ -16,6 +16,8 @@ namespace jot::frontend {
 // the order the user learned carried into the new pair and the old pair kept aside (see
 // dictionary_upgrade.hpp). Otherwise a copy whose size is not the installed file's is moved
 // aside and copied again; a copy of the right size is the user's own and never overwritten.
+// A dictionary pair that is not the one jot copied or merged (its index is not the recorded
+// one) is the user's own: kept as it is, never merged, while it passes the dictionary check.
 // Whatever the user should know of this is a line in `notes`. One jot at a time prepares the
 // drive, under a lock beside it (DIR.lock). Nothing, with the reason in `error`, when the drive
 // cannot be made ready.

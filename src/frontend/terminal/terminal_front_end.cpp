@@ -237,7 +237,7 @@ void TerminalFrontEnd::show_screen() {
 
 std::string TerminalFrontEnd::status_line() const {
     const std::string note = joined_notes({dropped_note(dropped_), notice_.text()}, "  ");
-    return terminal_status_line(status_.indicators, status_.file_name, note);
+    return terminal_status_line(status_.indicators, status_.shown_file_name(), note);
 }
 
 int TerminalFrontEnd::notice_wait_ms() const {

@@ -90,8 +90,12 @@ constexpr auto kKeySequences = std::to_array<KeySequence>({
     {"\x1b[d", "S-Left"},
     {"\x1bOc", "C-Right"},
     {"\x1bOd", "C-Left"},
+
+    // The Linux console sends Shift+F2 as F14. (Elsewhere Shift+F2 comes with xterm's
+    // modifier parameter, CSI 1;2Q, SS3 2Q or CSI 12;2~, which modified_key reads.)
+    {"\x1b[26~", "S-F2"},
 });
-static_assert(kKeySequences.size() == 49);
+static_assert(kKeySequences.size() == 50);
 
 struct ControlByte {
     std::uint8_t byte;
@@ -239,7 +243,9 @@ std::optional<Key> extended_key(unsigned code, unsigned modifiers) {
         if (is_printable(code)) return machine::key_for_ascii(static_cast<char>(code));
         return std::nullopt;
     }
-    if (mods == kCtrl || mods == (kCtrl | kShift)) return ctrl_key(code);
+    if (mods == kCtrl) return ctrl_key(code);
+    // Where the terminal reports Shift with Ctrl, Ctrl+Shift+Z is the redo key, Ctrl+Y.
+    if (mods == (kCtrl | kShift)) return ctrl_key(code == 'z' || code == 'Z' ? 'y' : code);
     if (mods == kAlt) return alt_key(code);
     return std::nullopt;
 }

@@ -20,8 +20,12 @@ constexpr int kSpacesBeforeErase = 3;
 constexpr int kBackspacesBeforeSequence = 4;
 // The text area: the screen rows that scroll (the message line below them does not).
 constexpr int kScrolledRows = kScreenRows - 1;
-// A scroll is worth its two line operations when at least this many rows then need no writing.
-constexpr int kRowsForScroll = 3;
+// Rows move by a line operation when at least this many changed (a moved row changes)...
+constexpr int kRowsForLineMove = 2;
+// ...by up to this many rows (a pasted line may fold over a few)...
+constexpr int kLargestLineMove = 3;
+// ...when that leaves more cells unwritten than the two operations cost in bytes.
+constexpr int kLineMoveCostInCells = 12;
 // A row's rest moved by up to this many columns is shifted by the terminal...
 constexpr int kLargestShift = 2;
 // ...when that leaves fewer cells to write by more than the shift sequence costs, in cells.
@@ -30,8 +34,6 @@ constexpr int kShiftCostInCells = 2;
 constexpr std::string_view kCsi = "\x1b[";
 constexpr std::string_view kResetAndClear = "\x1b[m\x1b[H\x1b[2J";
 constexpr std::string_view kEraseToEnd = "\x1b[K";
-constexpr std::string_view kInsertLine = "\x1b[L";
-constexpr std::string_view kDeleteLine = "\x1b[M";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 // Blanks both columns of a two-column character whose width the terminal may see otherwise,
@@ -99,11 +101,6 @@ bool considered(int r, ScreenRows rows, bool status_changed) {
 // The columns a character of the status line takes: its words' kana and kanji take two.
 int status_width(char32_t code) {
     return code < 0x80 ? 1 : 2;
-}
-
-template <typename Row>
-bool blank_row(const Row& row) {
-    return std::all_of(row.begin(), row.end(), [](const auto& cell) { return cell.size == 0; });
 }
 
 int decimal_digits(int n) {
@@ -206,7 +203,7 @@ void TerminalRenderer::render(const ScreenText& screen, const ScreenChanges& cha
         from_column.fill(0);
     }
     build_wanted(screen, rows, from_column);
-    scroll_if_shifted(rows, out);
+    rows |= move_lines_if_shifted(rows, out);
     for (int r = 0; r < kTerminalRows; ++r) {
         if (!considered(r, rows, status_changed_)) continue;
         RowSpan span = row_span(r);
@@ -287,41 +284,82 @@ void TerminalRenderer::build_wanted_row(const ScreenText& screen, int r, int fro
     }
 }
 
-// The editor scrolls its text area one row at a time, and a scroll changes every row of it.
-// When the rows wanted are the shown ones moved by a row, the terminal moves them: a line
-// deleted at the top and one inserted at the bottom (or the other way round) leave the message
-// and status lines where they are.
-void TerminalRenderer::scroll_if_shifted(ScreenRows rows, std::string& out) {
-    if (static_cast<int>(rows.count()) < kRowsForScroll) return;
-    int in_place = 0;
-    int moved_up = 0;
-    int moved_down = 0;
+// A line inserted or deleted, a line's folding changed, or the text area scrolled: the rows
+// from some row of the text area down are the shown ones moved by a row or a few. The terminal
+// moves them itself when that saves writing more cells than the two line operations cost.
+// Every row the operations moved is looked at again (the caller's rows may hold none of them).
+ScreenRows TerminalRenderer::move_lines_if_shifted(ScreenRows rows, std::string& out) {
+    if (static_cast<int>(rows.count()) < kRowsForLineMove) return {};
+    const LineMove move = best_line_move();
+    if (move.lines == 0) return {};
+    move_lines(move, out);
+    ScreenRows moved;
+    for (int r = move.top; r < kScrolledRows; ++r)
+        moved.set(static_cast<std::size_t>(r));
+    return moved;
+}
+
+// Of the moves of the rows from `top` to the text area's end by `lines` (down when positive,
+// up when negative), the one that leaves the most cells to write fewer, if any does.
+TerminalRenderer::LineMove TerminalRenderer::best_line_move() const {
+    std::array<int, kScrolledRows> cells{};     // the wanted row's cells, for every row
+    std::array<int, kScrolledRows> in_place{};  // the same where the shown row is the wanted one
     for (int r = 0; r < kScrolledRows; ++r) {
-        const Row& want = wanted_[static_cast<std::size_t>(r)];
-        if (blank_row(want)) continue;
         const auto i = static_cast<std::size_t>(r);
-        in_place += want == shown_[i] ? 1 : 0;
-        if (r + 1 < kScrolledRows) moved_up += want == shown_[i + 1] ? 1 : 0;
-        if (r > 0) moved_down += want == shown_[i - 1] ? 1 : 0;
+        cells[i] = end_of(wanted_[i]);
+        in_place[i] = wanted_[i] == shown_[i] ? cells[i] : 0;
     }
-    const int best = std::max(moved_up, moved_down);
-    if (best < kRowsForScroll || best <= in_place) return;
-    const auto first = shown_.begin();
-    const auto last = shown_.begin() + kScrolledRows;
-    if (moved_up >= moved_down) {
-        move_to(0, 0, out);
-        out += kDeleteLine;
-        move_to(kScrolledRows - 1, 0, out);
-        out += kInsertLine;
-        std::rotate(first, first + 1, last);
-        (last - 1)->fill(Cell{});
+    LineMove best;
+    int best_saving = kLineMoveCostInCells;
+    for (int lines = -kLargestLineMove; lines <= kLargestLineMove; ++lines) {
+        if (lines == 0) continue;
+        const int span = lines > 0 ? lines : -lines;
+        // Whether the move brings each wanted row the shown row it needs (a blank one counts
+        // for nothing: it costs nothing either way).
+        std::array<bool, kScrolledRows> brought{};
+        for (int r = 0; r < kScrolledRows; ++r) {
+            const int from = r - lines;
+            const auto i = static_cast<std::size_t>(r);
+            brought[i] = from >= 0 && from < kScrolledRows && cells[i] > 0 &&
+                         wanted_[i] == shown_[static_cast<std::size_t>(from)];
+        }
+        for (int top = 0; top + span < kScrolledRows; ++top) {
+            int saving = 0;
+            for (int r = top; r < kScrolledRows; ++r) {
+                const auto i = static_cast<std::size_t>(r);
+                const int from = r - lines;
+                const bool inside = from >= top && from < kScrolledRows;
+                saving += (inside && brought[i] ? cells[i] : 0) - in_place[i];
+            }
+            if (saving > best_saving) {
+                best_saving = saving;
+                best = LineMove{top, lines};
+            }
+        }
+    }
+    return best;
+}
+
+// The rows below the text area (the message and status lines, and any the terminal has
+// beyond them) must end where they were, whatever the terminal's height: lines deleted first
+// pull them up with blanks behind them, and the lines inserted after push them back, the
+// blanks falling off the terminal's bottom.
+void TerminalRenderer::move_lines(const LineMove& move, std::string& out) {
+    const int span = move.lines > 0 ? move.lines : -move.lines;
+    const int deleted_at = move.lines > 0 ? kScrolledRows - span : move.top;
+    const int inserted_at = move.lines > 0 ? move.top : kScrolledRows - span;
+    move_to(deleted_at, 0, out);
+    append_csi(out, span, 'M');
+    move_to(inserted_at, 0, out);
+    append_csi(out, span, 'L');
+    const auto top = shown_.begin() + move.top;
+    const auto end = shown_.begin() + kScrolledRows;
+    if (move.lines > 0) {
+        std::copy_backward(top, end - span, end);
+        std::for_each(top, top + span, [](Row& row) { row.fill(Cell{}); });
     } else {
-        move_to(0, 0, out);
-        out += kInsertLine;
-        move_to(kScrolledRows, 0, out);
-        out += kDeleteLine;
-        std::rotate(first, last - 1, last);
-        first->fill(Cell{});
+        std::copy(top + span, end, top);
+        std::for_each(end - span, end, [](Row& row) { row.fill(Cell{}); });
     }
     // Both operations leave the cursor at the start of its line.
     cursor_.col = 0;

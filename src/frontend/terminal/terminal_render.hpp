@@ -25,7 +25,8 @@ static_assert(kStatusLine.size() < kTerminalColumns);
 
 // Keeps what the terminal shows and writes the bytes that bring it to a new screen: only the
 // cells that changed, each placed at its own column, with the shortest cursor motion. When the
-// text area has scrolled by a row, or a row's rest has moved by a column or two (a character
+// text area's rows from one of them down have moved by a row or a few (a line inserted or
+// deleted, the text area scrolled), or a row's rest has moved by a column or two (a character
 // typed or deleted), the terminal is asked to move the cells itself (delete and insert line,
 // insert and delete character), and only what that leaves wrong is written.
 class TerminalRenderer {
@@ -87,7 +88,14 @@ class TerminalRenderer {
                       const std::array<int, kScreenRows>& from_column);
     void build_status_row(Row& row) const;
     void build_wanted_row(const ScreenText& screen, int r, int from_column);
-    void scroll_if_shifted(ScreenRows rows, std::string& out);
+    struct LineMove {
+        int top = 0;    // the first text row that moves
+        int lines = 0;  // how far: down when positive, up when negative, 0 for no move
+    };
+    // The rows the terminal was asked to move.
+    ScreenRows move_lines_if_shifted(ScreenRows rows, std::string& out);
+    LineMove best_line_move() const;
+    void move_lines(const LineMove& move, std::string& out);
     struct RowSpan {
         int first = 0;  // the first column where the wanted and the shown cells differ
         int want_end = 0;

@@ -1,0 +1,198 @@
+#include "support/tmux_jot.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "support/jot_process.hpp"
+
+namespace jot::test {
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kRowHeight = 16;
+
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// Runs tmux with args, in a UTF-8 locale so that its server measures characters as jot does;
+// whether it exited with 0, and its standard output.
+std::pair<bool, std::string> run_tmux(const std::vector<std::string>& args) {
+    int out_pipe[2];
+    if (pipe(out_pipe) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        unsetenv("TMUX");
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(out_pipe[1], 1);
+        dup2(null, 2);
+        close(out_pipe[0]);
+        close(out_pipe[1]);
+        std::vector<char*> argv{const_cast<char*>("tmux")};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp("tmux", argv.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    std::string out;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(out_pipe[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out_pipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, std::move(out)};
+}
+
+}  // namespace
+
+bool in_path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+std::ostream& operator<<(std::ostream& out, const ShownScreen& s) {
+    for (const std::string& row : s.rows)
+        out << "|" << row << "\n";
+    if (s.cursor) return out << "cursor row " << s.cursor->first << " column " << s.cursor->second;
+    return out << "cursor hidden";
+}
+
+ShownScreen from_screen_text(const std::string& text) {
+    ShownScreen shown;
+    for (int r = 0; r < kTmuxScreenRows; ++r)
+        shown.rows.push_back(screen_row(text, r));
+    const std::string cursor_line = screen_row(text, kTmuxScreenRows);
+    int x = 0, y = 0;
+    if (std::sscanf(cursor_line.c_str(), "cursor x=%d y=%d", &x, &y) == 2)
+        shown.cursor = std::pair{y / kRowHeight, x / kCellWidth};
+    return shown;
+}
+
+TmuxJot::TmuxJot(const std::string& cwd, const std::string& c_drive, const std::string& err_file,
+                 std::string_view file, int rows, std::string_view options)
+    : socket_(socket_dir_.file("tmux")), rows_(rows) {
+    const std::string command =
+        "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 JOT_TEST_CLOCK=" + std::string(kTmuxClock) + " " +
+        quoted(std::string(JOT_BINARY_DIR) + "/jot") +
+        " --frontend=terminal --encoding=sjis --data=" + quoted(c_drive) + " " +
+        std::string(options) + " -- " + quoted(std::string(file)) + " 2>" + quoted(err_file);
+    started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(kPaneColumns),
+                     "-y", std::to_string(rows_), "-c", cwd, command})
+                   .ok;
+}
+
+TmuxJot::~TmuxJot() {
+    tmux({"kill-server"});
+}
+
+bool TmuxJot::send(const std::string& keys, bool literal) {
+    std::vector<std::string> args{"send-keys", "-t", "0"};
+    if (literal) args.push_back("-l");
+    args.push_back(keys);
+    return tmux(args).ok;
+}
+
+std::vector<std::string> TmuxJot::pane_lines() {
+    std::vector<std::string> lines;
+    std::istringstream in(tmux({"capture-pane", "-p", "-t", "0"}).out);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(trimmed(line));
+    lines.resize(static_cast<std::size_t>(rows_));
+    return lines;
+}
+
+ShownScreen TmuxJot::shown() {
+    ShownScreen s;
+    const std::vector<std::string> lines = pane_lines();
+    s.rows.assign(lines.begin(), lines.begin() + kTmuxScreenRows);
+    int x = 0, y = 0, visible = 0;
+    const std::string cursor =
+        tmux({"display-message", "-p", "-t", "0", "#{cursor_x} #{cursor_y} #{cursor_flag}"}).out;
+    if (std::sscanf(cursor.c_str(), "%d %d %d", &x, &y, &visible) == 3 && visible)
+        s.cursor = std::pair{y, x};
+    return s;
+}
+
+ShownScreen TmuxJot::wait_for(const ShownScreen& expected) {
+    const auto deadline = std::chrono::steady_clock::now() + kTmuxScreenLimit;
+    ShownScreen now = shown();
+    while (now != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kTmuxRetryPause);
+        now = shown();
+    }
+    return now;
+}
+
+std::optional<pid_t> TmuxJot::jot_pid() {
+    const Result r = tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"});
+    if (!r.ok) return std::nullopt;
+    return static_cast<pid_t>(std::atoi(r.out.c_str()));
+}
+
+bool TmuxJot::paste(const std::string& text) {
+    return tmux({"set-buffer", "-b", "typing", "--", text}).ok &&
+           tmux({"paste-buffer", "-p", "-d", "-b", "typing", "-t", "0"}).ok;
+}
+
+std::pair<std::string, std::string> TmuxJot::split_position(const std::string& status) {
+    const std::size_t blank = status.find_last_of(' ');
+    if (blank == std::string::npos) return {status, ""};
+    const std::string tail = status.substr(blank + 1);
+    const std::size_t colon = tail.find(':');
+    const bool digits = !tail.empty() && tail.find_first_not_of("0123456789:") == std::string::npos;
+    if (!digits || colon == 0 || colon == std::string::npos || colon + 1 == tail.size())
+        return {status, ""};
+    std::string rest = status.substr(0, blank);
+    rest.erase(rest.find_last_not_of(' ') + 1);
+    return {rest, tail};
+}
+
+bool TmuxJot::resize(int columns, int rows) {
+    rows_ = rows;
+    return tmux({"resize-window", "-t", "0", "-x", std::to_string(columns), "-y",
+                 std::to_string(rows)})
+        .ok;
+}
+
+bool TmuxJot::kill_session() {
+    return tmux({"kill-session", "-t", "0"}).ok;
+}
+
+bool TmuxJot::session_exists() {
+    return tmux({"has-session", "-t", "0"}).ok;
+}
+
+TmuxJot::Result TmuxJot::tmux(std::vector<std::string> args) {
+    args.insert(args.begin(), {"-u", "-S", socket_});
+    auto [ok, out] = run_tmux(args);
+    return {ok, std::move(out)};
+}
+
+}  // namespace jot::test
