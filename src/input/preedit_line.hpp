@@ -1,6 +1,7 @@
 #pragma once
 // The pre-edit line on the message line: the string entered so far followed by the mark "＿",
-// or the candidate shown during a conversion; a short note may stand beside the mark.
+// or the candidate shown during a conversion, or a page of the candidate list; a short note may
+// stand beside the mark.
 
 #include <cstdint>
 #include <span>
@@ -24,6 +25,8 @@ class PreEditLine {
     // The string, the mark, a blank and the note (cut to kMaxNote bytes).
     void show(std::span<const std::uint8_t> s, std::string_view note);
     void clear() { show({}); }
+    // A page of the candidate list: the bytes as they are, without the mark.
+    void show_page(std::span<const std::uint8_t> page);
 
   private:
     display::Screen& screen_;
