@@ -25,12 +25,11 @@ std::size_t entry_length(const LineBuffer& entry) {
 }
 
 // Where the next "/" at or after `from` stands in the entry, or the entry's length.
-std::size_t find_slash(const LineBuffer& entry, std::size_t from) {
-    const std::size_t length = entry_length(entry);
-    for (std::size_t at = from; at < length; ++at) {
+std::size_t find_slash(std::span<const std::uint8_t> entry, std::size_t from) {
+    for (std::size_t at = from; at < entry.size(); ++at) {
         if (entry[at] == kSlash) return at;
     }
-    return length;
+    return entry.size();
 }
 
 // The longest whole-character prefix of s that fits in `room` bytes.
@@ -59,8 +58,8 @@ void Conversion::build_key() {
 }
 
 bool Conversion::take_candidate() {
-    const std::size_t end = find_slash(entry_, cursor_);
-    if (end == entry_length(entry_)) return false;
+    const std::size_t end = find_slash(entry(), cursor_);
+    if (end == entry_length_) return false;
     const std::span<const std::uint8_t> text(entry_.data() + cursor_, end - cursor_);
     candidate_length_ = whole_characters(text, kCandidateSize - 1);
     std::copy_n(text.begin(), candidate_length_, candidate_.begin());
@@ -69,10 +68,17 @@ bool Conversion::take_candidate() {
 }
 
 bool Conversion::first_of_line() {
-    const std::size_t slash = find_slash(entry_, 0);
-    if (slash == entry_length(entry_)) return false;  // a line without "/" offers nothing
+    const std::size_t slash = find_slash(entry(), 0);
+    if (slash == entry_length_) return false;  // a line without "/" offers nothing
     cursor_ = slash + 1;
     return take_candidate();
+}
+
+// The walk steps through a line many times over: its length is taken once, as it is read.
+std::int32_t Conversion::read_entry(std::int32_t offset) {
+    const std::int32_t after = dictionary_.read_entry(entry_, offset);
+    entry_length_ = entry_length(entry_);
+    return after;
 }
 
 bool Conversion::step(Step mode) {
@@ -80,15 +86,15 @@ bool Conversion::step(Step mode) {
     if (mode == Step::kFirst) {
         const std::int32_t found = dictionary_.search(key);
         if (found < 0) return false;
-        next_line_ = dictionary_.read_entry(entry_, found);
+        next_line_ = read_entry(found);
         entry_start_ = found;
         return next_line_ >= 0 && first_of_line();
     }
-    cursor_ = find_slash(entry_, cursor_) + 1;
-    if (cursor_ < entry_length(entry_) && find_slash(entry_, cursor_) < entry_length(entry_))
+    cursor_ = find_slash(entry(), cursor_) + 1;
+    if (cursor_ < entry_length_ && find_slash(entry(), cursor_) < entry_length_)
         return take_candidate();
     // The line's last candidate is passed: the list goes on in the next line of the same key.
-    const std::int32_t after = dictionary_.read_entry(entry_, next_line_);
+    const std::int32_t after = read_entry(next_line_);
     if (after < 0) return false;
     entry_start_ = dictionary_.line_start();
     next_line_ = after;
@@ -308,9 +314,9 @@ machine::Key Conversion::run(Romaji& romaji) {
 
 // The inserted candidate moves to the front of its line: /a1/a2/w/a3/ becomes /w/a1/a2/a3/.
 void Conversion::learn() {
-    dictionary_.learn(
-        entry_start_, std::span<const std::uint8_t>(entry_.data(), entry_length(entry_)),
-        std::span<const std::uint8_t>(candidate_.data(), candidate_length_), modes_.learning);
+    dictionary_.learn(entry_start_, entry(),
+                      std::span<const std::uint8_t>(candidate_.data(), candidate_length_),
+                      modes_.learning);
 }
 
 }  // namespace jot::input

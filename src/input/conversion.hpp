@@ -42,6 +42,8 @@ class Conversion {
   private:
     enum class Step : std::int16_t { kNext = 0, kFirst = 1 };
 
+    std::int32_t read_entry(std::int32_t offset);
+    std::span<const std::uint8_t> entry() const { return {entry_.data(), entry_length_}; }
     bool step(Step mode);
     bool first_of_line();
     bool take_candidate();
@@ -97,6 +99,7 @@ class Conversion {
     std::size_t shown_length_ = 0;
 
     LineBuffer entry_{};
+    std::size_t entry_length_ = 0;
     std::int32_t entry_start_ = 0;
     std::int32_t next_line_ = 0;
     std::size_t cursor_ = 0;  // start of the current candidate in the entry
