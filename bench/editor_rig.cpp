@@ -65,6 +65,7 @@ EditorRig::EditorRig(display::Edition edition, const input::Modes& mode_settings
     model.reset_row_count();
     model.attach_buffer(machine.arena().allocate(text::kTextBufferSize));
     if (!model.has_buffer()) throw std::runtime_error("no memory for the text buffer");
+    undo_log.attach(machine.arena().allocate(text::kUndoLogSize));
     machine.graphics().select_video_mode(machine::Graphics::kHighResolutionMode);
     load("");
 }

@@ -4,11 +4,14 @@
 # builds into BUILD_DIR (default build-perf), and runs
 #   1. the Google Benchmark program: the editor's operations timed,
 #   2. bench/callgrind.sh: their instructions counted, and the ratios,
-#   3. the side-by-side keystroke run of jot, nano and vim through a pseudo-terminal.
+#   3. the side-by-side keystroke run of jot, nano and vim through a pseudo-terminal,
+#   4. the conversion of the Japanese manual pages' words (manpages-ja) with the dictionary
+#      built in the sources' order and the one ranked by word frequencies.
 # Everything printed is kept in BUILD_DIR/bench-results/.
 #
-#   bench/run.sh                 # all three
-#   bench/run.sh compare         # only the side-by-side run (or: operations, instructions)
+#   bench/run.sh                 # all four
+#   bench/run.sh compare         # only the side-by-side run (or: operations, instructions,
+#                                # ranking)
 #
 # Variables: BUILD_DIR, KEYS (2000), ROUNDS (3), WORKLOAD (typing, or words), CPU (the CPU
 # the side-by-side run is held to; default the last one this shell may use).
@@ -19,7 +22,7 @@ build=${BUILD_DIR:-build-perf}
 what=${1:-all}
 
 # The benchmarks' own packages, on top of the build's.
-bench_packages=(nano vim valgrind)
+bench_packages=(nano vim valgrind manpages-ja manpages-ja-dev)
 mapfile -t packages < <(grep -v '^#' scripts/packages.txt | grep -v '^$')
 missing=()
 for p in "${packages[@]}" "${bench_packages[@]}"; do
@@ -35,7 +38,7 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJOT_BUILD_BENCH=ON > /dev/null
 cmake --build "$build" --target jot jotram jot_benchmarks jot_count_instructions \
-  jot_key_cost jot_keystroke_compare jot_key_echo
+  jot_key_cost jot_keystroke_compare jot_key_echo jot_conversion_ranking mkjisyo
 
 results="$build/bench-results"
 mkdir -p "$results"
@@ -67,4 +70,19 @@ if [ "$what" = all ] || [ "$what" = compare ]; then
     --nano="$(command -v nano)" --vim="$(command -v vim)" \
     --keys="${KEYS:-2000}" --rounds="${ROUNDS:-3}" --workload="${WORKLOAD:-typing}" \
     | tee "$results/$stamp-compare.txt"
+fi
+
+if [ "$what" = all ] || [ "$what" = ranking ]; then
+  echo
+  echo "== The dictionary's ranking: the manual pages' words converted"
+  skk=(/usr/share/skk/SKK-JISYO.M /usr/share/skk/SKK-JISYO.ML /usr/share/skk/SKK-JISYO.L)
+  model=$(grep JOT_KKC_MODEL_DIR: "$build/CMakeCache.txt" | cut -d= -f2-)
+  bonus=$(grep JOT_DICTIONARY_FIRST_BONUS: "$build/CMakeCache.txt" | cut -d= -f2-)
+  "$build/tools/mkjisyo/mkjisyo" -o "$build/bench-dic/sources-order" "${skk[@]}" > /dev/null
+  "$build/tools/mkjisyo/mkjisyo" -o "$build/bench-dic/ranked" --frequencies "$model" \
+    --first-bonus "$bonus" "${skk[@]}" > /dev/null
+  for stems in "" --with-stems; do
+    "$build/bench/jot_conversion_ranking" $stems --skk "${skk[0]}" --skk "${skk[1]}" \
+      --skk "${skk[2]}" "$build/bench-dic/sources-order" "$build/bench-dic/ranked"
+  done | tee "$results/$stamp-ranking.txt"
 fi

@@ -75,6 +75,10 @@ MANY_ROWS = keys("{F10}", *(["{Enter}"] * 40), *(["{Up}"] * 25), "{PgUp}", "{PgD
 # One row copied, then inserted until the text is full: the capacity message takes the key
 # after each refused insertion.
 CAPACITY = keys("{F10}", "x" * 77, "{Home}", "{C-c}", *(["{C-v}"] * 230), "a", "{C-d}", "b")
+# Undo and redo of every kind of change, a save between, a redo dropped by a new change.
+UNDO = keys("{F10}", "typed", "{Enter}", "{C-z}", "{C-y}", "{BS}", "{Del}", "{C-d}", "{C-z}",
+            "{C-z}", "{C-c}", "{C-v}", "{F2}", "y", "{C-z}", "{C-z}", "{C-y}", "{F10}", "kanji",
+            "{Space}", "{Enter}", "{C-z}", "x", "{C-y}", *(["{C-z}"] * 12), *(["{C-y}"] * 12))
 RAW = bytes([RAW_KEY, 0x82, 0x00, RAW_KEY, 0xA4, 0x00, 0xB1, 0xDF, 0x0D, 0x09, 0x1B, 0x7F,
              RAW_KEY, 0x00, 0x52, RAW_KEY, 0x09, 0x17])
 
@@ -90,6 +94,8 @@ def session_seeds():
         ("long_rows", 0x01, LONG_ROWS),
         ("many_rows", 0x03, MANY_ROWS),
         ("capacity", 0x01, CAPACITY),
+        ("undo_redo", 0x02, UNDO),
+        ("undo_redo_new", 0x01, UNDO),
         ("raw_keys", 0x02, RAW),
     ]:
         write("session_fuzzer", name, bytes([options]) + body)

@@ -1,6 +1,7 @@
 #include "harness/invariants.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -105,19 +106,28 @@ std::optional<std::string> InvariantChecker::check_screen(const shell::ProgramSt
         }
     }
     // A pixel column set on all 16 lines of a screen row is a cursor bar. The lines are
-    // combined eight bytes at a time.
+    // combined eight bytes at a time. The cells of a marked match are drawn inverted, and set
+    // every pixel of the row's two lowest lines: they are looked at as they were drawn.
     constexpr std::size_t kWord = sizeof(std::uint64_t);
+    constexpr std::uint8_t kGlyphBits = 0xFE;  // all but the bar's column
     int bars = 0;
     int bar_x = -1;
     int bar_row = -1;
     for (int r = 0; r <= format::kMessageLine; ++r) {
         const int top = format::row_top(static_cast<std::int16_t>(r));
+        const std::uint8_t* low = bytes + VideoMemory::line_offset(top + format::kRowHeight - 2);
+        const std::uint8_t* lowest = bytes + VideoMemory::line_offset(top + format::kRowHeight - 1);
+        std::array<std::uint8_t, VideoMemory::kBytesPerLine> inverted{};
+        for (std::size_t i = 0; i < inverted.size(); ++i)
+            inverted[i] = (low[i] & lowest[i] & kGlyphBits) == kGlyphBits ? 0xFF : 0x00;
         for (std::size_t w = 0; w < VideoMemory::kBytesPerLine; w += kWord) {
             std::uint64_t all = ~std::uint64_t{0};
+            std::uint64_t flip = 0;
+            std::memcpy(&flip, inverted.data() + w, kWord);
             for (int k = 0; k < format::kRowHeight && all != 0; ++k) {
                 std::uint64_t word = 0;
                 std::memcpy(&word, bytes + VideoMemory::line_offset(top + k) + w, kWord);
-                all &= word;
+                all &= word ^ flip;
             }
             if (all == 0) continue;
             std::array<std::uint8_t, kWord> columns{};

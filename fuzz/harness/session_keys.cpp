@@ -73,8 +73,15 @@ constexpr auto kKeyWeights = std::to_array<KeyWeight>({
     {2, 2, "F5", ""},
     {2, 2, "C-a", ""},
     {2, 2, "C-h", ""},
+    // Search and replace: letters and Enter answer their prompts, y, n and a their question.
+    {2, 2, "C-f", ""},
+    {2, 2, "C-g", ""},
+    {2, 2, "S-F5", ""},
+    {1, 1, "C-r", ""},
+    {8, 8, "C-z", ""},
+    {4, 4, "C-y", ""},
 });
-static_assert(kKeyWeights.size() == 38);
+static_assert(kKeyWeights.size() == 44);
 
 // The text grows for this many keys, then shrinks for as many, and so on: the sessions pass
 // through every size from empty to full instead of staying full.

@@ -71,7 +71,7 @@ struct KeyChoice {
 
 // Fuzzer bytes as keys, one to three bytes a key:
 //   20h-7Eh   the printable character, with the scan code of its key
-//   80h-B3h   the named keys of machine::named_keys(), in their order
+//   80h-B4h   the named keys of machine::named_keys(), in their order
 //   F0h c s   a raw key: character code c, scan code s
 //   F1h       the key after it is typed ahead: already waiting while the key before is handled
 //   others    a key of that character code with no scan code (control codes, half-width
@@ -100,8 +100,8 @@ class ByteKeys : public KeySupply {
 
 // A fixed number of keys drawn with a seeded generator, weighted towards what editing does
 // most: letters (which kana mode turns into a pre-edit), movement, Enter and Backspace, with
-// the line commands, conversions, prompts, the help screen, both flags and text from outside
-// among them. Phases
+// the line commands, conversions, prompts, the help screen, both flags, text from outside, undo
+// and redo among them. Phases
 // that favour insertion alternate with phases that favour deletion.
 class RandomKeys : public KeySupply {
   public:

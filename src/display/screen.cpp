@@ -69,6 +69,22 @@ void Screen::scroll_text_area(Scroll direction) {
                notes.begin() + static_cast<std::ptrdiff_t>(kLowerBlock), direction);
 }
 
+void Screen::invert_cells(std::int16_t x1, std::int16_t x2, std::int16_t r) {
+    constexpr int kCell = 8;
+    const int first = std::max(0, (format::kTextLeft + x1) / kCell);
+    const int last =
+        std::min<int>(machine::VideoMemory::kBytesPerLine, (format::kTextLeft + x2) / kCell);
+    const int top = format::row_top(r);
+    const int bottom = top + format::kRowHeight - 1;
+    if (first >= last || top < 0 || bottom >= machine::VideoMemory::kHeight) return;
+    auto bytes = video_.lines_for_writing(top, bottom);
+    for (int y = top; y <= bottom; ++y) {
+        const std::size_t line = machine::VideoMemory::line_offset(y);
+        for (int column = first; column < last; ++column)
+            bytes[line + static_cast<std::size_t>(column)] ^= 0xFF;
+    }
+}
+
 void Screen::draw_bar(std::int16_t colour) {
     const auto x = static_cast<std::int16_t>(format::kTextLeft - 1 + model_.cursor.x);
     const auto y = static_cast<std::int16_t>(format::kTextTop + model_.cursor.y);

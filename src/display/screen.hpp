@@ -22,6 +22,9 @@ class Screen {
     // kDown moves screen rows 0-9 down to 1-10, kUp moves rows 1-10 up to 0-9; a value that is
     // neither does nothing. The row that comes free keeps its old pixels.
     void scroll_text_area(Scroll direction);
+    // Inverts the cells from x1 to x2 (pixels from the text area's left edge, x1 < x2, both
+    // on 8-pixel cells) of a screen row: the LCD's own way of marking. Doing it again undoes it.
+    void invert_cells(std::int16_t x1, std::int16_t x2, std::int16_t r);
 
     // The bar is drawn, and erased, at the cursor's x and y as the model last placed them: an
     // operation hides the bar before it moves the cursor, and places the cursor before it

@@ -35,7 +35,7 @@ void Editing::redraw_changed_rows(const text::Relayout& relaid) {
     }
 }
 
-void Editing::insert(std::span<const std::uint8_t> s) {
+void Editing::insert_typed(std::span<const std::uint8_t> s, text::Typed typed) {
     // The string ends at its first zero byte: the cursor moves on by the positions in front of
     // it, so only those bytes may go in (a row copied from a text holding a zero byte goes in
     // up to that byte).
@@ -45,6 +45,7 @@ void Editing::insert(std::span<const std::uint8_t> s) {
         show_capacity_message();
         return;
     }
+    note_file_state();
     text::Cursor& cursor = model_.cursor;
     // At the start of a row that continues a row broken by the width, the inserted text can
     // fit on that row: it takes some of it, and the cursor moves on from that row's old end.
@@ -75,6 +76,7 @@ void Editing::insert(std::span<const std::uint8_t> s) {
         model_.place_cursor();
     }
     screen_.show_cursor_bar();
+    log_insertion(before.offset, s, typed);
     show_modified();
 }
 
@@ -94,6 +96,8 @@ void Editing::delete_positions(std::int16_t count) {
     if (cursor.offset + bytes > model_.length() - text::kEndMarkSize) return;
     const std::uint8_t above_positions_before =
         cursor.row > 0 ? model_.row_positions(static_cast<std::int16_t>(cursor.row - 1)) : 0;
+    note_file_state();
+    log_deletion(cursor.offset, bytes);
     screen_.hide_cursor_bar();
     const text::Relayout relaid = model_.delete_at_cursor(bytes);
     redraw_changed_rows(relaid);
@@ -121,6 +125,40 @@ void Editing::delete_positions(std::int16_t count) {
 // not only once the main loop waits again.
 void Editing::show_modified() {
     indicators_.set(machine::Indicator::kModified, model_.modified);
+}
+
+// A text not modified since its open or its last save is its file's: an undo that comes back
+// to this state clears the modified flag. Noted before the change sets the flag.
+void Editing::note_file_state() {
+    if (log_ != nullptr && !model_.modified) log_->note_saved();
+}
+
+void Editing::log_deletion(std::uint16_t at, std::uint16_t count) {
+    if (log_ == nullptr || count == 0) return;
+    log_->record(at, model_.bytes(at, static_cast<std::uint16_t>(at + count)), {});
+}
+
+// Logged once the bytes are in, for the row they went into: the cursor's, or the row above it
+// when they filled that row and the cursor went on to the next.
+void Editing::log_insertion(std::uint16_t at, std::span<const std::uint8_t> inserted,
+                            text::Typed typed) {
+    if (log_ == nullptr || inserted.empty()) return;
+    if (typed == text::Typed::kNo) {
+        log_->record(at, {}, inserted);
+        return;
+    }
+    const text::Cursor& cursor = model_.cursor;
+    const bool filled_row = cursor.column == 0 && cursor.row > 0;
+    log_->record_typed(at, inserted, typed,
+                       static_cast<std::int16_t>(filled_row ? cursor.row - 1 : cursor.row));
+}
+
+void Editing::begin_step() {
+    if (log_ != nullptr) log_->begin_step();
+}
+
+void Editing::end_step() {
+    if (log_ != nullptr) log_->end_step();
 }
 
 // A change at a row's start can reach the row above it. On the top screen row the view goes back
@@ -170,6 +208,8 @@ void Editing::take_line(bool copy_only) {
     clipboard_[taken] = 0;
     clipboard_length_ = taken;
     if (copy_only || end == start) return;
+    note_file_state();
+    log_deletion(start, static_cast<std::uint16_t>(end - start));
     // The cursor stands at the row's start. When the row above was broken by the width, what
     // follows the row may now fit on it: that row is drawn again too.
     const text::Relayout relaid = model_.delete_at_cursor(static_cast<std::uint16_t>(end - start));

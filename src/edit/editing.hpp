@@ -1,8 +1,8 @@
 #pragma once
 // All changes of the text: insertion of a string at the cursor and deletion of positions at the
 // cursor, each redrawing only the rows the model laid out again and lighting the indicator of a
-// modified text; the line clipboard and its three line commands; the capacity limit with its
-// message.
+// modified text, and each kept in the undo log; the line clipboard and its three line commands;
+// the capacity limit with its message.
 
 #include <array>
 #include <cstdint>
@@ -11,30 +11,36 @@
 
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
+#include "edit/insert_target.hpp"
 #include "edit/movement.hpp"
 #include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
 #include "text/text_model.hpp"
+#include "text/undo_log.hpp"
 
 namespace jot::edit {
 
 inline constexpr std::size_t kClipboardSize = 80;
 
-class Editing {
+class Editing final : public InsertTarget {
   public:
     Editing(text::TextModel& model, Movement& movement, display::Screen& screen,
             display::LineDrawer& drawer, machine::Keyboard& keyboard,
-            machine::Indicators& indicators)
+            machine::Indicators& indicators, text::UndoLog* log = nullptr)
         : model_(model),
           movement_(movement),
           screen_(screen),
           drawer_(drawer),
           keyboard_(keyboard),
-          indicators_(indicators) {}
+          indicators_(indicators),
+          log_(log) {}
 
     // Inserts the bytes at the cursor, or shows the capacity message when they do not fit.
-    void insert(std::span<const std::uint8_t> s);
+    void insert(std::span<const std::uint8_t> s) override { insert_typed(s, text::Typed::kNo); }
     void insert(std::string_view s);
+    // The same for a typed character or text from outside, which join the step before them in
+    // the undo log while they go on from it.
+    void insert_typed(std::span<const std::uint8_t> s, text::Typed typed);
     // Deletes count positions at the cursor; refused when it would reach into the end mark.
     void delete_positions(std::int16_t count);
 
@@ -42,18 +48,28 @@ class Editing {
     void line_delete() { take_line(false); }
     void line_insert();
 
+    // The message that the text is full, until a key is pressed.
+    void show_capacity_message();
+
     std::span<const std::uint8_t> clipboard() const {
         return {clipboard_.data(), clipboard_length_};
     }
+
+    // The changes between these are one step of the undo log (they may nest).
+    void begin_step();
+    void end_step();
+
+    void show_modified();
 
   private:
     void redraw_changed_rows(const text::Relayout& relaid);
     void redraw_from_row_start(Redraw below_the_top);
     void step_into_row_above(std::uint8_t positions_before);
     void keep_cursor_in_text();
-    void show_capacity_message();
     void take_line(bool copy_only);
-    void show_modified();
+    void note_file_state();
+    void log_deletion(std::uint16_t at, std::uint16_t count);
+    void log_insertion(std::uint16_t at, std::span<const std::uint8_t> inserted, text::Typed typed);
 
     text::TextModel& model_;
     Movement& movement_;
@@ -61,6 +77,7 @@ class Editing {
     display::LineDrawer& drawer_;
     machine::Keyboard& keyboard_;
     machine::Indicators& indicators_;
+    text::UndoLog* log_;
     std::array<std::uint8_t, kClipboardSize> clipboard_{};
     std::uint16_t clipboard_length_ = 0;
 };

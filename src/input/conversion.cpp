@@ -266,7 +266,7 @@ void Conversion::change_stem(std::int16_t stem) {
 }
 
 void Conversion::insert_shown() {
-    editing_.insert(std::span<const std::uint8_t>(shown_.data(), shown_length_));
+    target_->insert(std::span<const std::uint8_t>(shown_.data(), shown_length_));
     if (has_candidate_) learn();
 }
 

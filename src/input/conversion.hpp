@@ -9,6 +9,7 @@
 #include <span>
 
 #include "edit/editing.hpp"
+#include "edit/insert_target.hpp"
 #include "format/jisyo.hpp"
 #include "input/candidate_page.hpp"
 #include "input/dictionary.hpp"
@@ -38,6 +39,8 @@ class Conversion {
     // first candidate) has been inserted. A selection key on a page inserts its candidate and
     // is given back as Enter: it ends the pre-edit as Enter does.
     machine::Key run(Romaji& romaji);
+    // Where the shown string goes: the text unless a prompt takes it.
+    void set_target(edit::InsertTarget& target) { target_ = &target; }
 
   private:
     enum class Step : std::int16_t { kNext = 0, kFirst = 1 };
@@ -78,6 +81,7 @@ class Conversion {
     machine::Keyboard& keyboard_;
     PreEditLine& line_;
     const Modes& modes_;
+    edit::InsertTarget* target_ = &editing_;
     const Romaji* romaji_ = nullptr;
 
     std::int16_t stems_ = 0;  // chunks in the kana part: the longest stem

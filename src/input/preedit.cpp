@@ -82,6 +82,20 @@ PreEdit::Next PreEdit::refuse_when_full() {
     return Next::kContinue;
 }
 
+std::optional<machine::Key> PreEdit::run(std::uint8_t first, edit::InsertTarget& target) {
+    target_ = &target;
+    conversion_.set_target(target);
+    // The text is the target again however the run ends, by NoMoreKeys too.
+    struct Restore {
+        PreEdit& preedit;
+        ~Restore() {
+            preedit.target_ = &preedit.editing_;
+            preedit.conversion_.set_target(preedit.editing_);
+        }
+    } restore{*this};
+    return run(first);
+}
+
 std::optional<machine::Key> PreEdit::run(std::uint8_t first) {
     empty();
     auto_commit_ = false;

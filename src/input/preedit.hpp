@@ -9,6 +9,7 @@
 #include <span>
 
 #include "edit/editing.hpp"
+#include "edit/insert_target.hpp"
 #include "input/conversion.hpp"
 #include "input/preedit_line.hpp"
 #include "input/romaji.hpp"
@@ -30,6 +31,9 @@ class PreEdit {
     // (a paste, the host's input method) ends it, what it holds going in as it stands; that key
     // is given back for the caller to insert.
     std::optional<machine::Key> run(std::uint8_t first);
+    // The same with what it inserts going to another target (a prompt's string), the
+    // conversion's included.
+    std::optional<machine::Key> run(std::uint8_t first, edit::InsertTarget& target);
 
   private:
     enum class Next { kContinue, kEnd };
@@ -50,9 +54,10 @@ class PreEdit {
     void empty();
     void compose_and_show();
     void toggle_katakana();
-    void insert(std::span<const std::uint8_t> s) { editing_.insert(s); }
+    void insert(std::span<const std::uint8_t> s) { target_->insert(s); }
 
     edit::Editing& editing_;
+    edit::InsertTarget* target_ = &editing_;
     machine::Keyboard& keyboard_;
     PreEditLine& line_;
     Conversion& conversion_;

@@ -15,9 +15,12 @@ constexpr auto kMark = std::to_array<std::uint8_t>({0x81, 0x51});
 void PreEditLine::show(std::span<const std::uint8_t> s, std::string_view note) {
     screen_.clear_row(format::kMessageLine);
     if (s.empty()) return;
-    std::array<std::uint8_t, kMaxShown + kMark.size() + 1 + kMaxNote> line{};
-    std::size_t n = std::min(s.size(), kMaxShown);
-    std::copy_n(s.begin(), n, line.begin());
+    std::array<std::uint8_t, kMaxPrefix + kMaxShown + kMark.size() + 1 + kMaxNote> line{};
+    std::copy(prefix_.begin(), prefix_.end(), line.begin());
+    std::size_t n = prefix_.size();
+    const std::size_t shown = std::min(s.size(), kMaxShown);
+    std::copy_n(s.begin(), shown, line.begin() + static_cast<std::ptrdiff_t>(n));
+    n += shown;
     std::copy(kMark.begin(), kMark.end(), line.begin() + static_cast<std::ptrdiff_t>(n));
     n += kMark.size();
     if (!note.empty()) {

@@ -1,8 +1,10 @@
 #pragma once
 // The pre-edit line on the message line: the string entered so far followed by the mark "＿",
 // or the candidate shown during a conversion, or a page of the candidate list; a short note may
-// stand beside the mark.
+// stand beside the mark. Inside a prompt, the prompt's label and string stand in front of it
+// (not of a page, which takes the whole line).
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -16,6 +18,7 @@ class PreEditLine {
   public:
     static constexpr std::size_t kMaxShown = 64;
     static constexpr std::size_t kMaxNote = 32;
+    static constexpr std::size_t kMaxPrefix = 64;
 
     PreEditLine(display::Screen& screen, display::LineDrawer& drawer)
         : screen_(screen), drawer_(drawer) {}
@@ -28,9 +31,17 @@ class PreEditLine {
     // A page of the candidate list: the bytes as they are, without the mark.
     void show_page(std::span<const std::uint8_t> page);
 
+    // What stands in front of the pre-edit until it is taken away (cut to kMaxPrefix bytes);
+    // the bytes stay the caller's and must outlive it.
+    void set_prefix(std::span<const std::uint8_t> prefix) {
+        prefix_ = prefix.first(std::min(prefix.size(), kMaxPrefix));
+    }
+    void clear_prefix() { prefix_ = {}; }
+
   private:
     display::Screen& screen_;
     display::LineDrawer& drawer_;
+    std::span<const std::uint8_t> prefix_;
 };
 
 }  // namespace jot::input

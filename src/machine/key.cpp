@@ -66,8 +66,10 @@ constexpr auto kNamedKeys = std::to_array<NamedKey>({
     ctrl("C-x", 'x'),
     ctrl("C-y", 'y'),
     ctrl("C-z", 'z'),
+    // Added after the first table: the fuzzers' key bytes keep the order above.
+    {"S-F5", {0x00, scan::kShiftF5}},
 });
-static_assert(kNamedKeys.size() == 52);
+static_assert(kNamedKeys.size() == 53);
 
 }  // namespace
 

@@ -9,7 +9,8 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       font(m.files(), m.arena(), m.video(), m.console(), edition),
       drawer(screen, font, model),
       movement(model, screen, drawer),
-      editing(model, movement, screen, drawer, m.keyboard(), m.indicators()),
+      editing(model, movement, screen, drawer, m.keyboard(), m.indicators(), &undo_log),
+      undo_redo(model, undo_log, movement, editing, screen, drawer),
       file(model, movement, screen, drawer, m.files(), m.console(), m.keyboard()),
       modes(initial_modes),
       dictionary(m.files(), m.arena(), m.console()),
@@ -18,7 +19,10 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       preedit(editing, m.keyboard(), preedit_line, conversion),
       typing(model, movement, editing, preedit, modes, m.keyboard()),
       help(m.graphics(), m.keyboard(), drawer, edition),
+      match_view(model, movement, screen),
+      search_prompt(m.keyboard(), drawer, screen, preedit, preedit_line, modes),
+      search({m.keyboard(), model, screen, drawer, editing, match_view, search_prompt}),
       main_loop({m.bios(), m.indicators(), m.keyboard(), model, screen, drawer, movement, editing,
-                 file, typing, help, modes}) {}
+                 file, typing, help, modes, search, undo_redo}) {}
 
 }  // namespace jot::shell

@@ -7,8 +7,10 @@
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
 #include "edit/editing.hpp"
+#include "edit/match_view.hpp"
 #include "edit/movement.hpp"
 #include "edit/text_file.hpp"
+#include "edit/undo_redo.hpp"
 #include "input/conversion.hpp"
 #include "input/dictionary.hpp"
 #include "input/modes.hpp"
@@ -17,8 +19,11 @@
 #include "machine/machine.hpp"
 #include "shell/help_screen.hpp"
 #include "shell/main_loop.hpp"
+#include "shell/search_commands.hpp"
+#include "shell/search_prompt.hpp"
 #include "shell/typing.hpp"
 #include "text/text_model.hpp"
+#include "text/undo_log.hpp"
 
 namespace jot::shell {
 
@@ -30,11 +35,13 @@ struct EditorParts {
     // Member order is construction order.
     machine::Machine& machine;
     text::TextModel model;
+    text::UndoLog undo_log;
     display::Screen screen;
     display::Font font;
     display::LineDrawer drawer;
     edit::Movement movement;
     edit::Editing editing;
+    edit::UndoRedo undo_redo;
     edit::TextFile file;
     input::Modes modes;
     input::Dictionary dictionary;
@@ -43,6 +50,9 @@ struct EditorParts {
     input::PreEdit preedit;
     shell::Typing typing;
     HelpScreen help;
+    edit::MatchView match_view;
+    SearchPrompt search_prompt;
+    SearchCommands search;
     MainLoop main_loop;
 };
 

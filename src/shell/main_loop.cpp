@@ -34,6 +34,12 @@ enum class Action : std::uint8_t {
     kLineInsert,
     kTextSize,
     kDeleteCharacter,
+    kSearch,
+    kSearchForward,
+    kSearchBackward,
+    kReplace,
+    kUndo,
+    kRedo,
 };
 
 struct Binding {
@@ -72,8 +78,16 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('v', Action::kLineInsert),
     ctrl_key('i', Action::kTextSize),
     function_key(machine::scan::kDel, Action::kDeleteCharacter),
+    ctrl_key('f', Action::kSearch),
+    function_key(machine::scan::kF5, Action::kSearchForward),
+    ctrl_key('g', Action::kSearchForward),
+    function_key(machine::scan::kShiftF5, Action::kSearchBackward),
+    ctrl_key('r', Action::kReplace),
+    // Keys the character keys ignore; a front end that tells Ctrl+Shift+Z apart sends Ctrl+Y.
+    ctrl_key('z', Action::kUndo),
+    ctrl_key('y', Action::kRedo),
 });
-static_assert(kKeyTable.size() == 20);
+static_assert(kKeyTable.size() == 27);
 
 constexpr std::uint8_t kSubfunction5BeforeWait = 2;
 constexpr std::uint8_t kSubfunction5AfterWait = 0;
@@ -120,6 +134,8 @@ void MainLoop::run() {
         const machine::Key key = p_.keyboard.bios_read_key();
         // This setting stays for the whole handling of the key, prompts and pre-edit included.
         p_.bios.subfunction5(kSubfunction5AfterWait);
+        // A match found is marked until the next key, whatever that key does.
+        p_.search.end_marking();
         if (dispatch(key) == Outcome::kEnd) return;
     }
 }
@@ -148,6 +164,8 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         p_.typing.handle(key);
         return Outcome::kContinue;
     }
+    // A key of the table between typed characters: what is typed after it is a step of its own.
+    p_.undo_redo.seal();
     switch (binding->action) {
         case Action::kHelp:
             p_.help.show();
@@ -215,6 +233,24 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
         case Action::kDeleteCharacter:
             // At the text's end the end mark is under the cursor, and the deletion refuses it.
             p_.editing.delete_positions(1);
+            break;
+        case Action::kSearch:
+            p_.search.search();
+            break;
+        case Action::kSearchForward:
+            p_.search.repeat_forward();
+            break;
+        case Action::kSearchBackward:
+            p_.search.repeat_backward();
+            break;
+        case Action::kReplace:
+            p_.search.replace();
+            break;
+        case Action::kUndo:
+            p_.undo_redo.undo();
+            break;
+        case Action::kRedo:
+            p_.undo_redo.redo();
             break;
     }
     return Outcome::kContinue;

@@ -1,7 +1,7 @@
 #pragma once
 // The main loop: reads one key at a time, marking each wait to the BIOS extension and lighting
 // the indicators for it, and dispatches it by the key table; owns the save and exit prompts, the
-// two flags' switches and the text size message.
+// two flags' switches and the text size message, and hands undo and redo on.
 
 #include <cstdint>
 #include <string_view>
@@ -11,11 +11,13 @@
 #include "edit/editing.hpp"
 #include "edit/movement.hpp"
 #include "edit/text_file.hpp"
+#include "edit/undo_redo.hpp"
 #include "input/modes.hpp"
 #include "machine/bios_extension.hpp"
 #include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
 #include "shell/help_screen.hpp"
+#include "shell/search_commands.hpp"
 #include "shell/typing.hpp"
 #include "text/text_model.hpp"
 
@@ -34,6 +36,8 @@ struct MainLoopParts {
     shell::Typing& typing;
     HelpScreen& help;
     input::Modes& modes;
+    SearchCommands& search;
+    edit::UndoRedo& undo_redo;
 };
 
 class MainLoop {

@@ -11,7 +11,8 @@
 
 namespace jot::text {
 class TextModel;
-}
+class UndoLog;
+}  // namespace jot::text
 namespace jot::display {
 class Screen;
 }
@@ -22,6 +23,7 @@ namespace jot::shell {
 struct ProgramState {
     const text::TextModel& model;
     const display::Screen& screen;
+    const text::UndoLog& undo_log;
 };
 
 class Program {

@@ -11,6 +11,8 @@ using format::kEnter;
 constexpr std::uint8_t kFirstPrintable = 0x21;
 constexpr std::uint8_t kLastPrintable = 0x7E;
 using format::kBlank;
+constexpr std::array<std::uint8_t, 1> kTabCharacter = {format::kTab};
+constexpr std::array<std::uint8_t, 2> kLineEnd = {format::kCR, format::kLF};
 
 // A character JIS X 0208 has: the only two-byte codes text from outside may put in.
 bool is_assigned(std::uint8_t lead, std::uint8_t trail) {
@@ -31,7 +33,7 @@ void Typing::handle(std::uint8_t c) {
 
 std::optional<machine::Key> Typing::typed(std::uint8_t c) {
     if (c == format::kTab) {
-        editing_.insert("\t");
+        editing_.insert_typed(kTabCharacter, text::Typed::kKey);
     } else if (c == kEnter) {
         editing_.insert("\r\n");
     } else if (c == kBackspace) {
@@ -45,7 +47,7 @@ std::optional<machine::Key> Typing::typed(std::uint8_t c) {
         return preedit_.run(c);
     } else if (!format::is_lead_byte(c)) {
         const std::array<std::uint8_t, 1> one = {c};
-        editing_.insert(one);
+        editing_.insert_typed(one, text::Typed::kKey);
     }
     return std::nullopt;
 }
@@ -55,17 +57,25 @@ std::optional<machine::Key> Typing::typed(std::uint8_t c) {
 // a lead byte without one is dropped.
 std::optional<machine::Key> Typing::insert_text(machine::Key key) {
     const std::uint8_t c = key.ch;
-    if (c == format::kTab || c == kEnter) return typed(c);
+    // Line ends and tabs of a paste join the rest of it: the whole paste is one step to undo.
+    if (c == format::kTab) {
+        editing_.insert_typed(kTabCharacter, text::Typed::kText);
+        return std::nullopt;
+    }
+    if (c == kEnter) {
+        editing_.insert_typed(kLineEnd, text::Typed::kText);
+        return std::nullopt;
+    }
     if (format::is_lead_byte(c)) {
         const machine::Key trail = keyboard_.bios_read_key();
         if (!machine::is_text_key(trail) || !format::is_trail_byte(trail.ch)) return trail;
         // A code JIS X 0208 leaves unassigned is dropped whole.
         if (!is_assigned(c, trail.ch)) return std::nullopt;
         const std::array<std::uint8_t, 2> two = {c, trail.ch};
-        editing_.insert(two);
+        editing_.insert_typed(two, text::Typed::kText);
     } else if ((c >= kBlank && c <= kLastPrintable) || format::is_halfwidth_katakana(c)) {
         const std::array<std::uint8_t, 1> one = {c};
-        editing_.insert(one);
+        editing_.insert_typed(one, text::Typed::kText);
     }
     return std::nullopt;
 }

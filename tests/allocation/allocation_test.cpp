@@ -1,5 +1,6 @@
 // The program allocates nothing after its start-up: every operator new of this executable is
-// counted while the program handles keys, from the first key of a long session to the last,
+// counted while the program handles keys, from the first key of a long session to the last
+// (undo and redo among them, and every step of the undo log undone and redone at the end),
 // and must not happen. The machine's own allocations (its BIOS call log, the host paths of its
 // file services) are told apart by the call stack: an allocation with a function of
 // jot::machine on its stack is the machine's. A separate executable, since it replaces the
@@ -21,6 +22,7 @@
 #include "harness/editing_session.hpp"
 #include "harness/scratch_drive.hpp"
 #include "harness/session_keys.hpp"
+#include "harness/undo_at_end.hpp"
 #include "machine/key.hpp"
 #include "machine/machine.hpp"
 
@@ -196,16 +198,20 @@ TEST(AllocationCount, TellsTheProgramsAllocationsFromTheMachines) {
 TEST(AllocationCount, ALongSessionAllocatesNothingAfterTheStartUp) {
     harness::ScratchDrive drive;
     drive.write(harness::kTextFile, harness::sample_text());
-    // Saves, the help screen, conversions with learning written to the file: everything but F3,
-    // which would end the session early.
+    // Saves, the help screen, conversions with learning written to the file, undo and redo:
+    // everything but F3, which would end the session early. At the end, every step the undo
+    // log kept is undone and redone.
     harness::RandomKeys keys(kSeed, kSessionKeys, {.end_of_editing = false});
     CountingKeys observer;
+    harness::UndoAtEnd undo(keys, &observer);
     program_allocations = 0;
     machine_allocations = 0;
     const harness::SessionEnd end =
-        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
+        harness::run_session(drive, display::Edition::kDisk, undo, &undo);
     EXPECT_TRUE(end.keys_ran_out);
     EXPECT_EQ(keys.keys_left(), 0);
+    EXPECT_EQ(undo.broken(), std::nullopt);
+    EXPECT_GT(undo.undos(), 0);
     EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
                                       << describe(program_stacks[0]) << "\n"
                                       << describe(program_stacks[1]);

@@ -231,6 +231,20 @@ std::string why_skipped(const Needs& needs) {
     return "";
 }
 
+// The user's MEMO.TXT in a sticky directory shared with others, and a file of the user's own
+// elsewhere (~/.bashrc, say) that a planted link could make the save write into.
+void share_memo_beside_a_bashrc(Host& h) {
+    write_file(h.work("shared/MEMO.TXT"), "old\r\n");
+    chmod(h.work("shared").c_str(), 01777);
+    write_file(h.far("BASHRC"), "rc\n");
+}
+
+// Another user's move while the editor holds the text: MEMO.TXT becomes a link to that file.
+void plant_link_to_the_bashrc(Host& h) {
+    fs::remove(h.work("shared/MEMO.TXT"));
+    fs::create_symlink(h.far("BASHRC"), h.work("shared/MEMO.TXT"));
+}
+
 const std::vector<HostCase>& host_cases() {
     static const std::vector<HostCase> cases = {
         // Command-line host paths name the file the host means.
@@ -631,11 +645,7 @@ const std::vector<HostCase>& host_cases() {
         // The name is resolved once, at the open: a link planted later is never written through.
         {"ALinkPlantedInTheFilesPlaceIsNeverWrittenThrough",
          {},
-         [](Host& h) {
-             write_file(h.work("shared/MEMO.TXT"), "old\r\n");
-             chmod(h.work("shared").c_str(), 01777);
-             write_file(h.far("BASHRC"), "rc\n");
-         },
+         share_memo_beside_a_bashrc,
          "{F10}x{F2}yn{F3}",
          {"MEMO.TXT"},
          "shared",
@@ -648,17 +658,10 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
          },
          "check",
-         [](Host& h) {
-             fs::remove(h.work("shared/MEMO.TXT"));
-             fs::create_symlink(h.far("BASHRC"), h.work("shared/MEMO.TXT"));
-         }},
+         plant_link_to_the_bashrc},
         {"SavingOverAPlantedLinkReplacesTheLinkNotItsTarget",
          {},
-         [](Host& h) {
-             write_file(h.work("shared/MEMO.TXT"), "old\r\n");
-             chmod(h.work("shared").c_str(), 01777);
-             write_file(h.far("BASHRC"), "rc\n");
-         },
+         share_memo_beside_a_bashrc,
          "{F10}x{F2}yy{F3}",
          {"MEMO.TXT"},
          "shared",
@@ -670,10 +673,7 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
          },
          "check",
-         [](Host& h) {
-             fs::remove(h.work("shared/MEMO.TXT"));
-             fs::create_symlink(h.far("BASHRC"), h.work("shared/MEMO.TXT"));
-         }},
+         plant_link_to_the_bashrc},
         {"AnotherUsersLinkInASharedStickyDirectoryIsNeitherFollowedNorRemoved",
          {.nobody = true},
          [](Host& h) {
@@ -705,11 +705,7 @@ const std::vector<HostCase>& host_cases() {
          }},
         {"ALinkSwappedInAfterTheCheckIsNotWrittenThrough",
          {},
-         [](Host& h) {
-             write_file(h.work("shared/MEMO.TXT"), "old\r\n");
-             chmod(h.work("shared").c_str(), 01777);
-             write_file(h.far("BASHRC"), "rc\n");
-         },
+         share_memo_beside_a_bashrc,
          "{F10}x{F2}yn{F3}",
          {"MEMO.TXT"},
          "shared",
@@ -722,10 +718,7 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(names_in(h.work("shared")), Names{"MEMO.TXT"});
          },
          "commit",
-         [](Host& h) {
-             fs::remove(h.work("shared/MEMO.TXT"));
-             fs::create_symlink(h.far("BASHRC"), h.work("shared/MEMO.TXT"));
-         }},
+         plant_link_to_the_bashrc},
         {"ALinkRepointedAfterTheOpenIsNotFollowedAgain",
          {},
          [](Host& h) {

@@ -110,6 +110,10 @@ const std::vector<KeyCase> kKeyCases = {
     {"\x1bI", {0x09, 0x17}},                    //
     {"\x1b[105;3u", {0x09, 0x17}},              // Alt+I: kitty
     {"\x1b[99;5u", {0x03, 0x2E}},               // Ctrl+C: kitty
+    {"\x1b[122;5u", {0x1A, 0x2C}},              // Ctrl+Z: kitty
+    {"\x1b[122;6u", {0x19, 0x15}},              // Ctrl+Shift+Z: kitty, the redo key Ctrl+Y
+    {"\x1b[27;6;90~", {0x19, 0x15}},            // Ctrl+Shift+Z: modifyOtherKeys
+    {"\x1b[101;6u", {0x05, 0x12}},              // Ctrl+Shift+E: kitty, as Ctrl+E
     {"\x1b[27;5;118~", {0x16, 0x2F}},           // Ctrl+V: modifyOtherKeys
     {"\x1b[27;2;65~", {0x41, 0x1E}},            // Shift+A: modifyOtherKeys
     {"\x1b[27u", {0x1B, 0x01}},                 // Esc: kitty

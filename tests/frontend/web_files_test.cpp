@@ -103,23 +103,5 @@ TEST(WebFiles, AFileReplacedByTheSameBytesHasANewStamp) {
     EXPECT_FALSE(read_whole(dir.file("NONE.TXT")));
 }
 
-TEST(WebFiles, TheTreeStampListsEveryFileAndChangesWithThem) {
-    test::TempDir dir;
-    dir.write("c/dic/jisyo.dic", "x");
-    dir.write("d/MEMO.TXT", "m");
-    const auto first = tree_stamp(dir.path());
-    ASSERT_EQ(first.size(), 2u);
-    EXPECT_EQ(first[0].path, dir.file("c/dic/jisyo.dic"));
-    EXPECT_EQ(first[1].path, dir.file("d/MEMO.TXT"));
-    EXPECT_EQ(tree_stamp(dir.path()), first);
-    dir.write("d/NEW.TXT", "n");
-    EXPECT_NE(tree_stamp(dir.path()), first);
-    std::remove(dir.file("d/NEW.TXT").c_str());
-    EXPECT_EQ(tree_stamp(dir.path()), first);
-    dir.write("c/dic/jisyo.dic", "yy");
-    EXPECT_NE(tree_stamp(dir.path()), first);
-    EXPECT_TRUE(tree_stamp(dir.file("none")).empty());
-}
-
 }  // namespace
 }  // namespace jot::frontend

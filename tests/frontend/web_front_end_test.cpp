@@ -39,13 +39,18 @@ class ScriptedPage final : public PageLink {
     void wait() override {
         ++waits;
         shows_at_wait.push_back(shows);
+        stored_before_wait.push_back(stores_at_wait_pending);
+        stores_at_wait_pending = false;
         if (next_ == keys_.size() || front_end == nullptr) throw machine::NoMoreKeys();
         front_end->key_down(keys_[next_++]);
     }
     void saved(const std::string& name, std::string_view bytes) override {
         saves.emplace_back(name, std::string(bytes));
     }
-    void store() override { ++stores; }
+    void store() override {
+        ++stores;
+        stores_at_wait_pending = true;
+    }
     void status(std::string_view text) override { statuses.emplace_back(text); }
 
     WebFrontEnd* front_end = nullptr;
@@ -57,6 +62,9 @@ class ScriptedPage final : public PageLink {
     std::vector<int> shows_at_wait;
     std::vector<std::pair<std::string, std::string>> saves;
     int stores = 0;
+    // Whether the page was asked to store what was written before each wait.
+    std::vector<bool> stored_before_wait;
+    bool stores_at_wait_pending = false;
     std::vector<std::string> statuses;
 
   private:
@@ -122,8 +130,7 @@ TEST(WebFrontEnd, EachWaitShowsTheScreenFirstAndKeysComeInOrder) {
     const machine::Indicators indicators;
     ScriptedPage page(
         {key("x", "KeyX"), key("F1", "F1"), key("Shift", "ShiftLeft"), key("Enter", "Enter")});
-    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt",
-                          dir.path());
+    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt");
     page.front_end = &front_end;
     EXPECT_EQ(front_end.wait_key(), (Key{'x', 0x2D}));
     EXPECT_EQ(front_end.wait_key(), (Key{0, 0x3B}));
@@ -143,14 +150,32 @@ TEST(WebFrontEnd, KeysTypedAheadWaitInTheBufferForAPoll) {
     VideoMemory video;
     const machine::Indicators indicators;
     ScriptedPage page({});
-    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt",
-                          dir.path());
-    EXPECT_TRUE(front_end.key_down(key("a", "KeyA")));
-    EXPECT_TRUE(front_end.key_down(key("b", "KeyB")));
-    EXPECT_FALSE(front_end.key_down(key("Shift", "ShiftLeft")));
+    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt");
+    EXPECT_EQ(front_end.key_down(key("a", "KeyA")), KeyDownOutcome::kKept);
+    EXPECT_EQ(front_end.key_down(key("b", "KeyB")), KeyDownOutcome::kKept);
+    EXPECT_EQ(front_end.key_down(key("Shift", "ShiftLeft")), KeyDownOutcome::kLeft);
     EXPECT_EQ(front_end.poll_key(), (Key{'a', 0x1E}));
     EXPECT_EQ(front_end.wait_key(), (Key{'b', 0x30}));
     EXPECT_EQ(page.waits, 0);
+}
+
+// Ctrl+V is the browser's paste: it types nothing itself, so that a paste of the clipboard's
+// text is not also a line insert; given again as declined (the clipboard had no text), it is
+// the editor's Ctrl+V.
+TEST(WebFrontEnd, CtrlVLeavesThePasteToTheBrowserUnlessItBringsNoText) {
+    test::TempDir dir;
+    VideoMemory video;
+    const machine::Indicators indicators;
+    ScriptedPage page({});
+    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt");
+    DomKeyDown paste = key("v", "KeyV");
+    paste.ctrl = true;
+    EXPECT_EQ(front_end.key_down(paste), KeyDownOutcome::kPasted);
+    EXPECT_EQ(front_end.poll_key(), std::nullopt);
+    paste.paste_declined = true;
+    EXPECT_EQ(front_end.key_down(paste), KeyDownOutcome::kKept);
+    EXPECT_EQ(front_end.poll_key(), (Key{0x16, 0x2F}));
+    EXPECT_EQ(front_end.poll_key(), std::nullopt);
 }
 
 TEST(WebFrontEnd, AnotherTextToOpenEndsTheEditorAsF3AfterTheKeysTypedBefore) {
@@ -158,8 +183,7 @@ TEST(WebFrontEnd, AnotherTextToOpenEndsTheEditorAsF3AfterTheKeysTypedBefore) {
     VideoMemory video;
     const machine::Indicators indicators;
     ScriptedPage page({key("n", "KeyN")});
-    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt",
-                          dir.path());
+    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt");
     page.front_end = &front_end;
     front_end.key_down(key("y", "KeyY"));
     front_end.request_end();
@@ -188,7 +212,7 @@ TEST(WebFrontEnd, ASaveReachesTheUserAndLearningIsStored) {
         keys.push_back(k);
     ScriptedPage page(keys);
     WebFrontEnd front_end(machine->video(), machine->indicators(), page, {},
-                          dir.file("jot/d/MEMO.TXT"), "memo.txt", dir.path());
+                          dir.file("jot/d/MEMO.TXT"), "memo.txt");
     page.front_end = &front_end;
     machine->keyboard().attach(&front_end);
     shell::Program program(*machine, display::Edition::kDisk);
@@ -203,7 +227,11 @@ TEST(WebFrontEnd, ASaveReachesTheUserAndLearningIsStored) {
     EXPECT_EQ(page.saves[0].second, test::sjis("漢字メモ\r\n"));
     EXPECT_EQ(dir.read("jot/d/MEMO.TXT"), page.saves[0].second);
     EXPECT_NE(dir.read("jot/c/dic/jisyo.dic"), dictionary_before);
-    EXPECT_GE(page.stores, 1);
+    // Before every key wait the page is asked to store what the program wrote: the
+    // dictionary's learned line among it, which keeps the file's size.
+    EXPECT_EQ(dir.read("jot/c/dic/jisyo.dic").size(), dictionary_before.size());
+    EXPECT_EQ(page.stored_before_wait, std::vector<bool>(page.stored_before_wait.size(), true));
+    EXPECT_EQ(page.stored_before_wait.size(), keys.size());
     // Beside the canvas: the modes from the first wait on, the modified text once the
     // candidate went in, and unmodified again after the save.
     EXPECT_EQ(page.statuses,
@@ -218,8 +246,7 @@ TEST(WebFrontEnd, TextFromThePageIsTypedAsTextAndWhatIsLeftOutIsNoted) {
     VideoMemory video;
     machine::Indicators indicators;
     ScriptedPage page({key("x", "KeyX")});
-    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt",
-                          dir.path());
+    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt");
     page.front_end = &front_end;
     indicators.set(machine::Indicator::kKanaMode, false);
     EXPECT_EQ(front_end.text_input("\xE6\x97\xA5"

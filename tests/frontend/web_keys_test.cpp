@@ -72,9 +72,12 @@ TEST(WebKeys, TabShiftTabAndCtrlIStayApart) {
 TEST(WebKeys, CtrlLettersGiveControlCodesAndOtherCtrlKeysNothing) {
     DomKeyDown ctrl_shift_e = ctrl("E", "KeyE");
     ctrl_shift_e.shift = true;
+    DomKeyDown ctrl_shift_z = ctrl("Z", "KeyZ");
+    ctrl_shift_z.shift = true;
     check({
         {"Ctrl+T", ctrl("t", "KeyT"), {{0x14, 0x14}}, true},
         {"Ctrl+Shift+E", ctrl_shift_e, {{0x05, 0x12}}, true},
+        {"Ctrl+Shift+Z is the redo key, Ctrl+Y", ctrl_shift_z, {{0x19, 0x15}}, true},
         {"Ctrl+V on AZERTY", ctrl("v", "KeyV"), {{0x16, 0x2F}}, true},
         {"Ctrl+A on AZERTY: the letter decides", ctrl("a", "KeyQ"), {{0x01, 0x1E}}, true},
         {"Ctrl with a Cyrillic letter", ctrl("\xD0\xB5", "KeyT"), {{0x14, 0x14}}, true},
@@ -84,6 +87,42 @@ TEST(WebKeys, CtrlLettersGiveControlCodesAndOtherCtrlKeysNothing) {
          true},
         {"Ctrl alone", ctrl("Control", "ControlLeft"), {}, true},
     });
+}
+
+// Ctrl+V (by the layout's letter, or the key's place on a layout without Latin letters) is the
+// browser's paste; the key given again as declined, and every other key, is not.
+TEST(WebKeys, CtrlVIsTheBrowsersPaste) {
+    DomKeyDown ctrl_shift_v = ctrl("V", "KeyV");
+    ctrl_shift_v.shift = true;
+    DomKeyDown altgr_v = ctrl("v", "KeyV");
+    altgr_v.alt = true;
+    DomKeyDown meta_v = ctrl("v", "KeyV");
+    meta_v.meta = true;
+    DomKeyDown declined = ctrl("v", "KeyV");
+    declined.paste_declined = true;
+    DomKeyDown composing = ctrl("v", "KeyV");
+    composing.composing = true;
+    const struct {
+        const char* what;
+        DomKeyDown event;
+        bool pastes;
+    } cases[] = {
+        {"Ctrl+V", ctrl("v", "KeyV"), true},
+        {"Ctrl+Shift+V", ctrl_shift_v, true},
+        {"Ctrl+V on a Cyrillic layout", ctrl("\xD0\xBC", "KeyV"), true},
+        {"Ctrl+C", ctrl("c", "KeyC"), false},
+        {"v", down("v", "KeyV"), false},
+        {"AltGr+V", altgr_v, false},
+        {"Meta+V", meta_v, false},
+        {"the paste brought no text", declined, false},
+        {"in a composition", composing, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(browser_pastes(c.event), c.pastes);
+    }
+    // Declined, it is the editor's Ctrl+V.
+    EXPECT_EQ(keys_for_key_down(declined), (std::vector<Key>{{0x16, 0x2F}}));
 }
 
 TEST(WebKeys, PrintableKeysTakeTheLayoutsCharacterAndThePositionsScanCode) {

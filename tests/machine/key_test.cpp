@@ -82,7 +82,7 @@ TEST(KeyTable, NamesAreUniqueAndAllFound) {
         EXPECT_EQ(key_by_name(k.name), k.key) << k.name;
         EXPECT_NE(k.key.scan, 0) << k.name;
     }
-    EXPECT_EQ(names.size(), 52u);
+    EXPECT_EQ(names.size(), 53u);
 }
 
 TEST(KeyTable, LetterScanCodesOfTheUsLayout) {

@@ -1,6 +1,8 @@
 // A million random keys through one run of the program, the invariants checked at the first
-// wait after every thousand keys and at the end. The key count can be lowered with
-// JOT_SOAK_KEYS where the build is slower (the sanitizer build sets it).
+// wait after every thousand keys and at the end, and then every step the undo log kept undone
+// and redone. The key count can be lowered with JOT_SOAK_KEYS where the build is slower (the
+// sanitizer build sets it). Shorter sessions, whose every step the log keeps, undo back to the
+// opened text.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "harness/editing_session.hpp"
 #include "harness/scratch_drive.hpp"
 #include "harness/session_keys.hpp"
+#include "harness/undo_at_end.hpp"
 
 namespace jot {
 namespace {
@@ -30,12 +33,35 @@ TEST(Soak, RandomKeysKeepEveryInvariantThroughOneRun) {
     harness::RandomKeys random(kSeed, keys, {.end_of_editing = false});
     harness::CheckingObserver checks(harness::CheckingObserver::OnViolation::kRecord,
                                      kKeysBetweenChecks);
+    harness::UndoAtEnd undo(random, &checks);
     const harness::SessionEnd end =
-        harness::run_session(drive, display::Edition::kRam, random, &checks);
+        harness::run_session(drive, display::Edition::kRam, undo, &undo);
     EXPECT_TRUE(end.keys_ran_out) << "the run ended before the keys did";
     EXPECT_EQ(random.keys_left(), 0);
     EXPECT_EQ(checks.violation(), std::nullopt);
     EXPECT_GE(checks.checks(), keys / kKeysBetweenChecks);
+    EXPECT_EQ(undo.broken(), std::nullopt);
+    EXPECT_GT(undo.undos(), 0);
+}
+
+TEST(Soak, UndoingEveryStepGivesBackTheOpenedTextAndRedoingThemTheEditedOne) {
+    constexpr long kSessionKeys = 5000;
+    constexpr std::uint32_t kSessions = 40;
+    harness::ScratchDrive drive;
+    for (std::uint32_t seed = 1; seed <= kSessions; ++seed) {
+        SCOPED_TRACE(seed);
+        drive.reset();
+        drive.write(harness::kTextFile, harness::sample_text());
+        harness::RandomKeys random(seed, kSessionKeys, {.end_of_editing = false});
+        harness::CheckingObserver checks(harness::CheckingObserver::OnViolation::kRecord);
+        harness::UndoAtEnd undo(random, &checks);
+        harness::run_session(
+            drive, seed % 2 == 0 ? display::Edition::kRam : display::Edition::kDisk, undo, &undo);
+        ASSERT_FALSE(undo.dropped_older()) << "a log too small for the session proves nothing";
+        EXPECT_EQ(undo.broken(), std::nullopt);
+        EXPECT_EQ(checks.violation(), std::nullopt);
+        EXPECT_GT(undo.undos(), 0);
+    }
 }
 
 }  // namespace

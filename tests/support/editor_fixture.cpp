@@ -16,12 +16,15 @@ namespace {
 constexpr std::string_view kFontFile = "font/font.14";
 constexpr std::string_view kFontPath = "c:\\font\\font.14";
 constexpr char kDrive = 'C';
+constexpr std::string_view kTextFile = "MEMO.TXT";
+constexpr std::string_view kTextPath = "C:\\MEMO.TXT";
 
 }  // namespace
 
 Editor::Editor(const TempDir& drive, const machine::MachineSettings& settings)
     : shared::OwnMachine{machine::Machine(settings)},
-      EditorParts(own_machine, display::Edition::kDisk, {}) {
+      EditorParts(own_machine, display::Edition::kDisk, {}),
+      drive_(drive) {
     if (!drive.exists(kFontFile)) {
         const auto& bytes = distinct_font14();
         drive.write(kFontFile,
@@ -39,6 +42,7 @@ StepResult Editor::start() {
     model.reset_row_count();
     model.attach_buffer(machine.arena().allocate(text::kTextBufferSize));
     EXPECT_TRUE(model.has_buffer());
+    undo_log.attach(machine.arena().allocate(text::kUndoLogSize));
     machine.graphics().select_video_mode(machine::Graphics::kHighResolutionMode);
     model.empty_text();
     model.set_cursor(0, 0);
@@ -66,6 +70,29 @@ void Editor::type(std::string_view script) {
         preedit_open_ = handling;
     }
     machine.keyboard().attach(nullptr);
+}
+
+void Editor::run(std::string_view script) {
+    auto parsed = machine::parse_key_script(script);
+    if (const auto* error = std::get_if<machine::ScriptError>(&parsed)) {
+        ADD_FAILURE() << "key script fault at " << error->position << ": " << error->message;
+        return;
+    }
+    frontend::ScriptKeys keys(std::move(std::get<std::vector<machine::ScriptKey>>(parsed)));
+    machine.keyboard().attach(&keys);
+    try {
+        main_loop.run();
+    } catch (const machine::NoMoreKeys&) {
+    }
+    machine.keyboard().attach(nullptr);
+}
+
+void Editor::open(std::string_view bytes) {
+    drive_.write(kTextFile, bytes);
+    EXPECT_TRUE(file.set_names(kTextPath, kTextFile));
+    EXPECT_FALSE(file.load().has_value());
+    undo_log.clear();
+    modes = {};
 }
 
 std::string Editor::text() const {

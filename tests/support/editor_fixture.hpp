@@ -4,6 +4,7 @@
 // keys typed from a key script. type() hands each key to the character-key handling, as the
 // main loop does with every key its table does not name, so that the pre-edit line and the
 // conversion read their own keys from the script; the main loop's own keys are not taken.
+// run() gives the keys to the main loop itself, its own keys and all.
 
 #include <cstdint>
 #include <string>
@@ -33,6 +34,13 @@ class Editor : private shared::OwnMachine, public shell::EditorParts {
     // Types the keys of a key script (machine::parse_key_script) until it runs out. A pre-edit
     // still open then is abandoned as it stands: the next call starts with the main loop.
     void type(std::string_view script);
+    // Runs the main loop on the keys of a key script until they run out: the main loop's own
+    // keys are taken too.
+    void run(std::string_view script);
+    // Writes C:\MEMO.TXT and opens it, as the program opens the file it is given: nothing to
+    // undo, kana mode.
+    void open(std::string_view bytes);
+
     // Whether the script ran out while the pre-edit line (or its candidate choice) was still
     // waiting for a key.
     bool preedit_open() const { return preedit_open_; }
@@ -43,6 +51,7 @@ class Editor : private shared::OwnMachine, public shell::EditorParts {
     std::string message_line();
 
   private:
+    const TempDir& drive_;
     shared::DiscardConsole discard_;
     bool preedit_open_ = false;
 };

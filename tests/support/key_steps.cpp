@@ -156,9 +156,32 @@ std::vector<KeyCase> make_key_cases() {
          {key("{C-e}", "ctrl+e", "C-e"), key("{Up}", "Up", "Up"), key("{Up}", "Up", "Up"),
           key("{C-d}", "ctrl+d", "C-d"), key("{C-v}", "ctrl+v", "C-v"),
           key("{C-v}", "ctrl+v", "C-v")}},
+        // Undo and redo, of a deleted row and of typed letters; Ctrl+Shift+Z is the window's
+        // redo too (a plain terminal cannot tell it from Ctrl+Z).
+        {"Ctrl+Z undoes", then(then({key("{C-d}", "ctrl+d", "C-d"), f10}, typed("ab")),
+                               {key("{C-z}", "ctrl+z", "C-z"), key("{C-z}", "ctrl+z", "C-z")})},
+        {"Ctrl+Y redoes", then(then({f10}, typed("ab")),
+                               {key("{C-z}", "ctrl+z", "C-z"), key("{C-y}", "ctrl+y", "C-y")})},
+        {"Ctrl+Shift+Z redoes", then(then({f10}, typed("ab")), {key("{C-z}", "ctrl+z", "C-z"),
+                                                                key("{C-y}", "ctrl+shift+z", "")})},
         // A plain terminal sends Ctrl+I as Tab: Alt+I stands in for it.
         {"Ctrl+I shows the size",
          {key("{C-i}", "ctrl+i", "M-i"), key("{Esc}", "Escape", "Escape")}},
+        // Search and replace: the match found is marked until the next key, the view follows
+        // one further down, and the replace asks at each match.
+        {"Ctrl+F finds, the view follows",
+         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("30 of")), {enter})},
+        {"the marking ends with the next key",
+         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("NOTES")),
+              {enter, key("{Right}", "Right", "Right")})},
+        {"Ctrl+F in kana mode converts in the prompt",
+         then(then({key("{C-f}", "ctrl+f", "C-f")}, typed("kanji")), {space, enter, enter})},
+        {"F5 and Ctrl+G find the next",
+         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("ine 1")),
+              {enter, key("{F5}", "F5", "F5"), key("{C-g}", "ctrl+g", "C-g")})},
+        {"Ctrl+R replaces",
+         then(then(then({f10, key("{C-r}", "ctrl+r", "C-r")}, typed("the")), {enter}),
+              then(typed("a"), then({enter}, typed("yna"))))},
     };
     // The other Ctrl letters, each in the main loop (where a few are the character keys they
     // stand for) and then as the end of a candidate choice. A terminal sends Ctrl+H, J and M as
@@ -169,7 +192,11 @@ std::vector<KeyCase> make_key_cases() {
         const bool terminal = std::string_view("hjm").find(letter) == std::string_view::npos;
         const KeyStep ctrl = key("{C-" + l + "}", "ctrl+" + l, terminal ? "C-" + l : "");
         KeyCase c = ends_choice("Ctrl+" + l, ctrl);
-        c.steps = then({key("{Right}", "Right", "Right"), ctrl}, c.steps);
+        // Search and replace have cases of their own above: these only end a choice.
+        const bool searches = std::string_view("fgr").find(letter) != std::string_view::npos;
+        std::vector<KeyStep> first = {key("{Right}", "Right", "Right")};
+        if (!searches) first.push_back(ctrl);
+        c.steps = then(first, c.steps);
         cases.push_back(std::move(c));
     }
     return cases;
@@ -200,6 +227,8 @@ std::vector<Chunk> session_chunks() {
         {1, {key("{C-c}", "ctrl+c", "C-c")}},
         {2, {key("{C-d}", "ctrl+d", "C-d")}},
         {2, {key("{C-v}", "ctrl+v", "C-v")}},
+        {2, {key("{C-z}", "ctrl+z", "C-z")}},
+        {1, {key("{C-y}", "ctrl+y", "C-y")}},
         {3, {key("{Left}", "Left", "Left")}},
         {3, {key("{Right}", "Right", "Right")}},
         {3, {key("{Up}", "Up", "Up")}},
@@ -215,6 +244,15 @@ std::vector<Chunk> session_chunks() {
         {1, {key("{F10}", "F10", "F10")}},
         {1, {key("{Esc}", "Escape", "Escape")}},
         {1, {key("{Tab}", "Tab", "Tab")}},
+        // A search for "in": the letters in the prompt's pre-edit, Enter for the kana.
+        {1,
+         [&] {
+             std::vector<KeyStep> steps = {key("{C-f}", "ctrl+f", "C-f")};
+             for (KeyStep& k : typed("in"))
+                 steps.push_back(std::move(k));
+             return with(steps, key("{Enter}", "Return", "Enter"));
+         }()},
+        {1, {key("{F5}", "F5", "F5")}},
     };
 }
 

@@ -42,8 +42,8 @@ std::vector<std::string> fixture_dictionary();
 const std::vector<KeyCase>& key_cases();
 
 // A session of editing keys, the same for the same seed on every machine: typing in both modes,
-// conversions, Enter, Backspace, Delete, the line commands, the movement and page keys, the help
-// screen. Never F2 or F3: the session ends where the test chooses.
+// conversions, Enter, Backspace, Delete, the line commands, undo and redo, the movement and page
+// keys, the help screen. Never F2 or F3: the session ends where the test chooses.
 std::vector<KeyStep> random_session(std::uint32_t seed, std::size_t keys);
 
 // The script of the steps, one after the other.

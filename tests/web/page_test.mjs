@@ -1,9 +1,11 @@
 // jot in a real browser: Debian's chromium, headless, driven through the DevTools protocol.
 // The page is loaded as a user would load it; romaji are typed and converted, a candidate
 // chosen, the text saved (the download must be the Shift-JIS text), the page reloaded (the
-// learned order and the text must have survived), the editor ended and started again. After
+// learned order and the text must have survived), the editor ended and started again. Then, in
+// a browser context of its own: an input method's commit and composition, a paste through the
+// clipboard, and learning kept across a reload right after it and across a closed tab. After
 // each step the canvas, read back as a bitmap, must be pixel for pixel the headless front end's
-// screen for the same keys.
+// screen for the same keys (text from outside as a key script's UTF-8 characters).
 //
 //   node page_test.mjs   with JOT_CHROMIUM, JOT_NATIVE (the native jot), JOT_DATA (its data
 //                        directory), JOT_SITE (build-web/site) and JOT_SAMPLE (the page's
@@ -490,6 +492,170 @@ async function main() {
 
   assert.equal(downloads.pending(), 0, 'a download came that no save asked for');
   assert.deepEqual(problems, [], 'the page raised errors');
+
+  await textFromOutsideAndStoring(browser, url);
+}
+
+// A tab of its own browser context (storage of its own, empty at first) in which every file
+// time falls in the same millisecond, that of the test's start: what the page stores can then
+// follow only from what was written, as it must when a change comes within a second (or a
+// millisecond) of the one stored before.
+const frozenAt = Date.now();
+async function openTab(context, url, problems) {
+  const tab = await context.newPage();
+  await tab.setViewport({ width: 1800, height: 1000, deviceScaleFactor: 1 });
+  tab.on('pageerror', (error) => problems.push(error.message));
+  await tab.evaluateOnNewDocument((at) => {
+    Date.now = () => at;
+  }, frozenAt);
+  await tab.goto(url);
+  await loaded(tab);
+  return tab;
+}
+
+async function keysTogether(tab, modifier, key) {
+  await tab.keyboard.down(modifier);
+  await tab.keyboard.press(key);
+  await tab.keyboard.up(modifier);
+  await idle(tab);
+}
+
+// Where the headless editor's cursor bar stands after keys, on the page's canvas: client
+// pixels of its top left (the text area starts 8 pixels in and 4 down; tall lines are two).
+async function cursorOnCanvas(tab, from, keys) {
+  const rows = replay(from, keys, undefined, ['--screen-text=-']).rows;
+  const line = rows.find((row) => row.startsWith('cursor x='));
+  const [, x, y] = line.match(/cursor x=(\d+) y=(\d+)/).map(Number);
+  return tab.evaluate((cx, cy) => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { left: r.left + cx * (r.width / 640), top: r.top + cy * (r.height / 200) };
+  }, 8 + x, 4 + y);
+}
+
+async function textFromOutsideAndStoring(browser, url) {
+  const context = await browser.createBrowserContext();
+  cleanups.unshift(() => context.close());
+  const problems = [];
+  let tab = await openTab(context, url, problems);
+  let cdp = await tab.createCDPSession();
+  const inputState = () => tab.evaluate(() => {
+    const input = document.getElementById('input');
+    const r = input.getBoundingClientRect();
+    return { focused: document.activeElement === input, value: input.value,
+             composing: input.classList.contains('composing'), left: r.left, top: r.top,
+             visible: getComputedStyle(input).opacity !== '0' };
+  });
+  assert.equal((await inputState()).focused, true, 'the keys do not go to the textarea');
+
+  step("an input method's commit (Input.insertText) goes in as text, in kana mode too");
+  await cdp.send('Input.insertText', { text: '日本語テスト' });
+  await idle(tab);
+  let keys = '日本語テスト';
+  assertSameScreen(await canvasPixels(tab), replay(null, keys).screen, 'the inserted text');
+  assert.equal((await inputState()).value, '', 'the text stayed in the textarea');
+
+  step('a composition shows at the cursor while it is composed, and goes in once committed');
+  await cdp.send('Input.imeSetComposition', { text: 'にほんご', selectionStart: 4, selectionEnd: 4 });
+  await idle(tab);
+  const composing = await inputState();
+  assert.equal(composing.composing, true, 'no composition is shown');
+  assert.equal(composing.visible, true, 'the composition is not visible');
+  assert.equal(composing.value, 'にほんご');
+  const cursor = await cursorOnCanvas(tab, null, keys);
+  assert.ok(Math.abs(composing.left - cursor.left) < 1 && Math.abs(composing.top - cursor.top) < 1,
+            `the composition shows at (${composing.left}, ${composing.top}), not at the cursor ` +
+            `(${cursor.left}, ${cursor.top})`);
+  // Nothing of it is the editor's before the commit.
+  assertSameScreen(await canvasPixels(tab), replay(null, keys).screen, 'while composing');
+  await cdp.send('Input.insertText', { text: '日本語' });
+  await idle(tab);
+  keys += '日本語';
+  assertSameScreen(await canvasPixels(tab), replay(null, keys).screen, 'the committed composition');
+  const committed = await inputState();
+  assert.equal(committed.composing, false, 'the composition is still shown');
+  assert.equal(committed.value, '');
+  // Keys typed after it are keys again, each typed once.
+  await type(tab, ['F10', 'a', 'b', 'F10']);
+  keys += '{F10}ab{F10}';
+  assertSameScreen(await canvasPixels(tab), replay(null, keys).screen, 'keys after the commit');
+
+  step("Ctrl+V pastes the clipboard's text; with nothing to paste it is the editor's line insert");
+  await context.overridePermissions(new URL(url).origin,
+                                    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await tab.evaluate(() => navigator.clipboard.writeText('貼り付け\n'));
+  await keysTogether(tab, 'Control', 'KeyV');
+  keys += '貼り付け{0x0D:0x00}';
+  assertSameScreen(await canvasPixels(tab), replay(null, keys).screen, 'the pasted text');
+  await tab.evaluate(() => navigator.clipboard.writeText(''));
+  await keysTogether(tab, 'Control', 'KeyC');
+  await keysTogether(tab, 'Control', 'KeyV');
+  keys += '{C-c}{C-v}';
+  assertSameScreen(await canvasPixels(tab), replay(null, keys).screen, 'the copied row inserted');
+  // A right click puts the textarea under the pointer, so that the menu that opens is the
+  // textarea's, with its Paste; the next key wait puts it back at the cursor.
+  const rect = await tab.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 4 };
+  });
+  // (The press alone, as the menu itself would take the keys that follow.)
+  const under = await tab.evaluate((x, y) => {
+    document.getElementById('screen').dispatchEvent(
+      new MouseEvent('mousedown', { button: 2, clientX: x, clientY: y, bubbles: true }));
+    return document.elementFromPoint(x, y).id;
+  }, rect.x, rect.y);
+  assert.equal(under, 'input', 'the context menu is not the textarea\'s');
+  await type(tab, ['ArrowLeft']);
+  keys += '{Left}';
+  assertSameScreen(await canvasPixels(tab), replay(null, keys).screen, 'after the right click');
+  const back = await cursorOnCanvas(tab, null, keys);
+  const placed = await inputState();
+  assert.ok(Math.abs(placed.left - back.left) < 1 && Math.abs(placed.top - back.top) < 1,
+            `the textarea is at (${placed.left}, ${placed.top}), not back at the cursor ` +
+            `(${back.left}, ${back.top})`);
+
+  step('learning stored at once: a reload right after it offers the learned candidate first');
+  const [, second] = candidates('かんじ');
+  await type(tab, ['k', 'a', 'n', 'j', 'i', 'Space', 'Space', 'Enter']);
+  keys += 'kanji{Space}{Space}{Enter}';
+  const learnedRun = replay(null, keys);
+  assertSameScreen(await canvasPixels(tab), learnedRun.screen, 'the second candidate inserted');
+  // The text is not saved: leaving asks, and the text goes back to the stored one.
+  const leave = (dialog) => dialog.accept();
+  tab.on('dialog', leave);
+  await tab.reload();
+  await loaded(tab);
+  tab.off('dialog', leave);
+  assertSameScreen(await canvasPixels(tab), replay(learnedRun.dir, '').screen, 'reloaded');
+  await type(tab, ['k', 'a', 'n', 'j', 'i', 'Space']);
+  const learned = replay(learnedRun.dir, 'kanji{Space}').screen;
+  assert.ok(!learned.equals(replay(null, 'kanji{Space}').screen), 'nothing was learned');
+  assertSameScreen(await canvasPixels(tab), learned, 'the learned candidate after the reload');
+  assert.ok(second, 'かんじ has a second candidate');
+
+  step('a tab closed while its key waits store nothing keeps what it learned: hiding it stores');
+  await type(tab, ['Enter']);
+  await tab.evaluate(() => {
+    window.jot.holdKeyWaitStores = true;
+  });
+  await type(tab, ['k', 'a', 'm', 'i', 'Space', 'Space', 'Enter']);
+  const kamiRun = replay(learnedRun.dir, 'kanji{Space}{Enter}kami{Space}{Space}{Enter}');
+  assertSameScreen(await canvasPixels(tab), kamiRun.screen, 'the second candidate of かみ');
+  assert.equal(await tab.evaluate(() => Module.jotUnstored()), true,
+               'the hook did not hold the store');
+  // Another tab in front hides this one: the page stores what it holds, and says when done.
+  const front = await context.newPage();
+  await front.bringToFront();
+  await tab.waitForFunction(() => document.visibilityState === 'hidden', { timeout: GUARD_MS });
+  await tab.evaluate(() => Module.jotStored());
+  assert.equal(await tab.evaluate(() => Module.jotUnstored()), false, 'hiding stored nothing');
+  await tab.close();
+  await front.close();
+  tab = await openTab(context, url, problems);
+  await type(tab, ['k', 'a', 'm', 'i', 'Space']);
+  const kami = replay(kamiRun.dir, 'kami{Space}').screen;
+  assert.ok(!kami.equals(replay(learnedRun.dir, 'kami{Space}').screen), 'かみ learned nothing');
+  assertSameScreen(await canvasPixels(tab), kami, 'the word learned in the closed tab');
+  assert.deepEqual(problems, [], 'the pages raised errors');
 }
 
 let failed = false;

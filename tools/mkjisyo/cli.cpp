@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <filesystem>
+#include <locale>
 #include <optional>
+#include <sstream>
 
 #include "mkjisyo/drop_stats.hpp"
 #include "mkjisyo/file_bytes.hpp"
@@ -11,6 +13,7 @@
 #include "mkjisyo/jisyo_compare.hpp"
 #include "mkjisyo/jisyo_merge.hpp"
 #include "mkjisyo/jisyo_writer.hpp"
+#include "mkjisyo/kkc/kkc_model.hpp"
 #include "mkjisyo/skk_reader.hpp"
 
 namespace jot::mkjisyo {
@@ -29,6 +32,14 @@ constexpr std::string_view kUsageBody =
     "before a later one's and shorter lines before longer ones.\n"
     "\n"
     "  -o DIR       where to write the pair\n"
+    "  --frequencies MODELDIR\n"
+    "               rank by how often words are written, from the language model of\n"
+    "               libkkc-data (its sorted3 directory): each line's candidates most written\n"
+    "               first, the unknown ones after in the sources' order; and the later\n"
+    "               SOURCEs' lines that fill a group, the most written word's first\n"
+    "  --first-bonus LOG10\n"
+    "               with --frequencies: count each line's first candidate as 10^LOG10 times\n"
+    "               as often written (default 0)\n"
     "  --check DIR  validate DIR/jisyo.idx and DIR/jisyo.dic; exits 1 with the first fault:\n"
     "               the index, each group and line, and each candidate (empty, control\n"
     "               bytes, broken Shift-JIS, repeated within a key, bytes after the last /)\n"
@@ -49,7 +60,9 @@ std::string usage(std::string_view command) {
     const std::string name(command);
     return "usage: " + name + " [-o DIR] SOURCE...\n       " + name +
            " --check DIR [--against REFDIR]\n       " + name +
-           " --merge USERDIR --into NEWDIR [-o DIR]\n" + std::string(kUsageBody);
+           " --merge USERDIR --into NEWDIR [-o DIR]\n       " + name +
+           " [-o DIR] --frequencies MODELDIR [--first-bonus LOG10] SOURCE...\n" +
+           std::string(kUsageBody);
 }
 
 // Where the report and the faults go; a fault begins with the tool's name.
@@ -66,6 +79,8 @@ struct Options {
     std::optional<std::filesystem::path> against;
     std::optional<std::filesystem::path> merge;
     std::optional<std::filesystem::path> into;
+    std::optional<std::filesystem::path> frequencies;
+    std::optional<double> first_bonus;
     std::vector<std::filesystem::path> sources;
     bool help = false;
 };
@@ -75,6 +90,14 @@ struct Options {
 bool consistent(const Options& options, const Streams& io) {
     if (options.against && !options.check) {
         io.fault() << "--against goes with --check DIR\n";
+        return false;
+    }
+    if ((options.frequencies || options.first_bonus) && options.sources.empty()) {
+        io.fault() << "--frequencies and --first-bonus go with SOURCE files\n";
+        return false;
+    }
+    if (options.first_bonus && !options.frequencies) {
+        io.fault() << "--first-bonus goes with --frequencies MODELDIR\n";
         return false;
     }
     if (options.merge.has_value() != options.into.has_value()) {
@@ -90,15 +113,26 @@ bool consistent(const Options& options, const Streams& io) {
     return true;
 }
 
+// A decimal number such as 0.5 or -1, whole; nothing otherwise.
+std::optional<double> parse_number(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double value = 0;
+    if (!(in >> value) || !in.eof()) return std::nullopt;
+    return value;
+}
+
 // nullopt after writing what is wrong to the faults.
 std::optional<Options> parse(const std::vector<std::string>& args, const Streams& io) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool takes_value = arg == "-o" || arg == "--check" || arg == "--against" ||
-                                 arg == "--merge" || arg == "--into";
+                                 arg == "--merge" || arg == "--into" || arg == "--frequencies" ||
+                                 arg == "--first-bonus";
         if (takes_value && i + 1 >= args.size()) {
-            io.fault() << arg << " needs a directory\n";
+            io.fault() << arg
+                       << (arg == "--first-bonus" ? " needs a number\n" : " needs a directory\n");
             return std::nullopt;
         }
         if (arg == "--help" || arg == "-h") {
@@ -113,6 +147,14 @@ std::optional<Options> parse(const std::vector<std::string>& args, const Streams
             options.merge = args[++i];
         } else if (arg == "--into") {
             options.into = args[++i];
+        } else if (arg == "--frequencies") {
+            options.frequencies = args[++i];
+        } else if (arg == "--first-bonus") {
+            options.first_bonus = parse_number(args[++i]);
+            if (!options.first_bonus) {
+                io.fault() << "--first-bonus needs a number, not " << args[i] << '\n';
+                return std::nullopt;
+            }
         } else if (arg.size() > 1 && arg.front() == '-') {
             io.fault() << "unknown option " << arg << '\n';
             return std::nullopt;
@@ -174,7 +216,14 @@ int build(const Options& options, const Streams& io) {
         io.out << path.string() << ": " << sources.back().size() << " entries ("
                << (encoding == Encoding::kUtf8 ? "UTF-8" : "EUC-JP") << ")\n";
     }
-    const JisyoFiles files = lay_out(fill_groups(std::move(sources), drops));
+    Ranking ranking;
+    std::optional<WordFrequencies> frequencies;
+    if (options.frequencies) {
+        frequencies = read_kkc_model(*options.frequencies);
+        io.out << options.frequencies->string() << ": " << frequencies->size() << " words\n";
+        ranking = {&*frequencies, options.first_bonus.value_or(0.0)};
+    }
+    const JisyoFiles files = lay_out(fill_groups(std::move(sources), drops, ranking));
     // Never leave a pair behind that the editor could not search.
     if (write_checked(options.output, files, check_jisyo(files.idx, files.dic), io) != kDone)
         return kFailed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,17 +18,39 @@ struct Claim {
     std::size_t source;
     std::size_t size;
     const SkkEntry* entry;
+    std::optional<double> best;  // the most written candidate's frequency, if any is known
 };
 
+// Claims go in by tier: the first source's lines; then the later sources' lines with a
+// frequency, the most written first; then their other lines.
+int tier(const Claim& c) {
+    if (c.source == 0) return 0;
+    return c.best ? 1 : 2;
+}
+
 bool claims_before(const Claim& a, const Claim& b) {
+    if (tier(a) != tier(b)) return tier(a) < tier(b);
+    if (tier(a) == 1 && *a.best != *b.best) return *a.best > *b.best;
     return std::tie(a.source, a.size, a.entry->key) < std::tie(b.source, b.size, b.entry->key);
+}
+
+// The line with its candidates ranked, of the same length.
+std::string ranked_text(const MergedLine& line, const Ranking& ranking) {
+    if (!ranking.frequencies) return line.text();
+    std::vector<std::string> candidates = line.candidates();
+    rank_candidates(line.key(), candidates, *ranking.frequencies, ranking.first_bonus);
+    MergedLine ranked(line.key());
+    for (std::string& c : candidates) {
+        ranked.add(std::move(c));
+    }
+    return ranked.text();
 }
 
 // Fills one group from its claims; the first claim for a key adds the key's line whole or
 // not at all, later claims add what candidates fit.
 class GroupFiller {
   public:
-    explicit GroupFiller(DropStats& drops) : drops_(drops) {}
+    GroupFiller(DropStats& drops, const Ranking& ranking) : drops_(drops), ranking_(ranking) {}
     void claim(const SkkEntry& entry);
     Group finish(std::uint16_t code);
 
@@ -36,6 +59,7 @@ class GroupFiller {
     void extend_line(MergedLine& line, const SkkEntry& entry);
 
     DropStats& drops_;
+    const Ranking& ranking_;
     std::vector<MergedLine> lines_;
     std::unordered_map<std::string, std::size_t> kept_;
     std::unordered_set<std::string> refused_;
@@ -97,7 +121,7 @@ Group GroupFiller::finish(std::uint16_t code) {
     Group group{code, {}, bytes_};
     group.lines.reserve(lines_.size());
     for (const MergedLine& line : lines_) {
-        group.lines.push_back(line.text());
+        group.lines.push_back(ranked_text(line, ranking_));
     }
     std::sort(group.lines.begin(), group.lines.end(), lines_before);
     return group;
@@ -124,7 +148,8 @@ std::uint16_t first_char_code(std::string_view key) {
                                       static_cast<unsigned char>(key[1]));
 }
 
-std::vector<Group> fill_groups(std::vector<std::vector<SkkEntry>> sources, DropStats& drops) {
+std::vector<Group> fill_groups(std::vector<std::vector<SkkEntry>> sources, DropStats& drops,
+                               const Ranking& ranking) {
     std::map<std::uint16_t, std::vector<Claim>> claims;
     for (std::size_t s = 0; s < sources.size(); ++s) {
         sources[s] = merge_keys(std::move(sources[s]), drops);
@@ -133,14 +158,18 @@ std::vector<Group> fill_groups(std::vector<std::vector<SkkEntry>> sources, DropS
                 drops.add(entry.candidates.empty() ? Drop::kKeyNoCandidate : Drop::kKeyNotTwoByte);
                 continue;
             }
+            const std::optional<double> best =
+                ranking.frequencies && s > 0
+                    ? best_frequency(entry.key, entry.candidates, *ranking.frequencies)
+                    : std::nullopt;
             claims[first_char_code(entry.key)].push_back(
-                {s, line_size(entry.key, entry.candidates), &entry});
+                {s, line_size(entry.key, entry.candidates), &entry, best});
         }
     }
     std::vector<Group> groups;
     for (auto& [code, group_claims] : claims) {
         std::sort(group_claims.begin(), group_claims.end(), claims_before);
-        GroupFiller filler(drops);
+        GroupFiller filler(drops, ranking);
         for (const Claim& c : group_claims) {
             filler.claim(*c.entry);
         }

@@ -192,6 +192,10 @@ std::optional<Key> ctrl_key(char letter) {
     return machine::key_by_name(std::string_view(name.data(), name.size()));
 }
 
+std::optional<Key> ctrl_shift_key(char letter) {
+    return ctrl_key(letter == 'z' ? 'y' : letter);
+}
+
 std::vector<Key> keys_for_text(std::string_view utf8, std::uint8_t first_scan) {
     std::vector<Key> keys;
     std::size_t i = 0;

@@ -54,6 +54,9 @@ std::optional<machine::Key> keypad_key_of_usage(std::uint16_t usage);
 
 // Ctrl with a letter a..z: its control code with the letter's scan code.
 std::optional<machine::Key> ctrl_key(char letter);
+// The same with Shift held, which the BIOS does not tell apart, but for Ctrl+Shift+Z: other
+// editors' redo, which a front end that sees Shift gives as the editor's redo key, Ctrl+Y.
+std::optional<machine::Key> ctrl_shift_key(char letter);
 
 // A host text input as one-byte characters: printable ASCII and half-width katakana
 // (U+FF61-U+FF9F as A1h-DFh). Nothing when any part of the text is something else (other UTF-8

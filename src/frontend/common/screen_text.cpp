@@ -651,6 +651,24 @@ void ScreenDecoder::decode(const VideoMemory& video, ScreenText& out) const {
     }
 }
 
+namespace {
+
+// A match the editor marks is drawn inverted, and its cells set every pixel of lines 14 and 15,
+// which a glyph never reaches: such a cell reads as the character it marks.
+void uninvert_marked_cells(RowImage& row) {
+    const auto& probe = row.lines[kBarProbe];
+    const auto& below = row.lines[kBarProbe + 1];
+    for (int column = 0; column < kColumns; ++column) {
+        const auto at = static_cast<std::size_t>(column);
+        if ((probe[at] & below[at] & kGlyphBits) != kGlyphBits) continue;
+        for (int line = 0; line < kRowHeight; ++line)
+            pixel_byte(row, line, column) =
+                static_cast<std::uint8_t>(~pixel_byte(row, line, column));
+    }
+}
+
+}  // namespace
+
 void ScreenDecoder::read_row(const VideoMemory& video, int r, RowImage& out) {
     const int top = kTextTop + kRowHeight * r;
     const std::uint8_t* bytes = video.bytes().data();
@@ -664,6 +682,7 @@ void ScreenDecoder::read_row(const VideoMemory& video, int r, RowImage& out) {
         out.lines[RowImage::kPixelLines][column] = static_cast<std::uint8_t>(notes[column] >> 8);
         out.lines[RowImage::kPixelLines + 1][column] = static_cast<std::uint8_t>(notes[column]);
     }
+    uninvert_marked_cells(out);
     out.bar.reset();
     // A bar sets the rightmost pixel of its byte column on lines 14 and 15, which nothing else
     // reaches: the two lines are looked at eight columns at a time.

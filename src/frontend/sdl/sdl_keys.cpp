@@ -96,7 +96,8 @@ std::optional<Key> KeyTranslator::key_down(const SDL_Keysym& keysym) {
     const bool ctrl = (keysym.mod & KMOD_CTRL) != 0 && (keysym.mod & (KMOD_ALT | KMOD_MODE)) == 0;
     if (ctrl) {
         // Ctrl with anything but a letter gives nothing, whatever text the host makes of it.
-        if (const auto letter = ctrl_letter(keysym)) return ctrl_key(*letter);
+        if (const auto letter = ctrl_letter(keysym))
+            return shift ? ctrl_shift_key(*letter) : ctrl_key(*letter);
         return std::nullopt;
     }
     next_text_ = NextText::kPaired;

@@ -193,7 +193,9 @@ std::optional<Key> extended_key(unsigned code, unsigned modifiers) {
         if (is_printable(code)) return machine::key_for_ascii(static_cast<char>(code));
         return std::nullopt;
     }
-    if (mods == kCtrl || mods == (kCtrl | kShift)) return ctrl_key(code);
+    if (mods == kCtrl) return ctrl_key(code);
+    // Where the terminal reports Shift with Ctrl, Ctrl+Shift+Z is the redo key, Ctrl+Y.
+    if (mods == (kCtrl | kShift)) return ctrl_key(code == 'z' || code == 'Z' ? 'y' : code);
     if (mods == kAlt) return alt_key(code);
     return std::nullopt;
 }

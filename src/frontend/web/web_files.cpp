@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -87,21 +86,6 @@ std::optional<FileStamp> stamp_of(const std::string& path) {
     return FileStamp{
         static_cast<std::uint64_t>(st.st_ino), static_cast<std::int64_t>(st.st_size),
         static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNanosecondsPerSecond + st.st_mtim.tv_nsec};
-}
-
-std::vector<TreeEntry> tree_stamp(const std::string& directory) {
-    namespace fs = std::filesystem;
-    std::vector<TreeEntry> entries;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(directory, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const std::string path = it->path().string();
-        if (const auto stamp = stamp_of(path)) entries.push_back({path, *stamp});
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const TreeEntry& a, const TreeEntry& b) { return a.path < b.path; });
-    return entries;
 }
 
 std::optional<std::string> read_whole(const std::string& path) {

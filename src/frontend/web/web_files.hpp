@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace jot::frontend {
 
@@ -44,15 +43,6 @@ struct FileStamp {
 };
 
 std::optional<FileStamp> stamp_of(const std::string& path);
-
-// Every regular file below a directory with its stamp, in path order: differs from an earlier
-// one when any file was written, made, renamed or removed.
-struct TreeEntry {
-    std::string path;
-    FileStamp stamp;
-    friend bool operator==(const TreeEntry&, const TreeEntry&) = default;
-};
-std::vector<TreeEntry> tree_stamp(const std::string& directory);
 
 // Reads a whole file; nothing when it cannot be read.
 std::optional<std::string> read_whole(const std::string& path);

@@ -43,16 +43,14 @@ void picture_rgba(const VideoMemory& video, const PictureSettings& settings,
 
 WebFrontEnd::WebFrontEnd(const VideoMemory& video, const machine::Indicators& indicators,
                          PageLink& page, PictureSettings settings, std::string text,
-                         std::string download_name, std::string stored)
+                         std::string download_name)
     : video_(video),
       indicators_(indicators),
       page_(page),
       settings_(settings),
       text_(std::move(text)),
       download_name_(std::move(download_name)),
-      stored_(std::move(stored)),
-      text_stamp_(stamp_of(text_)),
-      stored_stamp_(tree_stamp(stored_)) {}
+      text_stamp_(stamp_of(text_)) {}
 
 // The screen is shown, and the disk looked at, each time the program has done what the last
 // key asked and waits for the next: never in the middle of drawing or saving.
@@ -80,10 +78,11 @@ std::optional<Key> WebFrontEnd::poll_key() {
     return key;
 }
 
-bool WebFrontEnd::key_down(const DomKeyDown& event) {
+KeyDownOutcome WebFrontEnd::key_down(const DomKeyDown& event) {
+    if (browser_pastes(event)) return KeyDownOutcome::kPasted;
     const std::vector<Key> keys = keys_for_key_down(event);
     keys_.insert(keys_.end(), keys.begin(), keys.end());
-    return page_keeps_key(event, !keys.empty());
+    return page_keeps_key(event, !keys.empty()) ? KeyDownOutcome::kKept : KeyDownOutcome::kLeft;
 }
 
 std::size_t WebFrontEnd::text_input(std::string_view utf8) {
@@ -131,9 +130,9 @@ void WebFrontEnd::check_disk() {
         if (const auto bytes = read_whole(text_)) page_.saved(download_name_, *bytes);
     }
     text_stamp_ = text_stamp;
-    auto stored_stamp = tree_stamp(stored_);
-    if (stored_stamp != stored_stamp_) page_.store();
-    stored_stamp_ = std::move(stored_stamp);
+    // The page knows what was written (a dictionary line learned in place keeps its file's
+    // size, and its time may be the second of the last store); the front end says when.
+    page_.store();
 }
 
 }  // namespace jot::frontend

@@ -32,7 +32,10 @@ class PageLink {
     virtual void wait() = 0;
     // The program saved the text: its bytes go to the user as a download of that name.
     virtual void saved(const std::string& download_name, std::string_view bytes) = 0;
-    // Something on the drives changed: the page keeps them in the browser's storage.
+    // The program has done what the last key asked: the page keeps what was written on the
+    // drives since the last store in the browser's storage (the page's file system marks every
+    // file written, made, renamed or removed, whatever its time says), and nothing when
+    // nothing was.
     virtual void store() = 0;
     // What the page shows beside the canvas: the indicators and the front end's note (UTF-8).
     virtual void status(std::string_view text) = 0;
@@ -48,19 +51,26 @@ int picture_lines(bool tall);
 void picture_rgba(const machine::VideoMemory& video, const PictureSettings& settings,
                   std::vector<Argb>& colours, std::vector<std::uint8_t>& rgba);
 
+// What became of a key-down on the page.
+enum class KeyDownOutcome : std::uint8_t {
+    kLeft,    // the browser may act on it
+    kKept,    // the editor took it, or it goes nowhere: the browser is kept from it
+    kPasted,  // the browser pastes; the key itself comes again, declined, if it brings no text
+};
+
 class WebFrontEnd final : public FrontEnd {
   public:
-    // text is the host path of the file being edited; stored the directory that the page keeps.
+    // text is the host path of the file being edited.
     WebFrontEnd(const machine::VideoMemory& video, const machine::Indicators& indicators,
                 PageLink& page, PictureSettings settings, std::string text,
-                std::string download_name, std::string stored);
+                std::string download_name);
 
     std::optional<machine::Key> wait_key() override;
     std::optional<machine::Key> poll_key() override;
     KeysEnded keys_ended() const override { return KeysEnded::kNotEnded; }
 
-    // A key-down on the page; whether the page keeps it from the browser.
-    bool key_down(const DomKeyDown& event);
+    // A key-down on the page.
+    KeyDownOutcome key_down(const DomKeyDown& event);
     // Text from a paste or the end of an input method's composition (UTF-8), typed as text
     // from outside; how many of its characters were left out for want of a code.
     std::size_t text_input(std::string_view utf8);
@@ -71,7 +81,7 @@ class WebFrontEnd final : public FrontEnd {
     // Shows the screen as it is now.
     void present();
     // Looks at the disk after the program did something: a saved text is handed to the user,
-    // and changed drives are stored.
+    // and what was written is stored.
     void check_disk();
 
   private:
@@ -83,9 +93,7 @@ class WebFrontEnd final : public FrontEnd {
     PictureSettings settings_;
     const std::string text_;
     const std::string download_name_;
-    const std::string stored_;
     std::optional<FileStamp> text_stamp_;
-    std::vector<TreeEntry> stored_stamp_;
     std::vector<Argb> colours_;
     std::vector<std::uint8_t> rgba_;
     std::deque<machine::Key> keys_;

@@ -37,7 +37,7 @@ std::vector<machine::Key> keys_for_key_down(const DomKeyDown& event) {
     if (event.ctrl && !event.alt) {
         // Ctrl with anything but a letter gives nothing, whatever the layout makes of it.
         if (const auto letter = ctrl_letter(event)) {
-            if (auto key = ctrl_key(*letter)) return {*key};
+            if (auto key = event.shift ? ctrl_shift_key(*letter) : ctrl_key(*letter)) return {*key};
         }
         return {};
     }
@@ -51,6 +51,12 @@ bool page_keeps_key(const DomKeyDown& event, bool typed) {
     // left to the browser (full screen, its tools).
     if (typed) return true;
     return event.ctrl && !event.meta && !event.composing;
+}
+
+bool browser_pastes(const DomKeyDown& event) {
+    if (!event.ctrl || event.alt || event.meta || event.composing || event.paste_declined)
+        return false;
+    return ctrl_letter(event) == 'v';
 }
 
 }  // namespace jot::frontend

@@ -19,6 +19,9 @@ struct DomKeyDown {
     bool alt = false;
     bool meta = false;
     bool composing = false;  // part of an input method's composition
+    // The browser's paste that the key-down asked for brought no text: the key is the
+    // editor's own.
+    bool paste_declined = false;
 };
 
 // The keys a key-down types: none for modifiers, for keys the machine lacks (F11, media keys),
@@ -30,5 +33,10 @@ std::vector<machine::Key> keys_for_key_down(const DomKeyDown& event);
 // always when it typed a key (F1 to F10 and Tab among them, which the browser would take for
 // help, reload or moving the focus), and for every other Ctrl combination.
 bool page_keeps_key(const DomKeyDown& event, bool typed);
+
+// Whether a key-down is the browser's paste (Ctrl+V, Ctrl+Shift+V), which the page lets the
+// browser do: the clipboard's text comes as text from outside, and only when it brings none
+// (an empty clipboard) does the key go to the editor as its own Ctrl+V, the line insert.
+bool browser_pastes(const DomKeyDown& event);
 
 }  // namespace jot::frontend

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "display/edition.hpp"
+#include "format/screen_layout.hpp"
 #include "frontend/common/host_text_setup.hpp"
 #include "frontend/common/user_drive.hpp"
 #include "frontend/sdl/sdl_picture.hpp"
@@ -37,7 +38,7 @@ EM_JS(void, jot_page_show, (const std::uint8_t* rgba, int width, int height),
 EM_ASYNC_JS(void, jot_page_wait, (), { await Module.jotPage.nextEvent(); });
 EM_JS(void, jot_page_saved, (const char* name, const char* bytes, int length),
       { Module.jotPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
-EM_JS(void, jot_page_store, (), { Module.jotStore(); });
+EM_JS(void, jot_page_store, (), { Module.jotPage.storeAtKeyWait(); });
 EM_JS(void, jot_page_status, (const char* text), { Module.jotPage.status(UTF8ToString(text)); });
 EM_JS(void, jot_page_started, (const char* alias, const char* name),
       { Module.jotPage.started(UTF8ToString(alias), UTF8ToString(name)); });
@@ -155,8 +156,8 @@ int run_session(std::string& error) {
     const auto text = choose_text(error);
     if (!text) return kStartFailed;
     // The drive's first copy, a text just opened and the record of it are stored now; what the
-    // program writes is stored as it commits it (emscripten stores a file system on fsync) and
-    // whenever the front end sees the drives change.
+    // program writes is stored as it commits it (emscripten stores a file system on fsync), at
+    // every key wait, and when the page is hidden or closed.
     jot_page_store();
 
     auto machine = std::make_unique<machine::Machine>();
@@ -183,7 +184,7 @@ int run_session(std::string& error) {
     }
 
     WebFrontEnd front_end(machine->video(), machine->indicators(), page().link, page().picture,
-                          text_path(text->name), text->download_name, kStoredRoot);
+                          text_path(text->name), text->download_name);
     machine->keyboard().attach(&front_end);
     page().front_end = &front_end;
     const std::string alias = dos_path->substr(dos_path->find_last_of('\\') + 1);
@@ -210,8 +211,10 @@ using jot::frontend::page;
 // wakes the wait by resolving the page's promise afterwards.
 extern "C" {
 
+// 0: the browser may act on the key, 1: it is kept from the browser, 2: the browser pastes
+// (the page gives the key again, with kPasteDeclined, when the paste brings no text).
 EMSCRIPTEN_KEEPALIVE int jot_key_down(const char* key, const char* code, int flags) {
-    enum : int { kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8, kComposing = 16 };
+    enum : int { kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8, kComposing = 16, kPasteDeclined = 32 };
     if (page().front_end == nullptr) return 0;
     const jot::frontend::DomKeyDown event{key,
                                           code,
@@ -219,8 +222,22 @@ EMSCRIPTEN_KEEPALIVE int jot_key_down(const char* key, const char* code, int fla
                                           (flags & kCtrl) != 0,
                                           (flags & kAlt) != 0,
                                           (flags & kMeta) != 0,
-                                          (flags & kComposing) != 0};
-    return page().front_end->key_down(event) ? 1 : 0;
+                                          (flags & kComposing) != 0,
+                                          (flags & kPasteDeclined) != 0};
+    return static_cast<int>(page().front_end->key_down(event));
+}
+
+// Where the cursor bar stands on the picture, in video pixels (x, y of its top; 640 x 200), so
+// that the page puts an input method's composition there; -1, -1 while no editor runs.
+EMSCRIPTEN_KEEPALIVE const int* jot_cursor_place() {
+    static int place[2];
+    place[0] = place[1] = -1;
+    if (page().program != nullptr) {
+        const auto& cursor = page().program->inspect().model.cursor;
+        place[0] = jot::format::kTextLeft + cursor.x;
+        place[1] = jot::format::kTextTop + cursor.y;
+    }
+    return place;
 }
 
 // Text pasted or composed on the page; the characters left out for want of a code.

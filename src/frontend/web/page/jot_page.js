@@ -2,12 +2,40 @@
 // the user opens and gets back, and the notice when the editor ends. Loaded before jot.js,
 // which takes the Module defined here. The program calls in through Module.jotPage; the page
 // calls the program's exported functions (web_main.cpp) while the program waits for a key.
+//
+// The keyboard's focus is in a textarea that lies over the canvas at the editor's cursor, as
+// terminals in the browser do: a canvas gets no input events, a textarea gets them all. A
+// key-down that types a key for the editor is kept from the browser, so it never also comes as
+// input; what does come as input (an input method's commit, a paste, text from anywhere else)
+// is text from outside. While an input method composes, the textarea shows the composition at
+// the cursor, and the input method puts its candidates beside it.
 'use strict';
+
+// The picture's size in video pixels, which the cursor's place is given in.
+const kVideoWidth = 640;
+const kVideoHeight = 200;
+const kRowHeight = 16;
+// jot_key_down's answers and flags (web_main.cpp).
+const kKept = 1;
+const kPasted = 2;
+const kPasteDeclined = 32;
 
 class JotPage {
   constructor() {
     this.firstScreenMs = null;
     this.canvas = document.getElementById('screen');
+    this.area = document.getElementById('screen-area');
+    this.input = document.getElementById('input');
+    this.composing = false;
+    // The text a composition just committed, which some browsers insert once more after its end.
+    this.committed = null;
+    // A Ctrl+V whose paste is awaited: the key itself when the paste brings no text.
+    this.pasteKey = null;
+    this.pasteSettled = Promise.resolve();
+    this.settlePaste = null;
+    // A test hook: the key waits' stores wait for the page to be hidden, as when a tab is
+    // closed before a store could finish.
+    this.holdKeyWaitStores = false;
     this.context = this.canvas.getContext('2d', { alpha: false });
     this.ready = false;
     this.waiting = false;
@@ -31,16 +59,14 @@ class JotPage {
   }
 
   bindControls() {
-    this.canvas.addEventListener('keydown', (event) => this.keyDown(event));
-    // Text from outside the keys: a paste, and what an input method composed. It goes in as
-    // it is, in either mode, never as romaji.
-    this.canvas.addEventListener('paste', (event) => {
-      event.preventDefault();
-      this.textInput(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
-    });
-    this.canvas.addEventListener('compositionend', (event) => this.textInput(event.data || ''));
-    this.canvas.addEventListener('mousedown', () => this.canvas.focus());
+    this.bindInput();
     window.addEventListener('resize', () => this.layout());
+    // Whatever was written is stored before the page goes away: a closed tab, a reload, another
+    // page, or a tab put in the background that the browser may end unasked.
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'hidden') this.storeNow();
+    });
+    window.addEventListener('pagehide', () => this.storeNow());
     // Leaving the page loses what the editor has not saved; the browser asks first.
     window.addEventListener('beforeunload', (event) => {
       if (this.ready && Module._jot_text_modified()) {
@@ -61,7 +87,7 @@ class JotPage {
         // As above.
       }
       this.applySettings();
-      this.canvas.focus();
+      this.focus();
     };
     palette.addEventListener('change', changed);
     tall.addEventListener('change', changed);
@@ -83,12 +109,153 @@ class JotPage {
     document.getElementById('cancel-open').addEventListener('click', () => {
       if (this.ready) Module._jot_cancel_open();
       document.getElementById('pending').hidden = true;
-      this.canvas.focus();
+      this.focus();
     });
     document.getElementById('start-again').addEventListener('click', () => {
       Module._jot_start_again();
       this.wake();
     });
+  }
+
+  // Text from outside the keys goes in as it is, in either mode, never as romaji: a paste, what
+  // an input method composed, any other text put into the textarea. Paste and composition
+  // events are taken wherever on the screen they come.
+  bindInput() {
+    const input = this.input;
+    input.addEventListener('keydown', (event) => this.keyDown(event));
+    input.addEventListener('beforeinput', (event) => this.beforeInput(event));
+    input.addEventListener('input', (event) => this.afterInput(event));
+    input.addEventListener('compositionstart', () => this.compositionStart());
+    this.area.addEventListener('compositionend', (event) => this.compositionEnd(event));
+    this.area.addEventListener('paste', (event) => this.paste(event));
+    // A click on the screen gives the textarea the keys; a right click puts it under the
+    // pointer, so that the menu that opens is the textarea's, with its Paste.
+    this.canvas.addEventListener('mousedown', (event) => {
+      if (event.button === 2) {
+        this.placeInputAt(event.clientX, event.clientY);
+      } else {
+        event.preventDefault();
+      }
+      this.focus();
+    });
+  }
+
+  focus() {
+    this.input.focus({ preventScroll: true });
+  }
+
+  // Outside a composition the textarea stays empty: text it would take goes to the editor.
+  beforeInput(event) {
+    if (this.composing || event.isComposing) return;
+    if (event.inputType === 'insertFromComposition') {
+      // The text of the composition that just ended, inserted again by the browser.
+      event.preventDefault();
+      return;
+    }
+    event.preventDefault();
+    let text = event.data;
+    if (text == null && event.dataTransfer) text = event.dataTransfer.getData('text/plain');
+    if (text) this.textInput(text);
+  }
+
+  // Where beforeinput could not be refused, what reached the textarea is taken from it.
+  afterInput(event) {
+    if (this.composing || event.isComposing) {
+      this.sizeComposition();
+      return;
+    }
+    const text = this.input.value;
+    this.input.value = '';
+    if (text !== '' && text !== this.committed) this.textInput(text);
+    this.committed = null;
+  }
+
+  compositionStart() {
+    this.composing = true;
+    this.committed = null;
+    this.placeInput();
+    this.input.classList.add('composing');
+  }
+
+  compositionEnd(event) {
+    this.composing = false;
+    this.input.classList.remove('composing');
+    this.input.value = '';
+    this.input.style.width = '';
+    this.committed = event.data || null;
+    this.textInput(event.data || '');
+  }
+
+  // The composition shown whole, from the cursor on.
+  sizeComposition() {
+    this.input.style.width = (this.input.value.length + 1) + 'em';
+  }
+
+  paste(event) {
+    event.preventDefault();
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    const key = this.takePasteKey();
+    if (text === '' && key) this.sendKey(key);
+    else this.textInput(text);
+    this.placeInput();
+  }
+
+  // The browser pastes after the key-down it belongs to, in the same task; a Ctrl+V that
+  // brought no paste at all is the editor's own key.
+  awaitPaste(key) {
+    this.pasteKey = key;
+    this.pasteSettled = new Promise((resolve) => {
+      this.settlePaste = resolve;
+    });
+    setTimeout(() => {
+      const unanswered = this.takePasteKey();
+      if (unanswered) this.sendKey(unanswered);
+    }, 0);
+  }
+
+  takePasteKey() {
+    const key = this.pasteKey;
+    this.pasteKey = null;
+    if (key) this.settlePaste();
+    return key;
+  }
+
+  // The textarea at the cursor, one row high, in the canvas's scale.
+  placeInput() {
+    if (!this.ready) return;
+    const place = Module._jot_cursor_place() >> 2;
+    const x = Module.HEAP32[place];
+    const y = Module.HEAP32[place + 1];
+    if (x < 0) return;
+    const scaleX = this.canvas.clientWidth / kVideoWidth;
+    const scaleY = this.canvas.clientHeight / kVideoHeight;
+    this.moveInput(this.canvas.offsetLeft + x * scaleX, this.canvas.offsetTop + y * scaleY,
+                   kRowHeight * scaleY);
+    if (!this.composing) this.input.style.width = '';
+  }
+
+  placeInputAt(clientX, clientY) {
+    const area = this.area.getBoundingClientRect();
+    const size = 16;
+    this.moveInput(clientX - area.left - size / 2, clientY - area.top - size / 2, size);
+    this.input.style.width = size + 'px';
+  }
+
+  moveInput(left, top, height) {
+    const style = this.input.style;
+    style.left = left + 'px';
+    style.top = top + 'px';
+    style.height = height + 'px';
+    style.fontSize = Math.round(height * 0.8) + 'px';
+  }
+
+  // The key waits store what the program wrote; hiding or closing the page stores it too.
+  storeAtKeyWait() {
+    if (!this.holdKeyWaitStores) Module.jotStore();
+  }
+
+  storeNow() {
+    if (this.ready) Module.jotStore();
   }
 
   // The program's side.
@@ -117,13 +284,15 @@ class JotPage {
       document.getElementById('status').textContent =
         'First screen after ' + Math.round(this.firstScreenMs) + ' ms.';
       this.layout();
-      this.canvas.focus();
+      this.focus();
     }
   }
 
   // The program waits here for the page's next event; nothing runs meanwhile.
   nextEvent() {
     this.waiting = true;
+    // Once the program has unwound to the event loop.
+    queueMicrotask(() => this.placeInput());
     this.idleWaiters.splice(0).forEach((resolve) => resolve());
     return new Promise((resolve) => {
       this.wakeUp = resolve;
@@ -158,7 +327,7 @@ class JotPage {
       alias === name ? name : name + ' (' + alias + ')';
     document.getElementById('ended').hidden = true;
     document.getElementById('pending').hidden = true;
-    this.canvas.focus();
+    this.focus();
   }
 
   ended(status, why) {
@@ -191,15 +360,24 @@ class JotPage {
 
   keyDown(event) {
     if (!this.ready) return;
+    this.committed = null;
+    const composing = this.composing || event.isComposing || event.keyCode === 229;
     const flags = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-                  (event.metaKey ? 8 : 0) | (event.isComposing || event.keyCode === 229 ? 16 : 0);
-    const key = this.cString(event.key);
-    const code = this.cString(event.code);
-    const keep = Module._jot_key_down(key, code, flags);
-    Module._free(key);
+                  (event.metaKey ? 8 : 0) | (composing ? 16 : 0);
+    const key = { key: event.key, code: event.code, flags: flags };
+    const outcome = this.sendKey(key);
+    if (outcome === kKept) event.preventDefault();
+    else if (outcome === kPasted) this.awaitPaste({ ...key, flags: flags | kPasteDeclined });
+  }
+
+  sendKey(key) {
+    const name = this.cString(key.key);
+    const code = this.cString(key.code);
+    const outcome = Module._jot_key_down(name, code, key.flags);
+    Module._free(name);
     Module._free(code);
-    if (keep) event.preventDefault();
     this.wake();
+    return outcome;
   }
 
   textInput(text) {
@@ -232,7 +410,7 @@ class JotPage {
       document.getElementById('pending').hidden = false;
       this.wake();
     }
-    this.canvas.focus();
+    this.focus();
   }
 
   // The canvas at the largest whole scale that fits beside the help, in device pixels, as the
@@ -250,14 +428,17 @@ class JotPage {
     if (fitWidth <= 0) return;
     this.canvas.style.width = fitWidth / ratio + 'px';
     this.canvas.style.height = fitHeight / ratio + 'px';
+    this.placeInput();
   }
 
-  // For scripts driving the page: resolves once the editor waits for a key (everything typed
-  // is done) and the drives are stored.
+  // For scripts driving the page: resolves once a Ctrl+V's paste came or did not, the editor
+  // waits for a key (everything typed is done) and what it wrote is stored.
   idle() {
-    const waiting = this.waiting ? Promise.resolve()
-                                 : new Promise((resolve) => this.idleWaiters.push(resolve));
-    return waiting.then(() => Module.jotStored());
+    return this.pasteSettled.then(() => {
+      const waiting = this.waiting ? Promise.resolve()
+                                   : new Promise((resolve) => this.idleWaiters.push(resolve));
+      return waiting.then(() => Module.jotStored());
+    });
   }
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+// A match found in the text, shown to the user: the cursor goes to its start, the view follows
+// when it lies outside the shown rows, and its characters are shown inverted until the next key
+// takes the marking back.
+
+#include <cstdint>
+#include <optional>
+
+#include "display/screen.hpp"
+#include "edit/movement.hpp"
+#include "edit/search.hpp"
+#include "text/text_model.hpp"
+
+namespace jot::edit {
+
+class MatchView {
+  public:
+    MatchView(text::TextModel& model, Movement& movement, display::Screen& screen)
+        : model_(model), movement_(movement), screen_(screen) {}
+
+    // The cursor to the match's start and the match marked.
+    void show(Match match);
+    // The marking taken back, if a match is marked; nothing is drawn between the two, so
+    // inverting again gives the screen as it was.
+    void unmark();
+    bool marked() const { return marked_.has_value(); }
+
+    // The cursor to a character's start (the view following it), without a marking.
+    void place_cursor_at(std::uint16_t offset);
+
+  private:
+    std::int16_t row_of(std::uint16_t offset) const;
+    std::int16_t x_in_row(std::int16_t row, std::uint16_t offset) const;
+    void invert(Match match);
+
+    text::TextModel& model_;
+    Movement& movement_;
+    display::Screen& screen_;
+    std::optional<Match> marked_;
+};
+
+}  // namespace jot::edit
