@@ -32,4 +32,9 @@ void PreEditLine::show(std::span<const std::uint8_t> s, std::string_view note) {
     drawer_.draw(std::span<const std::uint8_t>(line.data(), n), format::kMessageLine);
 }
 
+void PreEditLine::show_page(std::span<const std::uint8_t> page) {
+    screen_.clear_row(format::kMessageLine);
+    drawer_.draw(page, format::kMessageLine);
+}
+
 }  // namespace jot::input

@@ -178,7 +178,7 @@ TEST(Concurrency, ALearnedMoveIsMadeOnTheLineAsTheFileHoldsItNow) {
     // While it waits for its next key, a second editor learns 監事 from the same line.
     Session second;
     second.data_dir = c.path();
-    second.keys = "kanji    {Enter}{F3}n";
+    second.keys = "kanji   s{F3}n";  // the page's second
     second.program_args = {"SECOND.TXT"};
     const SessionResult r = run_session(second, work.path());
     EXPECT_EQ(r.status, 0);
