@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up as run.sh does (packages, build with warnings as errors) and runs the whole test suite;
 # then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (scripts/sanitize.sh, into build-asan/), and every fuzz target for a bounded time over its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed tree: `cmake --install` into a prefix of the test's own, then what a system
 # looks for there: the programs under names of their own, the data, the manual page (found by
 # man through PATH, as for any prefix), the bash completion, the desktop entry and the icons;

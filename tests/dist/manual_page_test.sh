@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual page as man renders it: no warnings from groff, in a UTF-8 locale and in the C
 # locale (where the kana give way to their names), every option of the editor's --help, the
 # sections a reader looks for, and the version of the program that the page was built with.

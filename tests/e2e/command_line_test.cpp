@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every Linux program answers on its command line: --version, and -h as --help. Both end
 // at once, before drive C: is looked for, so they work on a machine where jot has never run.
 // Nor does any run that ends before the editor shows (no display and no terminal, a bad option,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The jot command line: machine options first, then the program's own arguments (`--` may
 // separate them). Scripts rely on these options; add to them, never change their meaning.
