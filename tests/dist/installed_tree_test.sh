@@ -33,11 +33,18 @@ for file in bin/jot bin/jotram bin/jot-mkfont bin/jot-mkjisyo \
   share/jot/font/font.14 share/jot/font/rom8x8.fnt share/jot/dic/jisyo.idx share/jot/dic/jisyo.dic \
   share/man/man1/jot.1 share/man/man1/jotram.1 \
   share/bash-completion/completions/jot share/bash-completion/completions/jotram \
-  share/applications/jot.desktop share/icons/hicolor/scalable/apps/jot.svg; do
+  share/applications/jot.desktop share/icons/hicolor/scalable/apps/jot.svg \
+  share/doc/jot/copyright; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 for clashing in bin/mkfont bin/mkjisyo; do
   [ ! -e "$prefix/$clashing" ] || fail "$clashing is installed under a name other packages use"
+done
+
+# The copyright file names the licence of each data file installed.
+for file in dic/jisyo.dic font/font.14 font/rom8x8.fnt; do
+  grep -q "^Files: .*usr/share/jot/$file" "$prefix/share/doc/jot/copyright" ||
+    fail "the copyright file does not cover share/jot/$file"
 done
 
 # The programs, run from the prefix.
