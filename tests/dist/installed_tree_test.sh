@@ -34,7 +34,7 @@ for file in bin/jot bin/jotram bin/jot-mkfont bin/jot-mkjisyo \
   share/man/man1/jot.1 share/man/man1/jotram.1 \
   share/bash-completion/completions/jot share/bash-completion/completions/jotram \
   share/applications/jot.desktop share/icons/hicolor/scalable/apps/jot.svg \
-  share/doc/jot/copyright; do
+  share/metainfo/jot.metainfo.xml share/doc/jot/copyright; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 for clashing in bin/mkfont bin/mkjisyo; do
