@@ -2,9 +2,10 @@
 # The licences of the data's inputs: every file of a Debian package that the build reads must be
 # listed in a Build-Input field of dist/copyright, under the package it comes from; a new input
 # without its licence's paragraph fails the configure. The inputs are found, not declared: any
-# JOT_ variable of the data rules holding the path of an existing file or directory outside the
-# source and build trees that dpkg says a package installed (under /usr where dpkg is missing),
-# programs in a bin directory aside. The installed copy of the copyright file leaves out the
+# variable of the data rules (a JOT_ cache entry, or a variable set where the rules run)
+# holding the path of an existing file or directory outside the source and build trees that
+# dpkg says a package installed (under /usr where dpkg is missing), programs in a bin directory
+# aside. The installed copy of the copyright file leaves out the
 # paragraphs of inputs this build does not read.
 
 # Build-Input entries are "GLOB (PACKAGE)": GLOB as in DEP-5, "*" standing for any characters.
@@ -37,8 +38,14 @@ function(_jot_package_inputs out)
   get_cmake_property(variables VARIABLES)
   set(inputs)
   foreach(variable IN LISTS variables)
+    # The data rules' own variables: the JOT_ cache entries, and any variable set in the
+    # rules' scope (CMake's own aside); other cache entries belong to find_package and tools.
+    get_property(cached CACHE "${variable}" PROPERTY TYPE SET)
+    if(variable MATCHES "^(CMAKE_|_)" OR (cached AND NOT variable MATCHES "^JOT_"))
+      continue()
+    endif()
     set(path "${${variable}}")
-    if(NOT variable MATCHES "^JOT_" OR NOT IS_ABSOLUTE "${path}" OR path MATCHES ";" OR
+    if(NOT IS_ABSOLUTE "${path}" OR path MATCHES ";" OR
        NOT EXISTS "${path}" OR path MATCHES "/s?bin/")
       continue()
     endif()
