@@ -4,7 +4,7 @@
 # and checks it with lintian, which must find no error.
 #   scripts/package.sh [BUILD_DIR [OUT_DIR]]
 # BUILD_DIR is the build tree packaged (default build-package/, configured here where it is not
-# yet as a release build for /usr without the tests; the package's files go under /usr whatever
+# yet as a release build for /usr without the tests, with dpkg-buildflags' flags; the package's files go under /usr whatever
 # the tree's prefix, which is only where jot looks for its data when it cannot see where it
 # runs from); OUT_DIR (default BUILD_DIR/package) receives the package. The last line printed is the package's path.
 set -euo pipefail
@@ -18,7 +18,11 @@ for tool in cpack dpkg-shlibdeps lintian; do
 done
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  # Debian's compiler and linker flags, all its hardening included, as a package build has them.
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+    LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DJOT_BUILD_TESTS=OFF
 fi
 cmake --build "$build"
