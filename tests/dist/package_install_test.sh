@@ -63,8 +63,10 @@ fail() {
   failures=$((failures + 1))
 }
 
-rm -rf "$work" && mkdir -p "$work"
 root=$work/root
+# A run killed before its end may have left the root's /proc mounted.
+if mountpoint -q "$root/proc" 2> /dev/null; then umount "$root/proc"; fi
+rm -rf "$work" && mkdir -p "$work"
 cp -a "$base" "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$cache/archives"
