@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Kana-kanji conversion: the kana part is looked up by its longest stem first, each stem as an
 // okurigana key and as a plain key; the user steps through the candidates, one at a time and

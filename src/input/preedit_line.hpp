@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pre-edit line on the message line: the string entered so far followed by the mark "＿",
 // or the candidate shown during a conversion, or a page of the candidate list; a short note may

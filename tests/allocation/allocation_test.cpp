@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program allocates nothing after its start-up: every operator new of this executable is
 // counted while the program handles keys, from the first key of a long session to the last
 // (undo and redo among them, and every step of the undo log undone and redone at the end),

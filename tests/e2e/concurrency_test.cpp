@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several real editors at once on one host: learning into one shared dictionary, and saving
 // texts side by side in one directory. The editors are forked together and let go at one
 // moment, then waited for; what each left behind is checked against what it alone can have

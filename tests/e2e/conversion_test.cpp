@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kana-kanji conversion through the real executable: candidate choice, stems and okurigana, and
 // learning that survives to the next run only while the learning flag is on.
 

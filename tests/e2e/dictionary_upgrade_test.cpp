@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Upgrades of the installed data through the real executable. jot is copied into an installed
 // tree of the test's own (bin/jot beside share/jot, where an installed jot finds its data) and
 // runs without --data, so that drive C: is the user's own under XDG_DATA_HOME, filled from that

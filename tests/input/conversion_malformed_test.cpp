@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion and learning over dictionary lines of random shape: missing and doubled "/",
 // overlong candidates and lines, keys repeated. Whatever is chosen, the learning write-back
 // only reorders bytes inside one line: jisyo.dic keeps its length, its bytes and its line ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kana-kanji conversion typed in kana mode: the candidates in their order, the descent to shorter
 // stems and back to the kana, the stem moved by Left and Right, the okurigana keys, and what
 // each key that ends the choice leaves in the text and on the message line.

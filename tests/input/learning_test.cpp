@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Learning: the inserted candidate moves to the front of its dictionary line, in the window at
 // once and in jisyo.dic while the learning flag is on; the next run sees what was written.
 
