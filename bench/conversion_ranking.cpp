@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How well dictionary pairs rank: the kanji words of a Japanese text that nobody here wrote
 // (the Japanese manual pages: manpages-ja and manpages-ja-dev), each typed as its reading in
 // romaji and converted, counted against each pair given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A page of the candidate list on the message line: from the third Space on the choice shows
 // several candidates at once, each behind a selection key, with the page's number and the count

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages of the candidate list: which keys select, how candidates of each width are broken
 // into pages beside the count, and the bytes of a page line, a candidate too wide for the line
 // cut at a whole character.
