@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text file: arbitrary bytes loaded, edited by a key stream, saved and loaded again. The
 // loaded text must be exactly the file's bytes, the saved file exactly the text the program
 // holds, and a second load must give that text back. Input: a 16-bit length, that many bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys for editing sessions that no user types: decoded from fuzzer bytes or drawn at random,
 // handed to the program through a key source that lets an observer look at the program each

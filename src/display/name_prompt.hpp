@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file name typed on the message line after a question, as a DOS program's line input takes
 // one: characters of typed keys and of text (a key script's, the input method's), Backspace,

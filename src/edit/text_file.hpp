@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text file: loading it into the text buffer at start-up (or setting up a new text), and
 // saving it so that the file on disk is replaced only once the new text is safely written. A

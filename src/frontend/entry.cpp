@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/entry.hpp"
 
 #include <csignal>
@@ -228,8 +229,10 @@ int run_jot(int argc, char** argv, display::Edition edition) {
         return 0;
     }
     if (options.version) {
+        // The first line stays "NAME VERSION" alone: scripts read the version from it.
         machine::write_stream(stdout, std::string(edition_command(edition)) + " " +
-                                          std::string(format::kVersion) + "\n");
+                                          std::string(format::kVersion) + "\n" +
+                                          std::string(format::kLicenseLine) + "\n");
         return 0;
     }
     const std::string installed = data_root();

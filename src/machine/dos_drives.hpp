@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drive letters of the emulated DOS and the host directories behind them. A DOS path
 // (drive letter, backslashes or slashes; from the drive's root when it starts with one, else

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DOS file services over host directories (the drives of machine/dos_drives.hpp). Permissions
 // follow DOS: a file the running user may not write (by its mode, groups and ACLs), or the

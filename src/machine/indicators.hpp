@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The palmtop's annunciators: marks beside the LCD that the program lights to say the state it
 // is in (the input mode, the learning flag, a modified text, a file the user may not write), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's subsystems composed over one machine, each built after what it uses. The program
 // runs them; tests and benchmarks drive them part by part, wired the same way.

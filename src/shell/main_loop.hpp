@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main loop: reads one key at a time, marking each wait to the BIOS extension and lighting
 // the indicators for it, and dispatches it by the key table; owns the save and exit prompts, the

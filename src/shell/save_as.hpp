@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Save as (Shift+F2): asks on the message line for a name, a DOS name or path or a host path as
 // on the command line, and saves the text there with the care of a new file's first save: a

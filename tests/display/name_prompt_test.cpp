@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name typed after a question on the message line: characters of typed keys and of text,
 // Backspace by characters, Enter and Esc, a fixed length that refuses a two-byte character
 // whole; and the prompt that shows the question with the name as it is typed.

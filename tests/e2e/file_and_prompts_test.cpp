@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving through the real executable, the save and exit prompts, the flags' messages
 // and the text size message, and the failures of a save, which keep the text and the file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host boundary through the real executable, each hostile case set up for real: host paths
 // on the command line, a file that appears under a new text's name, names a save must not
 // follow or leave behind, links, other owners and hard links, special files, the rescue of a

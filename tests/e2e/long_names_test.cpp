@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host names that are no DOS names, through the real executable: the program sees and shows the
 // alias the DOS layer gives a long name, and a save replaces the host file of the long name and
 // no other; a rescue of such a file lands beside it under the long name and is named at the

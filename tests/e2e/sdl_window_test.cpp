@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window: jot --frontend=sdl on a virtual X server (Xvfb), typed into with xdotool.
 // What the window shows (read back through JOT_SDL_SHOT) must be the headless screen for the
 // same keys, pixel for pixel after scaling and in the palette; closing the window is F3; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the real executables: every start-up message and exit status, the
 // name check, the data paths with their c: fallbacks and the BIOS extension's calls.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random editing sessions through the terminal front end inside tmux, one key at a time: after
 // every key the pane shows exactly the screen in the editor's video memory (a headless run of
 // the same keys writes it out, and the screen decoder reads its characters and their cells),

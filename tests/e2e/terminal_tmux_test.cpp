@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real jot with the terminal front end inside tmux, which gives it a terminal of its own:
 // what tmux shows after each key is what the headless front end reads from the screen for the
 // same keys, a save writes the file, and a hang-up keeps a modified text beside its file.

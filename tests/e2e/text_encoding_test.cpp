@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text files Linux users have, through the real executable: UTF-8 or Shift-JIS, LF or CR LF
 // line ends (or both), a byte order mark, each given back byte for byte by a save and in its own
 // form after an edit; the two-form characters; the characters font.14 has no glyph of, drawn as

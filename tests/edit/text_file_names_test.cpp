@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whose file a save may replace and where a rescue goes: a text that started as a new file
 // takes no name that is already there; a save through a link replaces the link's target beside
 // it; a rescue takes the first free rescue name, beside the file or else on drive C:.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line host paths reach the program as the DOS path of the same file: inside the working
 // directory on drive D:, anywhere else through drive Z:, resolved as open() resolves them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen tracker against the screen decoder: whatever the editor does to the screen (typing,
 // moving, scrolling, page moves), the tracked text is what decoding the whole screen gives, and
 // the rows it reports changed are the ones whose text did change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's key translation: SDL key-downs and text inputs, in the order SDL delivers them,
 // against the keys the program reads.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the front ends show of the indicators: the terminal's status line in its fixed columns,
 // the window's title, and the note of characters left out.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal key decoder: every form of every key, sequences cut short, the lone Esc, the
 // protocols that tell Ctrl+I from Tab, and input that stands for no key.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal renderer, checked by playing its bytes on a small terminal emulator: where each
 // character lands, what a change rewrites, and how few bytes an update takes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's front end over a page that types scripted key-downs: the picture it shows, the keys
 // it delivers, the end it asks for when another text is opened, and a whole session of the
 // program in which a save reaches the user as a download and learning is stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's key translation: browser key-downs, as KeyboardEvent reports them on several
 // layouts, against the keys the program reads and whether the browser is kept from them.
 

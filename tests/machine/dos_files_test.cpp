@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS file services over host directories: drive letters, path forms, ".." above the root,
 // case-insensitive names, the read-only attribute and the permissions it stands for (emulated
 // by mode bits, so that they hold when the tests run as root), rename through links, handles,

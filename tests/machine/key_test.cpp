@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key table: named keys with their character and US scan codes, Ctrl+letters, and the keys
 // of the printable ASCII characters.
 

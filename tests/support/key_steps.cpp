@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/key_steps.hpp"
 
 #include <array>
@@ -100,6 +101,12 @@ std::vector<KeyCase> make_key_cases() {
         // The candidate choice's keys.
         {"Space steps to the next candidate", then(typed("kanji"), {space, space, enter})},
         {"Up steps back", then(typed("kanji"), {space, space, key("{Up}", "Up", "Up"), enter})},
+        {"Down steps as Space does",
+         then(typed("kanji"), {space, key("{Down}", "Down", "Down"), enter})},
+        {"a page of candidates, a selection key on it",
+         then(typed("kanji"), then({space, space, space, space}, typed("s")))},
+        {"x goes back a page",
+         then(typed("kanji"), then(then({space, space, space, space}, typed("x")), {enter}))},
         {"Left converts a shorter stem",
          then(typed("kaku"), {space, key("{Left}", "Left", "Left"), enter})},
         {"Right converts a longer one again",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real jot with the terminal front end inside tmux, which gives it a terminal of its own on
 // a server of its own: keys sent as tmux names them, and what the pane shows read back, to be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A front end: shows the machine's video memory and delivers its keys. The program sees only
 // the key source; the entry also asks how the keys ended and lets the front end put its device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Program arguments given as host paths. An argument with a "/", or a bare name that is no DOS
 // name (of a host file there or yet to be made; a name with a backslash or a drive letter not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host's keys as the palmtop's, one table for every front end that reads a PC keyboard
 // (the SDL window, the browser page). A physical position is known by its USB HID usage, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the editor's screen back as text: each screen row's glyphs matched against font.14 and
 // the ROM font, and the cursor bar's position. A stand-in 〓 reads as the character whose code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps a screen's text up to date with its video memory by decoding again only the screen rows
 // whose glyphs changed since the last update. A typed character changes one row; a cursor move

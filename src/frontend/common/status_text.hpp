@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the front ends show beside the screen: the indicators the program lights (the input
 // mode, the learning flag, a modified text) and the cursor's line and column it publishes, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows the decoded screen on a text terminal: screen row r on terminal row r, the character
 // at pixel column x in terminal column (x - 8) / 8, a status line below, and the cursor bar as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal the front end runs on, in raw mode: every key byte reaches the editor (no echo,
 // no line editing, no signal, flow-control or literal-next keys) and output is written as it

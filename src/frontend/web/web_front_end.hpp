@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page's front end: video memory shown on the page's canvas, keys from its keyboard events,
 // the text saved back to the user as a download. The page itself is reached through PageLink,

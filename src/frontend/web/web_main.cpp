@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jot in the browser: the machine and the program compiled to WebAssembly, shown by the page
 // (page/index.html, page/jot_page.js). The program's key reads block; under Asyncify a wait
 // for a key unwinds to the browser's event loop and resumes when the page has an event, so an
