@@ -858,7 +858,7 @@ TEST(TerminalRender, AMarkedMatchIsReversedAndNothingElse) {
     const Case cases[] = {
         {0, 9, 13, 5, 8},    // word, then the
         {0, 5, 13, 0, 4},    // the word, its blank too, then find
-        {1, 4, 14, 9, 13},   // word 漢字, both halves of each, then 漢字
+        {1, 4, 14, 9, 13},   // word 漢字 and the blank behind, both halves of each, then 漢字
         {1, 9, 13, 13, 14},  // 漢字, then the blank behind them
     };
     for (const Case& k : cases) {
