@@ -36,7 +36,7 @@ constexpr std::string_view kResetAndClear = "\x1b[m\x1b[H\x1b[2J";
 constexpr std::string_view kEraseToEnd = "\x1b[K";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
-// SGR 7, and SGR 0, which is shorter than SGR 27 and undoes nothing else: reverse video is the
+// SGR 7, and SGR 0 to end it: shorter than SGR 27, and the same here, as reverse video is the
 // only attribute written.
 constexpr std::string_view kReverseOn = "\x1b[7m";
 constexpr std::string_view kReverseOff = "\x1b[m";

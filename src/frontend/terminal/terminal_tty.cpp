@@ -20,7 +20,7 @@ constexpr int kProbeRow = 4;
 constexpr int kProbeColumn = 9;
 constexpr std::string_view kAnsiProbe = "\x1b[5;10H";
 
-// The renderer writes reverse video as SGR 7: a terminal's own may add a delay behind it.
+// The renderer writes reverse video as SGR 7; terminfo may have a delay after it (vt100 does).
 constexpr std::string_view kAnsiReverse = "\x1b[7m";
 
 constexpr std::string_view kAnsiAlternateScreen = "\x1b[?1049h";
