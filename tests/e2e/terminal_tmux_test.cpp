@@ -122,6 +122,80 @@ TEST_F(TerminalTmuxTest, ThePaneShowsWhatTheHeadlessScreenShows) {
     }
 }
 
+// A match the search finds is shown in reverse video, its cells and nothing else (its blanks,
+// both columns of its kana), as capture-pane -e reads the pane; the next key takes it back. The
+// characters and the cursor are the headless screen's after every key.
+TEST_F(TerminalTmuxTest, ASearchMatchIsShownInReverseVideoUntilTheNextKey) {
+    struct Marked {
+        int row;
+        int first;  // the columns from first to end
+        int end;
+    };
+    struct KeyShown {
+        Step step;
+        std::optional<Marked> marked;  // what the key leaves marked
+    };
+    struct Case {
+        const char* what;
+        std::string memo;
+        std::vector<KeyShown> keys;
+    };
+    const std::string memo = "one two three\r\nfour two\r\n";
+    const std::vector<KeyShown> search_two = {{key("{F10}", "F10"), {}},
+                                              {key("{C-f}", "C-f"), {}},
+                                              {text("two"), {}},
+                                              {key("{Enter}", "Enter"), Marked{0, 4, 7}}};
+    std::vector<KeyShown> search_again = search_two;
+    search_again.push_back({key("{F5}", "F5"), Marked{1, 5, 8}});
+    const std::vector<Case> cases = {
+        {"a word", memo, search_two},
+        {"a word with the blank after it",
+         memo,
+         {{key("{F10}", "F10"), {}},
+          {key("{C-f}", "C-f"), {}},
+          {text("two t"), {}},
+          {key("{Enter}", "Enter"), Marked{0, 4, 9}}}},
+        {"the next match, on the next row", memo, search_again},
+        {"kana typed in kana mode",
+         sjis("漢字とかなと\r\n"),
+         {{key("{C-f}", "C-f"), {}},
+          {text("kana"), {}},
+          {key("{Enter}", "Enter"), {}},
+          {key("{Enter}", "Enter"), Marked{0, 6, 10}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir work;
+        work.write(kFile, c.memo);
+        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile);
+        ASSERT_TRUE(jot.started());
+        auto expect_shown = [&](const std::string& script, const std::optional<Marked>& marked) {
+            ShownScreen expected = headless_screen(script, c.memo);
+            expected.reversed.emplace(static_cast<std::size_t>(kScreenRows));
+            if (marked) {
+                (*expected.reversed)[static_cast<std::size_t>(marked->row)] =
+                    std::string(static_cast<std::size_t>(marked->first), ' ') +
+                    std::string(static_cast<std::size_t>(marked->end - marked->first), '#');
+            }
+            ASSERT_EQ(jot.wait_for(expected), expected) << "after " << script;
+        };
+        std::string script;
+        expect_shown(script, std::nullopt);
+        // The next key takes the marking back.
+        std::vector<KeyShown> keys = c.keys;
+        keys.push_back({key("{Right}", "Right"), {}});
+        for (const KeyShown& k : keys) {
+            script += k.step.script;
+            ASSERT_TRUE(jot.send(k.step.tmux_keys, k.step.literal));
+            expect_shown(script, k.marked);
+            if (HasFatalFailure()) return;
+        }
+        // Nothing below the screen is reversed either: the status line least of all.
+        for (const std::string& row : jot.reversed_columns())
+            EXPECT_EQ(row, "");
+    }
+}
+
 // The key cases (support/key_steps.hpp) the terminal has keys for, in tmux from the cases' notes
 // file and dictionary, against the headless run of the same key script: the same screen after
 // every key, then the same saved text and dictionary.
