@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build needs, builds jot and opens it on a sample file. Without a display or
 # a terminal (a script, CI) it runs a short demonstration through the headless front end instead.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Counts the instructions of the benchmark's operations under valgrind's callgrind, which gives
 # the same numbers on every run: each operation runs ITERATIONS times, collected only inside the
 # measured step. Prints one line per operation, then the ratios the design is judged by; then

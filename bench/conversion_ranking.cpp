@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How well dictionary pairs rank: the kanji words of a Japanese text that nobody here wrote
 // (the Japanese manual pages: manpages-ja and manpages-ja-dev), each typed as its reading in
 // romaji and converted, counted against each pair given.
@@ -88,9 +89,9 @@ std::vector<Run> kanji_runs(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
         const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? b : b & (0x3F >> (length - 1));
+        char32_t c = length == 1 ? b : static_cast<char32_t>(b & (0x3Fu >> (length - 1)));
         for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-            c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            c = c << 6 | (static_cast<char32_t>(static_cast<unsigned char>(text[i + k])) & 0x3Fu);
         if (line_start)
             comment = text.compare(i, 3, ".\\\"") == 0 || text.compare(i, 3, "'\\\"") == 0;
         line_start = c == '\n';
@@ -114,8 +115,8 @@ std::optional<std::string> to_sjis(jot::mkjisyo::Utf8ToEuc& to_euc, const std::s
 bool all_hiragana(const std::string& sjis) {
     if (sjis.empty() || sjis.size() % 2 != 0) return false;
     for (std::size_t i = 0; i < sjis.size(); i += 2) {
-        const unsigned code =
-            static_cast<unsigned char>(sjis[i]) << 8 | static_cast<unsigned char>(sjis[i + 1]);
+        const unsigned code = static_cast<unsigned>(static_cast<unsigned char>(sjis[i])) << 8 |
+                              static_cast<unsigned char>(sjis[i + 1]);
         if (code < 0x829F || code > 0x82F1) return false;
     }
     return true;

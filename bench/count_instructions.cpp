@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark's operations under callgrind, for instruction counts that do not vary from run
 // to run: each operation runs a fixed number of times with callgrind collecting inside run()
 // only, and the counts are dumped once per operation, named after it. bench/callgrind.sh runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own operations on the benchmark's text, timed with Google Benchmark. Each
 // iteration times one run() of an operation; its undo() follows untimed (manual timing), so
 // that every iteration starts from the same text, view and screen. The counters give what one

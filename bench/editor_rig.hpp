@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's parts wired over an emulated machine as the program wires them, with the data
 // the build made: drive C: a temporary directory holding copies of font.14 and the dictionary,

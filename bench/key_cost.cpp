@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one key costs the whole editor process, in instructions counted by callgrind: the same
 // run made twice, the second with more of the measured key, and the difference divided by the
 // extra keys, so that start-up, the way to the place and the end cancel out. Everything the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cheapest program that answers keys on a terminal: raw mode, one poll, one read and one
 // short write a key, nothing else. Run beside the editors it shows what any of them pays per key
 // for the terminal and the wake-up alone, before it does any work of its own. Ends at Enter,

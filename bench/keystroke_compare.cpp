@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Side by side through a pseudo-terminal: jot --frontend=terminal, nano and vim edit the same
 // text with the same keystrokes, typed one at a time, each key's output awaited before the next
 // key goes out, as a person types; the three run at once and take each key in turn. For each

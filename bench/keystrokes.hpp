@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keystrokes of the side-by-side run, the same on every run. Two mixes:
 //   typing  words with a blank after each, between arrow-key moves: about 70 % letters and

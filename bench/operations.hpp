@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operations the benchmarks measure, each as the program performs it for one key, on the
 // benchmark's text: the Google Benchmark program times them, the instruction counter counts

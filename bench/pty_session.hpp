@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program run on a pseudo-terminal of its own, as a user's terminal would run it: keys are
 // written to it, its output is read (and counted) until it settles, and at its end the kernel's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark of docs/PERFORMANCE.md in one go on this machine: installs what they
 # need (the build's packages, and nano, vim and valgrind, which only the benchmarks use),
 # builds into BUILD_DIR (default build-perf), and runs

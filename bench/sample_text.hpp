@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The benchmark's document: Shift-JIS with CR LF line ends, of an exact size, the same on every
 // run. Short lines of a few words alternate with long ones that take several screen rows, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The build's default dictionary, ${JOT_BUILD_DATA_DIR}/dic/jisyo.idx and jisyo.dic: the common
 # words of SKK-JISYO.M first, then those of SKK-JISYO.ML, then SKK-JISYO.L while each
 # first-character group has room; checked against the format's rules once it is made. Each

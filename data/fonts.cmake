@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # font.14 and the graphics layer's 8 x 8 ROM font, made by tools/mkfont from Debian's fonts.
 
 set(JOT_JIS_FONT "/usr/share/fonts/X11/misc/shnmk14.pcf.gz" CACHE FILEPATH

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary pair: arbitrary jisyo.idx and jisyo.dic bytes, then searches for arbitrary
 // keys (a line found must begin with the key and a blank), entry reads at arbitrary offsets
 // with their write-back, and an editing session in kana mode whose conversions use the pair.

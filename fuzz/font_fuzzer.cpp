@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font file: arbitrary bytes as font.14, then every 16-bit code drawn in both editions,
 // straight through the glyph drawing and as two-byte characters of text lines. A drawn glyph
 // must show the record the lookup names (its own or the stand-in's), as far as the file holds

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
 
 Each seed is a small input in the target's own format (see the comment at the top of each
@@ -17,8 +18,8 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 NAMES = (["Enter", "Tab", "S-Tab", "Esc", "BS", "Space"] + ["F%d" % i for i in range(1, 11)] +
          ["Left", "Right", "Up", "Down", "PgUp", "PgDn", "Home", "End", "Ins", "Del"] +
          ["C-" + chr(c) for c in range(ord("a"), ord("z") + 1)] +
-         ["S-F5", "S-Left", "S-Right", "S-Up", "S-Down", "S-Home", "S-End", "S-PgUp", "S-PgDn",
-          "C-Left", "C-Right"])
+         ["S-F5", "S-F2", "S-Left", "S-Right", "S-Up", "S-Down", "S-Home", "S-End", "S-PgUp",
+          "S-PgDn", "C-Left", "C-Right"])
 RAW_KEY = 0xF0
 TYPED_AHEAD = 0xF1
 
@@ -77,6 +78,10 @@ MANY_ROWS = keys("{F10}", *(["{Enter}"] * 40), *(["{Up}"] * 25), "{PgUp}", "{PgD
 # One row copied, then inserted until the text is full: the capacity message takes the key
 # after each refused insertion.
 CAPACITY = keys("{F10}", "x" * 77, "{Home}", "{C-c}", *(["{C-v}"] * 230), "a", "{C-d}", "b")
+# Undo and redo of every kind of change, a save between, a redo dropped by a new change.
+UNDO = keys("{F10}", "typed", "{Enter}", "{C-z}", "{C-y}", "{BS}", "{Del}", "{C-d}", "{C-z}",
+            "{C-z}", "{C-c}", "{C-v}", "{F2}", "y", "{C-z}", "{C-z}", "{C-y}", "{F10}", "kanji",
+            "{Space}", "{Enter}", "{C-z}", "x", "{C-y}", *(["{C-z}"] * 12), *(["{C-y}"] * 12))
 # Go to a line (one past the end, 0, Esc, Backspace) and the word moves over Japanese and ASCII
 # text, with the Shift keys between them.
 GO_TO_AND_WORDS = keys("{F10}", "abc def", "{Enter}", "x y", "{C-l}", "1", "{Enter}",
@@ -84,10 +89,6 @@ GO_TO_AND_WORDS = keys("{F10}", "abc def", "{Enter}", "x y", "{C-l}", "1", "{Ent
                        "{BS}", "{Enter}", "{C-l}", "0", "{Enter}", "{C-l}", "2", "{Esc}",
                        "{S-Right}", "{S-Left}", "{S-Up}", "{S-Down}", "{S-Home}", "{S-End}",
                        "{S-PgUp}", "{S-PgDn}", "{S-F5}", "{C-e}", "{C-Left}", "{C-Left}")
-# Undo and redo of every kind of change, a save between, a redo dropped by a new change.
-UNDO = keys("{F10}", "typed", "{Enter}", "{C-z}", "{C-y}", "{BS}", "{Del}", "{C-d}", "{C-z}",
-            "{C-z}", "{C-c}", "{C-v}", "{F2}", "y", "{C-z}", "{C-z}", "{C-y}", "{F10}", "kanji",
-            "{Space}", "{Enter}", "{C-z}", "x", "{C-y}", *(["{C-z}"] * 12), *(["{C-y}"] * 12))
 RAW = bytes([RAW_KEY, 0x82, 0x00, RAW_KEY, 0xA4, 0x00, 0xB1, 0xDF, 0x0D, 0x09, 0x1B, 0x7F,
              RAW_KEY, 0x00, 0x52, RAW_KEY, 0x09, 0x17])
 

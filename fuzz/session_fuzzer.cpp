@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole editing sessions: an arbitrary key stream through the program in both modes (F10
 // switches, kana mode first) with the small dictionary, the invariants checked at every wait.
 // The first byte picks the edition, whether the session opens a text or starts a new one, and

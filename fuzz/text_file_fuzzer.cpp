@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text file: arbitrary bytes loaded, edited by a key stream, saved and loaded again. The
 // loaded text must be exactly the file's bytes, the saved file exactly the text the program
 // holds, and a second load must give that text back. Input: a 16-bit length, that many bytes
@@ -88,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     drive.write(harness::kTextFile, text);
     const auto edition = display::Edition::kRam;
 
-    harness::ByteKeys edits(input.rest(), {.end_of_editing = false});
+    harness::ByteKeys edits(input.rest(),
+                            {.end_of_editing = false, .save_under_another_name = false});
     harness::SaveAtEnd keys(edits);
     FileChecks editing(drive, text, &keys);
     const harness::SessionEnd end = harness::run_session(drive, edition, keys, &editing);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/ and runs each for a bounded
 # time over its committed seed corpus (fuzz/corpus/<target>/). New inputs go to
 # build-fuzz/corpus/<target>/, crashes to build-fuzz/artifacts/, each run's log to

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole suite a second time with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan/ and runs it. Every report fails: the sanitizers end the process on the first one
 # (the build does not let them recover), and their reports are also written to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain static server for the page where python3 is missing: node serve.js PORT SITE.
 // It serves the files under SITE only, answers a request it cannot read as a path with 400,
 // and never ends on a request: a bad address from a browser must not take the page down.

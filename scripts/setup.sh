@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build needs (those not installed yet), then configures and
 # builds into build/. Extra arguments go to the CMake configure step.
 set -euo pipefail

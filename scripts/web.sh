@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds jot for the browser into build-web/ and serves the page on
 # http://127.0.0.1:${PORT:-8080}/ until interrupted.
 #   --build-only   builds, reports the sizes, and stops

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when any C++ source differs from what clang-format makes of it. The version is pinned:
 # another clang-format lays some constructs out differently, and the check would then fail (or
 # pass) on the tool rather than on the sources.

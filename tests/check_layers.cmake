@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The folders of src/ are the program's layers, low to high. A file may include its own folder
 # and the folders below it, never one above; the front ends come last and may include any.
 # The program's layers (all but the machine and the front ends) include no OS or library

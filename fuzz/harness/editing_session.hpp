@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Editing sessions on a fresh machine over a scratch drive: the program started as the entry
 // starts it (its own path and the text file's name), its keys from a supply, an observer told

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Takes a fuzzer's input apart into the pieces a target needs: lengths, blocks of bytes, and
 // whatever is left. Every piece is cut to what the input still holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The invariants of the editing state that must hold whenever the program waits for a key:
 // - the text: length from 2 to 16002, the end mark in place;

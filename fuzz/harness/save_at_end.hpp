@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A key supply that, once its keys have run out, saves the text: Esc until the main loop waits
 // again (Esc leaves the pre-edit, the candidate choice, the prompts and the messages), then F2

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drive C: for editing sessions outside the test suite (fuzz targets, the soak and allocation
 // tests): a fresh host directory holding a synthetic font.14, a small dictionary pair and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/session_keys.hpp"
 
 #include <array>
@@ -10,6 +11,7 @@ namespace {
 constexpr std::uint8_t kMainLoopSubfunction = 0x05;
 constexpr std::uint8_t kBeforeWait = 0x02;
 constexpr machine::Key kF3{0x00, 0x3D};
+constexpr std::uint8_t kShiftF2Scan = 0x55;
 
 // What a drawn key is: a named key, or a character picked from a set; with its weight while
 // the text grows and while it shrinks.
@@ -73,6 +75,14 @@ constexpr auto kKeyWeights = std::to_array<KeyWeight>({
     {2, 2, "F5", ""},
     {2, 2, "C-a", ""},
     {2, 2, "C-h", ""},
+    // Search and replace: letters and Enter answer their prompts, y, n and a their question.
+    {2, 2, "C-f", ""},
+    {2, 2, "C-g", ""},
+    {2, 2, "S-F5", ""},
+    {1, 1, "C-r", ""},
+    {8, 8, "C-z", ""},
+    {4, 4, "C-y", ""},
+    // Word moves, go to line, and the Shift keys (Shift+F5 is with the search keys).
     {10, 10, "C-Left", ""},
     {10, 10, "C-Right", ""},
     {3, 3, "C-l", ""},
@@ -84,13 +94,6 @@ constexpr auto kKeyWeights = std::to_array<KeyWeight>({
     {1, 1, "S-End", ""},
     {1, 1, "S-PgUp", ""},
     {1, 1, "S-PgDn", ""},
-    // Search and replace: letters and Enter answer their prompts, y, n and a their question.
-    {2, 2, "C-f", ""},
-    {2, 2, "C-g", ""},
-    {2, 2, "S-F5", ""},
-    {1, 1, "C-r", ""},
-    {8, 8, "C-z", ""},
-    {4, 4, "C-y", ""},
 });
 static_assert(kKeyWeights.size() == 55);
 
@@ -102,6 +105,11 @@ constexpr long kKeysPerPhase = 40000;
 constexpr int kTypedAheadOneIn = 64;
 
 }  // namespace
+
+bool KeyChoice::leaves_out(machine::Key key) const {
+    return (!end_of_editing && key == kF3) ||
+           (!save_under_another_name && key.ch == 0 && key.scan == kShiftF2Scan);
+}
 
 bool SessionKeys::main_loop_waits() const {
     const auto& calls = bios_.calls();
@@ -142,7 +150,7 @@ std::optional<machine::Key> ByteKeys::decode() {
         } else if (b >= kNamedKeyBase && b < kNamedKeyBase + named.size()) {
             key = named[b - kNamedKeyBase].key;
         }
-        if (!choice_.end_of_editing && key == kF3) continue;
+        if (choice_.leaves_out(key)) continue;
         return key;
     }
     return std::nullopt;
@@ -187,7 +195,7 @@ machine::Key RandomKeys::draw() {
             return {c, 0};
         }
         const machine::Key key = *machine::key_by_name(chosen->name);
-        if (!choice_.end_of_editing && key == kF3) continue;
+        if (choice_.leaves_out(key)) continue;
         return key;
     }
 }

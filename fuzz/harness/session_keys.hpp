@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys for editing sessions that no user types: decoded from fuzzer bytes or drawn at random,
 // handed to the program through a key source that lets an observer look at the program each
@@ -67,11 +68,16 @@ struct KeyChoice {
     // F3 ends the editing (at once, or after the exit prompt); a session that is to go on to a
     // planned end leaves it out.
     bool end_of_editing = true;
+    // Shift+F2 makes another file the text's; a session that checks the text's own file leaves
+    // it out.
+    bool save_under_another_name = true;
+
+    bool leaves_out(machine::Key key) const;
 };
 
 // Fuzzer bytes as keys, one to three bytes a key:
 //   20h-7Eh   the printable character, with the scan code of its key
-//   80h-B4h   the named keys of machine::named_keys(), in their order
+//   80h-BFh   the named keys of machine::named_keys(), in their order
 //   F0h c s   a raw key: character code c, scan code s
 //   F1h       the key after it is typed ahead: already waiting while the key before is handled
 //   others    a key of that character code with no scan code (control codes, half-width

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/undo_at_end.hpp"
 
 #include "text/text_model.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A key supply that, once its keys have run out, takes every step of the undo log back and
 // then makes them all again: Esc until the main loop waits (as SaveAtEnd leaves the pre-edit,

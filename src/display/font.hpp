@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The font file font.14: 16 x 14 bitmaps of the JIS X 0208 characters, found through the
 // segment table, fetched into the glyph buffer and written straight into video memory; a code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text line drawing: every string on the screen, rows of the text and messages alike, is drawn
 // on one screen row by this, two-byte characters from the font file and one-byte characters

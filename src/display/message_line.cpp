@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/message_line.hpp"
 
 #include "format/screen_layout.hpp"

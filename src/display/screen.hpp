@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing primitives on the graphics screen: clearing a screen row, the one-row scroll of the
 // text area inside video memory, and the cursor bar with its hide/show nesting.

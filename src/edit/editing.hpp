@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // All changes of the text: insertion of a string at the cursor and deletion of positions at the
 // cursor, each redrawing only the rows the model laid out again and lighting the indicator of a

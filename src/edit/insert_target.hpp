@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where typed text goes: the text at the cursor, or a prompt's string on the message line. The
 // pre-edit and the conversion insert through this, so that a prompt takes kana and kanji typed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A match found in the text, shown to the user: the cursor goes to its start, the view follows
 // when it lies outside the shown rows, and its characters are shown inverted until the next key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // text::Cursor movement over the rows, one-row scrolling when the cursor leaves the shown rows,
 // page moves, and the view redraw the other operations bring the screen up to date with.

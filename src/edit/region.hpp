@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A region of the text, marked from the cursor by the Shift movement keys and shown inverted
 // while it is marked, and the region clipboard that a cut or a copy fills: a block as large as

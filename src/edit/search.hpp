@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding a search string in the text: matches start and end on character boundaries (a trail
 // byte never starts one), ASCII letters match either case, and a letter or digit the string

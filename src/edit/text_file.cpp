@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "edit/text_file.hpp"
 
 #include <algorithm>
@@ -23,23 +24,33 @@ constexpr std::string_view kNewFileMessage =
 // 】を開きました
 constexpr std::string_view kOpenedMessage =
     "\x81\x7A\x82\xF0\x8A\x4A\x82\xAB\x82\xDC\x82\xB5\x82\xBD";
+// 】を開きました（読み出し専用）: the file is there to read, but a save will be refused.
+constexpr std::string_view kOpenedReadOnlyMessage =
+    "\x81\x7A\x82\xF0\x8A\x4A\x82\xAB\x82\xDC\x82\xB5\x82\xBD\x81\x69\x93\xC7\x82\xDD\x8F\x6F"
+    "\x82\xB5\x90\xEA\x97\x70\x81\x6A";
 // 【 and 】
 constexpr std::string_view kOpenBracket = "\x81\x79";
 constexpr std::string_view kCloseBracket = "\x81\x7A";
-// 【File Open Error !】(Press a key)
+// The refusals of a save end by saying that Shift+F2 saves the text under another name, the
+// way out of a file or directory that takes no save; short enough for the longest of them, with
+// a name of 12 characters, to fit the message line.
+// 【File Open Error !】(Press a key)（Shift+F2:別名保存）
 constexpr std::string_view kSaveOpenError =
     "\x81\x79"
-    "File Open Error !\x81\x7A(Press a key)";
-// 【File Write Error !】(Press a key)
+    "File Open Error !\x81\x7A(Press a key)"
+    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
+// 【File Write Error !】(Press a key)（Shift+F2:別名保存）
 constexpr std::string_view kSaveWriteError =
     "\x81\x79"
-    "File Write Error !\x81\x7A(Press a key)";
+    "File Write Error !\x81\x7A(Press a key)"
+    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
 
-// 【name】同名のファイルが既にあります(Press a key): the first save of a new text found a file
-// of its name, which it leaves alone.
+// 【name】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）: the first save of a new
+// text found a file of its name, which it leaves alone.
 constexpr std::string_view kNameTakenMessage =
     "\x81\x7A\x93\xAF\x96\xBC\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\xF9"
-    "\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7(Press a key)";
+    "\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7(Press a key)"
+    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
 
 // 【name】は開いた後で変更されています。上書きしますか？（y/n/Esc）: the file is no longer the
 // one that was read (another program saved it, it was replaced or removed).
@@ -104,7 +115,7 @@ bool TextFile::set_names(std::string_view save_path, std::string_view display_na
 
 std::string_view TextFile::name_message(std::string_view after_name, NameMessage& line,
                                         std::string_view note) const {
-    // 【 + name + the message: at most 2 + 12 + 59 bytes; then the note, cut where the line is.
+    // 【 + name + the message: at most 2 + 12 + 64 bytes; then the note, cut where the line is.
     const std::string_view open_note = note.empty() ? std::string_view{} : kOpenBracket;
     const std::string_view close_note = note.empty() ? std::string_view{} : kCloseBracket;
     std::size_t n = 0;
@@ -176,7 +187,11 @@ StepResult TextFile::load() {
     model_.setup_text(static_cast<std::uint16_t>(n));
     model_.set_cursor(0, 0);
     movement_.view_redraw(Redraw::kAll);
-    show_opening_message(kOpenedMessage);
+    // Asked of the host at the open (its own say, ACLs counted), so that the user hears it
+    // then rather than at the first save.
+    const auto attributes = files_.get_attributes(save_path());
+    read_only_ = attributes && (*attributes & machine::kAttributeReadOnly) != 0;
+    show_opening_message(read_only_ ? kOpenedReadOnlyMessage : kOpenedMessage);
     model_.modified = false;
     return std::nullopt;
 }
@@ -209,29 +224,48 @@ TextFile::SaveResult TextFile::create_file() {
         return SaveResult::kWriteError;
     }
     new_file_ = false;
-    kept_ = file;
+    take_kept(file);
     return SaveResult::kSaved;
+}
+
+void TextFile::take_kept(machine::DosHandle file) {
+    if (kept_ != machine::kNoHandle && kept_ != file) files_.close(kept_);
+    kept_ = file;
 }
 
 // Writes the text to a file of a unique name beside the kept file, brings it to disk and only
 // then puts it in the kept file's place (beside the file a link led to, so that the rename
 // stays on one filesystem and the link stays a link), so that a failure at any step leaves the
 // file as it was. A file that is no longer the one read is asked about, and written again.
-TextFile::SaveResult TextFile::replace_file() {
+TextFile::SaveResult TextFile::replace_file(machine::DosHandle kept) {
     for (auto check = machine::ReplaceCheck::kSameFile;;) {
-        const machine::DosHandle file = files_.create_replacement(kept_);
+        const machine::DosHandle file = files_.create_replacement(kept);
         if (file == machine::kNoHandle) return SaveResult::kOpenError;
         if (!write_committed(file)) {
             files_.close(file);
             return SaveResult::kWriteError;
         }
-        if (files_.replace_kept(kept_, file, check)) return SaveResult::kSaved;
+        if (files_.replace_kept(kept, file, check)) return SaveResult::kSaved;
         if (files_.last_error() != machine::DosError::kFileChanged ||
             check == machine::ReplaceCheck::kOverChange)
             return SaveResult::kWriteError;
         if (!ask_over_change()) return SaveResult::kKeptEditing;
         check = machine::ReplaceCheck::kOverChange;
     }
+}
+
+// The file the user chose to replace is opened and kept as a loaded file is, so that the
+// replace goes to that file, through its directory, and is checked against what it held now.
+TextFile::SaveResult TextFile::replace_other_file() {
+    const machine::DosHandle other = files_.open_kept(save_path());
+    if (other == machine::kNoHandle) return SaveResult::kOpenError;
+    const SaveResult result = replace_file(other);
+    if (result != SaveResult::kSaved) {
+        files_.close(other);
+        return result;
+    }
+    take_kept(other);
+    return result;
 }
 
 // y saves over the file as it is now; n or Esc goes back to the editing, the text kept.
@@ -249,7 +283,7 @@ bool TextFile::ask_over_change() {
 }
 
 bool TextFile::save() {
-    switch (new_file_ ? create_file() : replace_file()) {
+    switch (new_file_ ? create_file() : replace_file(kept_)) {
         case SaveResult::kSaved:
             model_.modified = false;
             return true;
@@ -266,6 +300,46 @@ bool TextFile::save() {
             return false;
     }
     return false;
+}
+
+// The text's names and whether it is new, kept while a save under another name is tried.
+struct TextFile::Names {
+    std::array<char, kSavePathSize> save_path;
+    std::size_t save_path_length;
+    std::array<char, kDisplayNameSize> display_name;
+    std::size_t display_name_length;
+    bool new_file;
+};
+
+SaveAsResult TextFile::save_as(std::string_view path, std::string_view display_name,
+                               SaveAsTarget target) {
+    const Names before{save_path_, save_path_length_, display_name_, display_name_length_,
+                       new_file_};
+    if (!set_names(path, display_name)) {
+        show_failure(kSaveOpenError);
+        return SaveAsResult::kFailed;
+    }
+    // A name that is not there yet is made as a new file is; one the user chose to replace is
+    // replaced as the opened file would be. Either way the file becomes the kept one.
+    const SaveResult result =
+        target == SaveAsTarget::kNewFile ? create_file() : replace_other_file();
+    if (result == SaveResult::kSaved) {
+        // From now on the text is that file's, which could be written.
+        new_file_ = false;
+        read_only_ = false;
+        model_.modified = false;
+        return SaveAsResult::kSaved;
+    }
+    save_path_ = before.save_path;
+    save_path_length_ = before.save_path_length;
+    display_name_ = before.display_name;
+    display_name_length_ = before.display_name_length;
+    new_file_ = before.new_file;
+    if (result == SaveResult::kNameTaken) return SaveAsResult::kNameTaken;
+    // The user's n to a file changed meanwhile needs no message: the question was the message.
+    if (result != SaveResult::kKeptEditing)
+        show_failure(result == SaveResult::kWriteError ? kSaveWriteError : kSaveOpenError);
+    return SaveAsResult::kFailed;
 }
 
 // Writes the text whole under a unique name in the directory, then gives it the first free one

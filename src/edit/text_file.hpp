@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text file: loading it into the text buffer at start-up (or setting up a new text), and
 // saving it so that the file on disk is replaced only once the new text is safely written. A
@@ -39,6 +40,17 @@ struct RescueResult {
     std::string_view dos_name;  // where it was kept
 };
 
+enum class SaveAsTarget : std::uint8_t {
+    kNewFile,      // made only if no file has the name
+    kReplaceFile,  // the user chose to replace the file of that name
+};
+enum class SaveAsResult : std::uint8_t {
+    kSaved,
+    kNameTaken,  // a kNewFile found a file of the name, left alone; nothing was shown
+    kFailed,     // refused or failed: the message was shown and a key awaited, or the user
+                 // chose not to save over a file changed meanwhile
+};
+
 class TextFile {
   public:
     TextFile(text::TextModel& model, Movement& movement, display::Screen& screen,
@@ -69,21 +81,35 @@ class TextFile {
     void set_opening_note(std::string_view note) { opening_note_ = note; }
     void new_file();
     StepResult load();
+    // Whether DOS says the file may not be written: a save would be refused. Learned at the open,
+    // so that the user hears it then rather than at the first save.
+    bool read_only() const { return read_only_; }
     // Writes the text; on failure shows the message, waits for a key and keeps the text.
     bool save();
     // When the editing ends without the user (a hang-up), a modified text goes beside its file
     // as FILE.save, or FILE.save.1, FILE.save.2... when that is taken, or else to the root of
     // drive C:; the file itself is left alone, and no earlier rescue is ever replaced.
     RescueResult rescue();
+    // Saves the text under another DOS path and display name, with the care of any save, and
+    // from then on edits that file: its names, its kept file (the one made, or the one replaced,
+    // kept open for the check of the next save), a text not modified. On failure the names and
+    // the kept file stay the old ones and the text stays modified.
+    SaveAsResult save_as(std::string_view path, std::string_view display_name, SaveAsTarget target);
 
   private:
     enum class SaveResult { kSaved, kOpenError, kWriteError, kNameTaken, kKeptEditing };
     SaveResult create_file();
-    SaveResult replace_file();
+    // Replaces the kept file `kept` with the text.
+    SaveResult replace_file(machine::DosHandle kept);
+    // Replaces the file at the save path, kept from now on in place of the text's file.
+    SaveResult replace_other_file();
+    // The file just created or kept open becomes the text's kept file; the one before is let go.
+    void take_kept(machine::DosHandle file);
     bool ask_over_change();
     bool write_committed(machine::DosHandle file);
     bool write_text(machine::DosHandle file);
     bool keep_in(std::string_view directory, std::string_view name);
+    struct Names;
     // Longer than the message line holds: the line drawing leaves out what passes its edge.
     using NameMessage = std::array<char, 160>;
     std::string_view name_message(std::string_view after_name, NameMessage& line,
@@ -105,8 +131,9 @@ class TextFile {
     std::array<char, kDisplayNameSize> display_name_{};
     std::size_t display_name_length_ = 0;
     bool new_file_ = false;  // set up as new and not saved yet: the name is not ours
+    bool read_only_ = false;
     std::string_view opening_note_;
-    machine::DosHandle kept_ = machine::kNoHandle;  // the file loaded or first saved, kept open
+    machine::DosHandle kept_ = machine::kNoHandle;  // the file loaded or last saved, kept open
     DosPath rescue_path_{};
 };
 

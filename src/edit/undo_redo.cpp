@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "edit/undo_redo.hpp"
 
 #include <string_view>

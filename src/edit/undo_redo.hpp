@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Undo and redo: the text brought back to what it was before the last step of the undo log, or
 // on to what it was after the step undone last; the cursor goes to where the change was and the

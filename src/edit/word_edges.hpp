@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Word edges for Ctrl+Left and Ctrl+Right. ASCII words are runs of letters and digits; Japanese
 // has no spaces between words, and without a morphological analyser the edges a Japanese writer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code page 932 between its codes and Unicode, as iconv converts it on the machine that built
 // the editor (mkfont --cp932-table writes the table into the build tree), made exact for a round

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the code page 932 table (format/cp932.hpp) is laid out: mkfont writes it so, and the
 // editor reads it so.

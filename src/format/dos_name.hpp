@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DOS file names (8.3): a base of 1 to 8 characters, optionally a "." and an extension of at most
 // 3, every character a printable ASCII one that DOS allows in a name. The program checks its file

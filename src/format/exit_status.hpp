@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a start-up step reports that the program must end: it has written its message to the
 // console and gives the exit status. Steps that succeed give nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // font.14: 16 x 14 bitmaps of the JIS X 0208 characters, 28-byte records without a header, the
 // assigned characters in code order. A table of segments (runs of consecutive cells whose

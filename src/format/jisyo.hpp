@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dictionary pair: jisyo.idx, 6-byte records of a first character's Shift-JIS code and the
 // offset where its group of lines begins in jisyo.dic, ended by an end record; and the limits

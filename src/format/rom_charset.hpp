@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What each one-byte code of the graphics layer's 8 x 8 font shows: code page 437's pictures
 // in the control range 01h-1Fh (11h is the editor's line-end mark), ASCII from 20h, and the

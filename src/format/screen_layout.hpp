@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen's layout in the 640 x 200 mode: eleven text rows and the message line, 16 scan
 // lines each, text starting 8 pixels from the left edge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shift-JIS as the editor reads it: the lead bytes that take the byte after them, the trail
 // bytes JIS X 0208 uses, the control bytes the editor gives a meaning, and the conversion

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where Shift-JIS (code page 932) meets Unicode beyond one table: the seven codes that Unicode
 // text writes in two ways, as the JIS mapping has them (what Unix converters and UTF-8 locales

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Unicode character as the editor's own code for it, when it has one: printable ASCII and the
 // half-width katakana as their one-byte codes, the characters of font.14 as the Shift-JIS of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // UTF-8, strictly: what the host's text arrives as (keys from a terminal, fonts' Unicode
 // tables, text files) and what the front ends and tools write. One decoder for all of them, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/entry.hpp"
 
 #include <csignal>
@@ -88,9 +89,15 @@ std::optional<std::vector<std::string>> program_arguments(const Options& options
     const char* own_path = edition == display::Edition::kRam ? "C:\\JOTRAM.EXE" : "C:\\JOT.EXE";
     std::vector<std::string> args{options.program_path.value_or(own_path)};
     for (const std::string& arg : options.program_args) {
-        const auto dos = dos_path_for_argument(arg, files);
-        // Only the first argument names the file; the program ignores the others.
-        if (!dos && args.size() == 1) return std::nullopt;
+        auto dos = dos_path_for_argument(arg, files);
+        // Only the first argument names the file; the program ignores the others. It starts in
+        // the file's directory, where a new text's bare name is made, and is handed a path that
+        // still names the file from there.
+        if (args.size() == 1) {
+            if (!dos) return std::nullopt;
+            dos = path_from_its_directory(*dos, files);
+            enter_directory_of(*dos, files);
+        }
         args.push_back(dos.value_or(arg));
     }
     return args;
@@ -222,8 +229,10 @@ int run_jot(int argc, char** argv, display::Edition edition) {
         return 0;
     }
     if (options.version) {
+        // The first line stays "NAME VERSION" alone: scripts read the version from it.
         machine::write_stream(stdout, std::string(edition_command(edition)) + " " +
-                                          std::string(format::kVersion) + "\n");
+                                          std::string(format::kVersion) + "\n" +
+                                          std::string(format::kLicenseLine) + "\n");
         return 0;
     }
     const std::string installed = data_root();
@@ -259,13 +268,16 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     std::optional<ScreenDecoder> screen_decoder;
     const std::unique_ptr<FrontEndClock> clock = front_end_clock();
     // The file's name as the host has it, beside the screen: the program itself sees the alias.
-    const ShownStatus shown{
-        machine->indicators(),
-        text_name.empty() ? std::string() : host_name_of_text(text_name, machine->files()),
-        machine->files().saves(),
-        *clock,
-        rescues_words,
-        &machine->clipboard()};
+    machine::DosFiles& files = machine->files();
+    const ShownStatus shown{machine->indicators(),
+                            text_name.empty() ? std::string() : host_name_of_text(text_name, files),
+                            files.saves(),
+                            *clock,
+                            rescues_words,
+                            [&files](std::string_view dos_path) {
+                                return host_name_of_text(std::string(dos_path), files);
+                            },
+                            &machine->clipboard()};
     const std::unique_ptr<FrontEnd> front_end =
         open_front_end(options, *machine, paths, shown, screen_decoder, error);
     if (!front_end) return machine_error(error);
@@ -278,6 +290,9 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     machine->keyboard().attach(front_end.get());
     machine->console().attach(front_end->console_sink());
 
+    // A name typed for a save under another name is read as the command line's are.
+    TypedNames typed_names(machine->files());
+    machine->files().set_user_names(&typed_names);
     auto program = std::make_unique<shell::Program>(*machine, edition);
     int status = 0;
     try {

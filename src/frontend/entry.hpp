@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entry of both editions: parses the machine options, powers on the machine with the chosen
 // front end, runs the program on it and writes what the options ask for.

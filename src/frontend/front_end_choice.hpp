@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which front end shows the editor: the one --frontend names, or by default a window when there
 // is a display, else the terminal when the program runs in one. Key scripts run headless.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jot: every glyph is read from the font file when it is drawn.
 #include "frontend/entry.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jotram: the non-kanji and level-1 kanji glyphs are kept in memory.
 #include "frontend/entry.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "input/conversion.hpp"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ constexpr std::uint8_t kSlash = format::kCandidateEnd;
 using format::kBlank;
 using format::kEnter;
 using machine::scan::kDel;
+using machine::scan::kDown;
 using machine::scan::kLeft;
 using machine::scan::kRight;
 using machine::scan::kUp;
@@ -24,12 +26,11 @@ std::size_t entry_length(const LineBuffer& entry) {
 }
 
 // Where the next "/" at or after `from` stands in the entry, or the entry's length.
-std::size_t find_slash(const LineBuffer& entry, std::size_t from) {
-    const std::size_t length = entry_length(entry);
-    for (std::size_t at = from; at < length; ++at) {
+std::size_t find_slash(std::span<const std::uint8_t> entry, std::size_t from) {
+    for (std::size_t at = from; at < entry.size(); ++at) {
         if (entry[at] == kSlash) return at;
     }
-    return length;
+    return entry.size();
 }
 
 // The longest whole-character prefix of s that fits in `room` bytes.
@@ -58,8 +59,8 @@ void Conversion::build_key() {
 }
 
 bool Conversion::take_candidate() {
-    const std::size_t end = find_slash(entry_, cursor_);
-    if (end == entry_length(entry_)) return false;
+    const std::size_t end = find_slash(entry(), cursor_);
+    if (end == entry_length_) return false;
     const std::span<const std::uint8_t> text(entry_.data() + cursor_, end - cursor_);
     candidate_length_ = whole_characters(text, kCandidateSize - 1);
     std::copy_n(text.begin(), candidate_length_, candidate_.begin());
@@ -68,10 +69,17 @@ bool Conversion::take_candidate() {
 }
 
 bool Conversion::first_of_line() {
-    const std::size_t slash = find_slash(entry_, 0);
-    if (slash == entry_length(entry_)) return false;  // a line without "/" offers nothing
+    const std::size_t slash = find_slash(entry(), 0);
+    if (slash == entry_length_) return false;  // a line without "/" offers nothing
     cursor_ = slash + 1;
     return take_candidate();
+}
+
+// The walk steps through a line many times over: its length is taken once, as it is read.
+std::int32_t Conversion::read_entry(std::int32_t offset) {
+    const std::int32_t after = dictionary_.read_entry(entry_, offset);
+    entry_length_ = entry_length(entry_);
+    return after;
 }
 
 bool Conversion::step(Step mode) {
@@ -79,24 +87,15 @@ bool Conversion::step(Step mode) {
     if (mode == Step::kFirst) {
         const std::int32_t found = dictionary_.search(key);
         if (found < 0) return false;
-        next_line_ = dictionary_.read_entry(entry_, found);
+        next_line_ = read_entry(found);
         entry_start_ = found;
         return next_line_ >= 0 && first_of_line();
     }
-    if (mode == Step::kPrevious) {
-        if (cursor_ >= 2 && entry_[cursor_ - 2] == kBlank) return take_candidate();
-        // Back over the current candidate's slash to the one in front of the candidate before.
-        std::size_t slash = cursor_ >= 2 ? cursor_ - 2 : 0;
-        while (slash > 0 && entry_[slash] != kSlash)
-            --slash;
-        cursor_ = slash + 1;
-        return take_candidate();
-    }
-    cursor_ = find_slash(entry_, cursor_) + 1;
-    if (cursor_ < entry_length(entry_) && find_slash(entry_, cursor_) < entry_length(entry_))
+    cursor_ = find_slash(entry(), cursor_) + 1;
+    if (cursor_ < entry_length_ && find_slash(entry(), cursor_) < entry_length_)
         return take_candidate();
     // The line's last candidate is passed: the list goes on in the next line of the same key.
-    const std::int32_t after = dictionary_.read_entry(entry_, next_line_);
+    const std::int32_t after = read_entry(next_line_);
     if (after < 0) return false;
     entry_start_ = dictionary_.line_start();
     next_line_ = after;
@@ -121,60 +120,162 @@ bool Conversion::next_key_to_try() {
 bool Conversion::search_down() {
     for (;;) {
         build_key();
-        if (step(Step::kFirst)) {
-            restart_ = false;
-            return true;
-        }
+        if (step(Step::kFirst)) return true;
         if (!next_key_to_try()) return false;
     }
 }
 
-void Conversion::show_result(bool found) {
-    has_candidate_ = found;
-    const auto kana = romaji_->kana();
-    if (found) {
-        const auto rest = kana.subspan(static_cast<std::size_t>(romaji_->stem_end(stem_)));
-        // A candidate too long to be shown with the rest of the kana is cut at a character.
-        const std::size_t room = kShownSize - 1 - std::min(rest.size(), kShownSize - 1);
-        const std::size_t shown_candidate =
-            whole_characters(std::span(candidate_.data(), candidate_length_), room);
-        std::copy_n(candidate_.begin(), shown_candidate, shown_.begin());
-        std::copy(rest.begin(), rest.end(),
-                  shown_.begin() + static_cast<std::ptrdiff_t>(shown_candidate));
-        shown_length_ = shown_candidate + rest.size();
-    } else {
-        shown_length_ = std::min(kana.size(), kShownSize - 1);
-        std::copy_n(kana.begin(), shown_length_, shown_.begin());
-        stem_ = stems_;
-        okurigana_ = false;
-        restart_ = true;
+bool Conversion::walk_first() {
+    stem_ = origin_stem_;
+    okurigana_ = origin_okurigana_;
+    return search_down();
+}
+
+bool Conversion::walk_next() {
+    build_key();
+    if (step(Step::kNext)) return true;
+    return next_key_to_try() && search_down();
+}
+
+bool Conversion::seek(std::int32_t index) {
+    if (!walk_first()) return false;
+    for (std::int32_t at = 0; at < index; ++at) {
+        if (!walk_next()) return false;
     }
+    return true;
+}
+
+// Every candidate stands at a place of its own in the window, its "/" at least: the window's
+// size bounds the walk.
+std::int32_t Conversion::candidate_count() {
+    if (total_ >= 0) return total_;
+    constexpr auto kMostCandidates = static_cast<std::int32_t>(kWindowSize);
+    total_ = walk_first() ? 1 : 0;
+    while (total_ > 0 && total_ < kMostCandidates && walk_next())
+        ++total_;
+    return total_;
+}
+
+// The candidate followed by the kana after its stem.
+void Conversion::compose_shown() {
+    const auto rest = romaji_->kana().subspan(static_cast<std::size_t>(romaji_->stem_end(stem_)));
+    // A candidate too long to be shown with the rest of the kana is cut at a character.
+    const std::size_t room = kShownSize - 1 - std::min(rest.size(), kShownSize - 1);
+    const std::size_t shown_candidate =
+        whole_characters(std::span(candidate_.data(), candidate_length_), room);
+    std::copy_n(candidate_.begin(), shown_candidate, shown_.begin());
+    std::copy(rest.begin(), rest.end(),
+              shown_.begin() + static_cast<std::ptrdiff_t>(shown_candidate));
+    shown_length_ = shown_candidate + rest.size();
     shown_[shown_length_] = 0;
+}
+
+void Conversion::show_at(std::int32_t index) {
+    if (index < kSingleCandidates) {
+        if (seek(index)) {
+            show_single(index);
+        } else {
+            show_end(index);
+        }
+        return;
+    }
+    if (index >= candidate_count()) {
+        show_end(candidate_count());
+        return;
+    }
+    show_page(index);
+}
+
+void Conversion::show_single(std::int32_t index) {
+    has_candidate_ = true;
+    index_ = index;
+    page_length_ = 0;
+    compose_shown();
     line_.show(std::span(shown_.data(), shown_length_));
 }
 
-void Conversion::next_candidate() {
-    build_key();
-    if (step(restart_ ? Step::kFirst : Step::kNext)) {
-        restart_ = false;
-        show_result(true);
-        return;
+// The pages are laid out from the first candidate of the list on, so that a page is the same
+// whichever way it is reached; the walk ends on the page's first candidate, which Enter takes.
+void Conversion::show_page(std::int32_t index) {
+    const std::int32_t total = candidate_count();
+    PageLayout layout(count_width(total - kSingleCandidates));
+    std::int32_t page = 0;
+    std::int32_t pages = 0;
+    std::int32_t first = kSingleCandidates;
+    std::int32_t length = 0;
+    bool more = seek(kSingleCandidates);
+    for (std::int32_t at = kSingleCandidates; more && at < total; ++at, more = walk_next()) {
+        compose_shown();
+        if (layout.add(shown_length_)) {
+            ++pages;
+            if (at <= index) {
+                page = pages;
+                first = at;
+                length = 0;
+                page_.clear();
+            }
+        }
+        if (pages != page) continue;
+        page_.add(std::span(shown_.data(), shown_length_), layout.width_of(shown_length_));
+        ++length;
     }
-    show_result(next_key_to_try() && search_down());
+    page_.finish(page, pages);
+    line_.show_page(page_.bytes());
+    index_ = first;
+    page_length_ = length;
+    has_candidate_ = seek(first);
+    compose_shown();
 }
 
+void Conversion::show_end(std::int32_t passed) {
+    has_candidate_ = false;
+    index_ = passed;
+    page_length_ = 0;
+    const auto kana = romaji_->kana();
+    shown_length_ = std::min(kana.size(), kShownSize - 1);
+    std::copy_n(kana.begin(), shown_length_, shown_.begin());
+    shown_[shown_length_] = 0;
+    stem_ = stems_;
+    okurigana_ = false;
+    line_.show(std::span(shown_.data(), shown_length_));
+}
+
+// Past the last candidate the kana are shown; the next Space starts again from the whole
+// reading.
+void Conversion::next_candidate() {
+    if (!has_candidate_) {
+        origin_stem_ = stems_;
+        origin_okurigana_ = false;
+        total_ = -1;
+        show_at(0);
+        return;
+    }
+    show_at(index_ + std::max<std::int32_t>(page_length_, 1));
+}
+
+// Back through every candidate shown since the origin, across the stems the walk passed, and
+// from the kana past the last to the last.
 void Conversion::previous_candidate() {
-    if (!has_candidate_) return;
-    step(Step::kPrevious);
-    restart_ = true;
-    show_result(true);
+    if (index_ > 0) show_at(index_ - 1);
 }
 
 void Conversion::change_stem(std::int16_t stem) {
-    stem_ = stem;
-    okurigana_ = stem_ < stems_;
-    restart_ = true;
-    show_result(search_down());
+    origin_stem_ = stem;
+    origin_okurigana_ = stem < stems_;
+    total_ = -1;
+    show_at(0);
+}
+
+void Conversion::insert_shown() {
+    target_->insert(std::span<const std::uint8_t>(shown_.data(), shown_length_));
+    if (has_candidate_) learn();
+}
+
+bool Conversion::choose(int selection) {
+    if (selection >= page_length_ || !seek(index_ + selection)) return false;
+    compose_shown();
+    insert_shown();
+    return true;
 }
 
 machine::Key Conversion::run(Romaji& romaji) {
@@ -182,16 +283,18 @@ machine::Key Conversion::run(Romaji& romaji) {
     stems_ = romaji.chunk_count();
     romaji.write_sentinel();
     line_.show(romaji.kana());
-    stem_ = stems_;
-    okurigana_ = false;
-    restart_ = false;
-    show_result(search_down());
+    origin_stem_ = stems_;
+    origin_okurigana_ = false;
+    total_ = -1;
+    show_at(0);
     for (;;) {
         const machine::Key key = keyboard_.bios_read_key();
         const bool text = machine::is_text_key(key);
-        if (key.ch == kBlank && !text) {
+        const bool paging = page_length_ > 0 && !text;
+        const bool previous_page_key = paging && format::ascii_lower(key.ch) == kPreviousPageKey;
+        if ((key.ch == kBlank && !text) || (key.ch == 0 && key.scan == kDown)) {
             next_candidate();
-        } else if (key.ch == 0 && key.scan == kUp) {
+        } else if ((key.ch == 0 && key.scan == kUp) || previous_page_key) {
             previous_candidate();
         } else if (key.ch == 0 && key.scan == kLeft) {
             if (stem_ > 1) change_stem(static_cast<std::int16_t>(stem_ - 1));
@@ -199,11 +302,12 @@ machine::Key Conversion::run(Romaji& romaji) {
             if (stem_ < stems_) change_stem(static_cast<std::int16_t>(stem_ + 1));
         } else if (key.ch == 0 && key.scan == kDel) {
             // The text's Delete key: nothing to delete in the candidate choice.
+        } else if (paging && selection_index(key.ch) >= 0) {
+            if (choose(selection_index(key.ch))) return {kEnter, machine::scan::kEnter};
+        } else if (paging && key.ch > kBlank) {
+            // No other character has a use on a page: the list stays as it is.
         } else {
-            if (text || key.ch >= kBlank || key.ch == kEnter) {
-                target_->insert(std::span<const std::uint8_t>(shown_.data(), shown_length_));
-                if (has_candidate_) learn();
-            }
+            if (text || key.ch >= kBlank || key.ch == kEnter) insert_shown();
             return key;
         }
     }
@@ -211,9 +315,9 @@ machine::Key Conversion::run(Romaji& romaji) {
 
 // The inserted candidate moves to the front of its line: /a1/a2/w/a3/ becomes /w/a1/a2/a3/.
 void Conversion::learn() {
-    dictionary_.learn(
-        entry_start_, std::span<const std::uint8_t>(entry_.data(), entry_length(entry_)),
-        std::span<const std::uint8_t>(candidate_.data(), candidate_length_), modes_.learning);
+    dictionary_.learn(entry_start_, entry(),
+                      std::span<const std::uint8_t>(candidate_.data(), candidate_length_),
+                      modes_.learning);
 }
 
 }  // namespace jot::input

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Kana-kanji conversion: the kana part is looked up by its longest stem first, each stem as an
-// okurigana key and as a plain key; the user steps through the candidates and inserts one, and
-// the chosen candidate moves to the front of its dictionary line (learning).
+// okurigana key and as a plain key; the user steps through the candidates, one at a time and
+// then a page at a time, and inserts one, and the chosen candidate moves to the front of its
+// dictionary line (learning).
 
 #include <array>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "edit/editing.hpp"
 #include "edit/insert_target.hpp"
 #include "format/jisyo.hpp"
+#include "input/candidate_page.hpp"
 #include "input/dictionary.hpp"
 #include "input/modes.hpp"
 #include "input/preedit_line.hpp"
@@ -33,25 +36,46 @@ class Conversion {
           modes_(modes) {}
 
     // Runs the candidate choice on the kana part; gives the key that ended it. For character
-    // codes from 20h up, for Enter and for a key from text, the shown string has been inserted.
+    // codes from 20h up, for Enter and for a key from text, the shown string (on a page, its
+    // first candidate) has been inserted. A selection key on a page inserts its candidate and
+    // is given back as Enter: it ends the pre-edit as Enter does.
     machine::Key run(Romaji& romaji);
     // Where the shown string goes: the text unless a prompt takes it.
     void set_target(edit::InsertTarget& target) { target_ = &target; }
 
   private:
-    enum class Step : std::int16_t { kNext = 0, kFirst = 1, kPrevious = 2 };
+    enum class Step : std::int16_t { kNext = 0, kFirst = 1 };
 
+    std::int32_t read_entry(std::int32_t offset);
+    std::span<const std::uint8_t> entry() const { return {entry_.data(), entry_length_}; }
     bool step(Step mode);
     bool first_of_line();
     bool take_candidate();
     bool search_down();
     bool next_key_to_try();
-    void show_result(bool found);
+    void build_key();
+    void learn();
+
+    // The walk through the candidates in the order the search gives them (the keys of the
+    // origin's stem, then those of the shorter stems), which leaves the stepping state on the
+    // candidate reached: the candidates shown so far are found again by their place in it.
+    bool walk_first();
+    bool walk_next();
+    bool seek(std::int32_t index);
+    std::int32_t candidate_count();
+
+    void compose_shown();
+    // Shows the candidate `index` alone, the page that holds it, or the kana past the last.
+    void show_at(std::int32_t index);
+    void show_single(std::int32_t index);
+    void show_page(std::int32_t index);
+    void show_end(std::int32_t passed);
     void next_candidate();
     void previous_candidate();
     void change_stem(std::int16_t stem);
-    void build_key();
-    void learn();
+    // A selection key's candidate of the page, inserted; false for a key past the page's end.
+    bool choose(int selection);
+    void insert_shown();
 
     Dictionary& dictionary_;
     edit::Editing& editing_;
@@ -64,14 +88,23 @@ class Conversion {
     std::int16_t stems_ = 0;  // chunks in the kana part: the longest stem
     std::int16_t stem_ = 0;   // the stem looked up, in chunks from the kana part's start
     bool okurigana_ = false;
-    bool restart_ = false;
     bool has_candidate_ = false;
+
+    // Where the walk begins: the whole reading, or the stem Left and Right chose.
+    std::int16_t origin_stem_ = 0;
+    bool origin_okurigana_ = false;
+    // The candidate shown alone or the first of the page shown; past the last, how many were.
+    std::int32_t index_ = 0;
+    std::int32_t page_length_ = 0;  // candidates on the page shown; 0 for one shown alone
+    std::int32_t total_ = -1;       // the walk's candidates, once counted
+    PageLine page_;
     std::array<std::uint8_t, kKeySize> key_{};
     std::size_t key_length_ = 0;
     std::array<std::uint8_t, kShownSize> shown_{};
     std::size_t shown_length_ = 0;
 
     LineBuffer entry_{};
+    std::size_t entry_length_ = 0;
     std::int32_t entry_start_ = 0;
     std::int32_t next_line_ = 0;
     std::size_t cursor_ = 0;  // start of the current candidate in the entry

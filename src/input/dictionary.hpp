@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dictionary pair: jisyo.idx, read whole at start-up, tells where each first-character group
 // of jisyo.dic begins; one group at a time is held in the dictionary window and searched there.

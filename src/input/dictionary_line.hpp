@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The learning move on one dictionary line: the chosen candidate goes to the front, the others
 // keep their order and the line its length (/a1/a2/w/a3/ becomes /w/a1/a2/a3/).

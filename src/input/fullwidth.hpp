@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Full-width forms of one-byte characters: letters and digits by their offset, the symbols and
 // the eight half-width katakana marks through a table of the Shift-JIS row 8140h-8197h.

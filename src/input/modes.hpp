@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two switches the user toggles: the input mode (F10) and the learning flag (F4). Both
 // start on at every run, but for learning when the dictionary can only be read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pre-edit line: an input loop of its own that turns romaji into kana on the message line and
 // inserts the result in the form the user picks: as it is, as katakana, as the keys themselves in

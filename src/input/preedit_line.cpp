@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "input/preedit_line.hpp"
 
 #include <algorithm>
@@ -30,6 +31,11 @@ void PreEditLine::show(std::span<const std::uint8_t> s, std::string_view note) {
         n += note_length;
     }
     drawer_.draw(std::span<const std::uint8_t>(line.data(), n), format::kMessageLine);
+}
+
+void PreEditLine::show_page(std::span<const std::uint8_t> page) {
+    screen_.clear_row(format::kMessageLine);
+    drawer_.draw(page, format::kMessageLine);
 }
 
 }  // namespace jot::input

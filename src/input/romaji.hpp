@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Romaji to kana: each character entered joins the pending romaji; complete spellings become
 // kana chunks in the kana part, each chunk remembering where it starts and the letter that began

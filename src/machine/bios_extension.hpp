@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The palmtop's BIOS extension on interrupt 66h, function AH = 2: the video compatibility query
 // (AL = 2), the CGA compatibility switch (AL = 3) and subfunction 5. Every call is recorded in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clipboard service the palmtop's firmware extension gives programs, the one way a text
 // leaves the program for the host's desktop and comes back: the program puts the text it copies

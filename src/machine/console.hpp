@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The DOS console's standard output, where the program writes its start-up and fatal messages.
 

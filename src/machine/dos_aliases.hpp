@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Short DOS names for host names that are not DOS names, made as DOS hosts make them for long
 // names: "memo-2024.md" is MEMO-2~1.MD, "notes.ja.txt" NOTESJ~1.TXT, "日本語.txt" ___~1.TXT.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "machine/dos_drives.hpp"
 
 #include <dirent.h>
@@ -21,12 +22,20 @@ bool is_separator(char c) {
     return c == '\\' || c == '/';
 }
 
-ParsedPath parse_dos_path(std::string_view path, char current_drive) {
+using CurrentDirectories = std::map<char, std::vector<std::string>>;
+
+// A path that does not start at its drive's root starts at the drive's current directory.
+ParsedPath parse_dos_path(std::string_view path, char current_drive,
+                          const CurrentDirectories& current_directories) {
     ParsedPath parsed;
     parsed.drive = current_drive;
     if (path.size() >= 2 && path[1] == ':') {
         parsed.drive = DosDrives::upper(path[0]);
         path.remove_prefix(2);
+    }
+    if (path.empty() || !is_separator(path.front())) {
+        const auto current = current_directories.find(parsed.drive);
+        if (current != current_directories.end()) parsed.components = current->second;
     }
     std::string component;
     auto flush = [&] {
@@ -103,8 +112,25 @@ void DosDrives::map_drive(char letter, const std::string& host_directory) {
     drives_[upper(letter)] = dir;
 }
 
+bool DosDrives::set_current_directory(std::string_view dos_path) {
+    ParsedPath parsed = parse_dos_path(dos_path, current_drive_, current_directories_);
+    if (!drives_.contains(parsed.drive) || parsed.climbs_above_root) return false;
+    current_directories_[parsed.drive] = std::move(parsed.components);
+    return true;
+}
+
+std::optional<std::string> DosDrives::full_path(std::string_view dos_path) const {
+    const ParsedPath parsed = parse_dos_path(dos_path, current_drive_, current_directories_);
+    if (!drives_.contains(parsed.drive) || parsed.climbs_above_root) return std::nullopt;
+    std::string full{parsed.drive, ':'};
+    for (const std::string& component : parsed.components)
+        full += "\\" + component;
+    if (parsed.components.empty()) full += '\\';
+    return full;
+}
+
 std::optional<std::string> DosDrives::host_path(std::string_view dos_path, DosError& error) const {
-    const ParsedPath parsed = parse_dos_path(dos_path, current_drive_);
+    const ParsedPath parsed = parse_dos_path(dos_path, current_drive_, current_directories_);
     const auto drive = drives_.find(parsed.drive);
     if (drive == drives_.end() || parsed.climbs_above_root) {
         error = DosError::kPathNotFound;

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drive letters of the emulated DOS and the host directories behind them. A DOS path
-// (drive letter, backslashes or slashes, relative to the drive's root, which is also its
-// current directory) stands for a host path inside its drive's directory, each name matched
+// (drive letter, backslashes or slashes; from the drive's root when it starts with one, else
+// from the drive's current directory, which DOS keeps for each drive) stands for a host path
+// inside its drive's directory, each name matched
 // case-insensitively when the exact name is not there. A path whose ".." climbs above its
 // drive's root names nothing, as on DOS, rather than being held at the root. A host name that
 // is no DOS name is seen through its alias (machine/dos_aliases.hpp), in both directions.
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/sjis.hpp"
 #include "machine/dos_aliases.hpp"
@@ -23,6 +26,14 @@ class DosDrives {
     void set_current_drive(char letter) { current_drive_ = upper(letter); }
     char current_drive() const { return current_drive_; }
     bool has_drive(char letter) const { return drives_.contains(upper(letter)); }
+    // Function 3Bh: the current directory of the path's drive (the current drive's when it
+    // names none). It need not exist yet: a file named in it is then not found. False when the
+    // drive is not mapped or the path climbs above its root.
+    bool set_current_directory(std::string_view dos_path);
+    // The path from its drive's root, as the drive's current directory gives it now
+    // ("D:\NOTES\MEMO.TXT"), the names as written; nothing when the drive is not mapped or the
+    // path climbs above its root.
+    std::optional<std::string> full_path(std::string_view dos_path) const;
 
     // The host path a DOS path stands for; nothing, with the reason in `error`, when its drive
     // is not mapped or it climbs above the drive's root.
@@ -46,6 +57,8 @@ class DosDrives {
 
     std::map<char, std::string> drives_;
     char current_drive_ = 'C';
+    // Each drive's current directory below its root, as the names of its path; none: the root.
+    std::map<char, std::vector<std::string>> current_directories_;
     // Filled as the directories are met; an alias then stays the same for the run.
     mutable DosAliases aliases_;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The DOS extended error codes (function 59h) that the emulated DOS gives for its file calls,
 // and how the host's errors map onto them. A program asks for the code of the last failed call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "machine/dos_files.hpp"
 
 #include <fcntl.h>
@@ -279,6 +280,15 @@ bool DosFiles::true_name(std::string_view path, std::span<char> out) {
     const auto dos = drives_.dos_path_of(*target);
     if (!dos) return fail(DosError::kPathNotFound);
     if (dos->size() + 1 > out.size()) return fail(DosError::kPathNotFound);
+    std::copy(dos->begin(), dos->end(), out.begin());
+    out[dos->size()] = 0;
+    return true;
+}
+
+bool DosFiles::user_path(std::string_view typed, std::span<char> out) {
+    const std::optional<std::string> dos =
+        user_names_ != nullptr ? user_names_->dos_path_of(typed) : std::string(typed);
+    if (!dos || dos->empty() || dos->size() + 1 > out.size()) return fail(DosError::kPathNotFound);
     std::copy(dos->begin(), dos->end(), out.begin());
     out[dos->size()] = 0;
     return true;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DOS file services over host directories (the drives of machine/dos_drives.hpp). Permissions
 // follow DOS: a file the running user may not write (by its mode, groups and ACLs), or the
@@ -75,6 +76,15 @@ std::optional<ReplaceStep> replace_step_by_name(std::string_view name);
 // Room that create_unique needs behind the directory: an 8-character name and its terminator.
 inline constexpr std::size_t kUniqueNameRoom = 9;
 
+// The host side's reading of a file name the user typed into the program, as it reads the
+// command line's: a host path becomes the DOS path of the file it names. Nothing when no DOS
+// path can name it.
+class UserNames {
+  public:
+    virtual ~UserNames() = default;
+    virtual std::optional<std::string> dos_path_of(std::string_view typed) = 0;
+};
+
 class DosFiles {
   public:
     static constexpr std::size_t kMaxOpenFiles = TextSaves::kSlots;
@@ -93,6 +103,12 @@ class DosFiles {
     void set_current_drive(char letter) { drives_.set_current_drive(letter); }
     char current_drive() const { return drives_.current_drive(); }
     bool has_drive(char letter) const { return drives_.has_drive(letter); }
+    bool set_current_directory(std::string_view dos_path) {
+        return drives_.set_current_directory(dos_path);
+    }
+    std::optional<std::string> full_path(std::string_view dos_path) const {
+        return drives_.full_path(dos_path);
+    }
 
     // The host path a DOS path stands for, or nothing when its drive is not mapped or it
     // climbs above its drive's root.
@@ -117,6 +133,11 @@ class DosFiles {
     // Function 60h: the full DOS path of the file a path finally names, symbolic links
     // followed, zero-terminated into `out`; false when it does not fit or no drive holds it.
     bool true_name(std::string_view path, std::span<char> out);
+    // The DOS path a file name the user typed stands for, zero-terminated into `out`: a DOS
+    // name or path as it is, a host path as the host side maps the command line's (set_user_names).
+    // False, with kPathNotFound, when it names nothing or does not fit.
+    bool user_path(std::string_view typed, std::span<char> out);
+    void set_user_names(UserNames* names) { user_names_ = names; }
     // Function 5Ch: locks or unlocks a region of an open file against other openers. A region
     // held by another is waited for a while (the sharing retries), then kLockViolation. A file
     // is shared with the programs that open it by its name: when another program has put a new
@@ -222,6 +243,7 @@ class DosFiles {
     bool follow_replaced_file(std::size_t slot, std::int32_t offset, std::int32_t length);
 
     DosDrives drives_;
+    UserNames* user_names_ = nullptr;
     mutable DosError last_error_ = DosError::kNone;
     std::uint32_t unique_names_made_ = 0;
     int sharing_retries_ = kDefaultSharingRetries;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which encoding a file is when its bytes read as UTF-8 and as Shift-JIS alike: the one under
 // which its characters are the likelier text. A statistical check of its own, with no library:

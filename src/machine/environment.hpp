@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The DOS environment the program is started with: NAME=value strings that whoever starts it
 // (the front end, as COMMAND.COM would) sets beforehand, and that the program reads as a DOS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The graphics layer: the eight operations the program draws with, in the manner of a DOS C
 // compiler's graphics library, drawing into the machine's video memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole host files read and written in one go, and text for the host's standard streams, over
 // the C library's streams: the editors take no C++ streams in, whose locale machinery would add

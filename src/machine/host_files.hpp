@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host side of the DOS file calls that change names: where a symbolic link finally leads,
 // whether the running user may write a file, and the two renames: one that never takes a name

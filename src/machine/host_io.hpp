@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole reads and writes at an offset of a host file: the host may move fewer bytes than asked
 // in one call, and the DOS calls move all they can. And a host file descriptor that closes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text file as the DOS layer keeps it for the program: which host file holds the text, the
 // form it has there, and the conversions of the handles that read it or write a text. The

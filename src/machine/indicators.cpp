@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "machine/indicators.hpp"
+
+#include <algorithm>
 
 namespace jot::machine {
 
@@ -6,6 +9,15 @@ void Indicators::set(Indicator which, bool lit) {
     if (shown_ && lit_[index(which)] == lit) return;
     lit_[index(which)] = lit;
     shown_ = true;
+    ++changes_;
+}
+
+void Indicators::set_file(std::string_view dos_path) {
+    if (dos_path.size() > file_.size() || (file_known_ && dos_path == file())) return;
+    std::copy(dos_path.begin(), dos_path.end(), file_.begin());
+    file_length_ = dos_path.size();
+    file_changed_ = file_known_;
+    file_known_ = true;
     ++changes_;
 }
 

@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The palmtop's annunciators: marks beside the LCD that the program lights to say the state it
-// is in (the input mode, the learning flag, a modified text), and the cursor's line and column
-// that it publishes with them. The program only sets them; the front ends show them as they
-// can: the terminal on its status line, the window in its title, the page beside its canvas.
+// is in (the input mode, the learning flag, a modified text, a file the user may not write), and
+// the cursor's line and column that it publishes with them. The program only sets them; the
+// front ends show them as they can: the terminal on its status line, the window in its title,
+// the page beside its canvas.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace jot::machine {
 
@@ -14,13 +17,21 @@ enum class Indicator : std::uint8_t {
     kKanaMode,  // lit: kana mode; dark: direct mode
     kLearning,  // the dictionary learns the candidates chosen
     kModified,  // the text differs from its file
+    kReadOnly,  // the file may not be written: a save is refused
 };
-inline constexpr std::size_t kIndicatorCount = 3;
+inline constexpr std::size_t kIndicatorCount = 4;
 
 class Indicators {
   public:
     void set(Indicator which, bool lit);
     bool lit(Indicator which) const { return lit_[index(which)]; }
+    // The DOS path of the file being edited, which the front ends show by its host name. It
+    // changes when a save under another name makes that file the text's; a path longer than
+    // the program's save paths is not taken.
+    void set_file(std::string_view dos_path);
+    std::string_view file() const { return {file_.data(), file_length_}; }
+    // Whether the file is another than the first the program named.
+    bool file_changed() const { return file_changed_; }
     // Whether the program has set any yet: before that a front end shows none.
     bool shown() const { return shown_; }
     // Counts the changes, so that a front end sees when to show them again.
@@ -37,7 +48,12 @@ class Indicators {
   private:
     static std::size_t index(Indicator which) { return static_cast<std::size_t>(which); }
 
+    static constexpr std::size_t kFileSize = 80;
     std::array<bool, kIndicatorCount> lit_{};
+    std::array<char, kFileSize> file_{};
+    std::size_t file_length_ = 0;
+    bool file_known_ = false;
+    bool file_changed_ = false;
     bool shown_ = false;
     std::uint32_t changes_ = 0;
     bool position_shown_ = false;

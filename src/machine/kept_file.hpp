@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host side of a file that is read now and replaced later: the file is found once, at the
 // open, and from then on it is the entry of one directory, held open, whatever the names on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "machine/key.hpp"
 
 #include <algorithm>
@@ -76,7 +77,10 @@ constexpr auto kNamedKeys = std::to_array<NamedKey>({
     ctrl("C-x", 'x'),
     ctrl("C-y", 'y'),
     ctrl("C-z", 'z'),
+    // Added after the first table: the fuzzers' key bytes keep the order above, and each
+    // later name goes after the last.
     shifted("S-F5", scan::kShiftF5),
+    shifted("S-F2", scan::kShiftF2),
     shifted("S-Left", scan::kLeft),
     shifted("S-Right", scan::kRight),
     shifted("S-Up", scan::kUp),
@@ -88,7 +92,7 @@ constexpr auto kNamedKeys = std::to_array<NamedKey>({
     with_ctrl("C-Left", scan::kCtrlLeft),
     with_ctrl("C-Right", scan::kCtrlRight),
 });
-static_assert(kNamedKeys.size() == 63);
+static_assert(kNamedKeys.size() == 64);
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A key as the palmtop's BIOS keyboard service delivers it, and the shared table of named keys
 // that every front end and the key-script parser translate into.

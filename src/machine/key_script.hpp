@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key scripts: the text form in which tests and demonstrations type keys into the machine.
 //

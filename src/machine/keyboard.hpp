@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard as the program reaches it: the BIOS read key (interrupt 16h function 0), the
 // BIOS shift flags (functions 02h and 12h) and the DOS console reads (functions 08h and 0Ch).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The emulated palmtop as the program sees it: video memory and its graphics layer, the
 // keyboard, the DOS files and console, the DOS environment, the BIOS extension, the indicators

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The conventional memory left to the program: its start-up allocations come from here, and
 // the arena's size is a machine setting, so that running out of memory can be tried.

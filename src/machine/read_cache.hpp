@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The disk buffers of the emulated DOS: the blocks last read from files opened for reading
 // only, so that the many small reads of one file (the jot edition reads a glyph from font.14

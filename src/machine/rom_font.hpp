@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The graphics layer's own 8 x 8 character font: 256 glyphs of 8 bytes, top line first, bit 7
 // leftmost. Handed to the machine at power-on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PC keyboard's set-1 scan codes as the BIOS reports them in AH: one table, which the key
 // names, the key scripts, the front ends' key maps and the program's key tables all read.
@@ -36,7 +37,8 @@ inline constexpr std::uint8_t kDown = 0x50;     // keypad 2
 inline constexpr std::uint8_t kPgDn = 0x51;     // keypad 3
 inline constexpr std::uint8_t kIns = 0x52;      // keypad 0
 inline constexpr std::uint8_t kDel = 0x53;      // keypad period
-inline constexpr std::uint8_t kShiftF5 = 0x58;  // Shift+F1 to F10 are 54h-5Dh
+inline constexpr std::uint8_t kShiftF2 = 0x55;  // Shift+F1 to F10 are 54h-5Dh
+inline constexpr std::uint8_t kShiftF5 = 0x58;
 inline constexpr std::uint8_t kCtrlLeft = 0x73;
 inline constexpr std::uint8_t kCtrlRight = 0x74;
 inline constexpr std::uint8_t kKeypadStar = 0x37;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which characters of a text the program wrote are those of the text last read or written, moved
 // by what was typed or deleted before them: the common characters of the two texts in order, by

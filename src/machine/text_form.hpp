@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The forms a text file takes on the host, and the one form the program edits: Shift-JIS (code
 // page 932) with CR LF line ends. A host file is UTF-8, perhaps behind a byte order mark, or

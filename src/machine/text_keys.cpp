@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "machine/text_keys.hpp"
 
 #include "format/sjis.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text from outside the keyboard (a paste, the host's input method, a key script's own
 // characters) as a DOS front-end processor hands it to a program: every character as keys of

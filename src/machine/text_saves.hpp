@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's saves as the DOS layer sees them: every file the program creates holds its text
 // (machine/host_text.hpp), so a save is a file created, written whole, committed and closed, and

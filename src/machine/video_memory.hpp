@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CGA frame buffer of the 640 x 200 two-colour mode: 16384 bytes in two banks, even scan
 // lines in the first and odd ones in the second, 80 bytes a scan line, bit 7 leftmost.

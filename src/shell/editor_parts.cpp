@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/editor_parts.hpp"
 
 namespace jot::shell {
@@ -23,7 +24,8 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       region(model, screen, editing, match_view, m.clipboard()),
       search_prompt(m.keyboard(), drawer, screen, preedit, preedit_line, modes),
       search({m.keyboard(), model, screen, drawer, editing, match_view, search_prompt}),
+      save_as(file, m.files(), drawer, screen, m.keyboard()),
       main_loop({m.bios(), m.indicators(), m.keyboard(), model, screen, drawer, movement, editing,
-                 file, typing, help, modes, search, undo_redo, region}) {}
+                 file, typing, help, modes, search, undo_redo, save_as, region}) {}
 
 }  // namespace jot::shell

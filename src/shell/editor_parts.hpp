@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's subsystems composed over one machine, each built after what it uses. The program
 // runs them; tests and benchmarks drive them part by part, wired the same way.
@@ -20,6 +21,7 @@
 #include "machine/machine.hpp"
 #include "shell/help_screen.hpp"
 #include "shell/main_loop.hpp"
+#include "shell/save_as.hpp"
 #include "shell/search_commands.hpp"
 #include "shell/search_prompt.hpp"
 #include "shell/typing.hpp"
@@ -55,6 +57,7 @@ struct EditorParts {
     edit::Region region;
     SearchPrompt search_prompt;
     SearchCommands search;
+    SaveAs save_as;
     MainLoop main_loop;
 };
 

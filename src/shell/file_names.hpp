@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names the start-up works with: the display name taken from the command line, the 8.3
 // name check it must pass, and the data-file paths built from the start-up drive.

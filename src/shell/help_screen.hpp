@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help screen behind F1: a fixed summary of the keys, with the program's title and the
 // edition's version line, shown until any key is pressed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ctrl+L's question on the message line: the number of the line to go to, typed in digits,
 // Backspace taking the last back, Enter answering and Esc taking the question back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/main_loop.hpp"
 
 #include <algorithm>
@@ -36,15 +37,16 @@ enum class Action : std::uint8_t {
     kLineInsert,
     kTextSize,
     kDeleteCharacter,
-    kGoToLine,
-    kWordLeft,
-    kWordRight,
     kSearch,
     kSearchForward,
     kSearchBackward,
     kReplace,
     kUndo,
     kRedo,
+    kSaveAs,
+    kGoToLine,
+    kWordLeft,
+    kWordRight,
 };
 
 struct Binding {
@@ -83,9 +85,6 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('v', Action::kLineInsert),
     ctrl_key('i', Action::kTextSize),
     function_key(machine::scan::kDel, Action::kDeleteCharacter),
-    ctrl_key('l', Action::kGoToLine),
-    function_key(machine::scan::kCtrlLeft, Action::kWordLeft),
-    function_key(machine::scan::kCtrlRight, Action::kWordRight),
     ctrl_key('f', Action::kSearch),
     function_key(machine::scan::kF5, Action::kSearchForward),
     ctrl_key('g', Action::kSearchForward),
@@ -94,8 +93,12 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     // Keys the character keys ignore; a front end that tells Ctrl+Shift+Z apart sends Ctrl+Y.
     ctrl_key('z', Action::kUndo),
     ctrl_key('y', Action::kRedo),
+    function_key(machine::scan::kShiftF2, Action::kSaveAs),
+    ctrl_key('l', Action::kGoToLine),
+    function_key(machine::scan::kCtrlLeft, Action::kWordLeft),
+    function_key(machine::scan::kCtrlRight, Action::kWordRight),
 });
-static_assert(kKeyTable.size() == 30);
+static_assert(kKeyTable.size() == 31);
 
 const Binding* binding_of(machine::Key key) {
     for (const Binding& b : kKeyTable) {
@@ -196,6 +199,8 @@ void MainLoop::show_indicators() {
     p_.indicators.set(machine::Indicator::kKanaMode, p_.modes.kana);
     p_.indicators.set(machine::Indicator::kLearning, p_.modes.learning);
     p_.indicators.set(machine::Indicator::kModified, p_.model.modified);
+    p_.indicators.set(machine::Indicator::kReadOnly, p_.file.read_only());
+    p_.indicators.set_file(p_.file.save_path());
     const text::LinePosition at = p_.model.line_position(p_.model.position_offset());
     p_.indicators.set_position(at.line, at.column);
 }
@@ -323,16 +328,6 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
             // At the text's end the end mark is under the cursor, and the deletion refuses it.
             p_.editing.delete_positions(1);
             break;
-        case Action::kGoToLine:
-            if (const auto line = ask_line_number(p_.keyboard, p_.drawer, p_.screen))
-                p_.movement.go_to_line(*line);
-            break;
-        case Action::kWordLeft:
-            p_.movement.word_left();
-            break;
-        case Action::kWordRight:
-            p_.movement.word_right();
-            break;
         case Action::kSearch:
             p_.search.search();
             break;
@@ -350,6 +345,19 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
             break;
         case Action::kRedo:
             p_.undo_redo.redo();
+            break;
+        case Action::kSaveAs:
+            p_.save_as.run();
+            break;
+        case Action::kGoToLine:
+            if (const auto line = ask_line_number(p_.keyboard, p_.drawer, p_.screen))
+                p_.movement.go_to_line(*line);
+            break;
+        case Action::kWordLeft:
+            p_.movement.word_left();
+            break;
+        case Action::kWordRight:
+            p_.movement.word_right();
             break;
     }
     return Outcome::kContinue;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main loop: reads one key at a time, marking each wait to the BIOS extension and lighting
 // the indicators for it, and dispatches it by the key table; owns the save and exit prompts, the
@@ -18,6 +19,7 @@
 #include "machine/indicators.hpp"
 #include "machine/keyboard.hpp"
 #include "shell/help_screen.hpp"
+#include "shell/save_as.hpp"
 #include "shell/search_commands.hpp"
 #include "shell/typing.hpp"
 #include "text/text_model.hpp"
@@ -39,6 +41,7 @@ struct MainLoopParts {
     input::Modes& modes;
     SearchCommands& search;
     edit::UndoRedo& undo_redo;
+    SaveAs& save_as;
     edit::Region& region;
 };
 

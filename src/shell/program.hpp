@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor as one program object: every subsystem, composed over the machine it runs on. run()
 // is the program's entry: the start-up checks in their fixed order, the editing, the normal end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Search and replace behind Ctrl+F, F5 or Ctrl+G, Shift+F5 and Ctrl+R: the strings asked for on
 // the message line, the match shown at the cursor (inverted until the next key), the search

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The prompt on the message line that asks for a search string or a replacement: its label,
 // the string typed so far and the mark ＿. The string is typed in the current input mode: in

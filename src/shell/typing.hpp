@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Character keys: every key the main loop's key table does not take arrives here, and becomes a
 // tab, a line end, a Backspace, a one-byte character, or in kana mode the start of a pre-edit.

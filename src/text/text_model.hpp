@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document: the text buffer with its end mark, the rows it is laid out in, the view and the
 // cursor, and the modified flag. Every other part of the editor reads and changes the text

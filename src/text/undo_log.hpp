@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record of the text's changes that undo and redo go back and forth in: a block of memory
 // given at start-up, holding steps one after the other, oldest first, and dropping its oldest

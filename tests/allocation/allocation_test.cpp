@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program allocates nothing after its start-up: every operator new of this executable is
 // counted while the program handles keys, from the first key of a long session to the last
 // (undo and redo among them, and every step of the undo log undone and redone at the end),
@@ -23,6 +24,7 @@
 #include "harness/scratch_drive.hpp"
 #include "harness/session_keys.hpp"
 #include "harness/undo_at_end.hpp"
+#include "machine/key.hpp"
 #include "machine/machine.hpp"
 
 namespace {
@@ -217,6 +219,103 @@ TEST(AllocationCount, ALongSessionAllocatesNothingAfterTheStartUp) {
     // The session did reach the machine's allocating paths (the BIOS call log grows, a save
     // resolves host paths), so the count above was taken with the hook in place.
     EXPECT_GT(machine_allocations, 0);
+}
+
+// Save as, with every turn of its prompt and question: the name line and the paths are the
+// program's fixed buffers, and only the machine's file services allocate.
+TEST(AllocationCount, SaveAsAllocatesNothing) {
+    harness::ScratchDrive drive;
+    drive.write(harness::kTextFile, harness::sample_text());
+    // Key bytes (session_keys.hpp): printable ASCII as typed, 80h + n the nth named key.
+    const auto named = [](std::string_view name) {
+        const auto keys = machine::named_keys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].name == name) return static_cast<char>(0x80 + i);
+        }
+        return '\0';
+    };
+    const char shift_f2 = named("S-F2"), enter = named("Enter"), esc = named("Esc"),
+               bs = named("BS");
+    std::string script{named("F10")};  // direct mode: the letters are typed as they are
+    for (const std::string& turn :
+         {std::string{shift_f2} + "NEW.TXT" + enter,                     // a new file
+          std::string{shift_f2} + "NEW.TXT" + enter + "n",               // taken: kept
+          std::string{shift_f2} + "NEW.TXT" + enter + "y",               // taken: replaced
+          std::string{shift_f2} + "sub/long name.md" + enter + "q",      // no DOS name
+          std::string{shift_f2} + "ab" + bs + bs + bs + esc,             // cancelled
+          std::string{shift_f2} + std::string(100, 'x') + enter + "q"})  // too long a name
+        script += turn + "x";
+    const auto bytes =
+        std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size());
+    harness::ByteKeys keys(bytes, {.end_of_editing = false});
+    CountingKeys observer;
+    program_allocations = 0;
+    machine_allocations = 0;
+    const harness::SessionEnd end =
+        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
+    EXPECT_TRUE(end.keys_ran_out);
+    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
+                                      << describe(program_stacks[0]) << "\n"
+                                      << describe(program_stacks[1]);
+    EXPECT_GT(machine_allocations, 0);
+    EXPECT_TRUE(drive.exists("NEW.TXT"));
+}
+
+// Conversions that page through the candidate list, back across pages and stems, and choose
+// from a page (learning written to the file), again and again: each round deletes its line.
+class PagingKeys : public harness::KeySupply {
+  public:
+    explicit PagingKeys(long rounds) : rounds_left_(rounds) {
+        constexpr std::string_view kRound[] = {
+            // あい: a page, past it, back to it, back to one candidate, the page, s on it.
+            "a", "i", "Space", "Space", "Space", "Space", "Up", "x", "Down", "s",
+            // あき: Down, Up back to the first, forward to the end, the kana inserted.
+            "a", "k", "i", "Space", "Down", "Space", "Up", "Up", "Up", "Space", "Space", "Space",
+            "Enter",
+            // A stem changed from a page, the walk round to the whole reading again, Esc.
+            "a", "i", "Space", "Space", "Space", "Left", "Space", "Space", "Space", "Esc", "Esc",
+            // かか: past the page and back, x to one candidate, the page again, a on it.
+            "k", "a", "k", "a", "Space", "Space", "Space", "Space", "Up", "x", "Space", "a",
+            // Characters of no use on a page, then Enter: its first.
+            "a", "i", "Space", "Space", "Space", "q", "1", "Enter", "C-d"};
+        for (std::string_view name : kRound) {
+            const auto named = machine::key_by_name(name);
+            round_[length_++] = named ? *named : printable(name[0]);
+        }
+    }
+
+    std::optional<machine::Key> next_key(const harness::WaitPoint&) override {
+        if (next_ == length_) {
+            if (--rounds_left_ <= 0) return std::nullopt;
+            next_ = 0;
+        }
+        return round_[next_++];
+    }
+
+  private:
+    static machine::Key printable(char c) { return *machine::key_for_ascii(c); }
+
+    std::array<machine::Key, 64> round_{};
+    std::size_t length_ = 0;
+    std::size_t next_ = 0;
+    long rounds_left_;
+};
+
+TEST(AllocationCount, PagingThroughCandidatesAllocatesNothing) {
+    harness::ScratchDrive drive;
+    drive.write(harness::kTextFile, harness::sample_text());
+    PagingKeys keys(500);
+    CountingKeys observer;
+    program_allocations = 0;
+    machine_allocations = 0;
+    const harness::SessionEnd end =
+        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
+    EXPECT_TRUE(end.keys_ran_out);
+    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
+                                      << describe(program_stacks[0]) << "\n"
+                                      << describe(program_stacks[1]);
+    // The choices from the pages were learned: the dictionary on the drive changed.
+    EXPECT_NE(drive.read(harness::kDictionaryFile), harness::small_dictionary().dictionary);
 }
 
 }  // namespace

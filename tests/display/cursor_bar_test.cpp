@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor bar: where it stands (where the model last placed the cursor), what erasing it
 // leaves, and the hide/show nesting that has it drawn once at the end of the outermost
 // operation.

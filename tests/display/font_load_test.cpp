@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening font.14 at start-up: the font path first, then drive c:, the failures with their
 // messages and exit statuses, and jotram's memory font taken from the machine's memory.
 

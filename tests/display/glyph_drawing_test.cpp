@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a glyph into video memory: record line k on scan line y + k, 16 pixels from x, stored
 // over whatever was there; the two scan lines below and everything else left alone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where each edition takes a glyph from: jot reads every glyph from the open font file, jotram
 // the first 3489 from its memory font and the rest from the file. And what a font file that
 // lacks records gives: blank cells, in both editions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record drawn for a two-byte code: its own record in font.14, found through the segment
 // table, or the stand-in's (〓) for every code the font has no record of, whatever its bytes.
 

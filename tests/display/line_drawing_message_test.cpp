@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text line drawing of counted strings, as messages and prompts use it: where each kind of byte
 // lands, what advances without showing, where a CR ends the drawing, and the cut at the
 // screen's right edge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text line drawing of the document's rows: a row's bytes up to the next row's start, the lone
 // lead byte before the end mark, and the from-cursor mode that leaves the part of the cursor's
 // row left of the cursor as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages that wait for a key: the message stands while the key is awaited, the keys typed
 // ahead of the answer are dropped, and the message line is clear again afterwards.
 

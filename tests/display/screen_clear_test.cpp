@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clearing a screen row, whole or from the cursor: exactly the band from the left edge (or the
 // cursor) to column 638 of that row's 16 scan lines, and nothing else; and the return to the
 // start-up mode, which clears the whole screen.

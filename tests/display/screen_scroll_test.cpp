@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-row scroll of the text area inside video memory: rows move by one in either direction,
 // the row that comes free keeps its pixels, and nothing outside the text area changes; the notes
 // of stand-in glyphs move with their pixels.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion as bash calls it: COMP_WORDS and COMP_CWORD set for a command line, the
 # completion function run, its COMPREPLY compared with what the line should offer.
 #   bash_completion_test.sh COMPLETION_FILE JOT WORK_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed tree: `cmake --install` into a prefix of the test's own, then what a system
 # looks for there: the programs under names of their own, the data, the manual page (found by
 # man through PATH, as for any prefix), the bash completion, the desktop entry and the icons;
@@ -30,13 +31,21 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.log" ||
 
 for file in bin/jot bin/jotram bin/jot-mkfont bin/jot-mkjisyo \
   share/jot/font/font.14 share/jot/font/rom8x8.fnt share/jot/dic/jisyo.idx share/jot/dic/jisyo.dic \
-  share/man/man1/jot.1 share/man/man1/jotram.1 \
+  share/man/man1/jot.1 share/man/man1/jotram.1 share/man/man1/jot-mkfont.1 \
+  share/man/man1/jot-mkjisyo.1 \
   share/bash-completion/completions/jot share/bash-completion/completions/jotram \
-  share/applications/jot.desktop share/icons/hicolor/scalable/apps/jot.svg; do
+  share/applications/jot.desktop share/icons/hicolor/scalable/apps/jot.svg \
+  share/metainfo/jot.metainfo.xml share/doc/jot/copyright; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 for clashing in bin/mkfont bin/mkjisyo; do
   [ ! -e "$prefix/$clashing" ] || fail "$clashing is installed under a name other packages use"
+done
+
+# The copyright file names the licence of each data file installed.
+for file in dic/jisyo.dic font/font.14 font/rom8x8.fnt; do
+  grep -q "^Files: .*usr/share/jot/$file" "$prefix/share/doc/jot/copyright" ||
+    fail "the copyright file does not cover share/jot/$file"
 done
 
 # The programs, run from the prefix.
@@ -77,6 +86,15 @@ warnings=$(env -u MANPATH PATH="$prefix/bin:$PATH" MANWIDTH=80 man --warnings jo
   fail "man jotram failed"
 [ -z "$warnings" ] || fail "man jotram warns: $warnings"
 grep -q "jot, jotram" "$work/page.txt" || fail "man jotram does not show jot's page"
+# The data tools' pages are their --help.
+for tool in jot-mkfont jot-mkjisyo; do
+  warnings=$(env -u MANPATH PATH="$prefix/bin:$PATH" MANWIDTH=80 man --warnings "$tool" 2>&1 > "$work/$tool.txt") ||
+    fail "man $tool failed"
+  [ -z "$warnings" ] || fail "man $tool warns: $warnings"
+  first_option=$("$prefix/bin/$tool" --help | grep -o -m 1 -- '--[a-z0-9]*' | head -n 1)
+  grep -q "^NAME" "$work/$tool.txt" && grep -q -- "$first_option" "$work/$tool.txt" ||
+    fail "man $tool does not show its --help"
+done
 
 # The completion, loaded as bash-completion loads it: the file of the command's name.
 for command in jot jotram; do

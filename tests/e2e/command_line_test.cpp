@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every Linux program answers on its command line: --version, and -h as --help. Both end
 // at once, before drive C: is looked for, so they work on a machine where jot has never run.
 // Nor does any run that ends before the editor shows (no display and no terminal, a bad option,
@@ -43,7 +44,10 @@ class CommandLineTest : public ::testing::Test {
 };
 
 TEST_F(CommandLineTest, VersionAndHelpAnswerAndEndWithoutTouchingDriveC) {
-    const std::string version(format::kVersion);
+    // The first line is the name and version alone, as scripts read it; the licence follows.
+    const std::string version = std::string(format::kVersion) +
+                                "\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
+                                "<https://www.gnu.org/licenses/gpl.html>";
     const std::string help = run("jot", {"--help"}).out;
     ASSERT_NE(help.find("--version"), std::string::npos) << help;
     const std::vector<CommandLineCase> cases = {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several real editors at once on one host: learning into one shared dictionary, and saving
 // texts side by side in one directory. The editors are forked together and let go at one
 // moment, then waited for; what each left behind is checked against what it alone can have
@@ -178,7 +179,7 @@ TEST(Concurrency, ALearnedMoveIsMadeOnTheLineAsTheFileHoldsItNow) {
     // While it waits for its next key, a second editor learns 監事 from the same line.
     Session second;
     second.data_dir = c.path();
-    second.keys = "kanji    {Enter}{F3}n";
+    second.keys = "kanji   s{F3}n";  // the page's second
     second.program_args = {"SECOND.TXT"};
     const SessionResult r = run_session(second, work.path());
     EXPECT_EQ(r.status, 0);

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kana-kanji conversion through the real executable: candidate choice, stems and okurigana, and
 // learning that survives to the next run only while the learning flag is on.
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,13 @@ const std::vector<std::string> kLines = {
     "じ /字/",
     "じかん /時間/",
     "あめ /雨/飴/",
+    "あした /明日/",
+    "あしt /足/",
+    "あし /葦/脚/",
 };
+
+// From the third Space on: a page of the candidates left, each behind its selection key.
+const std::string kKanjiPage = "a:幹事 s:缶じ d:巻じ f:蚊んじ j:課んじ [1/1]";
 
 class ConversionTest : public ::testing::Test {
   protected:
@@ -48,7 +56,9 @@ class ConversionTest : public ::testing::Test {
 // case are the unit tables of tests/input/conversion_test.cpp, the learning's of
 // tests/input/learning_test.cpp.
 TEST_F(ConversionTest, SpaceStepsThroughTheCandidatesAndOnToShorterStems) {
-    EXPECT_EQ(shown("kanji    "), "缶じ＿");
+    EXPECT_EQ(shown("kanji  "), "感じ＿");
+    EXPECT_EQ(shown("kanji   "), kKanjiPage);
+    EXPECT_EQ(shown("kanji    "), "かんじ＿");
 }
 
 TEST_F(ConversionTest, UpGoesBackToTheCandidateBefore) {
@@ -93,8 +103,8 @@ TEST_P(EndingWithoutInserting, ShowsTheKanaAgainAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EndingWithoutInserting,
-                         ::testing::Values("{Down}", "{End}", "{Home}", "{PgUp}", "{PgDn}", "{Tab}",
-                                           "{F2}", "{F4}", "{F7}", "{F8}", "{F9}", "{F10}", "{C-c}",
+                         ::testing::Values("{End}", "{Home}", "{PgUp}", "{PgDn}", "{Tab}", "{F2}",
+                                           "{F4}", "{F7}", "{F8}", "{F9}", "{F10}", "{C-c}",
                                            "{C-d}", "{Esc}"));
 
 TEST_F(ConversionTest, AChosenCandidateMovesToTheFrontOfItsLineOnDisk) {
@@ -115,6 +125,44 @@ TEST_F(ConversionTest, WithLearningOffTheOrderChangesOnlyForThisRun) {
     EXPECT_EQ(c_.read("dic/jisyo.dic"), before);
     EXPECT_EQ(shown("kanji "), "漢字＿");
 }
+
+// The candidate list through the executable: what the message line shows and what the keys leave
+// in the saved text and in jisyo.dic.
+struct PageCase {
+    std::string keys;
+    std::string message;  // the message line before the save
+    std::string text;     // the saved text
+    std::string learned;  // the line jisyo.dic holds afterwards
+
+    friend void PrintTo(const PageCase& c, std::ostream* os) { *os << c.keys; }
+};
+
+class CandidatePage : public ConversionTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(CandidatePage, ShowsInsertsAndLearns) {
+    const PageCase& c = GetParam();
+    // The run that shows the line may learn: the run that saves starts from the same dictionary.
+    const std::string before = c_.read("dic/jisyo.dic");
+    EXPECT_EQ(shown(c.keys), c.message);
+    c_.write("dic/jisyo.dic", before);
+    run(c.keys + "{Esc}{F2}y");
+    EXPECT_EQ(utf8(work_.read("memo.txt")), c.text);
+    EXPECT_NE(dictionary().find(c.learned + "\n"), std::string::npos) << dictionary();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CandidatePage,
+    ::testing::Values(PageCase{"kanji   ", kKanjiPage, "", "かんじ /漢字/感じ/幹事/"},
+                      PageCase{"kanji   d", "", "巻じ", "かん /巻/缶/"},
+                      PageCase{"kanji   {Enter}", "", "幹事", "かんじ /幹事/漢字/感じ/"},
+                      PageCase{"kanji   {Esc}", "かんじ＿", "", "かんじ /漢字/感じ/幹事/"},
+                      PageCase{"kanji {Down}{Down}{Up}", "感じ＿", "", "かんじ /漢字/感じ/幹事/"},
+                      PageCase{"kanji   {Left}", "缶じ＿", "", "かん /缶/巻/"},
+                      PageCase{"kanji    {Up}f", "", "蚊んじ", "か /蚊/課/"},
+                      PageCase{"kanji   x{Enter}", "", "感じ", "かんじ /感じ/漢字/幹事/"},
+                      // Up goes back across the stems to the whole reading's candidate.
+                      PageCase{"ashita   {Up}{Up}", "明日＿", "", "あした /明日/"},
+                      PageCase{"ashita   s", "", "脚た", "あし /脚/葦/"}));
 
 TEST_F(ConversionTest, TheBuildsDictionaryConvertsCommonWords) {
     TempDir real;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Upgrades of the installed data through the real executable. jot is copied into an installed
 // tree of the test's own (bin/jot beside share/jot, where an installed jot finds its data) and
 // runs without --data, so that drive C: is the user's own under XDG_DATA_HOME, filled from that
@@ -178,10 +179,10 @@ std::vector<UpgradeCase> upgrade_cases() {
                        std::string::npos);
              EXPECT_TRUE(follows_installed(i));
              // The run after: the new candidate and the new key are offered, and nothing said.
-             const SessionResult after = i.run("henkann {Enter}kanji    ");
+             const SessionResult after = i.run("henkann {Enter}kanji   ");
              EXPECT_EQ(after.err, "");
              EXPECT_EQ(screen_row(after.screen_text, 0), "変換↵");
-             EXPECT_EQ(screen_row(after.screen_text, 11), "監事＿");
+             EXPECT_EQ(screen_row(after.screen_text, 11), "a:幹事 s:監事 [1/1]");
          }},
         {"ACopyMadeBeforeTheDriveKeptAStampIsMergedByItsSize",
          [](Installation& i) {
@@ -229,7 +230,8 @@ std::vector<UpgradeCase> upgrade_cases() {
                               "jisyo.idx.old", "jisyo.idx.old.1"}));
              EXPECT_NE(utf8(read_file(i.drive("dic/jisyo.dic.old.1"))).find(kMergedLine),
                        std::string::npos);
-             EXPECT_EQ(screen_row(r.screen_text, 11), "監事＿");
+             // The third Space: a page, 監事 alone on it.
+             EXPECT_EQ(screen_row(r.screen_text, 11), "a:監事 [1/1]");
              EXPECT_TRUE(follows_installed(i));
          }},
         {"TheSameDictionaryInstalledAgainIsNoUpgrade",

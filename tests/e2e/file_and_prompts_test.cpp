@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving through the real executable, the save and exit prompts, the flags' messages
 // and the text size message, and the failures of a save, which keep the text and the file.
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "support/c_drive.hpp"
+#include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
 #include "support/sjis.hpp"
 #include "support/temp_dir.hpp"
@@ -188,13 +190,13 @@ struct SaveFailure {
 
 TEST_F(FileTest, AFailedSaveKeepsTheFileAndTheText) {
     const std::vector<SaveFailure> cases = {
-        {"create", "create", "【File Open Error !】(Press a key)"},
-        {"full disk", "write", "【File Write Error !】(Press a key)"},
-        {"flush to disk", "commit", "【File Write Error !】(Press a key)"},
+        {"create", "create", "【File Open Error !】(Press a key)（Shift+F2:別名保存）"},
+        {"full disk", "write", "【File Write Error !】(Press a key)（Shift+F2:別名保存）"},
+        {"flush to disk", "commit", "【File Write Error !】(Press a key)（Shift+F2:別名保存）"},
         // The index and the existence probe close a file before the save does (the load keeps
         // the text's file open: it is the file the save replaces).
-        {"close", "close:3", "【File Write Error !】(Press a key)"},
-        {"rename", "rename", "【File Write Error !】(Press a key)"},
+        {"close", "close:3", "【File Write Error !】(Press a key)（Shift+F2:別名保存）"},
+        {"rename", "rename", "【File Write Error !】(Press a key)（Shift+F2:別名保存）"},
     };
     for (const SaveFailure& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,15 +227,38 @@ TEST_F(FileTest, AReadOnlyFileIsNotSaved) {
     work_.write("memo.txt", "original");
     chmod(work_.file("memo.txt").c_str(), 0444);
     const auto r = run("{F10}x{F2}y");
-    EXPECT_EQ(screen_row(r.screen_text, 11), "【File Open Error !】(Press a key)");
+    EXPECT_EQ(screen_row(r.screen_text, 11),
+              "【File Open Error !】(Press a key)（Shift+F2:別名保存）");
     EXPECT_EQ(work_.read("memo.txt"), "original");
+}
+
+TEST_F(FileTest, TheOpeningMessageSaysWhetherTheFileMayBeWritten) {
+    struct OpenCase {
+        mode_t mode;
+        const char* message_line;
+    };
+    const std::vector<OpenCase> cases = {
+        {0644, "【memo.txt】を開きました"},
+        {0444, "【memo.txt】を開きました（読み出し専用）"},
+        {0400, "【memo.txt】を開きました（読み出し専用）"},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        work_.write("memo.txt", "original");
+        chmod(work_.file("memo.txt").c_str(), c.mode);
+        const auto r = run("");
+        EXPECT_EQ(r.status, kKeysRanOut);
+        EXPECT_EQ(screen_row(r.screen_text, 11), c.message_line);
+        std::filesystem::remove(work_.file("memo.txt"));
+    }
 }
 
 TEST_F(FileTest, ADirectoryWithoutWritePermissionIsNotSavedTo) {
     work_.write("locked/memo.txt", "original");
     chmod(work_.file("locked").c_str(), 0555);
     const auto r = run("{F10}x{F2}y", "D:\\locked\\memo.txt");
-    EXPECT_EQ(screen_row(r.screen_text, 11), "【File Open Error !】(Press a key)");
+    EXPECT_EQ(screen_row(r.screen_text, 11),
+              "【File Open Error !】(Press a key)（Shift+F2:別名保存）");
     EXPECT_EQ(work_.read("locked/memo.txt"), "original");
 }
 
@@ -248,6 +273,157 @@ TEST_F(FileTest, ASaveKeepsThePermissionsAndWritesThroughASymbolicLink) {
     struct stat st {};
     ASSERT_EQ(stat(work_.file("real/memo.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Shift+F2 saves the text under a name typed on the message line, as a new file is made, and
+// from then on the text is that file's: F2 saves there, F3 ends at once.
+TEST_F(FileTest, SaveAsMakesTheNamedFileTheText) {
+    const std::string kReplace =
+        "【OTHER.TXT】同名のファイルがあります。置き換えますか？（y/n/Esc）";
+    struct SaveAsCase {
+        const char* name;
+        std::string keys;
+        int status;
+        std::string message_line;
+        std::vector<std::string> files;  // the names in the directory afterwards
+        std::string saved_as;            // the file that holds the text, or "" for none
+        std::string saved;
+    };
+    const std::vector<SaveAsCase> cases = {
+        {"ANewDosName",
+         "{F10}x{S-F2}NEW.TXT{Enter}{F3}",
+         0,
+         "",
+         {"NEW.TXT", "RO.TXT", "sub"},
+         "NEW.TXT",
+         "xold"},
+        {"FromThenOnF2SavesThere",
+         "{F10}x{S-F2}NEW.TXT{Enter}y{F2}y{F3}",
+         0,
+         "",
+         {"NEW.TXT", "RO.TXT", "sub"},
+         "NEW.TXT",
+         "xyold"},
+        {"AHostPathWithALongName",
+         "{F10}x{S-F2}sub/long name.md{Enter}{F3}",
+         0,
+         "",
+         {"RO.TXT", "sub"},
+         "sub/long name.md",
+         "xold"},
+        {"AJapaneseName",
+         "{F10}x{S-F2}日記.txt{Enter}{F3}",
+         0,
+         "",
+         {"RO.TXT", "sub", "日記.txt"},
+         "日記.txt",
+         "xold"},
+        {"EditedWithBackspace",
+         "{F10}x{S-F2}NEQ{BS}W.TXT{Enter}{F3}",
+         0,
+         "",
+         {"NEW.TXT", "RO.TXT", "sub"},
+         "NEW.TXT",
+         "xold"},
+        {"EscCancels", "{F10}x{S-F2}NEW.TXT{Esc}", kKeysRanOut, "", {"RO.TXT", "sub"}, "", ""},
+        {"TheNameAsTyped",
+         "{F10}x{S-F2}NEW",
+         kKeysRanOut,
+         "別名で保存：NEW_",
+         {"RO.TXT", "sub"},
+         "",
+         ""},
+        {"ADirectoryIsNoName",
+         "{F10}x{S-F2}sub{Enter}",
+         kKeysRanOut,
+         "【Invalid filename】(Press a key)",
+         {"RO.TXT", "sub"},
+         "",
+         ""},
+        {"ATakenNameIsAskedAbout",
+         "{F10}x{S-F2}OTHER.TXT{Enter}",
+         kKeysRanOut,
+         kReplace,
+         {"OTHER.TXT", "RO.TXT", "sub"},
+         "",
+         ""},
+        {"NLeavesTheTakenName",
+         "{F10}x{S-F2}OTHER.TXT{Enter}n{F3}",
+         kKeysRanOut,
+         kExitQuestion,
+         {"OTHER.TXT", "RO.TXT", "sub"},
+         "",
+         ""},
+        {"YReplacesIt",
+         "{F10}x{S-F2}OTHER.TXT{Enter}y{F3}",
+         0,
+         "",
+         {"OTHER.TXT", "RO.TXT", "sub"},
+         "OTHER.TXT",
+         "xold"},
+        {"AfterTheRefusedSave",
+         "{F10}x{F2}y{Esc}{S-F2}NEW.TXT{Enter}{F3}",
+         0,
+         "",
+         {"NEW.TXT", "RO.TXT", "sub"},
+         "NEW.TXT",
+         "xold"},
+        // The text as saved under the new name is the file's: an undo back to it clears the
+        // modified flag, one past it sets it.
+        {"AnUndoBackToTheSaveAsIsNotModified",
+         "{F10}x{S-F2}NEW.TXT{Enter}y{C-z}{F3}",
+         0,
+         "",
+         {"NEW.TXT", "RO.TXT", "sub"},
+         "NEW.TXT",
+         "xold"},
+        {"AnUndoPastTheSaveAsIsModified",
+         "{F10}x{S-F2}NEW.TXT{Enter}{C-z}{F3}",
+         kKeysRanOut,
+         kExitQuestion,
+         {"NEW.TXT", "RO.TXT", "sub"},
+         "NEW.TXT",
+         "xold"},
+        {"AFailedSaveAsKeepsTheNames",
+         "{F10}x{S-F2}nodir/NEW.TXT{Enter}{Esc}{F2}y",
+         kKeysRanOut,
+         "【File Open Error !】(Press a key)（Shift+F2:別名保存）",
+         {"RO.TXT", "sub"},
+         "",
+         ""},
+    };
+    for (const SaveAsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(work_.path());
+        std::filesystem::create_directories(work_.file("sub"));
+        work_.write("RO.TXT", "old");
+        chmod(work_.file("RO.TXT").c_str(), 0444);
+        if (c.files.size() == 3 && c.files[0] == "OTHER.TXT") work_.write("OTHER.TXT", "other");
+        const auto r = run(c.keys, "RO.TXT");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(screen_row(r.screen_text, 11), c.message_line);
+        EXPECT_EQ(names_in(work_.path()), c.files);
+        EXPECT_EQ(work_.read("RO.TXT"), "old");
+        if (!c.saved_as.empty()) {
+            EXPECT_EQ(work_.read(c.saved_as), c.saved);
+        }
+        if (c.saved_as != "OTHER.TXT" && work_.exists("OTHER.TXT")) {
+            EXPECT_EQ(work_.read("OTHER.TXT"), "other");
+        }
+    }
+}
+
+// The message of every refused save names the way out.
+TEST_F(FileTest, ARefusedSaveSaysThatShiftF2SavesUnderAnotherName) {
+    work_.write("memo.txt", "original");
+    chmod(work_.file("memo.txt").c_str(), 0444);
+    const auto r = run("{F10}x{F3}y");
+    EXPECT_EQ(screen_row(r.screen_text, 11),
+              "【File Open Error !】(Press a key)（Shift+F2:別名保存）");
+    const auto after = run("{F10}x{F3}y{Esc}{S-F2}copy.txt{Enter}{F3}");
+    EXPECT_EQ(after.status, 0);
+    EXPECT_EQ(work_.read("copy.txt"), "xoriginal");
+    EXPECT_EQ(work_.read("memo.txt"), "original");
 }
 
 TEST_F(FileTest, TheHelpScreenShowsTheKeysAndLeavesEverythingAsItWas) {

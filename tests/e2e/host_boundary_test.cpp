@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host boundary through the real executable, each hostile case set up for real: host paths
 // on the command line, a file that appears under a new text's name, names a save must not
 // follow or leave behind, links, other owners and hard links, special files, the rescue of a
@@ -40,8 +41,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kExitQuestion = "修正テキストを保存しますか？（y/n/Esc）";
-const std::string kOpenError = "【File Open Error !】(Press a key)";
-const std::string kWriteError = "【File Write Error !】(Press a key)";
+const std::string kOpenError = "【File Open Error !】(Press a key)（Shift+F2:別名保存）";
+const std::string kWriteError = "【File Write Error !】(Press a key)（Shift+F2:別名保存）";
 
 std::string kChangedQuestion(const std::string& name) {
     return "【" + name + "】は開いた後で変更されています。上書きしますか？（y/n/Esc）";
@@ -303,13 +304,46 @@ const std::vector<HostCase>& host_cases() {
              // parent's file, and its first save replaces neither.
              EXPECT_EQ(screen_row(r.screen_text, 0), "x↵");
              EXPECT_EQ(screen_row(r.screen_text, 11),
-                       "【P.TXT】同名のファイルが既にあります(Press a key)");
+                       "【P.TXT】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）");
              EXPECT_EQ(read_file(h.work("P.TXT")), "parent");
              EXPECT_EQ(read_file(h.work("sub/P.TXT")), "child");
          }},
 
         // The first save of a new text never replaces a file it did not open.
-        {"AFileThatAppearedUnderANewTextsNameIsLeftAlone",
+        // A new text named with a directory is made there (the program starts in it), never
+        // under its bare name in the working directory; one that is not there takes no save.
+        {"ANewTextNamedWithADirectoryIsMadeThere",
+         {},
+         [](Host& h) {
+             write_file(h.work("TODO.TXT"), "precious\r\n");
+             fs::create_directories(h.work("notes"));
+         },
+         "{F10}new{F3}y",
+         {"notes/TODO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("notes/TODO.TXT")), "new");
+             EXPECT_EQ(read_file(h.work("TODO.TXT")), "precious\r\n");
+             // The next run opens what the first saved, and saves it again.
+             const auto next = h.run("{F10}x{F3}y", {"notes/TODO.TXT"}, "");
+             EXPECT_EQ(next.status, 0);
+             EXPECT_EQ(read_file(h.work("notes/TODO.TXT")), "xnew");
+             EXPECT_EQ(names_in(h.work()), (Names{"TODO.TXT", "notes"}));
+             EXPECT_EQ(names_in(h.work("notes")), Names{"TODO.TXT"});
+         }},
+        {"ANewTextInADirectoryOutsideTheWorkingOneIsMadeThere",
+         {},
+         [](Host& h) { fs::create_directories(h.far("notes")); },
+         "{F10}new{F3}y",
+         {"{far}/notes/new-long-name.md"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.far("notes/new-long-name.md")), "new");
+             EXPECT_EQ(names_in(h.work()), Names{});
+         }},
+        {"ANewTextInADirectoryThatIsNotThereIsNotMadeInTheWorkingDirectory",
          {},
          [](Host& h) { write_file(h.work("MEMO.TXT"), "precious\r\n"); },
          "{F10}new{F2}y",
@@ -317,8 +351,7 @@ const std::vector<HostCase>& host_cases() {
          "",
          [](Host& h, const SessionResult& r) {
              EXPECT_EQ(r.status, kKeysRanOut);
-             EXPECT_EQ(screen_row(r.screen_text, 11),
-                       "【memo.txt】同名のファイルが既にあります(Press a key)");
+             EXPECT_EQ(screen_row(r.screen_text, 11), kOpenError);
              EXPECT_EQ(screen_row(r.screen_text, 0), "new↵");
              EXPECT_EQ(read_file(h.work("MEMO.TXT")), "precious\r\n");
              EXPECT_EQ(names_in(h.work()), Names{"MEMO.TXT"});
@@ -342,8 +375,9 @@ const std::vector<HostCase>& host_cases() {
          {"memo.txt"},
          "",
          [](Host& h, const SessionResult& r) {
-             EXPECT_EQ(screen_row(r.screen_text, 11),
-                       "【memo.txt】同名のファイルが既にあります(Press a key)");
+             EXPECT_EQ(
+                 screen_row(r.screen_text, 11),
+                 "【memo.txt】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）");
              EXPECT_FALSE(exists(h.far("TARGET")));
              EXPECT_TRUE(fs::is_symlink(h.work("memo.txt")));
          }},
@@ -495,6 +529,101 @@ const std::vector<HostCase>& host_cases() {
              EXPECT_EQ(status_of(h.work("mine/MEMO.TXT")).st_uid, 0u);
              EXPECT_EQ(names_in(h.work("mine")), Names{"MEMO.TXT"});
          }},
+        {"AFileTheUserMayNotWriteSaysSoWhenItOpens",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "root's");
+             chmod(h.work("locked/MEMO.TXT").c_str(), 0644);
+         },
+         "{Right}",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 0), "root's↵");
+             EXPECT_EQ(screen_row(r.screen_text, 11), "【MEMO.TXT】を開きました（読み出し専用）");
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "root's");
+         }},
+        {"AFileTheUserMayWriteInADirectoryItMayNotWriteOpensAsWritable",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "old");
+             ASSERT_EQ(chown(h.work("locked/MEMO.TXT").c_str(), user_named("nobody")->uid, 0), 0);
+             chmod(h.work("locked").c_str(), 0755);
+         },
+         "",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host&, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), "【MEMO.TXT】を開きました");
+         }},
+        // Save as (Shift+F2): the way out of a file or a directory that takes no save.
+        {"AFileTheUserMayNotWriteIsSavedAsAnotherOfTheUsersOwn",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "root's");
+             chmod(h.work("locked/MEMO.TXT").c_str(), 0644);
+             fs::create_directories(h.work("mine"));
+             give_to(h.work("mine"), *user_named("nobody"));
+         },
+         "{F10}x{F3}y{Esc}{S-F2}../mine/memo copy.txt{Enter}y{F3}y",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "root's");
+             EXPECT_EQ(names_in(h.work("locked")), Names{"MEMO.TXT"});
+             EXPECT_EQ(names_in(h.work("mine")), Names{"memo copy.txt"});
+             EXPECT_EQ(read_file(h.work("mine/memo copy.txt")), "xyroot's");
+             EXPECT_EQ(status_of(h.work("mine/memo copy.txt")).st_uid, user_named("nobody")->uid);
+         }},
+        {"AFileInADirectoryTheUserMayNotWriteIsSavedAsElsewhere",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "mine");
+             ASSERT_EQ(chown(h.work("locked/MEMO.TXT").c_str(), user_named("nobody")->uid, 0), 0);
+             fs::create_directories(h.work("mine"));
+             give_to(h.work("mine"), *user_named("nobody"));
+         },
+         "{F10}x{F2}y",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), kOpenError);
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "mine");
+             const auto after =
+                 h.run("{F10}x{F2}y{Esc}{S-F2}" + h.work("mine/MEMO.TXT") + "{Enter}{F3}",
+                       {"MEMO.TXT"}, "locked");
+             EXPECT_EQ(after.status, 0);
+             EXPECT_EQ(read_file(h.work("mine/MEMO.TXT")), "xmine");
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "mine");
+             EXPECT_EQ(names_in(h.work("locked")), Names{"MEMO.TXT"});
+         }},
+        {"SaveAsAsksAndThenRefusesToReplaceAFileTheUserMayNotWrite",
+         {.nobody = true},
+         [](Host& h) {
+             h.run_as("nobody");
+             write_file(h.work("locked/MEMO.TXT"), "root's");
+             write_file(h.work("mine/OTHER.TXT"), "other");
+             chmod(h.work("mine/OTHER.TXT").c_str(), 0644);
+             give_to(h.work("mine"), *user_named("nobody"));
+             ASSERT_EQ(chown(h.work("mine/OTHER.TXT").c_str(), 0, 0), 0);
+         },
+         "{F10}x{S-F2}../mine/OTHER.TXT{Enter}y",
+         {"MEMO.TXT"},
+         "locked",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), kOpenError);
+             EXPECT_EQ(read_file(h.work("mine/OTHER.TXT")), "other");
+             EXPECT_EQ(names_in(h.work("mine")), Names{"OTHER.TXT"});
+             EXPECT_EQ(read_file(h.work("locked/MEMO.TXT")), "root's");
+         }},
         {"AFileWritableThroughItsGroupIsWrittenInPlace",
          {.nobody = true},
          [](Host& h) {
@@ -599,6 +728,71 @@ const std::vector<HostCase>& host_cases() {
          },
          "check",
          [](Host& h) { fs::remove(h.work("MEMO.TXT")); }},
+        // After a save under another name the file kept is the one saved: a change to it is
+        // asked about at the next save, a change to the first file is not.
+        {"AfterASaveAsAChangeToTheNewFileIsAskedAbout",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{S-F2}COPY.TXT{Enter}y{F2}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, kKeysRanOut);
+             EXPECT_EQ(screen_row(r.screen_text, 11), kChangedQuestion("COPY.TXT"));
+             EXPECT_EQ(read_file(h.work("COPY.TXT")), "theirs\r\n");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "old\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"COPY.TXT", "MEMO.TXT"}));
+         },
+         "check",
+         [](Host& h) { write_file(h.work("COPY.TXT"), "theirs\r\n"); }},
+        {"AfterASaveAsAChangeToTheFirstFileIsNotAskedAbout",
+         {},
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
+         "{F10}x{S-F2}COPY.TXT{Enter}y{F2}y{F3}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("COPY.TXT")), "xyold\r\n");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "theirs\r\n");
+         },
+         "check",
+         [](Host& h) { write_file(h.work("MEMO.TXT"), "theirs\r\n"); }},
+        // A file the user chose to replace is kept as it was at that y: a change to it before
+        // the replace is asked about, and n leaves it and the text's own file as they were.
+        {"ASaveAsOverAFileChangedAfterTheYIsAskedAbout",
+         {},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old\r\n");
+             write_file(h.work("OTHER.TXT"), "other\r\n");
+         },
+         "{F10}x{S-F2}OTHER.TXT{Enter}yn{F3}y",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("OTHER.TXT")), "theirs\r\n");
+             // The text stayed MEMO.TXT's, modified: F3 saved it there.
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "xold\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO.TXT", "OTHER.TXT"}));
+         },
+         "check",
+         [](Host& h) { write_file(h.work("OTHER.TXT"), "theirs\r\n"); }},
+        {"AfterASaveAsOverAFileItsNextSaveIsNotAsked",
+         {},
+         [](Host& h) {
+             write_file(h.work("MEMO.TXT"), "old\r\n");
+             write_file(h.work("OTHER.TXT"), "other\r\n");
+         },
+         "{F10}x{S-F2}OTHER.TXT{Enter}yz{F2}y{F3}",
+         {"MEMO.TXT"},
+         "",
+         [](Host& h, const SessionResult& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_EQ(read_file(h.work("OTHER.TXT")), "xzold\r\n");
+             EXPECT_EQ(read_file(h.work("MEMO.TXT")), "old\r\n");
+             EXPECT_EQ(names_in(h.work()), (Names{"MEMO.TXT", "OTHER.TXT"}));
+         }},
         {"AnEditorsOwnSavesAreNotChangesToAskAbout",
          {},
          [](Host& h) { write_file(h.work("MEMO.TXT"), "old\r\n"); },
@@ -1077,17 +1271,20 @@ const std::vector<HostCase>& host_cases() {
          }},
         {"EarlierRescuesOfANewTextAreNamedWhereItsSaveGoes",
          {},
-         [](Host& h) { write_file(h.work("memo.txt.save"), "first"); },
+         [](Host& h) {
+             write_file(h.work("memo.txt.save"), "elsewhere");
+             write_file(h.work("sub/memo.txt.save"), "first");
+         },
          "",
-         {"nodir/memo.txt"},
+         {"sub/memo.txt"},
          "",
          [](Host& h, const SessionResult& r) {
              EXPECT_EQ(r.status, kKeysRanOut);
              EXPECT_EQ(r.err,
                        "jot: a text kept from an earlier run that ended without saving is in " +
-                           h.work("memo.txt.save") + "\n");
+                           h.work("sub/memo.txt.save") + "\n");
              EXPECT_EQ(screen_row(r.screen_text, 11),
-                       "【memo.txt】新規ファイルです【前回の退避: memo.txt.save】");
+                       "【memo.txt】新規ファイルです【前回の退避: sub/memo.txt.save】");
          }},
         {"ARescueNeverFollowsALinkUnderARescueName",
          {},
@@ -1161,8 +1358,9 @@ const std::vector<HostCase>& host_cases() {
              // Each file is told of its own, however it is named.
              const auto a = h.run("", {"{work}/locked/a/MEMO.TXT"}, "locked/b");
              EXPECT_EQ(a.err, told_of + h.c("MEMO.TXT.save") + "\n");
+             // The user may not write it: it opens read-only.
              EXPECT_TRUE(screen_row(a.screen_text, 11)
-                             .starts_with("【MEMO.TXT】を開きました【前回の退避: "))
+                             .starts_with("【MEMO.TXT】を開きました（読み出し専用）【前回の退避: "))
                  << screen_row(a.screen_text, 11);
              const auto b_again = h.run("", {"MEMO.TXT"}, "locked/b");
              EXPECT_EQ(b_again.err, told_of + h.c("MEMO.TXT.save.1") + "\n");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's limits that no DOS name or file is at fault for: a working directory removed under
 // the shell, a process out of file descriptors. Each is said for what it is, with the exit
 // status of a file that was not opened, and nothing is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kana input through the real executable: one row of keys for each rule of the pre-edit line,
 // then what the pre-edit line shows and what went into the saved text.
 

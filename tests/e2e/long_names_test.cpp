@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host names that are no DOS names, through the real executable: the program sees and shows the
 // alias the DOS layer gives a long name, and a save replaces the host file of the long name and
 // no other; a rescue of such a file lands beside it under the long name and is named at the
@@ -196,32 +197,33 @@ INSTANTIATE_TEST_SUITE_P(
         NewNameCase{"AnExtensionTooLongForDos", {}, "MEMO.TEXT", "MEMO~1.TEX", "MEMO.TEXT"},
         NewNameCase{"ABlankAndADot", {}, "my notes.v2.txt", "MYNOTE~1.TXT", "my notes.v2.txt"},
         NewNameCase{"AHiddenName", {}, ".notes", "NOTES~1", ".notes"},
-        // As a new DOS name is: the file is made in the current directory.
+        // As a new DOS name is: the file is made in the directory named, which the program
+        // starts in, under the alias that directory gives it.
         NewNameCase{"InAnotherDirectory",
-                    {{"sub/KEEP.TXT", "k"}},
+                    {{"sub/KEEP.TXT", "k"}, {"sub/NEW-NO~1.MD", "n"}},
                     "sub/new-notes-2027.md",
-                    "NEW-NO~1.MD",
-                    "new-notes-2027.md"},
+                    "NEW-NO~2.MD",
+                    "sub/new-notes-2027.md"},
         NewNameCase{"InADirectoryTooDeepForTheSavePath",
                     {{deep_directory() + "KEEP.TXT", "k"}},
                     deep_directory() + "new-notes-2027.md",
                     "NEW-NO~1.MD",
-                    "new-notes-2027.md"},
+                    deep_directory() + "new-notes-2027.md"},
         NewNameCase{
             "ThroughADotDot", {{"sub/KEEP.TXT", "k"}}, "sub/../日記.txt", "__~1.TXT", "日記.txt"}),
     [](const ::testing::TestParamInfo<NewNameCase>& param) {
         return std::string(param.param.name);
     });
 
-// The first save of a new text makes its file and replaces none: a file of the long name that
-// is already there where the text is made is left as it is, and the save says so.
-TEST_F(LongNamesTest, AFileOfANewTextsLongNameThatIsThereIsLeftAlone) {
+// A new text of a long name is made in the directory named, never in the working directory: a
+// file of that name there is left as it is, and a directory that is not there takes no save.
+TEST_F(LongNamesTest, ANewLongNameInADirectoryThatIsNotThereIsNotMadeElsewhere) {
     work_.write("new-notes.md", "precious\r\n");
     const auto r = run("nodir/new-notes.md", "{F10}new{F2}y");
     EXPECT_EQ(r.status, kKeysRanOut);
     EXPECT_EQ(screen_row(r.screen_text, 0), "new↵");
     EXPECT_EQ(screen_row(r.screen_text, 11),
-              "【NEW-NO~1.MD】同名のファイルが既にあります(Press a key)");
+              "【File Open Error !】(Press a key)（Shift+F2:別名保存）");
     EXPECT_EQ(files_now(), (Files{{"new-notes.md", "precious\r\n"}}));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jot-mkjisyo writing a pair over one that is there (a user's merge into drive C:'s dic, say),
 // through the real executable on real host files: a full disk, links planted where a careless
 // writer would put its temporary files, and an editor reading the old pair at that moment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window: jot --frontend=sdl on a virtual X server (Xvfb), typed into with xdotool.
 // What the window shows (read back through JOT_SDL_SHOT) must be the headless screen for the
 // same keys, pixel for pixel after scaling and in the palette; closing the window is F3; a
@@ -1016,7 +1017,8 @@ TEST_F(SdlWindowTest, TheTitleShowsTheIndicators) {
 }
 
 // The title follows the cursor's line (by line ends) and column: Ctrl+L to a line, the word
-// moves over Japanese text, and the Shift keys, which move as the keys without Shift do.
+// moves over Japanese text, the Shift keys, which move as the keys without Shift do, and
+// Shift+F5, which finds the search string backwards.
 TEST_F(SdlWindowTest, TheTitleShowsTheCursorsLineAndColumn) {
     std::string text;
     for (int i = 1; i <= 40; ++i)
@@ -1024,20 +1026,30 @@ TEST_F(SdlWindowTest, TheTitleShowsTheCursorsLineAndColumn) {
     work_.write("memo.txt", text);
     open_window();
     const std::string start = "jot \u2014 memo.txt \u2014 かな 学習ON \u2014 ";
+    const std::string direct = "jot \u2014 memo.txt \u2014 直接 学習ON \u2014 ";
     EXPECT_EQ(wait_for_title(start + "1:1"), start + "1:1");
     struct Case {
         std::vector<std::string> keys;  // xdotool's names
         std::string position;
+        bool direct_mode = false;
     };
     const std::vector<Case> cases = {
-        {{"ctrl+l", "1", "2", "Return"}, "12:1"}, {{"ctrl+Right"}, "12:5"},
-        {{"ctrl+Right", "ctrl+Right"}, "12:9"},   {{"ctrl+Left"}, "12:8"},
-        {{"shift+Right", "shift+Down"}, "13:9"},  {{"shift+End"}, "13:13"},
-        {{"ctrl+l", "9", "9", "Return"}, "40:1"}, {{"ctrl+l", "3", "Escape"}, "40:1"},
+        {{"ctrl+l", "1", "2", "Return"}, "12:1"},
+        {{"ctrl+Right"}, "12:5"},
+        {{"ctrl+Right", "ctrl+Right"}, "12:9"},
+        {{"ctrl+Left"}, "12:8"},
+        {{"shift+Right", "shift+Down"}, "13:9"},
+        {{"shift+End"}, "13:13"},
+        {{"ctrl+l", "9", "9", "Return"}, "40:1"},
+        {{"ctrl+l", "3", "Escape"}, "40:1"},
+        // L3 from the last line: the search wraps to line 3, Shift+F5 wraps back to L39.
+        {{"F10", "ctrl+f", "l", "3", "Return"}, "3:1", true},
+        {{"shift+F5"}, "39:1", true},
     };
     for (const Case& c : cases) {
         type(c.keys);
-        EXPECT_EQ(wait_for_title(start + c.position), start + c.position);
+        const std::string title = (c.direct_mode ? direct : start) + c.position;
+        EXPECT_EQ(wait_for_title(title), title);
     }
     type({"F3"});
     EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
@@ -1058,6 +1070,25 @@ TEST_F(SdlWindowTest, TheTitleShowsTheHostsName) {
         EXPECT_EQ(work_.read(name).front(), 'a');
     }
     EXPECT_EQ(names_in(work_.path()), (std::vector<std::string>{"my-notes-2027.md", "日記.txt"}));
+}
+
+// A file the user may not write shows 読専 in the title; Shift+F2 saves the text under a name
+// typed on the message line, and from then on the title names that file.
+TEST_F(SdlWindowTest, SaveAsFromAReadOnlyFileRenamesTheTitle) {
+    work_.write("ro.txt", "ro\r\n");
+    chmod(work_.file("ro.txt").c_str(), 0444);
+    open_window_in(work_, {}, nullptr, "ro.txt");
+    const std::string read_only = "jot \u2014 ro.txt 読専 \u2014 かな 学習ON \u2014 1:1";
+    EXPECT_EQ(wait_for_title(read_only), read_only);
+    type({"F10", "a", "shift+F2", "c", "o", "p", "y", "period", "t", "x", "t", "Return"});
+    // Told as any save is, with its time.
+    const std::string saved_as =
+        "jot \u2014 copy.txt \u2014 直接 学習ON \u2014 1:2 \u2014 保存しました 14:05";
+    EXPECT_EQ(wait_for_title(saved_as), saved_as);
+    type({"F3"});
+    EXPECT_EQ(exit_status(wait_for_end()), 0) << scratch_.read("jot.err");
+    EXPECT_EQ(work_.read("copy.txt"), "aro\r\n");
+    EXPECT_EQ(work_.read("ro.txt"), "ro\r\n");
 }
 
 // A save is told in the title with its time, a failed one until the key after it (which also

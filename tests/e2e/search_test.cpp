@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Search and replace through the real executable: keys in; the screen text and the saved file
 // out. The rules case by case are the unit tables of tests/shell/search_test.cpp.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the real executables: every start-up message and exit status, the
 // name check, the data paths with their c: fallbacks and the BIOS extension's calls.
 
@@ -175,21 +176,35 @@ TEST_F(StartupTest, ADirectoryPassesTheChecksButCannotBeRead) {
         EXPECT_EQ(screen_row(r.screen_text, row), "");
 }
 
-TEST_F(StartupTest, ANewFileNamedInAnotherDirectoryIsSavedUnderItsBareName) {
+// The program starts in the directory of the file it is given, so that a new text's bare name
+// is made where the user named it, however the name was written.
+TEST_F(StartupTest, ANewFileNamedInAnotherDirectoryIsSavedThere) {
     std::filesystem::create_directory(work_.file("work"));
-    const auto r = run({"D:\\work\\new.txt"}, {}, "{F10}abc{F3}y");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(work_.read("new.txt"), "abc");
-    EXPECT_FALSE(work_.exists("work/new.txt"));
+    for (const std::string& name : std::vector<std::string>{
+             "D:\\work\\new.txt", "work\\new.txt", "work/new.txt", work_.file("work/new.txt")}) {
+        SCOPED_TRACE(name);
+        const auto r = run({name}, {}, "{F10}abc{F3}y");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(work_.read("work/new.txt"), "abc");
+        EXPECT_FALSE(work_.exists("new.txt"));
+        std::filesystem::remove(work_.file("work/new.txt"));
+    }
 }
 
+// However its DOS path is written: the program, started in the file's directory, is handed a
+// path that still names the file from there.
 TEST_F(StartupTest, AnExistingFileIsLoadedAndSavedWhereItIs) {
     work_.write("work/memo.txt", "old");
-    const auto r = run({"D:\\work\\memo.txt", "ignored.txt"}, {}, "{F10}x{F3}y");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(work_.read("work/memo.txt"), "xold");
-    EXPECT_FALSE(work_.exists("memo.txt"));
-    EXPECT_FALSE(work_.exists("ignored.txt"));
+    std::string text = "old";
+    for (const char* name : {"D:\\work\\memo.txt", "work\\memo.txt", "D:work\\memo.txt"}) {
+        SCOPED_TRACE(name);
+        const auto r = run({name, "ignored.txt"}, {}, "{F10}x{F3}y");
+        EXPECT_EQ(r.status, 0);
+        text = "x" + text;
+        EXPECT_EQ(work_.read("work/memo.txt"), text);
+        EXPECT_FALSE(work_.exists("memo.txt"));
+        EXPECT_FALSE(work_.exists("ignored.txt"));
+    }
 }
 
 TEST_F(StartupTest, AHostPathReachesTheProgramAsTheSameFile) {

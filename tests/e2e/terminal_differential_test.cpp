@@ -1,20 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random editing sessions through the terminal front end inside tmux, one key at a time: after
 // every key the pane shows exactly the screen in the editor's video memory (a headless run of
 // the same keys writes it out, and the screen decoder reads its characters and their cells),
-// with the status line right below it. Each key is awaited by that very screen: the pane must
-// come to it within the limit. The suite runs one seed; JOT_TMUX_SEEDS=N runs seeds 1 to N
-// (CONTRIBUTING.md).
+// a search's marked match in reverse video and nothing else, with the status line right below
+// it. Each key is awaited by that very screen: the pane must come to it within the limit. The
+// suite runs one seed; JOT_TMUX_SEEDS=N runs seeds 1 to N (CONTRIBUTING.md).
 
 #include <gtest/gtest.h>
 #include <locale.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,8 +80,14 @@ std::vector<Action> actions() {
         {1, {key("{C-i}", "M-i")}},     {3, {key("{F10}", "F10")}},
         {1, {key("{F1}", "F1")}},       {1, {key("{F7}", "F7")}},
         {1, {key("{F8}", "F8")}},       {1, {key("{F9}", "F9")}},
-        {1, {key("{S-Tab}", "BTab")}},
+        {1, {key("{S-Tab}", "BTab")}},  {2, {key("{F5}", "F5")}},
     };
+    // A search for "no", which either mode finds (の in kana mode, whose first Enter takes the
+    // kana), after an Enter that ends any pre-edit (which would take Ctrl+F itself): the match is
+    // marked until the next key.
+    table.push_back({4,
+                     {key("{Enter}", "Enter"), key("{C-f}", "C-f"), text("n"), text("o"),
+                      key("{Enter}", "Enter"), key("{Enter}", "Enter")}});
     for (const char c : std::string_view("aiueokstnhmrgy"))
         table.push_back({2, {text(std::string(1, c))}});
     // Words that convert: typed a letter at a time, then Space for the candidates.
@@ -111,25 +118,26 @@ std::vector<Step> random_session(std::uint32_t seed, int count) {
     return steps;
 }
 
-// The lines the status line can be with learning off (the session's first key turns it off,
-// so that no conversion changes the dictionary the headless runs read): either mode, the text
-// modified or not.
-// Every status line the session can show, without the cursor's line and column.
-std::set<std::string> status_lines() {
-    std::set<std::string> lines;
+// Whether line is one the status line can be with learning off (the session's first key turns
+// it off, so that no conversion changes the dictionary the headless runs read): either mode, the
+// text modified or not, at the cursor's line and column it ends with.
+bool is_status_line(const std::string& line) {
+    const std::string position = TmuxJot::split_position(line).second;
+    unsigned row = 0, column = 0;
+    if (std::sscanf(position.c_str(), "%u:%u", &row, &column) != 2) return false;
     for (const bool kana : {false, true}) {
         for (const bool modified : {false, true}) {
             machine::Indicators lit;
             lit.set(machine::Indicator::kKanaMode, kana);
             lit.set(machine::Indicator::kLearning, false);
             lit.set(machine::Indicator::kModified, modified);
-            lit.set_position(1, 1);
-            std::string line = frontend::terminal_status_line(lit, kFile, "");
-            line.erase(line.find_last_not_of(' ') + 1);
-            lines.insert(TmuxJot::split_position(line).first);
+            lit.set_position(static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column));
+            std::string shown = frontend::terminal_status_line(lit, kFile, "");
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            if (shown == line) return true;
         }
     }
-    return lines;
+    return false;
 }
 
 // The columns tmux gives a character: wcwidth in its UTF-8 locale, where a character of
@@ -146,19 +154,31 @@ int pane_width(std::string_view text) {
 }
 
 // The pane as it must show the screen: each character at its cell's column, the columns the
-// terminal does not give it blank, the cursor on the cursor bar's cell.
+// terminal does not give it blank, the marked cells in reverse video, the cursor on the cursor
+// bar's cell.
 ShownScreen pane_of(const frontend::ScreenText& screen) {
     ShownScreen shown;
+    shown.reversed.emplace();
     for (const std::vector<frontend::ScreenCell>& cells : screen.cells) {
         std::string row;
+        std::string reversed;
         int col = 0;
         for (const frontend::ScreenCell& cell : cells) {
             const int at = (cell.x - format::kTextLeft) / format::kNarrowWidth;
             if (at > col) row.append(static_cast<std::size_t>(at - col), ' ');
-            row += cell.text.view();
-            col = std::max(col, at) + pane_width(cell.text.view());
+            const std::string_view text = cell.text.empty() ? " " : cell.text.view();
+            const int width = pane_width(text);
+            row += text;
+            col = std::max(col, at) + width;
+            reversed.resize(static_cast<std::size_t>(col), ' ');
+            if (cell.marked)
+                reversed.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(width),
+                                 static_cast<std::size_t>(width), '#');
         }
+        row.erase(row.find_last_not_of(' ') + 1);
+        reversed.erase(reversed.find_last_not_of(' ') + 1);
         shown.rows.push_back(row);
+        shown.reversed->push_back(reversed);
     }
     if (screen.cursor)
         shown.cursor = std::pair{screen.cursor->y / format::kRowHeight,
@@ -219,7 +239,6 @@ class TerminalDifferentialTest : public ::testing::Test {
         std::vector<Step> steps = {key("{F4}", "F4")};
         for (Step& step : random_session(seed, count))
             steps.push_back(std::move(step));
-        const std::set<std::string> statuses = status_lines();
         std::string script;
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const Step& step = steps[i];
@@ -229,11 +248,15 @@ class TerminalDifferentialTest : public ::testing::Test {
             ASSERT_EQ(jot.wait_for(expected), expected)
                 << "the pane differs from the video memory after key " << i << " of " << script;
             const std::vector<std::string> lines = jot.pane_lines();
-            // The cursor's line and column that end it are the status tests' own.
-            ASSERT_EQ(statuses.count(TmuxJot::split_position(lines[kTmuxStatusRow]).first), 1U)
+            ASSERT_TRUE(is_status_line(lines[kTmuxStatusRow]))
                 << "status line \"" << lines[kTmuxStatusRow] << "\" after " << script;
             for (std::size_t r = kTmuxStatusRow + 1; r < lines.size(); ++r)
                 ASSERT_EQ(lines[r], "") << "row " << r << " after " << script;
+            const std::vector<std::string> reversed = jot.reversed_columns();
+            for (std::size_t r = kTmuxStatusRow; r < reversed.size(); ++r)
+                ASSERT_EQ(reversed[r], "") << "row " << r << " reversed after " << script;
+            marked_keys_ += std::any_of(expected.reversed->begin(), expected.reversed->end(),
+                                        [](const std::string& row) { return !row.empty(); });
             // A lone Esc is awaited by what it changes: it leaves the help screen, and is only
             // typed there (else the key after it could join it in one sequence).
             if (step.tmux_keys == "F1" && shows_help(expected)) {
@@ -247,10 +270,13 @@ class TerminalDifferentialTest : public ::testing::Test {
     TempDir c_drive_;
     std::optional<frontend::ScreenDecoder> decoder_;
     bool matched_ = false;
+    int marked_keys_ = 0;  // keys after which the screen showed a marked match
 };
 
 TEST_F(TerminalDifferentialTest, ThePaneShowsTheVideoMemoryAfterEveryKey) {
     run_seed(kSuiteSeed, kSuiteActions, kSmallestRows);
+    // The session's searches showed a marked match, which the pane showed reversed.
+    EXPECT_GT(marked_keys_, 0);
 }
 
 // More seeds, in the smallest terminal and in the usual one by turns: JOT_TMUX_SEEDS=N runs

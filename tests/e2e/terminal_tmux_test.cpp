@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real jot with the terminal front end inside tmux, which gives it a terminal of its own:
 // what tmux shows after each key is what the headless front end reads from the screen for the
 // same keys, a save writes the file, and a hang-up keeps a modified text beside its file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,6 +119,80 @@ TEST_F(TerminalTmuxTest, ThePaneShowsWhatTheHeadlessScreenShows) {
         ASSERT_TRUE(jot.started());
         type_and_compare(jot, steps);
         if (HasFatalFailure()) return;
+    }
+}
+
+// A match the search finds is shown in reverse video, its cells and nothing else (its blanks,
+// both columns of its kana), as capture-pane -e reads the pane; the next key takes it back. The
+// characters and the cursor are the headless screen's after every key.
+TEST_F(TerminalTmuxTest, ASearchMatchIsShownInReverseVideoUntilTheNextKey) {
+    struct Marked {
+        int row;
+        int first;  // the columns from first to end
+        int end;
+    };
+    struct KeyShown {
+        Step step;
+        std::optional<Marked> marked;  // what the key leaves marked
+    };
+    struct Case {
+        const char* what;
+        std::string memo;
+        std::vector<KeyShown> keys;
+    };
+    const std::string memo = "one two three\r\nfour two\r\n";
+    const std::vector<KeyShown> search_two = {{key("{F10}", "F10"), {}},
+                                              {key("{C-f}", "C-f"), {}},
+                                              {text("two"), {}},
+                                              {key("{Enter}", "Enter"), Marked{0, 4, 7}}};
+    std::vector<KeyShown> search_again = search_two;
+    search_again.push_back({key("{F5}", "F5"), Marked{1, 5, 8}});
+    const std::vector<Case> cases = {
+        {"a word", memo, search_two},
+        {"a word with the blank after it",
+         memo,
+         {{key("{F10}", "F10"), {}},
+          {key("{C-f}", "C-f"), {}},
+          {text("two t"), {}},
+          {key("{Enter}", "Enter"), Marked{0, 4, 9}}}},
+        {"the next match, on the next row", memo, search_again},
+        {"kana typed in kana mode",
+         sjis("漢字とかなと\r\n"),
+         {{key("{C-f}", "C-f"), {}},
+          {text("kana"), {}},
+          {key("{Enter}", "Enter"), {}},
+          {key("{Enter}", "Enter"), Marked{0, 6, 10}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir work;
+        work.write(kFile, c.memo);
+        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile);
+        ASSERT_TRUE(jot.started());
+        auto expect_shown = [&](const std::string& script, const std::optional<Marked>& marked) {
+            ShownScreen expected = headless_screen(script, c.memo);
+            expected.reversed.emplace(static_cast<std::size_t>(kScreenRows));
+            if (marked) {
+                (*expected.reversed)[static_cast<std::size_t>(marked->row)] =
+                    std::string(static_cast<std::size_t>(marked->first), ' ') +
+                    std::string(static_cast<std::size_t>(marked->end - marked->first), '#');
+            }
+            ASSERT_EQ(jot.wait_for(expected), expected) << "after " << script;
+        };
+        std::string script;
+        expect_shown(script, std::nullopt);
+        // The next key takes the marking back.
+        std::vector<KeyShown> keys = c.keys;
+        keys.push_back({key("{Right}", "Right"), {}});
+        for (const KeyShown& k : keys) {
+            script += k.step.script;
+            ASSERT_TRUE(jot.send(k.step.tmux_keys, k.step.literal));
+            expect_shown(script, k.marked);
+            if (HasFatalFailure()) return;
+        }
+        // Nothing below the screen is reversed either: the status line least of all.
+        for (const std::string& row : jot.reversed_columns())
+            EXPECT_EQ(row, "");
     }
 }
 
@@ -417,7 +494,8 @@ TEST_F(TerminalTmuxTest, ACopyLeavesByOsc52AndComesBackAsAPaste) {
 
 // The status line ends with the cursor's line (by line ends) and column: after Ctrl+L to a
 // line, word moves, and the Shift keys, which tmux sends as xterm does (CSI 1;2C, CSI 15;2~)
-// and which move as the keys without Shift do until something gives them a use of their own.
+// and which move as the keys without Shift do until something gives them a use of their own;
+// Shift+F5, which has one, finds the search string backwards.
 TEST_F(TerminalTmuxTest, TheStatusLineShowsTheCursorsLineAndColumn) {
     // In Shift-JIS with CR LF, the program's own form, which every run reads as it is.
     std::string original;
@@ -443,6 +521,9 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheCursorsLineAndColumn) {
         {{key("{C-l}", "C-l"), text("99"), key("{Enter}", "Enter")}, "40:1"},
         {{key("{S-End}", "S-End"), key("{S-Home}", "S-Home"), key("{S-PgUp}", "S-PgUp")}, "29:1"},
         {{key("{S-PgDn}", "S-PgDn")}, "40:1"},
+        // L3 from the last line: the search wraps to line 3, Shift+F5 wraps back to L39.
+        {{key("{F10}", "F10"), key("{C-f}", "C-f"), text("L3"), key("{Enter}", "Enter")}, "3:1"},
+        {{key("{S-F5}", "S-F5")}, "39:1"},
     };
     std::string script;
     for (const Case& c : cases) {
@@ -483,22 +564,104 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheHostsName) {
               (std::vector<std::string>{"err", "my-notes-2027.md", "日記.txt"}));
 }
 
+// A file the user may not write shows 読専 beside the screen; Shift+F2, as the terminal sends
+// it, saves the text under a name typed on the message line, and from then on the status line
+// names that file, which may be written.
+TEST_F(TerminalTmuxTest, SaveAsFromAReadOnlyFileRenamesTheStatusLine) {
+    work_.write("ro.txt", "ro\n");
+    chmod(work_.file("ro.txt").c_str(), 0444);
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), "ro.txt");
+    ASSERT_TRUE(jot.started());
+    auto shows = [&](std::vector<std::string> parts, std::vector<std::string> absent) {
+        return wait_until([&] {
+            const std::string line = jot.status_line();
+            for (const std::string& part : parts)
+                if (line.find(part) == std::string::npos) return false;
+            for (const std::string& part : absent)
+                if (line.find(part) != std::string::npos) return false;
+            return true;
+        });
+    };
+    EXPECT_TRUE(shows({"読専", "ro.txt"}, {"修正"})) << jot.status_line();
+    ASSERT_TRUE(jot.send("F10", false));
+    ASSERT_TRUE(jot.send("x", true));
+    EXPECT_TRUE(shows({"修正 読専"}, {})) << jot.status_line();
+    ASSERT_TRUE(jot.send("S-F2", false));
+    ASSERT_TRUE(jot.send("new-notes.md", true));
+    ASSERT_TRUE(jot.send("Enter", false));
+    EXPECT_TRUE(shows({"new-notes.md"}, {"修正", "読専", "ro.txt"})) << jot.status_line();
+    ASSERT_TRUE(jot.send("F3", false));
+    EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
+    EXPECT_EQ(work_.read("new-notes.md"), "xro\n");
+    EXPECT_EQ(work_.read("ro.txt"), "ro\n");
+}
+
+// The first save of a new text never replaces a file it did not open: a file that appears
+// under its name, where the new text is to be made, after the editor started, is left alone,
+// the save says so, and the text stays modified.
+TEST_F(TerminalTmuxTest, AFileThatAppearsUnderANewTextsNameIsLeftAlone) {
+    std::filesystem::create_directories(work_.file("notes"));
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), "notes/memo.txt");
+    ASSERT_TRUE(jot.started());
+    auto message_line_shows = [&](const std::string& text) {
+        return wait_until([&] { return jot.pane_lines()[kScreenRows - 1] == text; });
+    };
+    EXPECT_TRUE(message_line_shows("【memo.txt】新規ファイルです")) << jot.pane_lines()[11];
+    work_.write("notes/MEMO.TXT", "precious\r\n");
+    ASSERT_TRUE(jot.send("F10", false));
+    ASSERT_TRUE(jot.send("new", true));
+    ASSERT_TRUE(jot.send("F2", false));
+    ASSERT_TRUE(jot.send("y", true));
+    EXPECT_TRUE(message_line_shows(
+        "【memo.txt】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）"))
+        << jot.pane_lines()[kScreenRows - 1];
+    // Any key goes on with the editing (not Esc, which the terminal would wait to tell from
+    // the start of the next key's sequence).
+    ASSERT_TRUE(jot.send("q", true));
+    EXPECT_TRUE(message_line_shows(""));
+    ASSERT_TRUE(jot.send("F3", false));
+    EXPECT_TRUE(message_line_shows("修正テキストを保存しますか？（y/n/Esc）"))
+        << jot.pane_lines()[kScreenRows - 1];
+    ASSERT_TRUE(jot.send("n", true));
+    EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
+    EXPECT_EQ(work_.read("notes/MEMO.TXT"), "precious\r\n");
+    EXPECT_EQ(names_in(work_.path() + "/notes"), std::vector<std::string>{"MEMO.TXT"});
+}
+
 // A save is told on the status line, with the time; a failed one until the key after it, which
-// also ends the program's message of it. The message line is the headless one all along.
+// also ends the program's message of it. The message line is the headless one all along. A save
+// under another name (Shift+F2) is told as any save.
 TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey) {
     const std::string saved = "保存しました " + std::string(kClock);
     const std::string failed = "保存できませんでした " + std::string(kClock);
+    struct Send {
+        std::string tmux_keys;
+        bool literal;
+    };
+    const std::vector<Send> save = {{"F2", false}, {"y", true}};
+    const std::vector<Send> save_as = {{"S-F2", false}, {"COPY.TXT", true}, {"Enter", false}};
     struct Case {
         const char* what;
         std::string options;
+        std::vector<Send> sends;
+        std::string script;                  // the same keys for the headless run
+        std::string saved_as;                // the file the save writes
+        std::optional<std::string> content;  // what it holds then; nothing: it is not there
         std::string told;
         std::string after_next_key;
     };
     const std::vector<Case> cases = {
-        {"a save", "", saved, saved},
-        {"a save whose unique file cannot be made", "--fail-dos=create", failed, "F3 exit"},
-        {"a save whose write fails", "--fail-dos=write", failed, "F3 exit"},
-        {"a save whose rename fails", "--fail-dos=rename", failed, "F3 exit"},
+        {"a save", "", save, "{F2}y", std::string(kFile), "xold", saved, saved},
+        {"a save whose unique file cannot be made", "--fail-dos=create", save, "{F2}y",
+         std::string(kFile), "old", failed, "F3 exit"},
+        {"a save whose write fails", "--fail-dos=write", save, "{F2}y", std::string(kFile), "old",
+         failed, "F3 exit"},
+        {"a save whose rename fails", "--fail-dos=rename", save, "{F2}y", std::string(kFile), "old",
+         failed, "F3 exit"},
+        {"a save under another name", "", save_as, "{S-F2}COPY.TXT{Enter}", "COPY.TXT", "xold",
+         saved, saved},
+        {"a save under another name whose file cannot be made", "--fail-dos=create", save_as,
+         "{S-F2}COPY.TXT{Enter}", "COPY.TXT", std::nullopt, failed, "F3 exit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -509,8 +672,8 @@ TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey
         // Not told before a save.
         type_and_compare(jot, {key("{F10}", "F10"), text("x")}, "old");
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(jot.send("F2", false));
-        ASSERT_TRUE(jot.send("y", true));
+        for (const Send& send : c.sends)
+            ASSERT_TRUE(jot.send(send.tmux_keys, send.literal));
         // The headless screen after the same keys, with the same failure.
         auto headless_after = [&](const std::string& keys) {
             Session s;
@@ -522,14 +685,16 @@ TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey
             headless.write(kFile, "old");
             return from_screen_text(run_session(s, headless.path()).screen_text);
         };
-        const ShownScreen expected = headless_after("{F10}x{F2}y");
+        const ShownScreen expected = headless_after("{F10}x" + c.script);
         ASSERT_EQ(jot.wait_for(expected), expected);
         EXPECT_TRUE(wait_until([&] { return jot.status_before_position().ends_with(c.told); }))
             << jot.status_line();
-        EXPECT_EQ(work.read(kFile), c.told == saved ? "xold" : "old");
+        EXPECT_EQ(work.exists(c.saved_as) ? std::optional(work.read(c.saved_as)) : std::nullopt,
+                  c.content);
+        EXPECT_EQ(work.read(kFile), c.saved_as == kFile ? *c.content : "old");
         // The next key: after a failure it ends the program's message too.
         ASSERT_TRUE(jot.send("z", true));
-        const ShownScreen next = headless_after("{F10}x{F2}yz");
+        const ShownScreen next = headless_after("{F10}x" + c.script + "z");
         ASSERT_EQ(jot.wait_for(next), next);
         EXPECT_TRUE(wait_until([&] {
             return jot.status_before_position().ends_with(c.after_next_key);

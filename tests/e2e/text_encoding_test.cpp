@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text files Linux users have, through the real executable: UTF-8 or Shift-JIS, LF or CR LF
 // line ends (or both), a byte order mark, each given back byte for byte by a save and in its own
 // form after an edit; the two-form characters; the characters font.14 has no glyph of, drawn as
@@ -29,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kBom = "\xEF\xBB\xBF";
-const std::string kWriteError = "【File Write Error !】(Press a key)";
+const std::string kWriteError = "【File Write Error !】(Press a key)（Shift+F2:別名保存）";
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 const Environment kUtf8Locale = {{"LANG", "C.UTF-8"}};
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What typing puts into the text, through the real executable: keys in, the saved bytes and the
 // screen out. A row may start from a file of its own; every row's text rows must also read as a
 // fresh start on the saved file shows them, so that nothing is left stale on the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo through the real executable: a session of typing, a conversion and a deleted
 // line undone to the last step saves the file as it was opened; an undo back to the save lets
 // F3 end without asking; a full undo log says that nothing further back can be undone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deletion at the cursor: how many bytes a position takes, the refusal at the end mark, the rows
 // that are drawn again and cleared, and the cursor kept inside the text when the rows below it
 // go away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Insertion at the cursor: where the bytes go, which part of the screen is drawn again, where
 // the cursor ends, and the capacity limit with its message.
 

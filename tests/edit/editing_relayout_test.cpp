@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The re-layout after an edit walks only the rows whose start changed: it stops at the first row
 // that is merely shifted, leaving the rows far below to the lazy layout. A line end inserted or
 // deleted moves every later row by a row as well: the walk stops at the first of them all the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // After an edit only the rows the edit can have changed are laid out again: those before it are
 // kept, and those behind the first row that merely moved are taken over, moved by the edit's
 // length (and by a row or two when line ends went in or out). Whatever the edits, the row tables

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line commands: line copy and line delete take the cursor's row (its line end included)
 // into the line clipboard, line insert puts the clipboard in front of the cursor's row.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // text::Cursor movement over the rows and the screen that follows it: steps at the row and text
 // ends, the kept column index, one-row scrolls inside video memory, page moves, the jumps to the
 // text ends, and the view redraw.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save of a file that changed after it was loaded asks first, and each answer key does what
 // the other prompts' keys do: y saves over the change, n and Esc go back to the editing with
 // the text kept and modified; other keys wait for one of those.

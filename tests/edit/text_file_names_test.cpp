@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whose file a save may replace and where a rescue goes: a text that started as a new file
 // takes no name that is already there; a save through a link replaces the link's target beside
 // it; a rescue takes the first free rescue name, beside the file or else on drive C:.
@@ -21,7 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kNameTaken = "【MEMO.TXT】同名のファイルが既にあります(Press a key)";
+constexpr std::string_view kNameTaken =
+    "【MEMO.TXT】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）";
 
 class TextFileNamesTest : public ::testing::Test {
   protected:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save that fails at any one of its DOS calls leaves the file on disk as it was and the text
 // in the editor as it was, still modified, and leaves no temporary file behind; the next save
 // then writes the text whole. The end-to-end tests see the same through the screen; here the
@@ -20,8 +21,8 @@ namespace {
 using machine::DosCall;
 
 constexpr std::string_view kFile = "MEMO.TXT";
-constexpr std::string_view kOpenError = "【File Open Error !】(Press a key)";
-constexpr std::string_view kWriteError = "【File Write Error !】(Press a key)";
+constexpr std::string_view kOpenError = "【File Open Error !】(Press a key)（Shift+F2:別名保存）";
+constexpr std::string_view kWriteError = "【File Write Error !】(Press a key)（Shift+F2:別名保存）";
 
 struct FailedCall {
     const char* what;

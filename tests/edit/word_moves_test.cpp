@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl+Left and Ctrl+Right: the word edges of ASCII text by letters and digits, of Japanese
 // text by changes of script (kanji, hiragana, katakana, the rest), across line ends, and the
 // view following the cursor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font.14 layout: where each JIS code's record lies, both ways, and the editor's lookup,
 // which draws every code with a record: its own or the stand-in's.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversions between two-byte Shift-JIS codes and JIS X 0208 codes.
 
 #include <gtest/gtest.h>

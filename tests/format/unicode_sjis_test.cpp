@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text from outside in the editor's codes: every character font.14 has comes back from the
 // Unicode character CP932 reads it as (what the screen decoder shows for it) and, where they
 // differ, from EUC-JP's; one-byte codes for ASCII and half-width katakana; nothing else.

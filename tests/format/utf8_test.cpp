@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one UTF-8 decoder: what it takes, what it refuses, and the round trip with the encoder.
 
 #include "format/utf8.hpp"

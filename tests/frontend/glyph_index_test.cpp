@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The glyph index that finds font.14's glyphs by bitmap while keeping only fingerprints: what it
 // finds must be what a search through the bitmaps themselves finds, with the records read back
 // from their source whenever they are not among those checked lately.

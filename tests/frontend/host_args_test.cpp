@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line host paths reach the program as the DOS path of the same file: inside the working
 // directory on drive D:, anywhere else through drive Z:, resolved as open() resolves them.
 
@@ -35,8 +36,11 @@ class HostArgsTest : public ::testing::Test {
 
     // The DOS form of a path below the test's root on drive Z:. The root is a temporary
     // directory of a long name, seen through its alias (the aliases have tests of their own).
-    std::string on_z(const std::string& below_root) const {
-        std::string dos = files_.dos_path_of(root_).value_or("no DOS path for the root");
+    std::string on_z(const std::string& below_root) const { return on_z(files_, below_root); }
+    // By the aliases of another machine's drives: each gives the root's long name the alias
+    // the names in its directory give it when that machine first looks.
+    std::string on_z(const machine::DosFiles& files, const std::string& below_root) const {
+        std::string dos = files.dos_path_of(root_).value_or("no DOS path for the root");
         for (char c : below_root)
             dos.push_back(c == '/' ? '\\' : c);
         return dos;
@@ -138,9 +142,10 @@ TEST_F(HostArgsTest, ADirectoryTooDeepForTheSavePathGetsADriveOfItsOwn) {
     EXPECT_EQ(dos_path_for_argument(deep + "A.TXT", files_), "Y:\\A.TXT");  // 80 on D:
     EXPECT_EQ(files_.host_path("Y:\\A.TXT"), root_ + "/work/" + deep + "A.TXT");
     EXPECT_EQ(dos_path_for_argument(deep + "B.TXT", files_), "Y:\\B.TXT");
-    // A new long name: in the same directory, under the alias the working directory gives it.
-    EXPECT_EQ(dos_path_for_argument(deep + "new-longer.txt", files_), "Y:\\NEW-LO~1.TXT");
-    EXPECT_EQ(files_.host_path("NEW-LO~1.TXT"), root_ + "/work/new-longer.txt");
+    // A new long name: in the same directory, under the alias that directory gives it.
+    fs::create_directories(root_ + "/work/" + deep + "NEW-LO~1.TXT");
+    EXPECT_EQ(dos_path_for_argument(deep + "new-longer.txt", files_), "Y:\\NEW-LO~2.TXT");
+    EXPECT_EQ(files_.host_path("Y:\\NEW-LO~2.TXT"), root_ + "/work/" + deep + "new-longer.txt");
     // With Y: mapped by the user, the next letter down.
     machine::DosFiles others;
     others.map_drive(kWorkingDrive, root_ + "/work");
@@ -148,6 +153,69 @@ TEST_F(HostArgsTest, ADirectoryTooDeepForTheSavePathGetsADriveOfItsOwn) {
     others.set_current_drive(kWorkingDrive);
     EXPECT_EQ(dos_path_for_argument(deep + "A.TXT", others), "X:\\A.TXT");
     EXPECT_EQ(dos_path_for_argument("../other/deep", others), "Y:\\deep");
+}
+
+// The program starts on the drive and in the directory of its file's DOS path, where a new
+// text's bare name is then made; a path without a directory, or one that names nothing, leaves
+// them as they were.
+TEST_F(HostArgsTest, TheProgramStartsInItsFilesDirectory) {
+    struct Case {
+        std::string dos;  // or, with below_root, the host path below the test's root
+        bool below_root;
+        bool entered;
+        std::string bare_name_at;  // where NEW.TXT then is on the host
+    };
+    const std::vector<Case> cases = {
+        {"D:\\sub\\P.TXT", false, true, root_ + "/work/sub/NEW.TXT"},
+        {"sub\\P.TXT", false, true, root_ + "/work/sub/NEW.TXT"},
+        {"P.TXT", false, true, root_ + "/work/NEW.TXT"},
+        {"D:\\P.TXT", false, true, root_ + "/work/NEW.TXT"},
+        {"/other/deep/P.TXT", true, true, root_ + "/other/deep/NEW.TXT"},
+        {"D:\\..\\P.TXT", false, false, root_ + "/work/NEW.TXT"},
+        {"Q:\\X\\P.TXT", false, false, root_ + "/work/NEW.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dos);
+        machine::DosFiles files;
+        files.map_drive(kWorkingDrive, root_ + "/work");
+        files.map_drive(kHostRootDrive, "/");
+        files.set_current_drive(kWorkingDrive);
+        // The root's alias as this machine gives it: other tests' directories beside it, made
+        // and removed meanwhile, may have changed it since the fixture's was given.
+        const std::string dos = c.below_root ? on_z(files, c.dos) : c.dos;
+        EXPECT_EQ(enter_directory_of(dos, files), c.entered);
+        EXPECT_EQ(files.host_path("NEW.TXT"), c.bare_name_at);
+    }
+}
+
+// A path of directories not from its drive's root is handed to the program from the root, so
+// that it still names the file once the program has started in the file's directory.
+TEST_F(HostArgsTest, AFilesPathStillNamesItFromItsDirectory) {
+    struct Case {
+        std::string dos;
+        std::string handed;
+        std::string host;  // what the handed path names once the program is in its directory
+    };
+    const std::vector<Case> cases = {
+        {"sub\\P.TXT", "D:\\sub\\P.TXT", root_ + "/work/sub/P.TXT"},
+        {"D:sub\\P.TXT", "D:\\sub\\P.TXT", root_ + "/work/sub/P.TXT"},
+        {"sub/x/../P.TXT", "D:\\sub\\P.TXT", root_ + "/work/sub/P.TXT"},
+        {"D:\\sub\\P.TXT", "D:\\sub\\P.TXT", root_ + "/work/sub/P.TXT"},
+        {"\\sub\\P.TXT", "\\sub\\P.TXT", root_ + "/work/sub/P.TXT"},
+        {"P.TXT", "P.TXT", root_ + "/work/P.TXT"},
+        {"D:P.TXT", "D:P.TXT", root_ + "/work/P.TXT"},
+        {"..\\P.TXT", "..\\P.TXT", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dos);
+        machine::DosFiles files;
+        files.map_drive(kWorkingDrive, root_ + "/work");
+        files.set_current_drive(kWorkingDrive);
+        const std::string handed = path_from_its_directory(c.dos, files);
+        EXPECT_EQ(handed, c.handed);
+        enter_directory_of(handed, files);
+        EXPECT_EQ(files.host_path(handed).value_or(""), c.host);
+    }
 }
 
 }  // namespace

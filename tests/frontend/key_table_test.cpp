@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front ends' shared key table: every position and named key reached both by its usage (the
 // SDL window) and by its browser name (the page) gives the same key.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up's search for texts kept by earlier runs: the rescue files of the text being
 // opened are found where the rescue makes them, under the names it gives, whatever their
 // letter case and however the file was named.

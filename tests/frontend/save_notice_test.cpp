@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notice of a save beside the screen, on a clock the test sets: 保存しました with the time
 // of the save for five seconds, a failure until the key after it, a new save's notice at once;
 // and the clock a test fixes through JOT_TEST_CLOCK.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every glyph of the generated fonts, drawn by the program's own font code and the graphics
 // layer, decodes back to its character.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen decoder on small fonts drawn for the test: layout, the cursor bar, blank and
 // unrecognised cells, and the text form.
 

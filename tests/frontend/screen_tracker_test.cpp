@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen tracker against the screen decoder: whatever the editor does to the screen (typing,
 // moving, scrolling, page moves), the tracked text is what decoding the whole screen gives, and
 // the rows it reports changed are the ones whose text did change.
@@ -7,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "edit/match_view.hpp"
+#include "format/screen_layout.hpp"
 #include "frontend/common/screen_tracker.hpp"
 #include "support/distinct_fonts.hpp"
 #include "support/editing_bench.hpp"
@@ -42,7 +45,7 @@ std::string mixed_lines(int count) {
         for (std::size_t c = 0; c < tracked.cells[r].size(); ++c) {
             const ScreenCell& a = tracked.cells[r][c];
             const ScreenCell& b = decoded.cells[r][c];
-            if (a.x != b.x || a.text != b.text || a.width != b.width)
+            if (a.x != b.x || a.text != b.text || a.width != b.width || a.marked != b.marked)
                 return ::testing::AssertionFailure() << "cell " << c << " of row " << r;
         }
     }
@@ -212,6 +215,102 @@ TEST(ScreenTracker, TellsStandInsApartByTheNotesUnderThem) {
         if (expected.ends_with("\r\n")) expected.replace(expected.size() - 2, 2, "↵");
         EXPECT_EQ(tracker.text().rows[static_cast<std::size_t>(r)], expected) << "row " << r;
     }
+}
+
+// Row r's columns (from the text area's left edge) as their cells are marked: '#' for each
+// column of a marked cell, ' ' for the others, no trailing blanks.
+std::string marked_columns(const ScreenText& text, std::size_t r) {
+    std::string s;
+    for (const ScreenCell& cell : text.cells[r]) {
+        const auto at =
+            static_cast<std::size_t>((cell.x - format::kTextLeft) / format::kNarrowWidth);
+        const auto width = static_cast<std::size_t>(cell.width);
+        if (s.size() < at + width) s.resize(at + width, ' ');
+        if (cell.marked) s.replace(at, width, width, '#');
+    }
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// A match the editor marks reads as its characters, each cell marked, a blank in it as a marked
+// cell without text; the rows, and so the headless screen text, read as they did. The tracker
+// reports the row changed, though its characters stay, and finds the marking gone again.
+TEST(ScreenTracker, SeesAMarkingComeMoveAndGoWhereTheCharactersStay) {
+    EditingBench bench;
+    const std::string wide = "\x8A\xBF";  // 漢
+    bench.load("find the word " + wide + " here\r\nand the word again\r\n");
+    edit::MatchView view(bench.model, bench.movement, bench.display.screen);
+    const ScreenDecoder& decoder = test::distinct_font_decoder();
+    ScreenTracker tracker(decoder);
+    tracker.update(bench.machine.video());
+    const ScreenText unmarked = decoder.decode(bench.machine.video());
+    struct Case {
+        edit::Match match;
+        std::size_t row;
+        std::string columns;
+    };
+    const Case cases[] = {
+        {{9, 4}, 0, "         ####"},      // word
+        {{5, 8}, 0, "     ########"},      // the word, its blank too
+        {{14, 2}, 0, "              ##"},  // 漢, both its columns
+        {{9, 7}, 0, "         #######"},   // word 漢
+        {{27, 8}, 1, "    ########"},      // the next row's "the word"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        view.show(c.match);
+        const ScreenChanges marked = tracker.update(bench.machine.video());
+        EXPECT_TRUE(marked.text_rows.test(c.row));
+        ASSERT_TRUE(same_text(tracker.text(), decoder.decode(bench.machine.video())));
+        EXPECT_EQ(marked_columns(tracker.text(), c.row), c.columns);
+        EXPECT_EQ(marked_columns(tracker.text(), 1 - c.row), "");
+        EXPECT_EQ(tracker.text().rows, unmarked.rows);
+        EXPECT_EQ(format_screen_text(tracker.text()),
+                  format_screen_text(decoder.decode(bench.machine.video())));
+        view.unmark();
+        const ScreenChanges gone = tracker.update(bench.machine.video());
+        EXPECT_TRUE(gone.text_rows.test(c.row));
+        ASSERT_TRUE(same_text(tracker.text(), decoder.decode(bench.machine.video())));
+        EXPECT_EQ(marked_columns(tracker.text(), c.row), "");
+        EXPECT_EQ(tracker.text().rows, unmarked.rows);
+    }
+}
+
+// Marked matches among edits and moves: whatever the tracker takes over or decodes again, the
+// marking included, is what decoding the whole screen gives.
+TEST(ScreenTracker, TracksMarkedMatchesAmongEdits) {
+    EditingBench bench;
+    bench.load(mixed_lines(40));
+    edit::MatchView view(bench.model, bench.movement, bench.display.screen);
+    const ScreenDecoder& decoder = test::distinct_font_decoder();
+    ScreenTracker tracker(decoder);
+    tracker.update(bench.machine.video());
+    std::mt19937 random(5120);
+    int marked_steps = 0;
+    for (int step = 0; step < 300; ++step) {
+        view.unmark();  // as the next key does
+        switch (random() % 6) {
+            case 0:
+                bench.movement.cursor_down();
+                break;
+            case 1:
+                bench.movement.page_down();
+                break;
+            case 2:
+                bench.typing.handle(static_cast<std::uint8_t>('a' + random() % 26));
+                break;
+            default: {
+                const auto size = static_cast<unsigned>(bench.text().size());
+                const auto offset = static_cast<std::uint16_t>(random() % (size - 20));
+                view.show({offset, static_cast<std::uint16_t>(1 + random() % 12)});
+                ++marked_steps;
+            }
+        }
+        tracker.update(bench.machine.video());
+        ASSERT_TRUE(same_text(tracker.text(), decoder.decode(bench.machine.video())))
+            << "step " << step;
+    }
+    EXPECT_GT(marked_steps, 100);
 }
 
 TEST(ScreenTracker, AnUnchangedScreenAndAMovedCursor) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's key translation: SDL key-downs and text inputs, in the order SDL delivers them,
 // against the keys the program reads.
 
@@ -179,6 +180,10 @@ TEST(SdlKeys, TabCtrlIAndShiftTabStayApart) {
     check({
         {"Tab", {down(SDL_SCANCODE_TAB, SDLK_TAB)}, {{0x09, 0x0F}}},
         {"Shift-Tab", {down(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT)}, {{0x00, 0x0F}}},
+        {"F2", {down(SDL_SCANCODE_F2, SDLK_F2)}, {{0x00, 0x3C}}},
+        {"Shift+F2",
+         {down(SDL_SCANCODE_F2, SDLK_F2, KMOD_RSHIFT)},
+         {{0x00, 0x55, machine::shift_flags::kLeftShift}}},
         {"Ctrl+I", {down(SDL_SCANCODE_I, SDLK_i, KMOD_LCTRL)}, {{0x09, 0x17}}},
     });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's picture: video memory in the palette's colours, and the whole-factor scaling and
 // centring in windows of any size.
 

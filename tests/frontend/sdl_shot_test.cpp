@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window shots: the binary PPM a test reads back, written whole or not at all.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's name of the file on the terminal's status line: a long or Japanese name in whole
 // characters, given the room of the legend's last entry, and never past the line's end.
 

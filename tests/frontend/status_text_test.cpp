@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the front ends show of the indicators: the terminal's status line in its fixed columns,
 // the window's title, and the note of characters left out.
 
@@ -14,11 +15,12 @@ namespace {
 
 using machine::Indicator;
 
-machine::Indicators lit(bool kana, bool learning, bool modified) {
+machine::Indicators lit(bool kana, bool learning, bool modified, bool read_only) {
     machine::Indicators indicators;
     indicators.set(Indicator::kKanaMode, kana);
     indicators.set(Indicator::kLearning, learning);
     indicators.set(Indicator::kModified, modified);
+    indicators.set(Indicator::kReadOnly, read_only);
     return indicators;
 }
 
@@ -28,6 +30,7 @@ struct StatusCase {
     std::string note;
     std::string line;   // the terminal's status line
     std::string title;  // the window's
+    bool read_only = false;
 };
 
 const StatusCase kCases[] = {
@@ -40,13 +43,19 @@ const StatusCase kCases[] = {
     {"WithANote", true, true, true, dropped_note(3),
      "F10 かな  F4 学習ON   修正  MEMO.TXT      3 left out: no Shift-JIS code",
      "jot \u2014 MEMO.TXT 修正 \u2014 かな 学習ON \u2014 3 left out: no Shift-JIS code"},
+    {"ReadOnly", true, true, false, "",
+     "F10 かな  F4 学習ON   読専  MEMO.TXT      F1 help  F2 save  F3 exit  Alt+I size",
+     "jot \u2014 MEMO.TXT 読専 \u2014 かな 学習ON", true},
+    {"ReadOnlyAndModified", false, true, true, "",
+     "F10 直接  F4 学習ON   修正 読専  MEMO.TXT      F1 help  F2 save  F3 exit",
+     "jot \u2014 MEMO.TXT 修正 読専 \u2014 直接 学習ON", true},
 };
 
 class StatusText : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(StatusText, ShowsTheIndicatorsAndTheName) {
     const StatusCase& c = GetParam();
-    const machine::Indicators indicators = lit(c.kana, c.learning, c.modified);
+    const machine::Indicators indicators = lit(c.kana, c.learning, c.modified, c.read_only);
     const std::string line = terminal_status_line(indicators, "MEMO.TXT", c.note);
     EXPECT_EQ(line, c.line);
     EXPECT_LE(status_columns(line), static_cast<std::size_t>(kTerminalColumns - 1));
@@ -91,12 +100,49 @@ TEST(StatusText, TheCursorsLineAndColumn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status_line);
-        machine::Indicators indicators = lit(true, true, true);
+        machine::Indicators indicators = lit(true, true, true, false);
         indicators.set_position(c.line, c.column);
         const std::string line = terminal_status_line(indicators, "MEMO.TXT", c.note);
         EXPECT_EQ(line, c.status_line);
         EXPECT_EQ(status_columns(line), static_cast<std::size_t>(kTerminalColumns - 1));
         EXPECT_EQ(window_title(indicators, "MEMO.TXT", c.note), c.title);
+    }
+}
+
+// A save's notice takes the legend's place while it is shown and the position stays at the end:
+// a host's long name gives up the columns past a DOS name's so that both fit whole in the 79
+// columns, whatever marks are lit.
+TEST(StatusText, ANoticeAndThePositionBothFit) {
+    struct Case {
+        bool read_only;
+        std::uint16_t line, column;
+        std::string note;
+        std::string name_shown;  // the start of the name that fits before the note
+    };
+    const std::string name = "notes-for-the-whole-year-2027.md";
+    const std::string notice = "保存しました 14:05";
+    const Case cases[] = {
+        {false, 3, 7, notice, "notes-for-the-whole-year"},
+        {true, 3, 7, notice, "notes-for-the-whole-ye"},
+        {true, 16000, 12345, notice, "notes-for-the-"},
+        {true, 16000, 12345, "", "notes-for-the-whole-year"},
+    };
+    for (const Case& c : cases) {
+        machine::Indicators indicators = lit(true, true, true, c.read_only);
+        indicators.set_position(c.line, c.column);
+        const std::string line = terminal_status_line(indicators, name, c.note);
+        SCOPED_TRACE(line);
+        const std::string marks = c.read_only ? "修正 読専" : "修正";
+        const std::string start = "F10 かな  F4 学習ON   " + marks + "  " + c.name_shown + "  ";
+        const std::string position = position_text(indicators);
+        EXPECT_TRUE(line.starts_with(start));
+        EXPECT_TRUE(line.ends_with(" " + position));
+        if (!c.note.empty()) {
+            EXPECT_EQ(line.substr(start.size(), c.note.size()), c.note);
+        } else {
+            EXPECT_TRUE(line.substr(start.size()).starts_with("F1 help"));
+        }
+        EXPECT_EQ(status_columns(line), static_cast<std::size_t>(kTerminalColumns - 1));
     }
 }
 

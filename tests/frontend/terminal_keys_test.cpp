@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal key decoder: every form of every key, sequences cut short, the lone Esc, the
 // protocols that tell Ctrl+I from Tab, and input that stands for no key.
 
@@ -51,6 +52,10 @@ const std::vector<KeyCase> kKeyCases = {
     {"\x1bOQ", {0x00, 0x3C}},                   // F2
     {"\x1b[12~", {0x00, 0x3C}},                 //
     {"\x1b[[B", {0x00, 0x3C}},                  //
+    {"\x1b[1;2Q", {0x00, 0x55}},                // Shift+F2: xterm, kitty, tmux
+    {"\x1bO2Q", {0x00, 0x55}},                  // Shift+F2: older xterm
+    {"\x1b[12;2~", {0x00, 0x55}},               // Shift+F2: VT220 style
+    {"\x1b[26~", {0x00, 0x55}},                 // Shift+F2: Linux console (F14)
     {"\x1bOR", {0x00, 0x3D}},                   // F3
     {"\x1b[13~", {0x00, 0x3D}},                 //
     {"\x1b[[C", {0x00, 0x3D}},                  //
@@ -169,6 +174,10 @@ TEST(TerminalKeys, ShiftAndCtrlCombinationsGiveThePcCodesAndFlags) {
         {"\x1b[1;5C", {0x00, 0x74, kCtrl}},           // Ctrl+Right
         {"\x1b[1;6C", {0x00, 0x74, kCtrl | kShift}},  // Ctrl+Shift+Right
         {"\x1b[15;2~", {0x00, 0x58, kShift}},         // Shift+F5
+        {"\x1b[1;2Q", {0x00, 0x55, kShift}},          // Shift+F2: xterm, kitty, tmux
+        {"\x1bO2Q", {0x00, 0x55, kShift}},            // Shift+F2: older xterm
+        {"\x1b[12;2~", {0x00, 0x55, kShift}},         // Shift+F2: VT220 style
+        {"\x1b[26~", {0x00, 0x55, kShift}},           // Shift+F2: Linux console (F14)
         {"\x1b[1;66C", {0x00, 0x4D, kShift}},         // Shift+Right, Num Lock on (kitty)
         {"\x1bO2C", {0x00, 0x4D, kShift}},            // Shift+Right: SS3 with modifiers
         {"\x1bO5D", {0x00, 0x73, kCtrl}},             // Ctrl+Left: SS3 with modifiers

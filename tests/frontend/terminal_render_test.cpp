@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal renderer, checked by playing its bytes on a small terminal emulator: where each
 // character lands, what a change rewrites, and how few bytes an update takes.
 
@@ -13,9 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "edit/match_view.hpp"
 #include "format/screen_layout.hpp"
 #include "format/utf8.hpp"
+#include "frontend/common/screen_tracker.hpp"
 #include "frontend/terminal/terminal_render.hpp"
+#include "support/distinct_fonts.hpp"
+#include "support/editing_bench.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -52,7 +57,9 @@ int layout_width(char32_t c) {
 }
 
 // What a terminal does with the bytes the renderer writes: ECMA-48 cursor motion, erasing,
-// wide characters, and ambiguous ones in one or two columns as it is set up.
+// wide characters, and ambiguous ones in one or two columns as it is set up; reverse video
+// (SGR 7, SGR 27 and SGR 0) for the characters written while it is on. Erasing, inserting or
+// deleting in reverse video fails: terminals differ in what the blanks become.
 class EmulatedTerminal {
   public:
     explicit EmulatedTerminal(int ambiguous_width = 1, int rows = kUsualRows)
@@ -106,12 +113,23 @@ class EmulatedTerminal {
     bool cursor_visible() const { return cursor_visible_; }
     // The cells characters were written to by the last play().
     const std::set<std::pair<int, int>>& written() const { return written_; }
+    // Row r's columns shown in reverse video as '#', the others as ' ', no trailing blanks.
+    std::string reversed_columns(int r) const {
+        std::string s;
+        for (const Cell& cell : grid_[static_cast<std::size_t>(r)])
+            s += cell.reversed ? '#' : ' ';
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    }
+    // Whether what is written next comes in reverse video.
+    bool reverse_on() const { return reverse_; }
 
   private:
     struct Cell {
         std::string text;
         bool right_half = false;
         bool wide = false;  // the left half of a two-column character
+        bool reversed = false;
     };
 
     int width_of(char32_t c) const {
@@ -140,8 +158,8 @@ class EmulatedTerminal {
         }
         clear_cell(row_, col_);
         if (width == 2) clear_cell(row_, col_ + 1);
-        at(row_, col_) = Cell{ch.text, false, width == 2};
-        if (width == 2) at(row_, col_ + 1) = Cell{{}, true, false};
+        at(row_, col_) = Cell{ch.text, false, width == 2, reverse_};
+        if (width == 2) at(row_, col_ + 1) = Cell{{}, true, false, reverse_};
         written_.insert({row_, col_});
         col_ += width;
     }
@@ -167,6 +185,8 @@ class EmulatedTerminal {
         }
         const char final_byte = bytes[j];
         const int n = std::max(params[0], 1);
+        if (reverse_ && std::string_view("KJ@PLM").find(final_byte) != std::string_view::npos)
+            ADD_FAILURE() << "erasing, inserting or deleting in reverse video: " << final_byte;
         if (is_private) {
             if (params[0] == 25 && final_byte == 'h')
                 cursor_visible_ = true;
@@ -218,6 +238,15 @@ class EmulatedTerminal {
                 delete_lines(n);
                 break;
             case 'm':
+                for (const int p : params) {
+                    if (p == 0 || p == 27) {
+                        reverse_ = false;
+                    } else if (p == 7) {
+                        reverse_ = true;
+                    } else {
+                        ADD_FAILURE() << "unexpected attribute " << p;
+                    }
+                }
                 break;
             default:
                 ADD_FAILURE() << "unexpected control sequence ending in " << final_byte;
@@ -276,6 +305,7 @@ class EmulatedTerminal {
     int row_ = 0;
     int col_ = 0;
     bool cursor_visible_ = true;
+    bool reverse_ = false;
     std::set<std::pair<int, int>> written_;
 };
 
@@ -777,6 +807,265 @@ TEST(TerminalRender, UpdatesFromTheChangedColumnsAgreeWithAFreshDrawing) {
         }
         shown = next;
     }
+}
+
+// Terminal columns first to end of row r marked, as the decoder reads a marked match: its
+// characters marked, and its blanks as marked cells without text.
+void mark(ScreenText& screen, int r, int first, int end) {
+    std::vector<ScreenCell>& cells = screen.cells[static_cast<std::size_t>(r)];
+    std::vector<bool> taken(kTerminalColumns + 1, false);
+    for (ScreenCell& cell : cells) {
+        const int c = (cell.x - kTextLeft) / kCellWidth;
+        for (int k = c; k < c + cell.width; ++k)
+            taken[static_cast<std::size_t>(k)] = true;
+        if (c >= first && c < end) cell.marked = true;
+    }
+    for (int c = first; c < end; ++c) {
+        if (!taken[static_cast<std::size_t>(c)])
+            cells.push_back({kTextLeft + c * kCellWidth, {}, 1, true});
+    }
+    std::sort(cells.begin(), cells.end(),
+              [](const ScreenCell& a, const ScreenCell& b) { return a.x < b.x; });
+}
+
+// The marked columns as EmulatedTerminal::reversed_columns shows them.
+std::string columns(int first, int end) {
+    return std::string(static_cast<std::size_t>(first), ' ') +
+           std::string(static_cast<std::size_t>(end - first), '#');
+}
+
+std::size_t count_of(std::string_view bytes, std::string_view part) {
+    std::size_t n = 0;
+    for (std::size_t at = bytes.find(part); at != std::string_view::npos;
+         at = bytes.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// A match marked on a screen already shown: its cells, and none other, are written again in
+// reverse video, turned on once and off before anything else; the next screen without it
+// writes the same cells plain; the same characters marked elsewhere are redrawn; nothing else
+// is ever reversed, the status line least of all.
+TEST(TerminalRender, AMarkedMatchIsReversedAndNothingElse) {
+    const std::vector<std::string> rows = {"find the word here↵", "the word 漢字 again↵",
+                                           "【検索】"};
+    struct Case {
+        int row;
+        int first;
+        int end;
+        int moved_first;  // the same characters marked at another place next
+        int moved_end;
+    };
+    const Case cases[] = {
+        {0, 9, 13, 5, 8},    // word, then the
+        {0, 5, 13, 0, 4},    // the word, its blank too, then find
+        {1, 4, 14, 9, 13},   // word 漢字 and the blank behind, both halves of each, then 漢字
+        {1, 9, 13, 13, 14},  // 漢字, then the blank behind them
+    };
+    for (const Case& k : cases) {
+        const std::string context = "row " + std::to_string(k.row) + " columns " +
+                                    std::to_string(k.first) + "-" + std::to_string(k.end);
+        TerminalRenderer renderer;
+        EmulatedTerminal term;
+        const std::pair cursor{k.row, k.first};
+        const ScreenText plain = screen_of(rows, cursor);
+        term.play(render(renderer, plain));
+        ScreenText marked = plain;
+        mark(marked, k.row, k.first, k.end);
+        const std::string bytes = render(renderer, marked);
+        term.play(bytes);
+        std::set<std::pair<int, int>> cells;
+        for (const ScreenCell& cell : marked.cells[static_cast<std::size_t>(k.row)]) {
+            if (cell.marked) cells.insert({k.row, (cell.x - kTextLeft) / kCellWidth});
+        }
+        auto expect_reversed = [&](int first, int end, const std::string& when) {
+            for (int r = 0; r < kTerminalRows; ++r) {
+                EXPECT_EQ(term.row_text(r), r < 3             ? rows[static_cast<std::size_t>(r)]
+                                            : r == kStatusRow ? std::string(kStatusLine)
+                                                              : "")
+                    << context << when << " row " << r;
+                EXPECT_EQ(term.reversed_columns(r), r == k.row ? columns(first, end) : "")
+                    << context << when << " row " << r;
+            }
+            EXPECT_FALSE(term.reverse_on()) << context << when;
+        };
+        expect_reversed(k.first, k.end, " marked");
+        EXPECT_EQ(term.written(), cells) << context;
+        EXPECT_EQ(count_of(bytes, "\x1b[7m"), 1u) << context << testing::PrintToString(bytes);
+        EXPECT_LE(bytes.size(), 8u + 4u + 3u + 2u * static_cast<std::size_t>(k.end - k.first))
+            << context << testing::PrintToString(bytes);
+        EXPECT_EQ(render(renderer, marked), "") << context;
+        // The next key takes the marking back.
+        term.play(render(renderer, plain));
+        expect_reversed(0, 0, " unmarked");
+        EXPECT_EQ(term.written(), cells) << context;
+        // The same characters, marked at another place.
+        term.play(render(renderer, marked));
+        ScreenText moved = plain;
+        mark(moved, k.row, k.moved_first, k.moved_end);
+        term.play(render(renderer, moved));
+        expect_reversed(k.moved_first, k.moved_end, " moved");
+    }
+}
+
+// A marking that stays while characters around it change (a region's, as the text is typed)
+// stays: a cursor move never passes over its cells by writing them again.
+TEST(TerminalRender, AMarkingThatStaysIsNotWrittenOver) {
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    ScreenText before = screen_of({"abcdefgh"}, std::pair{0, 0});
+    mark(before, 0, 2, 5);
+    term.play(render(renderer, before));
+    ScreenText after = screen_of({"aBcdeFgh"}, std::pair{0, 0});
+    mark(after, 0, 2, 5);
+    term.play(render(renderer, after));
+    EXPECT_EQ(term.row_text(0), "aBcdeFgh");
+    EXPECT_EQ(term.reversed_columns(0), columns(2, 5));
+    for (const auto& [r, c] : term.written())
+        EXPECT_TRUE(c < 2 || c >= 5) << "wrote column " << c;
+}
+
+// A terminal without reverse video is shown no marking: the characters alone.
+TEST(TerminalRender, NoMarkingWithoutReverseVideo) {
+    TerminalRenderer renderer;
+    renderer.set_reverse_video(false);
+    EmulatedTerminal term;
+    ScreenText screen = screen_of({"find the word"}, std::pair{0, 9});
+    mark(screen, 0, 5, 13);
+    const std::string bytes = render(renderer, screen);
+    term.play(bytes);
+    EXPECT_EQ(term.row_text(0), "find the word");
+    EXPECT_EQ(term.reversed_columns(0), "");
+    EXPECT_EQ(bytes.find("\x1b[7m"), std::string::npos);
+}
+
+// Screen rows as a fresh drawing shows them: the text and the reversed columns of each row.
+std::vector<std::pair<std::string, std::string>> fresh_drawing(const ScreenText& screen) {
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    term.play(render(renderer, screen));
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int r = 0; r < kTerminalRows; ++r)
+        rows.emplace_back(term.row_text(r), term.reversed_columns(r));
+    return rows;
+}
+
+// Marked cells that come, stay and go among typed and deleted characters and scrolled rows, the
+// render told only the rows that changed: the terminal always shows what a fresh drawing of
+// the screen would, the reversed columns included, and reverse video is never left on.
+TEST(TerminalRender, MarkingsAmongEditsAgreeWithAFreshDrawing) {
+    const std::vector<std::string> pieces = {"a", "b", " ", "漢", "ｱ", "【", "xy"};
+    std::mt19937 random(20270103);
+    auto piece = [&] { return pieces[random() % pieces.size()]; };
+    std::vector<std::string> rows(kScreenRows);
+    for (std::string& row : rows) {
+        for (int i = 0; i < 25; ++i)
+            row += piece();
+    }
+    struct Marking {
+        int row = 0;
+        int first = 0;
+        int end = 0;
+    };
+    std::optional<Marking> marking;
+    auto screen_now = [&] {
+        ScreenText screen = screen_of(rows, std::pair{0, 0});
+        if (marking) mark(screen, marking->row, marking->first, marking->end);
+        return screen;
+    };
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    ScreenText shown = screen_now();
+    term.play(render(renderer, shown));
+    int reversed_steps = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int r = static_cast<int>(random() % (kScreenRows - 1));
+        std::vector<Utf8Char> chars = split_utf8(rows[static_cast<std::size_t>(r)]);
+        const std::size_t at = chars.empty() ? 0 : random() % chars.size();
+        // A key takes a match's marking back; a region's stays while the text changes.
+        if (random() % 3 != 0) marking.reset();
+        switch (random() % 5) {
+            case 0:
+                chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(at),
+                             split_utf8(piece()).front());
+                break;
+            case 1:
+                if (!chars.empty()) chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+            case 2:
+                std::rotate(rows.begin(), rows.begin() + 1, rows.begin() + kScreenRows - 1);
+                break;
+            default: {
+                const int first = static_cast<int>(random() % 60);
+                marking = Marking{r, first, first + 1 + static_cast<int>(random() % 12)};
+            }
+        }
+        std::string edited;
+        int width = 0;
+        for (const Utf8Char& ch : chars) {
+            if (width + layout_width(ch.code) > kTerminalColumns - 1) break;
+            edited += ch.text;
+            width += layout_width(ch.code);
+        }
+        rows[static_cast<std::size_t>(r)] = edited;
+        const ScreenText next = screen_now();
+        ScreenChanges changes;
+        for (std::size_t k = 0; k < kScreenRows; ++k) {
+            const auto& a = shown.cells[k];
+            const auto& b = next.cells[k];
+            const bool same = std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                                         [](const ScreenCell& x, const ScreenCell& y) {
+                                             return x.x == y.x && x.text == y.text &&
+                                                    x.width == y.width && x.marked == y.marked;
+                                         });
+            changes.text_rows.set(k, !same);
+        }
+        changes.cursor = true;
+        std::string out;
+        renderer.render(next, changes, out);
+        term.play(out);
+        const auto expected = fresh_drawing(next);
+        for (int k = 0; k < kTerminalRows; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            ASSERT_EQ(term.row_text(k), expected[i].first) << "step " << step << " row " << k;
+            ASSERT_EQ(term.reversed_columns(k), expected[i].second)
+                << "step " << step << " row " << k;
+            reversed_steps += !expected[i].second.empty();
+        }
+        ASSERT_FALSE(term.reverse_on()) << "step " << step;
+        shown = next;
+    }
+    EXPECT_GT(reversed_steps, 100);
+}
+
+// The editor marks a match in its video memory; the tracker reads the marking and the terminal
+// shows the match reversed, until the next key takes the marking back.
+TEST(TerminalRender, AMatchTheEditorMarksIsReversedUntilTheNextKey) {
+    test::EditingBench bench;
+    bench.load("find the word here\r\nand the word again\r\n");
+    edit::MatchView view(bench.model, bench.movement, bench.display.screen);
+    ScreenTracker tracker(test::distinct_font_decoder());
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    auto show = [&] {
+        std::string out;
+        renderer.render(tracker.text(), tracker.update(bench.machine.video()), out);
+        term.play(out);
+        for (int r = 0; r < kScreenRows; ++r)
+            EXPECT_EQ(term.row_text(r), tracker.text().rows[static_cast<std::size_t>(r)]);
+        EXPECT_FALSE(term.reverse_on());
+    };
+    show();
+    view.show({24, 8});  // "the word" on the second row
+    show();
+    for (int r = 0; r < kTerminalRows; ++r)
+        EXPECT_EQ(term.reversed_columns(r), r == 1 ? columns(4, 12) : "") << "row " << r;
+    view.unmark();
+    bench.typing.handle('x');
+    show();
+    EXPECT_EQ(term.row_text(1), "and xthe word again\u21B5");
+    for (int r = 0; r < kTerminalRows; ++r)
+        EXPECT_EQ(term.reversed_columns(r), "") << "row " << r;
 }
 
 }  // namespace

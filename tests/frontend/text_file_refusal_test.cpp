@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check the page makes of a text the user opens before it keeps it: the same judgement, and
 // the same words, as the native entry's set-up of the text file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's files: the names it keeps the user's files under, the record of the open text, and the
 // stamps that tell the front end a save happened.
 

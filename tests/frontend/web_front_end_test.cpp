@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's front end over a page that types scripted key-downs: the picture it shows, the keys
 // it delivers, the end it asks for when another text is opened, and a whole session of the
 // program in which a save reaches the user as a download and learning is stored.
@@ -236,6 +237,45 @@ TEST(WebFrontEnd, ASaveReachesTheUserAndLearningIsStored) {
     // candidate went in, and unmodified again after the save.
     EXPECT_EQ(page.statuses,
               (std::vector<std::string>{"かな 学習ON", "かな 学習ON 修正", "かな 学習ON"}));
+}
+
+// Shift+F2 saves the text under another name: from then on that file is the one handed to the
+// user, under its name, and the first file stays as it was.
+TEST(WebFrontEnd, ASaveUnderAnotherNameReachesTheUserUnderThatName) {
+    test::TempDir dir;
+    test::make_c_drive(dir, {.lines = {"かんじ /感じ/漢字/"}}, "jot/c");
+    dir.write("jot/d/MEMO.TXT", "memo\r\n");
+    auto machine = std::make_unique<machine::Machine>();
+    ASSERT_TRUE(machine->rom_font().load(test::build_data("font/rom8x8.fnt")));
+    machine::DosFiles& files = machine->files();
+    files.map_drive('C', dir.file("jot/c"));
+    files.map_drive('D', dir.file("jot/d"));
+    files.set_current_drive('D');
+    DomKeyDown shift_f2 = key("F2", "F2");
+    shift_f2.shift = true;
+    std::vector<DomKeyDown> keys = {key("F10", "F10"), key("x", "KeyX"), shift_f2};
+    for (const DomKeyDown& k : typed("copy"))
+        keys.push_back(k);
+    for (const DomKeyDown& k : {key("Enter", "Enter"), key("y", "KeyY"), key("F2", "F2"),
+                                key("y", "KeyY"), key("F3", "F3")})
+        keys.push_back(k);
+    ScriptedPage page(keys);
+    WebFrontEnd front_end(machine->video(), machine->indicators(), page, {},
+                          dir.file("jot/d/MEMO.TXT"), "memo.txt");
+    front_end.follow_saves_as(
+        [&files](std::string_view dos_path) { return files.host_path(dos_path); });
+    page.front_end = &front_end;
+    machine->keyboard().attach(&front_end);
+    shell::Program program(*machine, display::Edition::kDisk);
+    const std::vector<std::string> args{"C:\\JOT.EXE", "MEMO.TXT"};
+    int status = -1;
+    ASSERT_NO_THROW(status = program.run(args)) << "the session asked for more keys";
+    front_end.check_disk();
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(page.saves.size(), 2u);
+    EXPECT_EQ(page.saves[0], (std::pair<std::string, std::string>{"copy", "xmemo\r\n"}));
+    EXPECT_EQ(page.saves[1], (std::pair<std::string, std::string>{"copy", "xymemo\r\n"}));
+    EXPECT_EQ(dir.read("jot/d/MEMO.TXT"), "memo\r\n");
 }
 
 // A paste or an input method's composition is text from outside: keys of scan code 0, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's key translation: browser key-downs, as KeyboardEvent reports them on several
 // layouts, against the keys the program reads and whether the browser is kept from them.
 
@@ -81,6 +82,7 @@ TEST(WebKeys, TabShiftTabAndCtrlIStayApart) {
     check({
         {"Tab", down("Tab", "Tab"), {{0x09, 0x0F}}, true},
         {"Shift-Tab", shifted("Tab", "Tab"), {{0x00, 0x0F}}, true},
+        {"Shift+F2", shifted("F2", "F2"), {{0x00, 0x55, machine::shift_flags::kLeftShift}}, true},
         {"Ctrl+I", ctrl("i", "KeyI"), {{0x09, 0x17}}, true},
     });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion and learning over dictionary lines of random shape: missing and doubled "/",
 // overlong candidates and lines, keys repeated. Whatever is chosen, the learning write-back
 // only reorders bytes inside one line: jisyo.dic keeps its length, its bytes and its line ends.
@@ -36,7 +37,9 @@ TEST_F(ConversionMalformed, ReordersOnlyInsideALine) {
                                 kana("かn")};
     const std::string pieces[] = {"/", "/", " ", kana("漢"), kana("字"), "x", "//"};
     const std::string scripts[] = {"kanji", "kann", "ka"};
-    const std::string choice_keys[] = {"{Space}", "{Space}", "{Up}", "{Left}", "{Right}"};
+    // The keys of a page too: its selection keys, x and Down.
+    const std::string choice_keys[] = {"{Space}", "{Space}", "{Up}", "{Left}",
+                                       "{Right}", "{Down}",  "s",    "x"};
     int rewrites = 0;  // runs that changed jisyo.dic: the write-back was really tried
     std::mt19937 random(424242);
     const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -60,7 +63,8 @@ TEST_F(ConversionMalformed, ReordersOnlyInsideALine) {
             std::string script = scripts[below(std::size(scripts))] + "{Space}";
             for (std::size_t n = below(12); n > 0; --n)
                 script += choice_keys[below(std::size(choice_keys))];
-            script += below(2) == 0 ? "{Enter}" : "k{Esc}";
+            // k is a selection key on a page: the Esc after it ends what is left of the choice.
+            script += below(2) == 0 ? "{Enter}" : "k{Esc}{Esc}";
             SCOPED_TRACE(script);
             editor.type(script);
             EXPECT_FALSE(editor.preedit_open());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kana-kanji conversion typed in kana mode: the candidates in their order, the descent to shorter
 // stems and back to the kana, the stem moved by Left and Right, the okurigana keys, and what
 // each key that ends the choice leaves in the text and on the message line.
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -49,27 +51,52 @@ TEST_P(ConversionScenario, ShowsAndInserts) {
     EXPECT_EQ(test::utf8(editor.text()), c.text);
 }
 
+// かんじ's candidates after the first two: the whole reading's last, then the shorter stems'.
+const std::string kKanjiPage = "a:幹事 s:缶じ d:巻じ f:蚊んじ j:課んじ [1/1]";
+
 const Scenario kKanji = {
     {"かんじ /漢字/感じ/幹事/", "かん /缶/巻/", "か /蚊/課/", "すし /寿司/"},
     {
         {"kanji{Space}", "漢字＿", ""},
         {"kanji{Space}{Space}", "感じ＿", ""},
-        {"kanji{Space}{Space}{Space}", "幹事＿", ""},
+        // From the third Space on, a page of the candidates that are left, across the stems.
+        {"kanji{Space}{Space}{Space}", kKanjiPage, ""},
         {"kanji{Space}{Space}{Space}{Up}", "感じ＿", ""},
+        {"kanji{Space}{Space}{Space}x", "感じ＿", ""},
         {"kanji{Space}{Space}{Space}{Up}{Up}", "漢字＿", ""},
         {"kanji{Space}{Up}", "漢字＿", ""},
-        // Up marks the list for a restart from its first candidate.
-        {"kanji{Space}{Space}{Space}{Up}{Space}", "漢字＿", ""},
-        // Past the last candidate: the shorter stems with the rest of the kana, then the kana.
-        {"kanji{Space}{Space}{Space}{Space}", "缶じ＿", ""},
-        {"kanji{Space}{Space}{Space}{Space}{Space}", "巻じ＿", ""},
-        {"kanji" + std::string(6, ' '), "蚊んじ＿", ""},
-        {"kanji" + std::string(7, ' '), "課んじ＿", ""},
-        {"kanji" + std::string(8, ' '), "かんじ＿", ""},
-        {"kanji" + std::string(9, ' '), "漢字＿", ""},
-        {"kanji" + std::string(8, ' ') + "{Enter}", "", "かんじ"},
-        {"kanji" + std::string(8, ' ') + "{Up}", "かんじ＿", ""},
-        {"kanji" + std::string(8, ' ') + "{Left}", "缶じ＿", ""},
+        // Space after Up goes on from the candidate Up went back to.
+        {"kanji{Space}{Space}{Space}{Up}{Space}", kKanjiPage, ""},
+        {"kanji{Space}{Space}{Up}{Space}", "感じ＿", ""},
+        // Down steps as Space does.
+        {"kanji{Space}{Down}", "感じ＿", ""},
+        {"kanji{Space}{Down}{Down}", kKanjiPage, ""},
+        {"kanji{Space}{Down}{Down}{Down}{Up}", kKanjiPage, ""},
+        // Past the last page: the kana, then the whole reading again; Up brings back the page.
+        {"kanji{Space}{Space}{Space}{Space}", "かんじ＿", ""},
+        {"kanji{Space}{Space}{Space}{Space}{Space}", "漢字＿", ""},
+        {"kanji{Space}{Space}{Space}{Space}{Enter}", "", "かんじ"},
+        {"kanji{Space}{Space}{Space}{Space}{Up}", kKanjiPage, ""},
+        {"kanji{Space}{Space}{Space}{Space}{Left}", "缶じ＿", ""},
+        // The selection keys, in either case, insert their candidate and end the pre-edit.
+        {"kanji{Space}{Space}{Space}a", "", "幹事"},
+        {"kanji{Space}{Space}{Space}s", "", "缶じ"},
+        {"kanji{Space}{Space}{Space}j", "", "課んじ"},
+        {"kanji{Space}{Space}{Space}D", "", "巻じ"},
+        {"kanji{Space}{Space}{Space}sga", "が＿", "缶じ"},
+        // A selection key past the page's end, and any other character, leave the page as it is.
+        {"kanji{Space}{Space}{Space}k", kKanjiPage, ""},
+        {"kanji{Space}{Space}{Space}q1.", kKanjiPage, ""},
+        {"kanji{Space}{Space}{Space}q{Enter}", "", "幹事"},
+        // Enter takes the page's first; Esc and Backspace go back to the pre-edit.
+        {"kanji{Space}{Space}{Space}{Enter}", "", "幹事"},
+        {"kanji{Space}{Space}{Space}{Esc}", "かんじ＿", ""},
+        {"kanji{Space}{Space}{Space}{Esc}{Enter}", "", "かんじ"},
+        {"kanji{Space}{Space}{Space}{BS}", "かん＿", ""},
+        // Left and Right change the stem of the page's first candidate.
+        {"kanji{Space}{Space}{Space}{Left}", "缶じ＿", ""},
+        {"kanji{Space}{Space}{Space}{Left}{Right}", "漢字＿", ""},
+        {"kanji{Space}{Left}{Space}{Space}", "a:蚊んじ s:課んじ [1/1]", ""},
         // Left and Right move the stem; nothing happens past either end.
         {"kanji{Space}{Left}", "缶じ＿", ""},
         {"kanji{Space}{Left}{Left}", "蚊んじ＿", ""},
@@ -111,10 +138,11 @@ const Scenario kOkurigana = {
     {
         {"kaita{Space}", "甲＿", ""},
         {"kaita{Space}{Space}", "乙た＿", ""},
-        {"kaita{Space}{Space}{Space}", "丙た＿", ""},
-        {"kaita{Space}{Space}{Space}{Space}", "丁いた＿", ""},
-        {"kaita{Space}{Space}{Space}{Space}{Space}", "戊いた＿", ""},
-        {"kaita{Space}{Space}{Space}{Space}{Space}{Space}", "かいた＿", ""},
+        // Okurigana candidates and plain ones in the order of the keys, on the page too.
+        {"kaita{Space}{Space}{Space}", "a:丙た s:丁いた d:戊いた [1/1]", ""},
+        {"kaita{Space}{Space}{Space}{Space}", "かいた＿", ""},
+        {"kaita{Space}{Space}{Space}{Space}{Space}", "甲＿", ""},
+        {"kaita{Space}{Space}{Space}s", "", "丁いた"},
         {"kaita{Space}{Left}{Left}", "丁いた＿", ""},
         // っ records t, ん records n; an uppercase letter is made lowercase.
         {"kitte{Space}", "切って＿", ""},
@@ -139,10 +167,10 @@ const Scenario kLines = {
     {
         {"kanji{Space}", "感じ＿", ""},
         {"kanji{Space}{Space}", "幹事＿", ""},
-        {"kanji{Space}{Space}{Space}", "漢字＿", ""},
-        // The first candidate of the later line has none before it.
-        {"kanji{Space}{Space}{Space}{Up}", "漢字＿", ""},
-        {"kanji{Space}{Space}{Space}{Space}", "蚊んじ＿", ""},
+        {"kanji{Space}{Space}{Space}", "a:漢字 s:蚊んじ [1/1]", ""},
+        // Up goes back across the lines of the key.
+        {"kanji{Space}{Space}{Space}{Up}", "幹事＿", ""},
+        {"kanji{Space}{Space}{Space}{Space}", "かんじ＿", ""},
         {"kanji{Space}{Left}", "蚊んじ＿", ""},
         // Right onto a stem without an entry goes down again.
         {"kanji{Space}{Left}{Right}", "蚊んじ＿", ""},
@@ -150,11 +178,59 @@ const Scenario kLines = {
     },
 };
 
+// The whole reading has one candidate, the shorter stem's keys the others: Up goes back across
+// the stems the Spaces passed.
+const Scenario kAcrossStems = {
+    {"あした /明日/", "あしt /足/", "あし /葦/脚/"},
+    {
+        {"ashita{Space}{Space}", "足た＿", ""},
+        {"ashita{Space}{Space}{Up}", "明日＿", ""},
+        {"ashita{Space}{Space}{Space}", "a:葦た s:脚た [1/1]", ""},
+        {"ashita{Space}{Space}{Space}{Up}", "足た＿", ""},
+        {"ashita{Space}{Space}{Space}{Up}{Up}", "明日＿", ""},
+        {"ashita{Space}{Space}{Space}{Space}{Up}{Up}{Up}", "明日＿", ""},
+        {"ashita{Space}{Space}{Space}{Up}{Up}{Enter}", "", "明日"},
+    },
+};
+
+// Twenty candidates: two alone, then pages of seven (one for each selection key), seven and
+// four.
+const Scenario kPages = {
+    {"き /木/気/期/機/器/基/記/貴/帰/起/希/危/寄/紀/規/季/輝/騎/棋/岐/"},
+    {
+        {"ki{Space}{Space}{Space}", "a:期 s:機 d:器 f:基 j:記 k:貴 l:帰 [1/3]", ""},
+        {"ki{Space}{Space}{Space}{Space}", "a:起 s:希 d:危 f:寄 j:紀 k:規 l:季 [2/3]", ""},
+        {"ki{Space}{Space}{Space}{Down}{Space}", "a:輝 s:騎 d:棋 f:岐 [3/3]", ""},
+        {"ki{Space}{Space}{Space}{Space}{Space}{Space}", "き＿", ""},
+        {"ki{Space}{Space}{Space}{Space}{Space}{Space}{Up}", "a:輝 s:騎 d:棋 f:岐 [3/3]", ""},
+        {"ki{Space}{Space}{Space}{Space}{Space}{Up}", "a:起 s:希 d:危 f:寄 j:紀 k:規 l:季 [2/3]",
+         ""},
+        {"ki{Space}{Space}{Space}{Space}{Space}x", "a:起 s:希 d:危 f:寄 j:紀 k:規 l:季 [2/3]", ""},
+        {"ki{Space}{Space}{Space}{Space}xx", "気＿", ""},
+        {"ki{Space}{Space}{Space}{Space}l", "", "季"},
+        {"ki{Space}{Space}{Space}{Space}{Space}f", "", "岐"},
+        {"ki{Space}{Space}{Space}{Space}{Space}j", "a:輝 s:騎 d:棋 f:岐 [3/3]", ""},
+        {"ki{Space}{Space}{Space}{Space}{Enter}", "", "起"},
+        {"ki{Space}{Space}{Space}{Space}{Esc}", "き＿", ""},
+    },
+};
+
+// As many candidates on a page as fit in the line beside the count: two of twelve kanji each.
+const std::string kTwelve = "一二三四五六七八九十百千";
+const Scenario kWide = {
+    {"ながい /長い/永い/" + kTwelve + "/" + kTwelve + "/" + kTwelve + "/" + kTwelve + "/" +
+     kTwelve + "/"},
+    {
+        {"nagai{Space}{Space}{Space}", "a:" + kTwelve + " s:" + kTwelve + " [1/3]", ""},
+        {"nagai{Space}{Space}{Space}{Space}{Space}", "a:" + kTwelve + " [3/3]", ""},
+    },
+};
+
 // Every key that ends the choice without inserting: the kana come back on the message line at
 // once, as they are what Enter then inserts, and a letter after it goes on from the kana.
 const std::vector<std::string> kKeysThatInsertNothing = {
-    "{Down}", "{End}", "{Home}", "{PgUp}", "{PgDn}", "{Tab}",   "{F2}",  "{F4}", "{F7}",
-    "{F8}",   "{F9}",  "{F10}",  "{C-c}",  "{C-d}",  "{S-Tab}", "{Ins}", "{F1}", "{Esc}",
+    "{End}", "{Home}", "{PgUp}", "{PgDn}", "{Tab}",   "{F2}",  "{F4}", "{F7}",  "{F8}",
+    "{F9}",  "{F10}",  "{C-c}",  "{C-d}",  "{S-Tab}", "{Ins}", "{F1}", "{Esc}",
 };
 
 Scenario back_to_the_kana() {
@@ -174,7 +250,8 @@ const Scenario kBackToTheKana = back_to_the_kana();
 
 std::vector<ScenarioCase> all_cases() {
     std::vector<ScenarioCase> cases;
-    for (const Scenario* s : {&kKanji, &kOkurigana, &kKaki, &kLines, &kBackToTheKana}) {
+    for (const Scenario* s :
+         {&kKanji, &kOkurigana, &kKaki, &kLines, &kAcrossStems, &kPages, &kWide, &kBackToTheKana}) {
         for (std::size_t i = 0; i < s->cases.size(); ++i)
             cases.push_back({s, i});
     }
@@ -219,13 +296,27 @@ class ConversionRun : public EditorTestBase {
         return r;
     }
 
-    Romaji romaji;
-};
+    struct RunCase {
+        std::string keys;
+        machine::Key returned;
+        std::string text;  // UTF-8
+    };
 
-struct RunCase {
-    std::string keys;
-    machine::Key returned;
-    std::string text;  // UTF-8
+    void check(std::span<const RunCase> cases) {
+        for (const RunCase& c : cases) {
+            SCOPED_TRACE(c.keys);
+            const std::string before = editor.text();
+            romaji.clear();
+            for (char ch : std::string_view("kanji"))
+                romaji.step(static_cast<std::uint8_t>(ch));
+            EXPECT_EQ(run(c.keys), c.returned);
+            EXPECT_EQ(test::utf8(editor.text().substr(before.size())), c.text);
+            EXPECT_EQ(as_string(romaji.kana()), kana("かんじ"));
+            EXPECT_EQ(romaji.chunk_count(), 3);
+        }
+    }
+
+    Romaji romaji;
 };
 
 TEST_F(ConversionRun, GivesTheKeyThatEndedTheChoice) {
@@ -233,7 +324,8 @@ TEST_F(ConversionRun, GivesTheKeyThatEndedTheChoice) {
         {"{Esc}", {0x1B, 0x01}, ""},
         {"{Space}{Esc}", {0x1B, 0x01}, ""},
         {"{BS}", {0x08, 0x0E}, ""},
-        {"{Down}", {0x00, 0x50}, ""},
+        {"{Down}{Up}{Esc}", {0x1B, 0x01}, ""},
+        {"{PgDn}", {0x00, 0x51}, ""},
         {"{F7}", {0x00, 0x41}, ""},
         {"{Tab}", {0x09, 0x0F}, ""},
         {"{Enter}", {0x0D, 0x1C}, "漢字"},
@@ -248,17 +340,28 @@ TEST_F(ConversionRun, GivesTheKeyThatEndedTheChoice) {
         {"{Space}{0x0D:0x00}", {0x0D, 0x00}, "漢字"},
         {"{0x09:0x00}", {0x09, 0x00}, "漢字"},
     };
-    for (const RunCase& c : cases) {
-        SCOPED_TRACE(c.keys);
-        const std::string before = editor.text();
-        romaji.clear();
-        for (char ch : std::string_view("kanji"))
-            romaji.step(static_cast<std::uint8_t>(ch));
-        EXPECT_EQ(run(c.keys), c.returned);
-        EXPECT_EQ(test::utf8(editor.text().substr(before.size())), c.text);
-        EXPECT_EQ(as_string(romaji.kana()), kana("かんじ"));
-        EXPECT_EQ(romaji.chunk_count(), 3);
-    }
+    check(cases);
+}
+
+// On a page: a key from text inserts the page's first candidate (and learns it, as Enter
+// would), and a selection key ends the choice as Enter does, its candidate inserted.
+class ConversionRunOnAPage : public ConversionRun {
+  protected:
+    void SetUp() override { start_with({"かんじ /漢字/感じ/幹事/監事/"}); }
+};
+
+TEST_F(ConversionRunOnAPage, ASelectionKeyIsGivenBackAsEnter) {
+    const RunCase cases[] = {
+        {"{Space}{Space}{Esc}", {0x1B, 0x01}, ""},
+        {"{Space}{Space}qx{Space}k{Esc}", {0x1B, 0x01}, ""},
+        {"{Space}{Space}\u65E5", {0x93, 0x00}, "幹事"},
+        // 幹事 came first by the key from text: 感じ and 監事 are on the page now.
+        {"{Space}{Space}s", {0x0D, 0x1C}, "監事"},
+        // A page of two has no third: d does nothing there.
+        {"{Space}{Space}d{Esc}", {0x1B, 0x01}, ""},
+        {"{Space}{Space}{Space}{Up}s", {0x0D, 0x1C}, "感じ"},
+    };
+    check(cases);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The learning move on one line: what it moves, and the lines it leaves as they are.
 
 #include "input/dictionary_line.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the dictionary pair: the index read record by record, the fixed c: names tried when
 // the given ones fail, and the three ways the loading ends the program.
 

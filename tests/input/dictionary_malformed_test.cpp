@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dictionary pairs that break the rules: groups larger than the window, overlong lines, a
 // missing end record, offsets that go backwards or outside the file, and random bytes. The
 // search reads only what the window holds and finds what lies there.

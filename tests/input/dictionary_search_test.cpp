@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary search on pairs built for the test: every line found by its own key, in small
 // groups scanned line by line and in large ones bisected, next to lines of any length, and one
 // group's searches answered from its window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test with the editor started over its own drive C: and a dictionary of the given lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-width forms: letters and digits by offset, symbols and eight half-width katakana marks
 // by the table of row 8140h, and the conversion of a short string with its 17-byte limit.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Learning: the inserted candidate moves to the front of its dictionary line, in the window at
 // once and in jisyo.dic while the learning flag is on; the next run sees what was written.
 
@@ -79,7 +80,8 @@ TEST_F(Learning, LearnsFromAPrintableKeyToo) {
 TEST_F(Learning, LeavesTheLineAloneWithoutAnInsertedCandidate) {
     start_with(kLines);
     EXPECT_EQ(types("kanji{Space}{Space}{Esc}{Enter}"), "かんじ");
-    EXPECT_EQ(types("kanji" + std::string(5, ' ') + "{Enter}"), "かんじ");
+    EXPECT_EQ(types("kanji" + std::string(4, ' ') + "{Enter}"), "かんじ");
+    EXPECT_EQ(types("kanji   {Esc}{Enter}"), "かんじ");
     EXPECT_EQ(dictionary_on_disk(), files.dictionary);
     EXPECT_EQ(types("kanji{Space}{Enter}"), "漢字");
 }
@@ -96,9 +98,27 @@ TEST_F(Learning, MovesTheWholeCandidateOnly) {
 // A candidate from the second line of a key rewrites that line, not the first.
 TEST_F(Learning, RewritesTheLineTheCandidateCameFrom) {
     start_with({"かんじ /感じ/幹事/", "かんじ /漢字/完治/"});
-    EXPECT_EQ(types("kanji{Space}{Space}{Space}{Space}{Enter}"), "完治");
+    EXPECT_EQ(types("kanji{Space}{Space}{Space}s"), "完治");
     EXPECT_EQ(dictionary_on_disk(),
               replaced(files.dictionary, "かんじ /漢字/完治/", "かんじ /完治/漢字/"));
+}
+
+// A candidate chosen from a page, by its selection key or by Enter as the page's first, moves to
+// the front of its line as any chosen candidate does, into jisyo.dic with the flag on.
+TEST_F(Learning, LearnsACandidateChosenFromAPage) {
+    start_with(
+        {"かんじ /漢字/感じ/幹事/", "かん /缶/巻/", "き /木/気/期/機/器/基/記/貴/帰/起/希/"});
+    EXPECT_EQ(types("kanji{Space}{Space}{Space}d"), "巻じ");
+    EXPECT_EQ(dictionary_on_disk(), replaced(files.dictionary, "かん /缶/巻/", "かん /巻/缶/"));
+    EXPECT_EQ(types("ki{Space}{Space}{Space}{Space}s"), "希");
+    EXPECT_EQ(types("kanji{Space}{Space}{Space}{Enter}"), "幹事");
+    std::string expected = replaced(files.dictionary, "かん /缶/巻/", "かん /巻/缶/");
+    expected = replaced(expected, "き /木/気/期/機/器/基/記/貴/帰/起/希/",
+                        "き /希/木/気/期/機/器/基/記/貴/帰/起/");
+    expected = replaced(expected, "かんじ /漢字/感じ/幹事/", "かんじ /幹事/漢字/感じ/");
+    EXPECT_EQ(dictionary_on_disk(), expected);
+    // The next choice offers them first.
+    EXPECT_EQ(types("ki{Space}{Enter}"), "希");
 }
 
 // A write to jisyo.dic that fails goes unnoticed; the window keeps the new order.

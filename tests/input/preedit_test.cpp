@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pre-edit line in kana mode, typed key by key: what goes into the text, what the message
 // line shows afterwards, and whether the pre-edit is still open when the keys stop.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The romaji step key by key: the kana part, the romaji left pending and the letter each chunk
 // records, including the rules for n before a consonant and for doubled letters.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in romaji table entry by entry, in its order, and the lookup over it: the first
 // entry whose spelling begins with what is pending decides, exact or not.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The palmtop BIOS extension (interrupt 66h, AH = 2): the video compatibility query, the CGA
 // switch, subfunction 5, the call record and its text form; and the machine settings that
 // reach it.

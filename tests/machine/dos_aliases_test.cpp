@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Aliases of host names that are no DOS names: how one is made from a long name, how the names
 // of a directory are numbered and keep their numbers, and how the DOS layer sees a host tree
 // through them in both directions, an alias followed by more naming the long name followed by

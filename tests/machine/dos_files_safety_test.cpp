@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DOS calls that keep a shared disk safe: create new (5Bh), create unique (5Ah), true name
 // (60h), lock and unlock (5Ch), the rename that never takes a name and the one that replaces
 // a file keeping its owner, mode and links, and the refusal of everything but regular files.

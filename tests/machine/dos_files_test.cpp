@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS file services over host directories: drive letters, path forms, ".." above the root,
 // case-insensitive names, the read-only attribute and the permissions it stands for (emulated
 // by mode bits, so that they hold when the tests run as root), rename through links, handles,
@@ -92,6 +93,44 @@ TEST_F(DosFilesTest, ForwardSlashesAndRelativePaths) {
     files.set_current_drive('d');
     EXPECT_EQ(files.current_drive(), 'D');
     EXPECT_EQ(files.host_path("MEMO.TXT"), d.file("MEMO.TXT"));
+}
+
+// Each drive keeps a current directory (function 3Bh), and a path that does not start at its
+// drive's root starts there, as on DOS; ".." climbs from it, and still not above the root.
+TEST_F(DosFilesTest, RelativePathsStartAtTheDrivesCurrentDirectory) {
+    const struct {
+        const char* path;
+        std::string host;  // "" for a path that names nothing
+    } cases[] = {
+        {"MEMO.TXT", c.file("NOTES/SUB/MEMO.TXT")},
+        {"C:MEMO.TXT", c.file("NOTES/SUB/MEMO.TXT")},
+        {"C:", c.file("NOTES/SUB")},
+        {"..\\MEMO.TXT", c.file("NOTES/MEMO.TXT")},
+        {"..\\..\\MEMO.TXT", c.file("MEMO.TXT")},
+        {"..\\..\\..\\MEMO.TXT", ""},
+        {"\\MEMO.TXT", c.file("MEMO.TXT")},
+        {"C:\\MEMO.TXT", c.file("MEMO.TXT")},
+        {"D:MEMO.TXT", d.file("MEMO.TXT")},  // drive D:'s own, still its root
+    };
+    ASSERT_TRUE(files.set_current_directory("C:\\NOTES"));
+    ASSERT_TRUE(files.set_current_directory("SUB"));  // from the current one
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.path);
+        const auto host = files.host_path(k.path);
+        EXPECT_EQ(host.value_or(""), k.host);
+    }
+    EXPECT_FALSE(files.set_current_directory("C:\\..")) << "above the root";
+    EXPECT_FALSE(files.set_current_directory("E:\\X")) << "a drive not mapped";
+    EXPECT_EQ(files.host_path("MEMO.TXT"), c.file("NOTES/SUB/MEMO.TXT")) << "left as it was";
+    // A file is made and found there by its bare name.
+    fs::create_directories(c.file("NOTES/SUB"));
+    const DosHandle made = files.create_new("NEW.TXT");
+    ASSERT_NE(made, kNoHandle);
+    EXPECT_TRUE(files.close(made));
+    EXPECT_TRUE(c.exists("NOTES/SUB/NEW.TXT"));
+    EXPECT_TRUE(files.get_attributes("NEW.TXT").has_value());
+    ASSERT_TRUE(files.set_current_directory("\\"));
+    EXPECT_FALSE(files.get_attributes("NEW.TXT").has_value());
 }
 
 // A ".." above a drive's root names nothing, as on DOS: held at the root, a path would quietly

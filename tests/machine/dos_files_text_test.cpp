@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text file through the DOS calls: an open for reading gives the program's Shift-JIS with CR
 // LF line ends, and every file the program creates is written in the text's form when it is
 // committed or closed; a text that form cannot hold fails the commit with nothing written, or,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kept file, this DOS's own calls for a program that replaces the file it read: the file is
 // found once at the open, and a replace goes to it alone, only while it is still the file that
 // was read, unless the program says to save over it. One table of what can happen to the file

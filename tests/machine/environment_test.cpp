@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DOS environment the front end sets before the program starts: names in any letter case,
 // a value replaced in place, and a block of fixed size that refuses what does not fit.
 

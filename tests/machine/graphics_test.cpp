@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Video memory in the CGA layout and the graphics layer's eight operations, each doing what the
 // program draws with relies on.
 

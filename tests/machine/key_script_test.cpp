@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key-script parser: plain printable ASCII, {Name}, {0xCC:0xSS}, {{, {Ahead}, line ends,
 // and errors with the 1-based position of the fault.
 

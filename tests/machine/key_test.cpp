@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key table: named keys with their character and US scan codes, Ctrl+letters, and the keys
 // of the printable ASCII characters.
 
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -48,6 +50,27 @@ TEST(KeyTable, FunctionKeysF1ToF10Are3BhTo44h) {
     }
 }
 
+// With the Shift flag they were typed with, as every named Shift key (see below).
+TEST(KeyTable, ShiftF2AndShiftF5Are55hAnd58h) {
+    EXPECT_EQ(named("S-F2"), (Key{0x00, 0x55, shift_flags::kLeftShift}));
+    EXPECT_EQ(named("S-F5"), (Key{0x00, 0x58, shift_flags::kLeftShift}));
+}
+
+// Keys named after the first table go at its end, so that a fuzzer's key byte keeps its key.
+TEST(KeyTable, TheLaterKeysComeLastInTheOrderTheyCame) {
+    constexpr std::string_view kLater[] = {
+        "S-F5",   "S-F2",  "S-Left", "S-Right", "S-Up",   "S-Down",
+        "S-Home", "S-End", "S-PgUp", "S-PgDn",  "C-Left", "C-Right",
+    };
+    constexpr std::size_t kCount = std::size(kLater);
+    const auto keys = named_keys();
+    ASSERT_GE(keys.size(), kCount);
+    EXPECT_EQ(keys[keys.size() - kCount - 1].name, "C-z");
+    for (std::size_t i = 0; i < kCount; ++i) {
+        EXPECT_EQ(keys[keys.size() - kCount + i].name, kLater[i]) << i;
+    }
+}
+
 TEST(KeyTable, CtrlLettersAre01hTo1AhWithTheLetterScanCode) {
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         const std::string name = std::string("C-") + letter;
@@ -82,11 +105,11 @@ TEST(KeyTable, NamesAreUniqueAndAllFound) {
         EXPECT_EQ(key_by_name(k.name), k.key) << k.name;
         EXPECT_NE(k.key.scan, 0) << k.name;
     }
-    EXPECT_EQ(names.size(), 63u);
+    EXPECT_EQ(names.size(), 64u);
 }
 
-// The keys a PC gives with Shift or Ctrl held: Shift+F5 and Ctrl+Left and Right have codes of
-// their own, Shift+arrows the arrow's; each carries the shift flags it was typed with.
+// The keys a PC gives with Shift or Ctrl held: Shift+F2, Shift+F5, Ctrl+Left and Right have codes
+// of their own, Shift+arrows the arrow's; each carries the shift flags it was typed with.
 TEST(KeyTable, ShiftedAndCtrlKeysCarryTheirFlags) {
     constexpr std::uint8_t kShift = shift_flags::kLeftShift;
     constexpr std::uint8_t kCtrl = shift_flags::kCtrl;
@@ -95,12 +118,12 @@ TEST(KeyTable, ShiftedAndCtrlKeysCarryTheirFlags) {
         Key key;
     };
     const Case cases[] = {
-        {"S-F5", {0x00, 0x58, kShift}},    {"S-Left", {0x00, 0x4B, kShift}},
-        {"S-Right", {0x00, 0x4D, kShift}}, {"S-Up", {0x00, 0x48, kShift}},
-        {"S-Down", {0x00, 0x50, kShift}},  {"S-Home", {0x00, 0x47, kShift}},
-        {"S-End", {0x00, 0x4F, kShift}},   {"S-PgUp", {0x00, 0x49, kShift}},
-        {"S-PgDn", {0x00, 0x51, kShift}},  {"C-Left", {0x00, 0x73, kCtrl}},
-        {"C-Right", {0x00, 0x74, kCtrl}},
+        {"S-F5", {0x00, 0x58, kShift}},   {"S-F2", {0x00, 0x55, kShift}},
+        {"S-Left", {0x00, 0x4B, kShift}}, {"S-Right", {0x00, 0x4D, kShift}},
+        {"S-Up", {0x00, 0x48, kShift}},   {"S-Down", {0x00, 0x50, kShift}},
+        {"S-Home", {0x00, 0x47, kShift}}, {"S-End", {0x00, 0x4F, kShift}},
+        {"S-PgUp", {0x00, 0x49, kShift}}, {"S-PgDn", {0x00, 0x51, kShift}},
+        {"C-Left", {0x00, 0x73, kCtrl}},  {"C-Right", {0x00, 0x74, kCtrl}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(named(c.name), c.key) << c.name;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard services (BIOS read key, DOS read char, DOS flush) over a key source, and the
 // headless front end's key source: a key script with keys typed ahead.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine as a whole: its parts are wired together and start in their power-on state.
 
 #include "machine/machine.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory arena the program allocates from at start-up, and the DOS console.
 
 #include <gtest/gtest.h>

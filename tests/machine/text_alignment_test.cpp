@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alignment of a text the program wrote with the one before it: the characters it pairs are
 // the same in both, in order, and as many as the longest common subsequence has; a character an
 // edit moved across another change is paired by its code; a text past the room is not aligned.

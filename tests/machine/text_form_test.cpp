@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text forms of the host: which encoding a file's bytes are, its decoding to the program's
 // Shift-JIS with CR LF line ends (with the line and column of what that cannot hold), the
 // encoding back to the file's own form, and the two-form characters, which keep their form.

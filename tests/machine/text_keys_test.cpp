@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text from outside as keys: every character as the keys of its code with scan code 0, a
 // two-byte code as its lead byte and its trail byte; line ends as Enter's code, once for CR LF;
 // characters without a code counted, not typed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saves the DOS layer follows for the front ends: a file the program creates, written whole,
 // committed and closed, and then, for one of a unique name, renamed to its place; each failing
 // step ends the save as failed, and files only opened are no save.

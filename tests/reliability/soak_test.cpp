@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A million random keys through one run of the program, the invariants checked at the first
 // wait after every thousand keys and at the end, and then every step the undo log kept undone
 // and redone. The key count can be lowered with JOT_SOAK_KEYS where the build is slower (the

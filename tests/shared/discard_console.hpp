@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A console sink that drops what it is given. The machine's console still keeps everything
 // written (Console::written()) for a test to read; only the host's output stays clean.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A machine owned by the object that builds the editor's parts over it. Inherited first, it is
 // built before those parts and outlives them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Conversions between UTF-8 and Shift-JIS (CP932): jot reads and shows Shift-JIS, while tests
 // write their expectations and the benchmarks' other editors read their texts in UTF-8.

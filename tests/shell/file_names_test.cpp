@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names the start-up takes from the command line: the display name after the last "\" or
 // ":", and the 8.3 check it must pass before anything is opened.
 

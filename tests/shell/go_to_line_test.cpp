@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl+L: the lines of the file counted by line ends (not rows), the line and column the front
 // ends show, the question on the message line, and the move to a line's start with the view
 // following.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help screen behind F1: its ten lines as the user reads them, for both editions, and their
 // drawing on a cleared screen until a key is pressed.
 

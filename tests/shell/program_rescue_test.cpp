@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rescue after the keys ended without the user (a hang-up, a window gone): a modified text
 // is kept under a rescue name beside its file, never over it; an unmodified one leaves nothing.
 

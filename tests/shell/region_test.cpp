@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The region through the main loop: keys in; the text, the cursor, the marking (inverted cells)
 // and the modified flag out, and what one undo gives back. A table of marking, cut, copy,
 // deletion, replacing by typing, and the paste from the region clipboard and from the line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Search and replace through the main loop: keys in; the text, the cursor, the marked match,
 // the message line and the modified flag out. A table per capability: matching (case, widths,
 // two-byte boundaries), the search keys (wrap, backward, not found, the prompt's keys), the

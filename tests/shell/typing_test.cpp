@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character keys: which codes are inserted, which do nothing, Backspace, and in kana mode the
 // printable characters that open the pre-edit instead.
 

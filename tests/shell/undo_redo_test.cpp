@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo through the main loop (Ctrl+Z, Ctrl+Y): every kind of change taken back as one
 // step and made again, typed characters joined, the cursor back where the change was and the
 // view following it, the modified flag (and its indicator) by the state of the last save, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/c_drive.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drive C: for end-to-end runs: a test's own directory with font\font.14 and the dictionary
 // pair, so that nothing a test does (learning, say) touches the build's data.

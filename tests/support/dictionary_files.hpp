@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dictionary pair built from Shift-JIS lines for tests: jisyo.dic with the lines grouped by
 // their first two bytes (groups in the order of those codes, lines in each group in ascending

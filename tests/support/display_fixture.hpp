@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A machine with everything the display draws with, for tests of drawing and of the parts that
 // draw: synthetic fonts whose drawn cells tell which glyph they show, drive C: in a test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/distinct_fonts.hpp"
 
 #include "format/font14.hpp"

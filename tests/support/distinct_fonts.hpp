@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fonts in which every glyph differs from every other, so that the screen decoder reads whatever
 // the editor drew back as the characters it drew: a full font.14 and a ROM font (blank left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editing parts (movement, editing, character keys) over a DisplayBench whose fonts are the
 // distinct fonts, so that the screen reads back as text: each screen row as UTF-8 with the

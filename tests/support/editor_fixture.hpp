@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's parts wired over an emulated machine as the program wires them, with drive C:
 // a test's own directory (the font written there, the dictionary pair left to the test) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hostile host set-ups for end-to-end tests, made for real: a small tmpfs the test mounts
 // itself (and unmounts again, also when the test fails), a filesystem filled up to a given

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the real jot or jotram executables for end-to-end tests: headless, with a key script,
 // in a working directory of the test's own, collecting standard output, exit status and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a failed expectation prints the machine's keys: character code and scan code in hex, as
 // the BIOS hands them over (AL/AH), with the shift flags after a + when any are set, so that a list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/key_steps.hpp"
 
 #include <array>
@@ -100,6 +101,12 @@ std::vector<KeyCase> make_key_cases() {
         // The candidate choice's keys.
         {"Space steps to the next candidate", then(typed("kanji"), {space, space, enter})},
         {"Up steps back", then(typed("kanji"), {space, space, key("{Up}", "Up", "Up"), enter})},
+        {"Down steps as Space does",
+         then(typed("kanji"), {space, key("{Down}", "Down", "Down"), enter})},
+        {"a page of candidates, a selection key on it",
+         then(typed("kanji"), then({space, space, space, space}, typed("s")))},
+        {"x goes back a page",
+         then(typed("kanji"), then(then({space, space, space, space}, typed("x")), {enter}))},
         {"Left converts a shorter stem",
          then(typed("kaku"), {space, key("{Left}", "Left", "Left"), enter})},
         {"Right converts a longer one again",
@@ -161,6 +168,26 @@ std::vector<KeyCase> make_key_cases() {
         // A plain terminal sends Ctrl+I as Tab: Alt+I stands in for it.
         {"Ctrl+I shows the size",
          {key("{C-i}", "ctrl+i", "M-i"), key("{Esc}", "Escape", "Escape")}},
+        // Search and replace: the match found is marked until the next key, the view follows
+        // one further down, and the replace asks at each match.
+        {"Ctrl+F finds, the view follows",
+         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("30 of")), {enter})},
+        {"the marking ends with the next key",
+         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("NOTES")),
+              {enter, key("{Right}", "Right", "Right")})},
+        {"Ctrl+F in kana mode converts in the prompt",
+         then(then({key("{C-f}", "ctrl+f", "C-f")}, typed("kanji")), {space, enter, enter})},
+        {"F5 and Ctrl+G find the next",
+         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("ine 1")),
+              {enter, key("{F5}", "F5", "F5"), key("{C-g}", "ctrl+g", "C-g")})},
+        // Save as: the name typed on the message line, the text that file's from then on (the
+        // save that ends the case goes to it, and the fixture's file stays as it was).
+        {"Shift+F2 saves under another name",
+         then(then({f10}, typed("a")),
+              then(then({key("{S-F2}", "shift+F2", "S-F2")}, typed("COPY.TXT")), {enter}))},
+        {"Ctrl+R replaces",
+         then(then(then({f10, key("{C-r}", "ctrl+r", "C-r")}, typed("the")), {enter}),
+              then(typed("a"), then({enter}, typed("yna"))))},
         // Go to a line, and the word moves.
         moved("Ctrl+L goes to a line", {key("{C-l}", "ctrl+l", "C-l"), key("2", "2", "2"),
                                         key("5", "5", "5"), key("{Enter}", "Return", "Enter")}),
@@ -184,21 +211,6 @@ std::vector<KeyCase> make_key_cases() {
         moved("Shift+PgUp",
               {key("{PgDn}", "Next", "NPage"), key("{S-PgUp}", "shift+Prior", "S-PPage")}),
         ends_choice("Shift+F5", key("{S-F5}", "shift+F5", "S-F5")),
-        // Search and replace: the match found is marked until the next key, the view follows
-        // one further down, and the replace asks at each match.
-        {"Ctrl+F finds, the view follows",
-         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("30 of")), {enter})},
-        {"the marking ends with the next key",
-         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("NOTES")),
-              {enter, key("{Right}", "Right", "Right")})},
-        {"Ctrl+F in kana mode converts in the prompt",
-         then(then({key("{C-f}", "ctrl+f", "C-f")}, typed("kanji")), {space, enter, enter})},
-        {"F5 and Ctrl+G find the next",
-         then(then({f10, key("{C-f}", "ctrl+f", "C-f")}, typed("ine 1")),
-              {enter, key("{F5}", "F5", "F5"), key("{C-g}", "ctrl+g", "C-g")})},
-        {"Ctrl+R replaces",
-         then(then(then({f10, key("{C-r}", "ctrl+r", "C-r")}, typed("the")), {enter}),
-              then(typed("a"), then({enter}, typed("yna"))))},
     };
     // The other Ctrl letters, each in the main loop (where a few are the character keys they
     // stand for) and then as the end of a candidate choice. A terminal sends Ctrl+H, J and M as
@@ -261,11 +273,6 @@ std::vector<Chunk> session_chunks() {
         {1, {key("{F10}", "F10", "F10")}},
         {1, {key("{Esc}", "Escape", "Escape")}},
         {1, {key("{Tab}", "Tab", "Tab")}},
-        {1, {key("{C-Left}", "ctrl+Left", "C-Left")}},
-        {1, {key("{C-Right}", "ctrl+Right", "C-Right")}},
-        {1,
-         {key("{C-l}", "ctrl+l", "C-l"), key("1", "1", "1"), key("2", "2", "2"),
-          key("{Enter}", "Return", "Enter")}},
         // A search for "in": the letters in the prompt's pre-edit, Enter for the kana.
         {1,
          [&] {
@@ -275,6 +282,11 @@ std::vector<Chunk> session_chunks() {
              return with(steps, key("{Enter}", "Return", "Enter"));
          }()},
         {1, {key("{F5}", "F5", "F5")}},
+        {1, {key("{C-Left}", "ctrl+Left", "C-Left")}},
+        {1, {key("{C-Right}", "ctrl+Right", "C-Right")}},
+        {1,
+         {key("{C-l}", "ctrl+l", "C-l"), key("1", "1", "1"), key("2", "2", "2"),
+          key("{Enter}", "Return", "Enter")}},
     };
 }
 

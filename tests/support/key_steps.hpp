@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys as the end-to-end tests type them into the three front ends that read a keyboard: the key
 // script of the headless run, xdotool's X key names for the window, tmux's key names for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test helpers that write Japanese expectations in UTF-8 and compare them with the program's
 // Shift-JIS bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real jot with its terminal front end on a pseudo-terminal of the test's own: the test
 // types each key when it chooses, and between two keys the editor waits for the next, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text model with its own 16384-byte text buffer, for tests of the row layout, the cursor and
 // everything built on them: set_text copies bytes to the start of the buffer and runs text

@@ -1,14 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/tmux_jot.hpp"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <locale.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <sstream>
+#include <string_view>
 
+#include "format/utf8.hpp"
 #include "support/jot_process.hpp"
 
 namespace jot::test {
@@ -64,6 +70,75 @@ std::pair<bool, std::string> run_tmux(const std::vector<std::string>& args) {
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, std::move(out)};
 }
 
+// The columns tmux gives a character: wcwidth in its UTF-8 locale.
+int pane_width(char32_t code) {
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (utf8 == static_cast<locale_t>(nullptr)) return 1;
+    const locale_t was = uselocale(utf8);
+    const int width = wcwidth(static_cast<wchar_t>(code));
+    uselocale(was);
+    freelocale(utf8);
+    return width < 1 ? 1 : width;
+}
+
+// Whether the parameters of an SGR sequence leave reverse video on, from `reversed` before:
+// 7 turns it on, 0 (or none) and 27 off; the colours' own parameters (38 and 48 with theirs)
+// are passed over, as their numbers may be 7.
+bool reverse_after_sgr(std::string_view params, bool reversed) {
+    std::vector<int> numbers{0};
+    for (const char c : params) {
+        if (c == ';' || c == ':') {
+            numbers.push_back(0);
+        } else if (c >= '0' && c <= '9') {
+            numbers.back() = numbers.back() * 10 + (c - '0');
+        }
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const int n = numbers[i];
+        if (n == 38 || n == 48 || n == 58) {
+            const bool indexed = i + 1 < numbers.size() && numbers[i + 1] == 5;
+            i += indexed ? 2 : 4;
+        } else if (n == 0 || n == 27) {
+            reversed = false;
+        } else if (n == 7) {
+            reversed = true;
+        }
+    }
+    return reversed;
+}
+
+// capture-pane -e output as each row's columns in reverse video: tmux writes an attribute once
+// where it changes, so that it holds on from one row into the next.
+std::vector<std::string> reversed_columns_of(const std::string& captured) {
+    std::vector<std::string> rows(1);
+    bool reversed = false;
+    for (std::size_t i = 0; i < captured.size();) {
+        const auto c = static_cast<unsigned char>(captured[i]);
+        if (c == '\x1b' && i + 1 < captured.size() && captured[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < captured.size() && (captured[end] < 0x40 || captured[end] > 0x7E))
+                ++end;
+            if (end < captured.size() && captured[end] == 'm')
+                reversed = reverse_after_sgr(std::string_view(captured).substr(i + 2, end - i - 2),
+                                             reversed);
+            i = end + 1;
+        } else if (c == '\n') {
+            rows.emplace_back();
+            ++i;
+        } else if (c < 0x20) {
+            ++i;
+        } else {
+            const format::Utf8Char ch = format::decode_utf8(std::string_view(captured).substr(i));
+            const std::size_t length = std::max<std::size_t>(ch.length, 1);
+            rows.back().append(static_cast<std::size_t>(pane_width(ch.code)), reversed ? '#' : ' ');
+            i += length;
+        }
+    }
+    for (std::string& row : rows)
+        row.erase(row.find_last_not_of(' ') + 1);
+    return rows;
+}
+
 }  // namespace
 
 bool in_path(const std::string& program) {
@@ -79,6 +154,10 @@ bool in_path(const std::string& program) {
 std::ostream& operator<<(std::ostream& out, const ShownScreen& s) {
     for (const std::string& row : s.rows)
         out << "|" << row << "\n";
+    if (s.reversed) {
+        for (const std::string& row : *s.reversed)
+            out << "reversed |" << row << "\n";
+    }
     if (s.cursor) return out << "cursor row " << s.cursor->first << " column " << s.cursor->second;
     return out << "cursor hidden";
 }
@@ -128,10 +207,22 @@ std::vector<std::string> TmuxJot::pane_lines() {
     return lines;
 }
 
-ShownScreen TmuxJot::shown() {
+std::vector<std::string> TmuxJot::reversed_columns() {
+    // -N keeps the blanks at a row's end, which may be reversed too.
+    std::vector<std::string> rows =
+        reversed_columns_of(tmux({"capture-pane", "-p", "-e", "-N", "-t", "0"}).out);
+    rows.resize(static_cast<std::size_t>(rows_));
+    return rows;
+}
+
+ShownScreen TmuxJot::shown(bool with_reversed) {
     ShownScreen s;
     const std::vector<std::string> lines = pane_lines();
     s.rows.assign(lines.begin(), lines.begin() + kTmuxScreenRows);
+    if (with_reversed) {
+        const std::vector<std::string> reversed = reversed_columns();
+        s.reversed.emplace(reversed.begin(), reversed.begin() + kTmuxScreenRows);
+    }
     int x = 0, y = 0, visible = 0;
     const std::string cursor =
         tmux({"display-message", "-p", "-t", "0", "#{cursor_x} #{cursor_y} #{cursor_flag}"}).out;
@@ -142,10 +233,11 @@ ShownScreen TmuxJot::shown() {
 
 ShownScreen TmuxJot::wait_for(const ShownScreen& expected) {
     const auto deadline = std::chrono::steady_clock::now() + kTmuxScreenLimit;
-    ShownScreen now = shown();
+    const bool with_reversed = expected.reversed.has_value();
+    ShownScreen now = shown(with_reversed);
     while (now != expected && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(kTmuxRetryPause);
-        now = shown();
+        now = shown(with_reversed);
     }
     return now;
 }
@@ -159,6 +251,19 @@ std::optional<pid_t> TmuxJot::jot_pid() {
 bool TmuxJot::paste(const std::string& text) {
     return tmux({"set-buffer", "-b", "typing", "--", text}).ok &&
            tmux({"paste-buffer", "-p", "-d", "-b", "typing", "-t", "0"}).ok;
+}
+
+std::pair<std::string, std::string> TmuxJot::split_position(const std::string& status) {
+    const std::size_t blank = status.find_last_of(' ');
+    if (blank == std::string::npos) return {status, ""};
+    const std::string tail = status.substr(blank + 1);
+    const std::size_t colon = tail.find(':');
+    const bool digits = !tail.empty() && tail.find_first_not_of("0123456789:") == std::string::npos;
+    if (!digits || colon == 0 || colon == std::string::npos || colon + 1 == tail.size())
+        return {status, ""};
+    std::string rest = status.substr(0, blank);
+    rest.erase(rest.find_last_not_of(' ') + 1);
+    return {rest, tail};
 }
 
 bool TmuxJot::resize(int columns, int rows) {
@@ -180,19 +285,6 @@ TmuxJot::Result TmuxJot::tmux(std::vector<std::string> args) {
     args.insert(args.begin(), {"-u", "-S", socket_});
     auto [ok, out] = run_tmux(args);
     return {ok, std::move(out)};
-}
-
-std::pair<std::string, std::string> TmuxJot::split_position(const std::string& status) {
-    const std::size_t blank = status.find_last_of(' ');
-    if (blank == std::string::npos) return {status, ""};
-    const std::string tail = status.substr(blank + 1);
-    const std::size_t colon = tail.find(':');
-    const bool digits = !tail.empty() && tail.find_first_not_of("0123456789:") == std::string::npos;
-    if (!digits || colon == 0 || colon == std::string::npos || colon + 1 == tail.size())
-        return {status, ""};
-    std::string rest = status.substr(0, blank);
-    rest.erase(rest.find_last_not_of(' ') + 1);
-    return {rest, tail};
 }
 
 bool TmuxJot::take_clipboard() {

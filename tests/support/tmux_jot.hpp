@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real jot with the terminal front end inside tmux, which gives it a terminal of its own on
 // a server of its own: keys sent as tmux names them, and what the pane shows read back, to be
@@ -28,10 +29,14 @@ inline constexpr std::string_view kTmuxClock = "14:05";
 
 bool in_path(const std::string& program);
 
-// What the screen shows in terminal terms: rows 0-11, the cursor's row and column.
+// What the screen shows in terminal terms: rows 0-11, the cursor's row and column, and when
+// asked for, the rows' columns in reverse video.
 struct ShownScreen {
     std::vector<std::string> rows;
     std::optional<std::pair<int, int>> cursor;
+    // For each of rows 0-11, '#' for a column in reverse video, ' ' for another, no trailing
+    // blanks; compared only when given.
+    std::optional<std::vector<std::string>> reversed;
     friend bool operator==(const ShownScreen&, const ShownScreen&) = default;
 };
 
@@ -57,8 +62,11 @@ class TmuxJot {
     bool send(const std::string& keys, bool literal);
     // Every row of the pane, trailing blanks cut.
     std::vector<std::string> pane_lines();
-    ShownScreen shown();
-    // Waits, within the limit, for the pane to show expected; what it shows at the end.
+    // Every row of the pane as its columns in reverse video ('#'), read from capture-pane -e.
+    std::vector<std::string> reversed_columns();
+    ShownScreen shown(bool with_reversed = false);
+    // Waits, within the limit, for the pane to show expected (its reverse video too when that is
+    // given); what it shows at the end.
     ShownScreen wait_for(const ShownScreen& expected);
     std::optional<pid_t> jot_pid();
     // Pastes text as a terminal does when its user pastes: bracketed, as jot asked for.

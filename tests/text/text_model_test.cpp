@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document model: the text buffer with its end mark, the row layout and its
 // exact comparisons, the layout extension and the row limit, cursor placement, position offset
 // and position count.

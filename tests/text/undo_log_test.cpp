@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo log on its own, over a string standing in for the text: steps and their edits, typed
 // characters joining into one step, grouped steps, the saved state, and a full log dropping its
 // oldest steps (and a step larger than the whole log).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font builder's layout held against the editor's glyph lookup for every code: a font made
 // by mkfont, whose every glyph draws its own JIS code, is read by the editor's Font, and each
 // code the editor draws shows its own code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small source fonts that the mkfont tests write for themselves: BDF bitmap fonts and PSF
 // console fonts, with glyphs drawn as rows of '#' (set) and '.' (clear).

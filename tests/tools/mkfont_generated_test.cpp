@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font files the build made from the Debian fonts.
 
 #include <gtest/gtest.h>

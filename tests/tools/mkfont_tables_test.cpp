@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mkfont --unicode-table and --cp932-table: the headers they write are the ones the build made,
 // and what they hold is what the program is built with; the code page 932 table goes both ways
 // exactly, with the duplicates sent back to the code iconv writes for them.

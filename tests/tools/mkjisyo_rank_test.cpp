@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ranking of the dictionary by word frequencies: libkkc-data's model read from a fixture
 // trie, each line's candidates reordered, groups filled by frequency, the build reproducible
 // and a ranked pair still taking a user's learned order at an upgrade.

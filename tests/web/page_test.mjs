@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jot in a real browser: Debian's chromium, headless, driven through the DevTools protocol.
 // The page is loaded as a user would load it; romaji are typed and converted, a candidate
 // chosen, the text saved (the download must be the Shift-JIS text), the page reloaded (the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The browser test as ctest runs it: builds the page (scripts/web.sh --build-only, into
 # build-web/), installs the test's npm packages (npm ci, into the build tree) and runs
 # page_test.mjs in Debian's chromium.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's node server (scripts/serve.js) against requests a browser or a prober may send:
 // it serves the site's files, answers what is no path with 400 and what is not there with 404,
 // and is still serving after each of them.

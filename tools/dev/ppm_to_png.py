@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Converts a binary PPM (P6), as the SDL front end's JOT_SDL_SHOT writes it, to PNG.
 
 Used to make the README's screenshots; needs only Python's standard library.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints C++ string literals holding the Shift-JIS (CP932) bytes of the UTF-8 texts given.
 
 The program's messages are Shift-JIS; writing them as escapes by hand invites mistakes, so they

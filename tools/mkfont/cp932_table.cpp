@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mkfont/cp932_table.hpp"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code page 932 as this machine's iconv reads and writes it, made exact for a round trip
 // (format/cp932_layout.hpp), written at build time as the C++ header format/cp932_table.hpp of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds font.14 from a 14-dot (or any) source font: one 16 x 14 record per JIS X 0208
 // character, the glyph kept off the cell's rightmost column, where the cursor bar is drawn.

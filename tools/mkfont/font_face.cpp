@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mkfont/font_face.hpp"
 
 #include <ft2build.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A source font read with FreeType: BDF and PCF bitmap fonts, TrueType and OpenType. Glyphs are
 // rendered one bit deep at a chosen pixel size (a bitmap font's nearest strike) into a cell.

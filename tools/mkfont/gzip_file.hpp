@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a whole file that may be gzip-compressed (console fonts usually are) into memory.
 

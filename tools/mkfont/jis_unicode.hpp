@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Unicode characters a JIS X 0208 code may stand for in a Unicode-encoded font. EUC-JP and
 // CP932 disagree on a handful (wave dash, minus, double vertical line and a few more), and

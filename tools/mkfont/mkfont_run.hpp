@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole of mkfont behind its command line, so that tests can run it in-process.
 

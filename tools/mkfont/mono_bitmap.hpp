@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-bit glyph cell of up to 16 x 16 pixels, as both record formats store it: lines top
 // first, bit 7 of each byte the leftmost pixel.

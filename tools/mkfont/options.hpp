@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // mkfont's command line: which files to write and the source fonts they are made from.
 

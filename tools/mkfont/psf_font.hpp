@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Linux console fonts, PSF version 1 and 2, with their Unicode tables: the glyphs and which
 // glyph shows each Unicode character.

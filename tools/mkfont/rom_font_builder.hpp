@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds the graphics layer's 8 x 8 ROM font: 256 glyphs of 8 bytes. The PC symbols (01h-1Fh)
 // and ASCII (20h-7Eh) come from a console font, the half-width katakana (A1h-DFh) from an

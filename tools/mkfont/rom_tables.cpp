@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mkfont/rom_tables.hpp"
 
 #include "format/rom_charset.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which Unicode character each one-byte code of the ROM font shows: the PC's symbols in the
 // control range, ASCII, and the half-width katakana drawn with the full-width kana shapes that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Unicode characters of font.14's records, the other way round: for each character a
 // JIS X 0208 code stands for, by EUC-JP and by CP932 where the two read it apart, the code's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of mkjisyo: build a dictionary pair from SKK sources, check one, or carry
 // the order a user learned in one into a newer one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why entries and candidates of the sources did not make it into the dictionary, counted per
 // reason for the summary.

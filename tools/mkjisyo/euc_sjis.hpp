@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // EUC-JP to Shift-JIS by the JIS code arithmetic. Going through Unicode would let the CP932
 // tables change a few characters, so the bytes are mapped directly.

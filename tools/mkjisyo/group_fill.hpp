@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Chooses what goes into the dictionary when the sources hold more than the format does:
 // each first-character group is filled up to its limit by priority, and the fullest groups

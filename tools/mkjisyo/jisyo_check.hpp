@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Validates a jisyo.idx / jisyo.dic pair against every rule the editor's search and learning
 // rely on and reports the first fault with where it is. Against a reference pair (the one a

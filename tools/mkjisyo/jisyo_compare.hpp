@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Compares a dictionary pair with the reference pair it was copied from. Learning rewrites a
 // line in place with its candidates in another order, so the index, the size, every line's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dictionary format as mkjisyo builds and checks it: the limits and byte classes of
 // format/jisyo.hpp and format/sjis.hpp, which the editor reads by, and the order of lines.

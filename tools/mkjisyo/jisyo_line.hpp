@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One line of jisyo.dic taken apart the way the editor reads it: the key up to the first blank,
 // a "/" right after that blank, candidates each ended by "/", and whatever stands between the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Carries what a user learned into a newer dictionary. Learning only moves candidates to the
 // front of their lines, so what a user's copy holds of its own is the order of each line; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lays the chosen groups out as the bytes of jisyo.idx and jisyo.dic and writes them.
 

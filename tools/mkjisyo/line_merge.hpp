@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dictionary lines assembled from several SKK lines of one key: candidates in the order they
 // came, each once.

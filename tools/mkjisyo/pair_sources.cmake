@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The parts of mkjisyo that check a dictionary pair and merge a user's order into a newer one:
 # all the browser's edition takes of it (its build has no tools of its own).
 set(MKJISYO_PAIR_SOURCES

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dictionary bytes as fault messages show them: Shift-JIS turned into UTF-8 for the terminal,
 // with every byte that is not a whole printable character written as \xNN, so that a damaged

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One candidate of an SKK line made ready for conversion to Shift-JIS: the annotation after
 // ";" cut off and a plain (concat "...") expression decoded, still in the source's encoding.

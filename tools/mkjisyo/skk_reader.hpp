@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads SKK dictionaries as Debian ships them (EUC-JP, or UTF-8 under utf8/) into Shift-JIS
 // entries, keeping okuri-ari and okuri-nasi lines alike.

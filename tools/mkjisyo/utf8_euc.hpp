@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // UTF-8 to EUC-JP through iconv, so that UTF-8 dictionaries reach Shift-JIS by the same code
 // arithmetic as the EUC-JP ones.

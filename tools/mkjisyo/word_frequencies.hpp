@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How often words are written, as log10 probabilities of (reading, surface) pairs in Shift-JIS,
 // and the ranking of a dictionary line's candidates by them.

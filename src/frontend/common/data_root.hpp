@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the installed data lives (font/font.14, font/rom8x8.fnt, dic/...): the build's data
 // directory for a program run from its build tree, else share/jot beside the installed program.

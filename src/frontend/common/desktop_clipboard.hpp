@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The machine's clipboard service joined to a desktop's clipboard, for the front ends that
 // reach one: what the program copies leaves as UTF-8 with LF line ends, which other programs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Brings the user's dictionary pair on drive C: up to a newer installed one, keeping what the
 // user learned: the order of each line, carried over by mkjisyo's merge. The merge is linked in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host file work of filling the user's drive C: from the installed data: files written
 // whole under a temporary name before they take their own, copies kept aside under a free name,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which installed data the copies on the user's drive C: were made from: for each file its
 // size, modification time and a checksum of its bytes, recorded when the copy was made or

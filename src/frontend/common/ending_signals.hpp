@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ending signals for the front ends that own no terminal (the window, the key script). A hang-up
 // (the terminal jot was started from went away), an interrupt or a terminate request must not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The open-addressing table through which GlyphMatcher and GlyphIndex find the first glyph added
 // with a key; the later ones with that key hang behind it in a chain. The two key their glyphs

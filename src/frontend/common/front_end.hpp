@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A front end: shows the machine's video memory and delivers its keys. The program sees only
 // the key source; the entry also asks how the keys ended and lets the front end put its device
 // back in order before the program's last console messages are shown.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frontend/common/front_end_clock.hpp"
 #include "machine/clipboard.hpp"
@@ -23,17 +26,32 @@ enum class KeysEnded {
 };
 
 // What a front end shows beside the screen, where it has room: the indicators the program
-// lights, with the name of the file being edited; the saves the DOS layer sees end, each noted
-// for a while by the clock (frontend/common/save_notice.hpp); and a note that the window's title
-// keeps all along (the texts an earlier run kept). Beside it, the machine's clipboard service,
-// which a front end that reaches the desktop's clipboard joins to it (none: no clipboard).
+// lights, with the name of the file being edited: the host's name of the file it started with,
+// or, once a save under another name has made another file the text's, of that one; the saves
+// the DOS layer sees end, each noted for a while by the clock (frontend/common/save_notice.hpp);
+// and a note that the window's title keeps all along (the texts an earlier run kept). Beside
+// it, the machine's clipboard service, which a front end that reaches the desktop's clipboard
+// joins to it (none: no clipboard).
 struct ShownStatus {
     const machine::Indicators& indicators;
     std::string file_name;
     const machine::TextSaves& saves;
     const FrontEndClock& clock;
     std::string lasting_note;
+    std::function<std::string(std::string_view dos_path)> host_name_of = nullptr;
     machine::Clipboard* clipboard = nullptr;
+
+    std::string shown_file_name() const {
+        if (!indicators.file_changed() || !host_name_of) return file_name;
+        // Looked up on the host once for each file, not each time the status is shown.
+        if (indicators.file() != looked_up_path) {
+            looked_up_path = indicators.file();
+            looked_up_name = host_name_of(looked_up_path);
+        }
+        return looked_up_name;
+    }
+    mutable std::string looked_up_path{};
+    mutable std::string looked_up_name{};
 };
 
 class FrontEnd : public machine::KeySource {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The front ends' clock, for what they show for a while beside the screen (a save's notice):
 // the host's, or, with JOT_TEST_CLOCK=HH:MM in the environment, one that stands at that time,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // font.14's glyphs found by bitmap, for reading two-byte characters back off the screen, without
 // holding all the bitmaps for the editor's lifetime: a glyph is found through a 32-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What character each glyph of the two fonts stands for: a font.14 record through its JIS
 // code and Shift-JIS (CP932), a ROM font code as ASCII, half-width katakana or a PC symbol.

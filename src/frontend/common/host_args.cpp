@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/common/host_args.hpp"
 
+#include <array>
 #include <filesystem>
 #include <system_error>
 
 #include "edit/text_file.hpp"
+#include "format/cp932.hpp"
 #include "format/dos_name.hpp"
+#include "format/sjis.hpp"
+#include "format/utf8.hpp"
 #include "shell/file_names.hpp"
 
 namespace jot::frontend {
@@ -36,10 +41,6 @@ bool names_host_file(const std::string& arg) {
     return host_entry_exists(arg) || !written_the_dos_way(arg);
 }
 
-std::string last_component(const std::string& dos_path) {
-    return dos_path.substr(dos_path.find_last_of('\\') + 1);
-}
-
 // A directory mapped to a drive letter of its own: the DOS path of its root ("Y:\\").
 std::optional<std::string> drive_of_its_own(const std::string& directory,
                                             machine::DosFiles& files) {
@@ -55,10 +56,6 @@ std::optional<std::string> on_a_drive_of_its_own(const std::string& host,
                                                  machine::DosFiles& files) {
     if (!drive_of_its_own(fs::path(host).parent_path().string(), files)) return std::nullopt;
     return files.dos_path_of(host);
-}
-
-std::string in_directory(const std::string& dos_directory, const std::string& name) {
-    return dos_directory + (dos_directory.ends_with('\\') ? "" : "\\") + name;
 }
 
 }  // namespace
@@ -87,30 +84,13 @@ std::optional<std::string> dos_path_within_save_path(const std::string& host,
     return dos;
 }
 
-// The directory in which the program makes a new file: its current drive's, whatever
-// directory the name gave.
-std::optional<std::string> new_file_directory(const machine::DosFiles& files) {
-    return files.host_path(std::string{files.current_drive(), ':'});
-}
-
-// A new file of a long name is made in the program's current directory, under the alias that
-// directory gives the name; the program is handed that alias in the directory the argument
-// named, which must not name a file there already.
+// A new file of a long name is made in the directory the argument names (the program's current
+// directory, set from the argument), under the alias that directory gives the name, which must
+// not name a file there already.
 std::optional<std::string> dos_path_for_new_long_name(const std::string& host,
                                                       machine::DosFiles& files) {
-    const fs::path path(host);
-    const auto directory = new_file_directory(files);
-    if (!directory) return std::nullopt;
-    const auto made_as = files.dos_path_of((fs::path(*directory) / path.filename()).string());
-    const std::string parent = path.parent_path().string();
-    const auto named_in = files.dos_path_of(parent);
-    if (!made_as || !named_in) return std::nullopt;
-    const std::string alias = last_component(*made_as);
-    std::string dos = in_directory(*named_in, alias);
-    if (dos.size() >= edit::kSavePathSize) {
-        if (const auto own = drive_of_its_own(parent, files)) dos = in_directory(*own, alias);
-    }
-    if (files.get_attributes(dos)) return std::nullopt;
+    const auto dos = dos_path_within_save_path(host, files);
+    if (!dos || files.get_attributes(*dos)) return std::nullopt;
     return dos;
 }
 
@@ -126,8 +106,68 @@ std::optional<std::string> dos_path_for_argument(const std::string& arg, machine
     return dos_path_within_save_path(host, files);
 }
 
+namespace {
+
+// Shift-JIS as UTF-8; nothing for a byte or pair that code page 932 gives no character.
+std::optional<std::string> utf8_of_sjis(std::string_view sjis) {
+    std::string utf8;
+    for (std::size_t i = 0; i < sjis.size(); ++i) {
+        auto code = static_cast<std::uint16_t>(static_cast<std::uint8_t>(sjis[i]));
+        if (format::is_lead_byte(static_cast<std::uint8_t>(code)) && i + 1 < sjis.size())
+            code = static_cast<std::uint16_t>(code << 8 | static_cast<std::uint8_t>(sjis[++i]));
+        const auto character = format::cp932_character(code);
+        if (!character) return std::nullopt;
+        std::array<char, 4> bytes{};
+        utf8.append(bytes.data(), format::encode_utf8(*character, bytes));
+    }
+    return utf8;
+}
+
+}  // namespace
+
+std::optional<std::string> TypedNames::dos_path_of(std::string_view typed) {
+    const auto name = utf8_of_sjis(typed);
+    if (!name) return std::nullopt;
+    if (!names_host_file(*name)) return std::string(typed);
+    fs::path path(*name);
+    if (path.is_relative()) {
+        const auto current = files_.host_path(std::string{files_.current_drive(), ':'});
+        if (!current) return std::nullopt;
+        path = fs::path(*current) / path;
+    }
+    const std::string host = host_path_of_argument(path.string());
+    if (fs::path(host).filename().empty()) return std::nullopt;
+    return dos_path_within_save_path(host, files_);
+}
+
+bool enter_directory_of(const std::string& dos_path, machine::DosFiles& files) {
+    const auto cut = dos_path.find_last_of("\\:");
+    if (cut == std::string::npos) return true;
+    if (dos_path.size() >= 2 && dos_path[1] == ':') {
+        if (!files.has_drive(dos_path[0])) return false;
+        files.set_current_drive(dos_path[0]);
+    }
+    // "D:" alone leaves the drive's current directory as it is; "D:\" is its root.
+    const std::string directory = dos_path.substr(0, cut + 1);
+    if (directory.size() == 2 && directory[1] == ':') return true;
+    return files.set_current_directory(directory);
+}
+
+std::string path_from_its_directory(const std::string& dos_path, const machine::DosFiles& files) {
+    const std::size_t start = dos_path.size() >= 2 && dos_path[1] == ':' ? 2 : 0;
+    const std::size_t cut = dos_path.find_last_of("\\/");
+    const bool from_root =
+        start < dos_path.size() && (dos_path[start] == '\\' || dos_path[start] == '/');
+    // The name itself stays as written: only the directories are read from the root.
+    if (cut == std::string::npos || cut < start || from_root || cut + 1 == dos_path.size())
+        return dos_path;
+    const auto directory = files.full_path(dos_path.substr(0, cut));
+    if (!directory) return dos_path;
+    return *directory + (directory->ends_with('\\') ? "" : "\\") + dos_path.substr(cut + 1);
+}
+
 std::string host_name_of_text(const std::string& dos_path, const machine::DosFiles& files) {
-    // A new file is made under its bare name on the current drive.
+    // A new file is made under its bare name in the current directory.
     const std::string_view bare = shell::display_name_of(dos_path);
     const auto host =
         files.get_attributes(dos_path) ? files.host_path(dos_path) : files.host_path(bare);

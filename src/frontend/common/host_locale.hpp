@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The character set of the user's locale, as the environment names it (LC_ALL, LC_CTYPE, LANG):
 // the terminal shows the screen only in UTF-8, and a new text is written in the locale's

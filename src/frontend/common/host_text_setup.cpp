@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/common/host_text_setup.hpp"
 
 #include <algorithm>

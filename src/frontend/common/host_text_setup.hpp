@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text file's host form, set up before the program starts: which host file the text is,
 // the encoding the options and the locale choose for it, and the refusal of a file that holds

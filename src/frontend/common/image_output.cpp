@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/common/image_output.hpp"
 
 #include "frontend/common/png_library.hpp"

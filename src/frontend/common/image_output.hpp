@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen written out: as a PNG or PBM picture of the 640 x 200 pixels, or as the raw bytes
 // of video memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host's keys as the palmtop's, one table for every front end that reads a PC keyboard
 // (the SDL window, the browser page). A physical position is known by its USB HID usage, which
@@ -46,8 +47,8 @@ std::optional<char> letter_of_code(std::string_view code);
 
 // The key a key without text gives, by its usual position or by its browser name. Shift and
 // Ctrl give the combinations the machine names (machine::key_with_modifiers: Shift-Tab,
-// Shift+F5, Shift+cursor keys, Ctrl+Left and Right) and leave the others as they are; nothing
-// for a key that is not one of them.
+// Shift+F2, Shift+F5, Shift+cursor keys, Ctrl+Left and Right) and leave the others as they are;
+// nothing for a key that is not one of them.
 std::optional<machine::Key> named_key_of_usage(std::uint16_t usage, bool shift, bool ctrl = false);
 std::optional<machine::Key> named_key_of_dom_key(std::string_view key, bool shift,
                                                  bool ctrl = false);

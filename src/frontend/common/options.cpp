@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/common/options.hpp"
 
 #include <array>
@@ -212,7 +213,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
 const char* options_usage() {
     return "usage: jot [machine options] [--] FILE\n"
            "  -h, --help              this text\n"
-           "  --version               the edition's name and version\n"
+           "  --version               the edition's name, version and licence\n"
            "  --frontend=sdl|terminal|headless\n"
            "                          a window, the terminal, or neither (for scripts); without\n"
            "                          it: a window when there is a display, else the terminal\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The jot command line: machine options first, then the program's own arguments (`--` may
 // separate them). Scripts rely on these options; add to them, never change their meaning.
@@ -15,11 +16,11 @@
 namespace jot::frontend {
 
 struct Options {
-    bool help = false;            // --help or -h: print the usage and end
-    bool version = false;         // --version: print the edition's name and version and end
-    std::string frontend;         // "sdl", "terminal", "headless", or empty for the default
-    int scale = 2;                // SDL: pixels a screen pixel
-    bool tall = false;            // SDL: every scan line twice, for the look of a CGA monitor
+    bool help = false;     // --help or -h: print the usage and end
+    bool version = false;  // --version: print the edition's name, version and licence and end
+    std::string frontend;  // "sdl", "terminal", "headless", or empty for the default
+    int scale = 2;         // SDL: pixels a screen pixel
+    bool tall = false;     // SDL: every scan line twice, for the look of a CGA monitor
     std::string palette = "lcd";  // SDL: "lcd" (dark on grey-green) or "cga" (white on black)
     bool legend = false;          // SDL: a line of the F keys below the screen
     std::optional<std::vector<machine::ScriptKey>> keys;

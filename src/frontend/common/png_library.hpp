@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // libpng, loaded when a picture is written (--screen=FILE.png) or the window's icon read rather
 // than when jot starts, so that an editing run in the terminal does not map it, nor zlib and the

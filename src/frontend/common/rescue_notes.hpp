@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the user is told about rescued texts: at start-up, which texts kept from an earlier run
 // that ended without saving lie beside the file being opened; at the end, where this run's

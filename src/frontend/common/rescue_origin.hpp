@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which file a rescue kept on drive C: was for. Such a rescue is named after the text's short
 // name alone (C:\MEMO.TXT.save), so the name does not tell /a/MEMO.TXT's from /b/MEMO.TXT's;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notice of a save beside the screen (the terminal's status line, the window's title): the
 // program's message line says nothing of a save, so the front end says "保存しました 14:05" for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/common/screen_text.hpp"
 
 #include <fcntl.h>
@@ -241,8 +242,17 @@ std::optional<CellText> stand_in_text(const ScreenDecoder& decoder, const RowPix
     return CellText(text ? std::string_view(*text) : kStandInText);
 }
 
-void add_cell(std::vector<ScreenCell>& cells, int column, const CellText& text, int width) {
-    cells.push_back(ScreenCell{column * kCellWidth, text, width});
+// A cell is marked when its first byte column is: the editor inverts whole characters.
+void add_cell(std::vector<ScreenCell>& cells, const RowPixels& pixels, int column,
+              const CellText& text, int width) {
+    cells.push_back(ScreenCell{column * kCellWidth, text, width, pixels.image.marked(column)});
+}
+
+// A blank byte column is a cell only when it is marked (a blank in a match), so that a front end
+// showing the marking shows it there too.
+int blank_at(std::vector<ScreenCell>& cells, const RowPixels& pixels, int column) {
+    if (pixels.image.marked(column)) add_cell(cells, pixels, column, {}, kNarrowCells);
+    return kNarrowCells;
 }
 
 // What the decoding finds at the byte column: a cell added to cells, or a blank. The byte
@@ -251,29 +261,30 @@ void add_cell(std::vector<ScreenCell>& cells, int column, const CellText& text, 
 int decode_at(const ScreenDecoder& decoder, const RowPixels& pixels, int column,
               std::vector<ScreenCell>& cells) {
     const ColumnPair pair = column_pair(pixels, column);
-    if (nothing_starts_at(pair)) return kNarrowCells;
+    if (nothing_starts_at(pair)) return blank_at(cells, pixels, column);
     const std::optional<std::string_view> wide =
         pair.last ? std::nullopt
                   : match_wide(decoder.wide(), decoder.wide_middle_band(), pixels, column, pair);
     if (wide) {
-        add_cell(cells, column, stand_in_text(decoder, pixels, column).value_or(*wide), kWideCells);
+        add_cell(cells, pixels, column, stand_in_text(decoder, pixels, column).value_or(*wide),
+                 kWideCells);
         return kWideCells;
     }
-    if (glyph_bits_of(pair.here, kAllBands)) {
-        const std::optional<std::string_view> narrow =
-            match_narrow(decoder.narrow(), pixels, column, pair.here);
-        add_cell(cells, column, narrow.value_or(kUnknownText), kNarrowCells);
-    }
+    if (!glyph_bits_of(pair.here, kAllBands)) return blank_at(cells, pixels, column);
+    const std::optional<std::string_view> narrow =
+        match_narrow(decoder.narrow(), pixels, column, pair.here);
+    add_cell(cells, pixels, column, narrow.value_or(kUnknownText), kNarrowCells);
     return kNarrowCells;
 }
 
-// The row as text: a space for every blank byte column from the first, none behind the last
-// cell. The text of the first `kept` cells is taken to be there already, and the rest written
-// behind it in one go: this runs for every changed row.
+// The row as text: a space for every blank byte column from the first (a marked one too), none
+// behind the last character. The text of the first `kept` cells is taken to be there already,
+// and the rest written behind it in one go: this runs for every changed row.
 void row_text(const std::vector<ScreenCell>& cells, std::string& row, std::size_t kept = 0) {
     std::size_t size = 0;
     int column = kFirstColumn;
     auto add = [&](const ScreenCell& cell) {
+        if (cell.text.empty()) return;  // a marked blank
         const int at = cell.x / kCellWidth;
         size += static_cast<std::size_t>(std::max(at - column, 0)) + cell.text.view().size();
         column = at + cell.width;
@@ -289,6 +300,7 @@ void row_text(const std::vector<ScreenCell>& cells, std::string& row, std::size_
     column = kept_column;
     for (std::size_t i = kept; i < cells.size(); ++i) {
         const ScreenCell& cell = cells[i];
+        if (cell.text.empty()) continue;
         const int at = cell.x / kCellWidth;
         if (at > column) out = std::fill_n(out, at - column, ' ');
         const std::string_view text = cell.text.view();
@@ -654,13 +666,17 @@ void ScreenDecoder::decode(const VideoMemory& video, ScreenText& out) const {
 namespace {
 
 // A match the editor marks is drawn inverted, and its cells set every pixel of lines 14 and 15,
-// which a glyph never reaches: such a cell reads as the character it marks.
+// which a glyph never reaches: such a cell reads as the character it marks, and is noted on the
+// image's mark line.
 void uninvert_marked_cells(RowImage& row) {
     const auto& probe = row.lines[kBarProbe];
     const auto& below = row.lines[kBarProbe + 1];
+    auto& marks = row.lines[RowImage::kMarkLine];
     for (int column = 0; column < kColumns; ++column) {
         const auto at = static_cast<std::size_t>(column);
-        if ((probe[at] & below[at] & kGlyphBits) != kGlyphBits) continue;
+        const bool marked = (probe[at] & below[at] & kGlyphBits) == kGlyphBits;
+        marks[at] = marked ? RowImage::kMarked : 0;
+        if (!marked) continue;
         for (int line = 0; line < kRowHeight; ++line)
             pixel_byte(row, line, column) =
                 static_cast<std::uint8_t>(~pixel_byte(row, line, column));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the editor's screen back as text: each screen row's glyphs matched against font.14 and
 // the ROM font, and the cursor bar's position. A stand-in 〓 reads as the character whose code
@@ -62,22 +63,27 @@ class CellText {
     std::uint8_t size_ = 0;
 };
 
-// A character on the screen; blank cells are left out.
+// A character on the screen; blank cells are left out, except marked ones, which have no text.
 struct ScreenCell {
-    int x = 0;      // pixel column of its left edge, a multiple of 8 from 8 on
-    CellText text;  // UTF-8
-    int width = 1;  // 8-pixel cells it covers: 2 for a two-byte glyph
+    int x = 0;            // pixel column of its left edge, a multiple of 8 from 8 on
+    CellText text;        // UTF-8
+    int width = 1;        // 8-pixel cells it covers: 2 for a two-byte glyph
+    bool marked = false;  // drawn inverted: a search match, a region
 };
 
 // One screen row as the matching sees it: its 16 pixel lines of 80 bytes with the cursor bars
 // taken out, so that a bar standing in a blank cell cannot pass for a glyph's vertical stroke;
 // then two lines that hold, in each byte column, the high and the low byte of the video
 // memory's stand-in note for a glyph there (0 for none), so that every comparison of two images
-// sees a changed note as a change; and the row's first bar.
+// sees a changed note as a change; then a line that holds kMarked in each byte column drawn
+// inverted (the pixel lines hold it as it was before), so that a change of marking is a change
+// too; and the row's first bar.
 struct RowImage {
     static constexpr std::size_t kPixelLines = 16;
     static constexpr std::size_t kNoteLines = 2;
-    static constexpr std::size_t kLines = kPixelLines + kNoteLines;
+    static constexpr std::size_t kMarkLine = kPixelLines + kNoteLines;
+    static constexpr std::size_t kLines = kMarkLine + 1;
+    static constexpr std::uint8_t kMarked = 0xFF;
     std::array<std::array<std::uint8_t, machine::VideoMemory::kBytesPerLine>, kLines> lines;
     std::optional<CursorPos> bar;
 
@@ -86,10 +92,15 @@ struct RowImage {
         const auto at = static_cast<std::size_t>(column);
         return static_cast<std::uint16_t>(lines[kPixelLines][at] << 8 | lines[kPixelLines + 1][at]);
     }
+    // Whether byte column `column` (0 to 79) was drawn inverted.
+    bool marked(int column) const {
+        return lines[kMarkLine][static_cast<std::size_t>(column)] != 0;
+    }
 };
 
 struct ScreenText {
-    std::array<std::string, kScreenRows> rows;  // UTF-8, a space a blank cell, no trailing blanks
+    // UTF-8, a space a blank cell (a marked one too), no trailing blanks
+    std::array<std::string, kScreenRows> rows;
     std::array<std::vector<ScreenCell>, kScreenRows> cells;
     std::optional<CursorPos> cursor;  // the first bar found; none when the bar is hidden
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps a screen's text up to date with its video memory by decoding again only the screen rows
 // whose glyphs changed since the last update. A typed character changes one row; a cursor move
@@ -18,7 +19,7 @@ namespace jot::frontend {
 using ScreenRows = std::bitset<kScreenRows>;
 
 struct ScreenChanges {
-    ScreenRows text_rows;  // the rows whose characters changed
+    ScreenRows text_rows;  // the rows whose characters, or their marking, changed
     // For each of those rows, the byte column from which its characters can differ: the ones
     // before it are as they were (0: the whole row).
     std::array<int, kScreenRows> from_column{};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/common/status_text.hpp"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ constexpr std::string_view kDirectWord = "直接";
 constexpr std::string_view kLearningOnWord = "学習ON";
 constexpr std::string_view kLearningOffWord = "学習OFF";
 constexpr std::string_view kModifiedWord = "修正";
+constexpr std::string_view kReadOnlyWord = "読専";
 constexpr std::string_view kDash = " \u2014 ";
 
 }  // namespace
@@ -31,7 +33,8 @@ std::size_t status_columns(std::string_view text) {
 IndicatorWords indicator_words(const machine::Indicators& indicators) {
     return {indicators.lit(Indicator::kKanaMode) ? kKanaWord : kDirectWord,
             indicators.lit(Indicator::kLearning) ? kLearningOnWord : kLearningOffWord,
-            indicators.lit(Indicator::kModified) ? kModifiedWord : std::string_view{}};
+            indicators.lit(Indicator::kModified) ? kModifiedWord : std::string_view{},
+            indicators.lit(Indicator::kReadOnly) ? kReadOnlyWord : std::string_view{}};
 }
 
 std::string dropped_note(std::size_t dropped) {
@@ -51,6 +54,7 @@ std::string window_title(const machine::Indicators& indicators, std::string_view
     if (indicators.shown()) {
         const IndicatorWords words = indicator_words(indicators);
         if (!words.modified.empty()) title += " " + std::string(words.modified);
+        if (!words.read_only.empty()) title += " " + std::string(words.read_only);
         title += std::string(kDash) + std::string(words.mode) + " " + std::string(words.learning);
     }
     if (indicators.position_shown()) title += std::string(kDash) + position_text(indicators);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the front ends show beside the screen: the indicators the program lights (the input
 // mode, the learning flag, a modified text) and the cursor's line and column it publishes, with
@@ -12,11 +13,12 @@
 
 namespace jot::frontend {
 
-// The indicators as words: "かな" or "直接", "学習ON" or "学習OFF", "修正" or "".
+// The indicators as words: "かな" or "直接", "学習ON" or "学習OFF", "修正" or "", "読専" or "".
 struct IndicatorWords {
     std::string_view mode;
     std::string_view learning;
     std::string_view modified;
+    std::string_view read_only;
 };
 IndicatorWords indicator_words(const machine::Indicators& indicators);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's own drive C:. The program writes to jisyo.dic when it learns, so drive C: is a
 // directory of the user's ($XDG_DATA_HOME/jot/c, or ~/.local/share/jot/c), filled on first run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The headless front end's keys: a parsed key script, typed one key each time the program waits,
 // except keys marked as typed ahead, which are already waiting in the keyboard buffer. An ending

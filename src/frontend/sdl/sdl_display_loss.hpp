@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Outliving the X server. Xlib's answer to a broken connection is to end the process on the
 // spot, which would take an unsaved text with it. With the guard installed the loss becomes

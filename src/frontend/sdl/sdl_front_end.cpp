@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/sdl/sdl_front_end.hpp"
 
 #include <SDL2/SDL.h>
@@ -449,7 +450,7 @@ void SdlFrontEnd::show_title() {
     notice_.update(status_.saves.last(), status_.clock);
     const std::string note =
         joined_notes({dropped_note(dropped_), notice_.text(), status_.lasting_note}, " \u2014 ");
-    std::string title = window_title(status_.indicators, status_.file_name, note);
+    std::string title = window_title(status_.indicators, status_.shown_file_name(), note);
     // Shown once no key of the text that brought it waits any more.
     if (keys_.empty()) note_shown_ = dropped_ > 0;
     if (title == shown_title_) return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window front end: video memory shown in an SDL window, keys from the host's keyboard.
 // Alt+Enter switches the window to full screen and back.

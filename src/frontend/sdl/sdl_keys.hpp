@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SDL keyboard events as the palmtop's keys, through the front ends' key table (SDL's scancodes
 // are the USB HID usages it knows positions by). Scan codes come from the key's physical position;

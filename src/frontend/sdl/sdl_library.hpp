@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SDL2, loaded when a window is opened rather than when jot starts. A run in the terminal or
 // headless then never maps the library and the dozens it brings along (X11, Wayland, the sound

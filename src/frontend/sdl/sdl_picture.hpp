@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's picture of video memory: the two palettes, the 640 x 200 pixels expanded into
 // colours, where the integer-scaled, centred picture sits in a window of any size, and where

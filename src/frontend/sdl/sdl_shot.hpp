@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shots of what the window shows, for tests that drive the real window: with JOT_SDL_SHOT=FILE
 // in the environment, every frame the window presents is also written to FILE as a binary PPM

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/terminal/terminal_front_end.hpp"
 
 #include <poll.h>
@@ -47,12 +48,13 @@ class TerminalFrontEnd : public FrontEnd {
   public:
     TerminalFrontEnd(const machine::VideoMemory& video, const ScreenDecoder& decoder,
                      const ShownStatus& status, std::unique_ptr<TerminalSignals> signals,
-                     std::unique_ptr<RawTerminal> tty)
+                     std::unique_ptr<RawTerminal> tty, bool reverse_video)
         : video_(video),
           tracker_(decoder),
           status_(status),
           signals_(std::move(signals)),
           tty_(std::move(tty)) {
+        renderer_.set_reverse_video(reverse_video);
         if (status.clipboard != nullptr) clipboard_.emplace(*status.clipboard);
         check_size();
     }
@@ -251,7 +253,7 @@ void TerminalFrontEnd::give_clipboard() {
 
 std::string TerminalFrontEnd::status_line() const {
     const std::string note = joined_notes({dropped_note(dropped_), notice_.text()}, "  ");
-    return terminal_status_line(status_.indicators, status_.file_name, note);
+    return terminal_status_line(status_.indicators, status_.shown_file_name(), note);
 }
 
 int TerminalFrontEnd::notice_wait_ms() const {
@@ -294,11 +296,12 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(const machine::VideoMemory& vi
     auto signals = TerminalSignals::install(why_not);
     if (!signals) return nullptr;
     const std::string leave = modes->leave;
+    const bool reverse_video = modes->reverse_video;
     auto tty = RawTerminal::open(STDIN_FILENO, STDOUT_FILENO, std::move(*modes), why_not);
     if (!tty) return nullptr;
     TerminalSignals::arm_crash_restore(STDIN_FILENO, STDOUT_FILENO, tty->saved_modes(), leave);
     return std::make_unique<TerminalFrontEnd>(video, decoder, status, std::move(signals),
-                                              std::move(tty));
+                                              std::move(tty), reverse_video);
 }
 
 }  // namespace jot::frontend

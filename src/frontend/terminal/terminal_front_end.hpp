@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal front end: the editor's screen as text in the terminal it is started from, and
 // the terminal's keys as the palmtop's. Needs a UTF-8 locale and a terminal on standard input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/terminal/terminal_keys.hpp"
 #include "format/sjis.hpp"
 
@@ -39,57 +40,63 @@ constexpr bool is_letter(unsigned c) {
 
 // bytes, key name
 constexpr auto kKeySequences = std::to_array<KeySequence>({
-    {"\x1bOP", "F1"},       // xterm, VT100 application keys
-    {"\x1b[11~", "F1"},     // VT220, rxvt
-    {"\x1b[[A", "F1"},      // Linux console
-    {"\x1b[P", "F1"},       // kitty keyboard protocol
-    {"\x1bOQ", "F2"},       //
-    {"\x1b[12~", "F2"},     //
-    {"\x1b[[B", "F2"},      //
-    {"\x1b[Q", "F2"},       //
-    {"\x1bOR", "F3"},       // (kitty sends CSI 13 ~: CSI R is a cursor position report)
-    {"\x1b[13~", "F3"},     //
-    {"\x1b[[C", "F3"},      //
-    {"\x1bOS", "F4"},       //
-    {"\x1b[14~", "F4"},     //
-    {"\x1b[[D", "F4"},      //
-    {"\x1b[S", "F4"},       //
-    {"\x1b[15~", "F5"},     // everyone
-    {"\x1b[[E", "F5"},      // Linux console
-    {"\x1b[17~", "F6"},     // F6-F10: everyone (16 and 22 are gaps left by the VT220)
-    {"\x1b[18~", "F7"},     //
-    {"\x1b[19~", "F8"},     //
-    {"\x1b[20~", "F9"},     //
-    {"\x1b[21~", "F10"},    //
-    {"\x1b[A", "Up"},       // cursor keys in normal mode
-    {"\x1b[B", "Down"},     //
-    {"\x1b[C", "Right"},    //
-    {"\x1b[D", "Left"},     //
-    {"\x1bOA", "Up"},       // cursor keys in application mode
-    {"\x1bOB", "Down"},     //
-    {"\x1bOC", "Right"},    //
-    {"\x1bOD", "Left"},     //
-    {"\x1b[H", "Home"},     // xterm
-    {"\x1b[1~", "Home"},    // VT220 Find, Linux console, tmux
-    {"\x1b[7~", "Home"},    // rxvt
-    {"\x1bOH", "Home"},     // xterm application mode
-    {"\x1b[F", "End"},      //
-    {"\x1b[4~", "End"},     // VT220 Select, Linux console, tmux
-    {"\x1b[8~", "End"},     // rxvt
-    {"\x1bOF", "End"},      //
-    {"\x1b[5~", "PgUp"},    // everyone
-    {"\x1b[6~", "PgDn"},    //
-    {"\x1b[2~", "Ins"},     //
-    {"\x1b[3~", "Del"},     //
-    {"\x1b[Z", "S-Tab"},    // back tab
-    {"\x1b[a", "S-Up"},     // rxvt: Shift with the cursor keys
-    {"\x1b[b", "S-Down"},   //
-    {"\x1b[c", "S-Right"},  //
-    {"\x1b[d", "S-Left"},   //
-    {"\x1bOc", "C-Right"},  // rxvt: Ctrl with the cursor keys
-    {"\x1bOd", "C-Left"},   //
+    {"\x1bOP", "F1"},     // xterm, VT100 application keys
+    {"\x1b[11~", "F1"},   // VT220, rxvt
+    {"\x1b[[A", "F1"},    // Linux console
+    {"\x1b[P", "F1"},     // kitty keyboard protocol
+    {"\x1bOQ", "F2"},     //
+    {"\x1b[12~", "F2"},   //
+    {"\x1b[[B", "F2"},    //
+    {"\x1b[Q", "F2"},     //
+    {"\x1bOR", "F3"},     // (kitty sends CSI 13 ~: CSI R is a cursor position report)
+    {"\x1b[13~", "F3"},   //
+    {"\x1b[[C", "F3"},    //
+    {"\x1bOS", "F4"},     //
+    {"\x1b[14~", "F4"},   //
+    {"\x1b[[D", "F4"},    //
+    {"\x1b[S", "F4"},     //
+    {"\x1b[15~", "F5"},   // everyone
+    {"\x1b[[E", "F5"},    // Linux console
+    {"\x1b[17~", "F6"},   // F6-F10: everyone (16 and 22 are gaps left by the VT220)
+    {"\x1b[18~", "F7"},   //
+    {"\x1b[19~", "F8"},   //
+    {"\x1b[20~", "F9"},   //
+    {"\x1b[21~", "F10"},  //
+    {"\x1b[A", "Up"},     // cursor keys in normal mode
+    {"\x1b[B", "Down"},   //
+    {"\x1b[C", "Right"},  //
+    {"\x1b[D", "Left"},   //
+    {"\x1bOA", "Up"},     // cursor keys in application mode
+    {"\x1bOB", "Down"},   //
+    {"\x1bOC", "Right"},  //
+    {"\x1bOD", "Left"},   //
+    {"\x1b[H", "Home"},   // xterm
+    {"\x1b[1~", "Home"},  // VT220 Find, Linux console, tmux
+    {"\x1b[7~", "Home"},  // rxvt
+    {"\x1bOH", "Home"},   // xterm application mode
+    {"\x1b[F", "End"},    //
+    {"\x1b[4~", "End"},   // VT220 Select, Linux console, tmux
+    {"\x1b[8~", "End"},   // rxvt
+    {"\x1bOF", "End"},    //
+    {"\x1b[5~", "PgUp"},  // everyone
+    {"\x1b[6~", "PgDn"},  //
+    {"\x1b[2~", "Ins"},   //
+    {"\x1b[3~", "Del"},   //
+    {"\x1b[Z", "S-Tab"},  // back tab
+
+    // rxvt: Shift and Ctrl with the cursor keys have sequences of their own.
+    {"\x1b[a", "S-Up"},
+    {"\x1b[b", "S-Down"},
+    {"\x1b[c", "S-Right"},
+    {"\x1b[d", "S-Left"},
+    {"\x1bOc", "C-Right"},
+    {"\x1bOd", "C-Left"},
+
+    // The Linux console sends Shift+F2 as F14. (Elsewhere Shift+F2 comes with xterm's
+    // modifier parameter, CSI 1;2Q, SS3 2Q or CSI 12;2~, which modified_key reads.)
+    {"\x1b[26~", "S-F2"},
 });
-static_assert(kKeySequences.size() == 49);
+static_assert(kKeySequences.size() == 50);
 
 struct ControlByte {
     std::uint8_t byte;

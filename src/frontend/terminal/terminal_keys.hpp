@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the bytes a terminal sends for key presses into the palmtop's keys: the escape
 // sequences of xterm, VT220, rxvt and the Linux console, the kitty keyboard protocol and

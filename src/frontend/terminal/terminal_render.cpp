@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/terminal/terminal_render.hpp"
 
 #include <algorithm>
@@ -36,6 +37,10 @@ constexpr std::string_view kResetAndClear = "\x1b[m\x1b[H\x1b[2J";
 constexpr std::string_view kEraseToEnd = "\x1b[K";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
+// SGR 7, and SGR 0 to end it: shorter than SGR 27, and the same here, as reverse video is the
+// only attribute written.
+constexpr std::string_view kReverseOn = "\x1b[7m";
+constexpr std::string_view kReverseOff = "\x1b[m";
 // Blanks both columns of a two-column character whose width the terminal may see otherwise,
 // and steps back, so that a one-column rendering leaves a blank, not an old character, behind.
 constexpr std::string_view kBlankTwoColumns = "  \b\b";
@@ -198,6 +203,7 @@ void TerminalRenderer::render(const ScreenText& screen, const ScreenChanges& cha
             row.fill(Cell{});
         cursor_ = Position{0, 0};
         cursor_visible_.reset();
+        reversed_ = false;
         invalid_ = false;
         rows.set();
         from_column.fill(0);
@@ -218,6 +224,12 @@ void TerminalRenderer::set_status_line(std::string_view status_line) {
     if (status_line == status_line_) return;
     status_line_ = status_line;
     status_changed_ = true;
+}
+
+void TerminalRenderer::set_reverse_video(bool available) {
+    if (available == reverse_video_) return;
+    reverse_video_ = available;
+    invalidate();
 }
 
 void TerminalRenderer::render_too_small(int columns, int rows, std::string& out) {
@@ -272,13 +284,17 @@ void TerminalRenderer::build_wanted_row(const ScreenText& screen, int r, int fro
                                              [](const ScreenCell& c, int x) { return c.x < x; });
     for (; cell != cells.end(); ++cell) {
         const int c = (cell->x - kTextLeft) / kCellWidth;
-        const int width = std::clamp(cell->width, 1, 2);
+        const bool blank = cell->text.empty();  // a marked blank
+        const int width = blank ? 1 : std::clamp(cell->width, 1, 2);
         if (cell->x < kTextLeft || c + width > kTerminalColumns) continue;
         const auto at = static_cast<std::size_t>(c);
         // A character over the right half of another would leave that one half drawn.
         if (row[at].covered) row[at - 1] = Cell{};
-        row[at] = Cell(cell->text.view(), width, false);
+        row[at] = blank ? Cell{} : Cell(cell->text.view(), width, false);
         if (width == 2) row[at + 1] = Cell({}, 1, true);
+        // Both halves, so that a change of marking is a change of every column it covers.
+        row[at].reversed = row[at + static_cast<std::size_t>(width) - 1].reversed =
+            cell->marked && reverse_video_;
         const auto next = at + static_cast<std::size_t>(width);
         if (next < row.size() && row[next].covered) row[next] = Cell{};
     }
@@ -462,6 +478,8 @@ void TerminalRenderer::render_row(int r, const RowSpan& span, std::string& out) 
     for (int c = span.first; c < span.want_end; ++c) {
         if (want[static_cast<std::size_t>(c)] != have[static_cast<std::size_t>(c)]) put(r, c, out);
     }
+    // Nothing else is written in reverse video: no erasure, no other row, no status line.
+    set_reversed(false, out);
     if (span.have_end > span.want_end) erase_tail(r, span.want_end, span.have_end, out);
 }
 
@@ -470,10 +488,14 @@ void TerminalRenderer::put(int r, int c, std::string& out) {
     const Cell& cell = wanted_[static_cast<std::size_t>(r)][at];
     Row& have = shown_[static_cast<std::size_t>(r)];
     if (cell.covered) return;  // drawn with its left half
+    // Reverse video stays on only from one cell written to the next one: a move may write the
+    // cells it passes over again, and those are not reversed.
+    if (cursor_.row != r || cursor_.col != c) set_reversed(false, out);
     move_to(r, c, out);
+    set_reversed(cell.reversed, out);
     if (cell.size == 0) {
         out += ' ';
-        have[at] = Cell{};
+        have[at] = cell;
         ++cursor_.col;
         return;
     }
@@ -481,8 +503,14 @@ void TerminalRenderer::put(int r, int c, std::string& out) {
     if (cell.width == 2 && !certain) out += kBlankTwoColumns;
     out += cell.text();
     have[at] = cell;
-    if (cell.width == 2) have[at + 1] = Cell{{}, 1, true};
+    if (cell.width == 2) have[at + 1] = wanted_[static_cast<std::size_t>(r)][at + 1];
     cursor_.col = certain ? c + cell.width : kUnknown;
+}
+
+void TerminalRenderer::set_reversed(bool reversed, std::string& out) {
+    if (reversed == reversed_) return;
+    out += reversed ? kReverseOn : kReverseOff;
+    reversed_ = reversed;
 }
 
 void TerminalRenderer::erase_tail(int r, int from, int end, std::string& out) {
@@ -580,7 +608,7 @@ bool TerminalRenderer::rewritable_run(int r, int from, int to) const {
     const Row& have = shown_[static_cast<std::size_t>(r)];
     for (int c = from; c < to; ++c) {
         const Cell& cell = have[static_cast<std::size_t>(c)];
-        if (cell.covered || !rewritable(cell.text())) return false;
+        if (cell.covered || cell.reversed || !rewritable(cell.text())) return false;
     }
     return true;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows the decoded screen on a text terminal: screen row r on terminal row r, the character
 // at pixel column x in terminal column (x - 8) / 8, a status line below, and the cursor bar as
@@ -28,7 +29,8 @@ static_assert(kStatusLine.size() < kTerminalColumns);
 // text area's rows from one of them down have moved by a row or a few (a line inserted or
 // deleted, the text area scrolled), or a row's rest has moved by a column or two (a character
 // typed or deleted), the terminal is asked to move the cells itself (delete and insert line,
-// insert and delete character), and only what that leaves wrong is written.
+// insert and delete character), and only what that leaves wrong is written. Marked cells are
+// shown in reverse video, which is on only while such cells are written one after another.
 class TerminalRenderer {
   public:
     explicit TerminalRenderer(std::string_view status_line = kStatusLine);
@@ -48,6 +50,8 @@ class TerminalRenderer {
     void render_too_small(int columns, int rows, std::string& out);
     // The status line from the next render on (UTF-8; what fits in 79 columns is shown).
     void set_status_line(std::string_view status_line);
+    // Whether marked cells are shown in reverse video (the terminal has it), from the next render.
+    void set_reverse_video(bool available);
 
   private:
     // A cell's character as a value of eight bytes, so that rows are copied and compared
@@ -67,7 +71,7 @@ class TerminalRenderer {
         std::uint8_t size = 0;                    // 0 for a blank
         std::uint8_t width = 0;                   // the columns a character covers
         bool covered = false;                     // the right half of a two-column character
-        std::uint8_t unused = 0;                  // no padding: cells compare as numbers
+        bool reversed = false;                    // shown in reverse video: a marked cell
         friend bool operator==(const Cell& a, const Cell& b) {
             return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
         }
@@ -106,6 +110,7 @@ class TerminalRenderer {
     bool shift_if_shorter(int r, const RowSpan& span, std::string& out);
     void render_row(int r, const RowSpan& span, std::string& out);
     void put(int r, int c, std::string& out);
+    void set_reversed(bool reversed, std::string& out);
     void erase_tail(int r, int from, int end, std::string& out);
     void place_cursor(const std::optional<CursorPos>& cursor, std::string& out);
     void move_to(int r, int c, std::string& out);
@@ -120,6 +125,8 @@ class TerminalRenderer {
     std::array<Row, kTerminalRows> wanted_{};
     Position cursor_;
     std::optional<bool> cursor_visible_;
+    bool reverse_video_ = true;
+    bool reversed_ = false;  // the terminal writes in reverse video
     bool invalid_ = true;
 };
 

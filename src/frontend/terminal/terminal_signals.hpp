@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The signals the terminal front end takes over while it owns the terminal. A hang-up, a
 // terminate or an interrupt ends the keys, a window change redraws the screen: their handlers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/terminal/terminal_status.hpp"
 
 #include <algorithm>
@@ -12,7 +13,8 @@ namespace {
 // "F10 かな  F4 学習ON    修正  MEMO.TXT      F1 help  F2 save  F3 exit  Alt+I size": F4 and F10
 // need no place in the legend once the indicators name them. The cursor's line and column,
 // once the program publishes them, end the line, and the legend gives up its last entries for
-// them: "... MEMO.TXT      F1 help  F2 save  F3 exit      12:5".
+// them: "... MEMO.TXT      F1 help  F2 save  F3 exit      12:5". A note takes the legend's place
+// while it is shown, the position staying at the end.
 constexpr std::string_view kShortLegend = "F1 help  F2 save  F3 exit  Alt+I size";
 constexpr std::string_view kLegendGap = "  ";  // between the legend's entries
 constexpr std::size_t kModeColumns = 8;        // "F10 かな"
@@ -54,6 +56,23 @@ std::string_view fitted_legend(std::size_t columns) {
     return fitted;
 }
 
+// "修正", "読専" or both: a read-only file's mark goes with the modified one, the legend giving
+// way to it.
+std::string file_marks(const IndicatorWords& words) {
+    if (words.read_only.empty()) return std::string(words.modified);
+    if (words.modified.empty()) return std::string(words.read_only);
+    return std::string(words.modified) + " " + std::string(words.read_only);
+}
+
+// While a note is shown (a save's notice, characters left out) it takes the legend's place, and
+// a host's long name gives it the columns past a DOS name's, so that the note fits whole with
+// the position after it: both marks, a DOS name, "保存しました 14:05" and "16000:12345" fit.
+std::size_t name_room(std::size_t columns_besides, std::string_view note) {
+    const std::size_t wanted = columns_besides + status_columns(note);
+    const std::size_t left = kLineColumns - std::min(kLineColumns, wanted);
+    return std::clamp(left, kNameColumns, kLongestNameColumns);
+}
+
 }  // namespace
 
 std::string terminal_status_line(const machine::Indicators& indicators, std::string_view file_name,
@@ -65,13 +84,17 @@ std::string terminal_status_line(const machine::Indicators& indicators, std::str
     line += kGap;
     append_padded(line, "F4 " + std::string(words.learning), kLearningColumns);
     line += kGap;
-    append_padded(line, words.modified, kModifiedColumns);
-    line += kGap;
-    append_padded(line, fitted_name(file_name, kLongestNameColumns), kNameColumns);
+    append_padded(line, file_marks(words), kModifiedColumns);
     line += kGap;
     const std::string position = position_text(indicators);
     // A blank at least before the position.
-    const std::size_t used = status_columns(line) + (position.empty() ? 0 : 1 + position.size());
+    const std::size_t position_columns = position.empty() ? 0 : 1 + position.size();
+    const std::size_t name_columns =
+        note.empty() ? kLongestNameColumns
+                     : name_room(status_columns(line) + kGap.size() + position_columns, note);
+    append_padded(line, fitted_name(file_name, name_columns), kNameColumns);
+    line += kGap;
+    const std::size_t used = status_columns(line) + position_columns;
     const std::size_t room = kLineColumns - std::min(used, kLineColumns);
     line += note.empty() ? fitted_legend(room) : fitted_name(note, room);
     if (!position.empty()) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal's status line below the screen: the indicators, each with the key that
 // switches it, and the file's name in fixed columns, then the keys or the front end's note.

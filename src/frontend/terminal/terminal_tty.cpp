@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/terminal/terminal_tty.hpp"
 
 #include <dlfcn.h>
@@ -19,6 +20,9 @@ namespace {
 constexpr int kProbeRow = 4;
 constexpr int kProbeColumn = 9;
 constexpr std::string_view kAnsiProbe = "\x1b[5;10H";
+
+// The renderer writes reverse video as SGR 7; terminfo may have a delay after it (vt100 does).
+constexpr std::string_view kAnsiReverse = "\x1b[7m";
 
 constexpr std::string_view kAnsiAlternateScreen = "\x1b[?1049h";
 constexpr std::string_view kAnsiNormalScreen = "\x1b[?1049l";
@@ -113,6 +117,9 @@ std::optional<TerminalModes> terminal_modes(int out_fd, std::string& why_not) {
         const char* probe =
             cup.empty() ? nullptr : terminfo.tiparm_(cup.c_str(), kProbeRow, kProbeColumn);
         const bool ansi = probe != nullptr && kAnsiProbe == probe;
+        const std::string rev = terminfo.capability("rev");
+        modes.reverse_video =
+            (rev.empty() ? terminfo.capability("smso") : rev).starts_with(kAnsiReverse);
         modes.enter = terminfo.capability("smcup");
         normal_screen = terminfo.capability("rmcup");
         terminfo.del_curterm_(*terminfo.cur_term_);

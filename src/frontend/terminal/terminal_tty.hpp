@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal the front end runs on, in raw mode: every key byte reaches the editor (no echo,
 // no line editing, no signal, flow-control or literal-next keys) and output is written as it
@@ -21,6 +22,8 @@ struct TerminalModes {
     std::string enter;  // the alternate screen, the keyboard protocols that tell Ctrl+I from Tab,
                         // bracketed paste
     std::string leave;  // all of that undone, the cursor shown
+    // Whether the terminal shows reverse video the way the screen renderer writes it (SGR 7).
+    bool reverse_video = true;
 };
 
 // The modes for the terminal named by TERM, from terminfo; ANSI defaults when terminfo has no

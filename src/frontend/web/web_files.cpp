@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/web/web_files.hpp"
 
 #include <sys/stat.h>

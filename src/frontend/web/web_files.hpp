@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page's files. Drive C: (font, dictionary, learning) and drive D: (the text being edited)
 // live under one directory that the page keeps in the browser's storage, beside a record of

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/web/web_front_end.hpp"
 
+#include <filesystem>
 #include <utility>
 
 #include "frontend/common/status_text.hpp"
@@ -112,6 +114,7 @@ void WebFrontEnd::show_status() {
         const IndicatorWords words = indicator_words(indicators_);
         text = std::string(words.mode) + " " + std::string(words.learning);
         if (!words.modified.empty()) text += " " + std::string(words.modified);
+        if (!words.read_only.empty()) text += " " + std::string(words.read_only);
     }
     const std::string note = dropped_note(dropped_);
     if (!note.empty()) text += (text.empty() ? "" : " \u2014 ") + note;
@@ -122,7 +125,18 @@ void WebFrontEnd::show_status() {
     status_known_ = true;
 }
 
+// The file the program saves its text to now, named for the download by its host name.
+void WebFrontEnd::follow_the_text() {
+    if (!host_path_of_ || !indicators_.file_changed()) return;
+    const auto host = host_path_of_(indicators_.file());
+    if (!host || *host == text_) return;
+    text_ = *host;
+    download_name_ = std::filesystem::path(*host).filename().string();
+    text_stamp_.reset();
+}
+
 void WebFrontEnd::check_disk() {
+    follow_the_text();
     // A save replaces the file (a new inode) or writes it (a new time): either way a new stamp,
     // also when the text is the same as before, since the user asked for it.
     const auto text_stamp = stamp_of(text_);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page's front end: video memory shown on the page's canvas, keys from its keyboard events,
 // the text saved back to the user as a download. The page itself is reached through PageLink,
@@ -5,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,16 +85,23 @@ class WebFrontEnd final : public FrontEnd {
     // Looks at the disk after the program did something: a saved text is handed to the user,
     // and what was written is stored.
     void check_disk();
+    // How a DOS path names a host file, so that once a save under another name makes another
+    // file the text's, that file is the one handed to the user.
+    void follow_saves_as(std::function<std::optional<std::string>(std::string_view)> host_path_of) {
+        host_path_of_ = std::move(host_path_of);
+    }
 
   private:
     void show_status();
+    void follow_the_text();
 
     const machine::VideoMemory& video_;
     const machine::Indicators& indicators_;
     PageLink& page_;
     PictureSettings settings_;
-    const std::string text_;
-    const std::string download_name_;
+    std::string text_;
+    std::string download_name_;
+    std::function<std::optional<std::string>(std::string_view)> host_path_of_;
     std::optional<FileStamp> text_stamp_;
     std::vector<Argb> colours_;
     std::vector<std::uint8_t> rgba_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frontend/web/web_keys.hpp"
 
 #include "frontend/common/key_table.hpp"

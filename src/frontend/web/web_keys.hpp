@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page's keyboard events as the palmtop's keys, through the front ends' key table. A browser
 // says with each key-down both where the key is (KeyboardEvent.code) and what it types or does

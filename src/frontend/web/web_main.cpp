@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jot in the browser: the machine and the program compiled to WebAssembly, shown by the page
 // (page/index.html, page/jot_page.js). The program's key reads block; under Asyncify a wait
 // for a key unwinds to the browser's event loop and resumes when the page has an event, so an
@@ -185,6 +186,8 @@ int run_session(std::string& error) {
 
     WebFrontEnd front_end(machine->video(), machine->indicators(), page().link, page().picture,
                           text_path(text->name), text->download_name);
+    front_end.follow_saves_as(
+        [&files](std::string_view dos_path) { return files.host_path(dos_path); });
     machine->keyboard().attach(&front_end);
     page().front_end = &front_end;
     const std::string alias = dos_path->substr(dos_path->find_last_of('\\') + 1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the word frequencies of libkkc-data's language model (Debian package libkkc-data,
 // libkkc/models/sorted3 in the multiarch library directory): the unigrams only.

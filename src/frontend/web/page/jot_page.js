@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the editor: the canvas that shows the palmtop's screen, its keys, the texts
 // the user opens and gets back, and the notice when the editor ends. Loaded before jot.js,
 // which takes the Module defined here. The program calls in through Module.jotPage; the page

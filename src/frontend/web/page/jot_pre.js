@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Part of jot.js (emscripten's --pre-js), so that it reaches the file system the program runs
 // on. The page's stored directory is the browser's IndexedDB, mounted where the program's drives
 // live and filled from the database before the program starts; the page stores it back at every
