@@ -89,6 +89,11 @@ GO_TO_AND_WORDS = keys("{F10}", "abc def", "{Enter}", "x y", "{C-l}", "1", "{Ent
                        "{BS}", "{Enter}", "{C-l}", "0", "{Enter}", "{C-l}", "2", "{Esc}",
                        "{S-Right}", "{S-Left}", "{S-Up}", "{S-Down}", "{S-Home}", "{S-End}",
                        "{S-PgUp}", "{S-PgDn}", "{S-F5}", "{C-e}", "{C-Left}", "{C-Left}")
+# A region marked every way, cut, copied, deleted, replaced by typing and pasted, then undone.
+REGION = keys("{F10}", "abc", "{Enter}", "def", "{C-t}", "{S-Right}", "{S-Down}", "{C-x}",
+              "{C-e}", "{C-v}", "{S-Left}", "{S-Left}", "{C-c}", "{C-v}", "{S-Home}", "{Del}",
+              "{S-Up}", "{BS}", "{S-PgDn}", "x", "{S-PgUp}", "{S-End}", "{C-c}", "{C-d}",
+              "{C-v}", "{C-z}", "{C-z}", "{C-z}", "{C-y}")
 RAW = bytes([RAW_KEY, 0x82, 0x00, RAW_KEY, 0xA4, 0x00, 0xB1, 0xDF, 0x0D, 0x09, 0x1B, 0x7F,
              RAW_KEY, 0x00, 0x52, RAW_KEY, 0x09, 0x17])
 
@@ -108,6 +113,7 @@ def session_seeds():
         ("undo_redo_new", 0x01, UNDO),
         ("raw_keys", 0x02, RAW),
         ("go_to_and_words", 0x03, GO_TO_AND_WORDS),
+        ("region", 0x03, REGION),
     ]:
         write("session_fuzzer", name, bytes([options]) + body)
     # Option bit 2: the text file's name comes first, as a length byte and the name.

@@ -94,8 +94,11 @@ constexpr auto kKeyWeights = std::to_array<KeyWeight>({
     {1, 1, "S-End", ""},
     {1, 1, "S-PgUp", ""},
     {1, 1, "S-PgDn", ""},
+    // The region's own key; Ctrl+C, Ctrl+V, Delete, Backspace and the characters take a region
+    // too when the Shift keys before them marked one.
+    {3, 3, "C-x", ""},
 });
-static_assert(kKeyWeights.size() == 55);
+static_assert(kKeyWeights.size() == 56);
 
 // The text grows for this many keys, then shrinks for as many, and so on: the sessions pass
 // through every size from empty to full instead of staying full.

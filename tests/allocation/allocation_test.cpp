@@ -221,6 +221,44 @@ TEST(AllocationCount, ALongSessionAllocatesNothingAfterTheStartUp) {
     EXPECT_GT(machine_allocations, 0);
 }
 
+// The region: marked by every Shift key, cut, copied, deleted, replaced by typing, pasted
+// from the region clipboard and from the line clipboard, undone. The region clipboard is the
+// program's block from the arena, the clipboard service's the machine's, sized at start.
+TEST(AllocationCount, RegionKeysAllocateNothing) {
+    harness::ScratchDrive drive;
+    drive.write(harness::kTextFile, harness::sample_text());
+    const auto named = [](std::string_view name) {
+        const auto keys = machine::named_keys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].name == name) return static_cast<char>(0x80 + i);
+        }
+        return '\0';
+    };
+    std::string script{named("F10")};
+    for (const std::string_view turn :
+         {"S-Right S-Down C-x C-v", "S-End S-Left C-c C-e C-v", "S-PgDn S-Up Del C-z",
+          "S-Home S-Right BS C-z", "S-PgUp S-Right", "C-t S-Down C-d C-v C-c C-v"}) {
+        for (std::size_t at = 0; at < turn.size();) {
+            const std::size_t end = std::min(turn.find(' ', at), turn.size());
+            script += named(turn.substr(at, end - at));
+            at = end + 1;
+        }
+        script += named("S-Right");
+        script += "x";
+    }
+    const auto bytes =
+        std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size());
+    harness::ByteKeys keys(bytes, {.end_of_editing = false});
+    CountingKeys observer;
+    program_allocations = 0;
+    const harness::SessionEnd end =
+        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
+    EXPECT_TRUE(end.keys_ran_out);
+    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
+                                      << describe(program_stacks[0]) << "\n"
+                                      << describe(program_stacks[1]);
+}
+
 // Save as, with every turn of its prompt and question: the name line and the paths are the
 // program's fixed buffers, and only the machine's file services allocate.
 TEST(AllocationCount, SaveAsAllocatesNothing) {

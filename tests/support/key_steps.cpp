@@ -199,7 +199,7 @@ std::vector<KeyCase> make_key_cases() {
                key("{C-Right}", "ctrl+Right", "C-Right")}),
         moved("Ctrl+Left", {key("{C-e}", "ctrl+e", "C-e"), key("{C-Left}", "ctrl+Left", "C-Left"),
                             key("{C-Left}", "ctrl+Left", "C-Left")}),
-        // The Shift keys: until they have a use of their own, as the keys without Shift.
+        // The Shift keys mark a region as they move; F10 ends the marking before X goes in.
         moved("Shift+Right", {key("{S-Right}", "shift+Right", "S-Right")}),
         moved("Shift+Left",
               {key("{Right}", "Right", "Right"), key("{S-Left}", "shift+Left", "S-Left")}),
@@ -211,6 +211,19 @@ std::vector<KeyCase> make_key_cases() {
         moved("Shift+PgUp",
               {key("{PgDn}", "Next", "NPage"), key("{S-PgUp}", "shift+Prior", "S-PPage")}),
         ends_choice("Shift+F5", key("{S-F5}", "shift+F5", "S-F5")),
+        // The region's keys: cut, copy and paste, deletion, and a character typed over it.
+        {"Ctrl+X cuts the region",
+         {key("{S-Right}", "shift+Right", "S-Right"), key("{S-Down}", "shift+Down", "S-Down"),
+          key("{C-x}", "ctrl+x", "C-x")}},
+        {"Ctrl+C copies the region and Ctrl+V pastes it",
+         {key("{S-End}", "shift+End", "S-End"), key("{C-c}", "ctrl+c", "C-c"),
+          key("{C-e}", "ctrl+e", "C-e"), key("{C-v}", "ctrl+v", "C-v")}},
+        {"Delete deletes the region",
+         {key("{End}", "End", "End"), key("{S-Home}", "shift+Home", "S-Home"),
+          key("{Del}", "Delete", "DC")}},
+        {"a character typed replaces the region", then({key("{S-Right}", "shift+Right", "S-Right"),
+                                                        key("{S-Right}", "shift+Right", "S-Right")},
+                                                       then(typed("ka"), {enter}))},
     };
     // The other Ctrl letters, each in the main loop (where a few are the character keys they
     // stand for) and then as the end of a candidate choice. A terminal sends Ctrl+H, J and M as
