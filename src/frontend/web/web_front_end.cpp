@@ -62,6 +62,9 @@ std::optional<Key> WebFrontEnd::wait_key() {
         note_shown_ = false;
     }
     check_disk();
+    if (clipboard_) {
+        if (const auto copied = clipboard_->take_put()) page_.copy(*copied);
+    }
     present();
     while (keys_.empty() && !end_requested_)
         page_.wait();

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/common/desktop_clipboard.hpp"
 #include "frontend/common/front_end.hpp"
 #include "frontend/sdl/sdl_picture.hpp"
 #include "frontend/web/web_files.hpp"
@@ -41,6 +42,9 @@ class PageLink {
     virtual void store() = 0;
     // What the page shows beside the canvas: the indicators and the front end's note (UTF-8).
     virtual void status(std::string_view text) = 0;
+    // The program copied or cut a region: the text (UTF-8, LF) goes to the browser's
+    // clipboard, which the page's Ctrl+V pastes back as text from outside.
+    virtual void copy(std::string_view text) { static_cast<void>(text); }
 };
 
 struct PictureSettings {
@@ -90,6 +94,8 @@ class WebFrontEnd final : public FrontEnd {
     void follow_saves_as(std::function<std::optional<std::string>(std::string_view)> host_path_of) {
         host_path_of_ = std::move(host_path_of);
     }
+    // The machine's clipboard service, whose copies go to the page.
+    void join_clipboard(machine::Clipboard& clipboard) { clipboard_.emplace(clipboard); }
 
   private:
     void show_status();
@@ -106,6 +112,7 @@ class WebFrontEnd final : public FrontEnd {
     std::vector<Argb> colours_;
     std::vector<std::uint8_t> rgba_;
     std::deque<machine::Key> keys_;
+    std::optional<DesktopClipboard> clipboard_;
     bool end_requested_ = false;
     std::string shown_status_;
     bool status_known_ = false;

@@ -41,6 +41,7 @@ EM_JS(void, jot_page_saved, (const char* name, const char* bytes, int length),
       { Module.jotPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
 EM_JS(void, jot_page_store, (), { Module.jotPage.storeAtKeyWait(); });
 EM_JS(void, jot_page_status, (const char* text), { Module.jotPage.status(UTF8ToString(text)); });
+EM_JS(void, jot_page_copy, (const char* text), { Module.jotPage.copy(UTF8ToString(text)); });
 EM_JS(void, jot_page_started, (const char* alias, const char* name),
       { Module.jotPage.started(UTF8ToString(alias), UTF8ToString(name)); });
 EM_JS(void, jot_page_refused, (const char* why), { Module.jotPage.refused(UTF8ToString(why)); });
@@ -74,6 +75,7 @@ class BrowserPage final : public PageLink {
     }
     void store() override { jot_page_store(); }
     void status(std::string_view text) override { jot_page_status(std::string(text).c_str()); }
+    void copy(std::string_view text) override { jot_page_copy(std::string(text).c_str()); }
 };
 
 struct OpenRequest {
@@ -188,6 +190,7 @@ int run_session(std::string& error) {
                           text_path(text->name), text->download_name);
     front_end.follow_saves_as(
         [&files](std::string_view dos_path) { return files.host_path(dos_path); });
+    front_end.join_clipboard(machine->clipboard());
     machine->keyboard().attach(&front_end);
     page().front_end = &front_end;
     const std::string alias = dos_path->substr(dos_path->find_last_of('\\') + 1);

@@ -192,6 +192,13 @@ class JotPage {
     this.input.style.width = (this.input.value.length + 1) + 'em';
   }
 
+  // A region the editor copied or cut, for other programs (and the page's own Ctrl+V, which
+  // pastes the browser's clipboard). Where the browser refuses, the copy stays the editor's.
+  copy(text) {
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(text).catch(() => {});
+  }
+
   paste(event) {
     event.preventDefault();
     const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
