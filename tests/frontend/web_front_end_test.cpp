@@ -53,6 +53,7 @@ class ScriptedPage final : public PageLink {
         stores_at_wait_pending = true;
     }
     void status(std::string_view text) override { statuses.emplace_back(text); }
+    void copy(std::string_view text) override { copies.emplace_back(text); }
 
     WebFrontEnd* front_end = nullptr;
     std::vector<std::uint8_t> shown;
@@ -67,6 +68,7 @@ class ScriptedPage final : public PageLink {
     std::vector<bool> stored_before_wait;
     bool stores_at_wait_pending = false;
     std::vector<std::string> statuses;
+    std::vector<std::string> copies;
 
   private:
     std::vector<DomKeyDown> keys_;
@@ -144,6 +146,26 @@ TEST(WebFrontEnd, EachWaitShowsTheScreenFirstAndKeysComeInOrder) {
     EXPECT_EQ(page.shown_height, 400);
     EXPECT_THROW(front_end.wait_key(), machine::NoMoreKeys);
     EXPECT_TRUE(page.saves.empty());
+}
+
+// A region the program copied or cut reaches the page at the next wait, once, as UTF-8 with
+// LF line ends, for the browser's clipboard.
+TEST(WebFrontEnd, ACopyGoesToThePageAtTheNextWait) {
+    test::TempDir dir;
+    VideoMemory video;
+    const machine::Indicators indicators;
+    machine::Clipboard clipboard;
+    ScriptedPage page({key("x", "KeyX"), key("y", "KeyY"), key("z", "KeyZ")});
+    WebFrontEnd front_end(video, indicators, page, {}, dir.file("MEMO.TXT"), "memo.txt");
+    front_end.join_clipboard(clipboard);
+    page.front_end = &front_end;
+    front_end.wait_key();
+    EXPECT_TRUE(page.copies.empty());
+    const std::string copied = test::sjis("日本\r\n語");
+    clipboard.put(std::span(reinterpret_cast<const std::uint8_t*>(copied.data()), copied.size()));
+    front_end.wait_key();
+    front_end.wait_key();
+    EXPECT_EQ(page.copies, (std::vector<std::string>{"日本\n語"}));
 }
 
 TEST(WebFrontEnd, KeysTypedAheadWaitInTheBufferForAPoll) {
