@@ -295,6 +295,13 @@ std::vector<Chunk> session_chunks() {
              return with(steps, key("{Enter}", "Return", "Enter"));
          }()},
         {1, {key("{F5}", "F5", "F5")}},
+        // A region marked and cut, or marked back and copied: the paste keys above bring it in.
+        {1,
+         {key("{S-Right}", "shift+Right", "S-Right"), key("{S-Down}", "shift+Down", "S-Down"),
+          key("{C-x}", "ctrl+x", "C-x")}},
+        {1,
+         {key("{S-Left}", "shift+Left", "S-Left"), key("{S-Left}", "shift+Left", "S-Left"),
+          key("{C-c}", "ctrl+c", "C-c")}},
         {1, {key("{C-Left}", "ctrl+Left", "C-Left")}},
         {1, {key("{C-Right}", "ctrl+Right", "C-Right")}},
         {1,
