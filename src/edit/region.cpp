@@ -56,9 +56,12 @@ Match Region::range() const {
     return {start, static_cast<std::uint16_t>(std::max(*anchor_, cursor) - start)};
 }
 
+// A region larger than the clipboard's block (none when the memory ran out at start-up) is not
+// taken: a cut of it would lose what did not fit.
 void Region::cut() {
     const Match taken = range();
     end_marking();
+    if (taken.length > block_.size()) return;
     take(taken);
     delete_range(taken);
 }
@@ -66,6 +69,7 @@ void Region::cut() {
 void Region::copy() {
     const Match taken = range();
     end_marking();
+    if (taken.length > block_.size()) return;
     take(taken);
 }
 
@@ -80,7 +84,7 @@ void Region::erase() {
 void Region::take(Match range) {
     const auto bytes =
         model_.bytes(range.offset, static_cast<std::uint16_t>(range.offset + range.length));
-    held_length_ = std::min(bytes.size(), block_.size());
+    held_length_ = bytes.size();
     std::copy_n(bytes.begin(), held_length_, block_.begin());
     holds_region_ = true;
     clipboard_.put(block_.first(held_length_));

@@ -255,5 +255,19 @@ TEST_F(RegionTest, AFullTextIsCutAndPastedWhole) {
     EXPECT_EQ(editor.text(), text);
 }
 
+// Without the clipboard's memory (the arena ran out at start-up) a cut takes nothing away and a
+// copy keeps nothing; deleting the region still works.
+TEST_F(RegionTest, WithoutItsMemoryTheRegionIsNotTaken) {
+    editor.region.attach({});
+    open("abcdef");
+    editor.run("{S-Right}{S-Right}{C-x}");
+    EXPECT_EQ(editor.text(), "abcdef");
+    EXPECT_FALSE(editor.model.modified);
+    editor.run("{S-Right}{C-c}{C-v}");
+    EXPECT_EQ(editor.text(), "abcdef");
+    editor.run("{S-Right}{Del}");
+    EXPECT_EQ(editor.text(), "abcef");
+}
+
 }  // namespace
 }  // namespace jot::shell
