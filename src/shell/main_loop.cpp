@@ -100,11 +100,13 @@ constexpr auto kKeyTable = std::to_array<Binding>({
 });
 static_assert(kKeyTable.size() == 31);
 
+// The last binding of the key, as the table has always been read.
 const Binding* binding_of(machine::Key key) {
+    const Binding* binding = nullptr;
     for (const Binding& b : kKeyTable) {
-        if (b.ch == key.ch && b.scan == key.scan) return &b;
+        if (b.ch == key.ch && b.scan == key.scan) binding = &b;
     }
-    return nullptr;
+    return binding;
 }
 
 // The movement keys that mark a region when typed with Shift (Shift+F5 has a code of its own).
