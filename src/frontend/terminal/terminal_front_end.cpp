@@ -51,7 +51,8 @@ class TerminalFrontEnd : public FrontEnd {
           tracker_(decoder),
           status_(status),
           signals_(std::move(signals)),
-          tty_(std::move(tty)) {
+          tty_(std::move(tty)),
+          renderer_(tty_->abilities()) {
         check_size();
     }
     ~TerminalFrontEnd() override { finish(); }

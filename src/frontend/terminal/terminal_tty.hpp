@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include "frontend/terminal/terminal_render.hpp"
+
 namespace jot::frontend {
 
 // The control strings that take the terminal over and give it back.
@@ -21,6 +23,7 @@ struct TerminalModes {
     std::string enter;  // the alternate screen, the keyboard protocols that tell Ctrl+I from Tab,
                         // bracketed paste
     std::string leave;  // all of that undone, the cursor shown
+    TerminalAbilities abilities;
 };
 
 // The modes for the terminal named by TERM, from terminfo; ANSI defaults when terminfo has no
@@ -59,6 +62,7 @@ class RawTerminal {
     std::optional<TerminalSize> size() const;
 
     int input_fd() const { return in_fd_; }
+    const TerminalAbilities& abilities() const { return modes_.abilities; }
     // The modes the terminal had before, for a crash to put back.
     const termios& saved_modes() const { return saved_; }
 
