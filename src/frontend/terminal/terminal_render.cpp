@@ -213,17 +213,11 @@ void TerminalRenderer::render(const ScreenText& screen, const ScreenChanges& cha
         from_column.fill(0);
     }
     build_wanted(screen, rows, from_column);
-    const ScreenRows moved = move_lines_if_shifted(rows, out);
-    rows |= moved;
+    rows |= move_lines_if_shifted(rows, out);
     for (int r = 0; r < kTerminalRows; ++r) {
         if (!considered(r, rows, status_changed_)) continue;
-        // A row shown as it was wanted last time is the same up to the cells built again (and
-        // the one before them, which a character over a right half clears); a moved one is not.
-        const bool same_before = r < kScreenRows && !moved.test(static_cast<std::size_t>(r));
-        const int same_to =
-            same_before ? kept_columns(from_column[static_cast<std::size_t>(r)]) : 0;
-        RowSpan span = row_span(r, std::max(same_to - 1, 0));
-        if (shift_if_shorter(r, span, out)) span = row_span(r, span.first);
+        RowSpan span = row_span(r);
+        if (shift_if_shorter(r, span, out)) span = row_span(r);
         render_row(r, span, out);
     }
     place_cursor(screen.cursor, out);
@@ -277,13 +271,9 @@ void TerminalRenderer::build_status_row(Row& row) const {
 }
 
 // Screen row r's cells from the byte column given on; the cells before it stay as they were.
-int TerminalRenderer::kept_columns(int from_column) {
-    return std::clamp(from_column - kTextLeft / kCellWidth, 0, kTerminalColumns);
-}
-
 void TerminalRenderer::build_wanted_row(const ScreenText& screen, int r, int from_column) {
     Row& row = wanted_[static_cast<std::size_t>(r)];
-    const int kept = kept_columns(from_column);
+    const int kept = std::clamp(from_column - kTextLeft / kCellWidth, 0, kTerminalColumns);
     std::fill(row.begin() + kept, row.end(), Cell{});
     const std::vector<ScreenCell>& cells = screen.cells[static_cast<std::size_t>(r)];
     const int first_x = kTextLeft + kept * kCellWidth;
@@ -438,10 +428,10 @@ void TerminalRenderer::write_by_region(const LineMove& move, std::string& out) {
 // A character typed or deleted in a row moves the rest of the row by its width: the terminal
 // inserts or deletes that many columns at the first change when that saves writing the rest.
 // Where row r's wanted and shown cells first differ, and where each ends.
-TerminalRenderer::RowSpan TerminalRenderer::row_span(int r, int same_before) const {
+TerminalRenderer::RowSpan TerminalRenderer::row_span(int r) const {
     const Row& want = wanted_[static_cast<std::size_t>(r)];
     const Row& have = shown_[static_cast<std::size_t>(r)];
-    RowSpan span{same_before, end_of(want), end_of(have)};
+    RowSpan span{0, end_of(want), end_of(have)};
     const int end = std::max(span.want_end, span.have_end);
     while (span.first < end &&
            want[static_cast<std::size_t>(span.first)] == have[static_cast<std::size_t>(span.first)])

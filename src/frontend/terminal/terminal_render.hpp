@@ -121,10 +121,7 @@ class TerminalRenderer {
         int want_end = 0;
         int have_end = 0;
     };
-    // The cells before column same_before are known to be the same in both rows.
-    RowSpan row_span(int r, int same_before) const;
-    // The columns of a row kept as they were when it is built again from a byte column on.
-    static int kept_columns(int from_column);
+    RowSpan row_span(int r) const;
     // Whether the terminal was asked to shift the row.
     bool shift_if_shorter(int r, const RowSpan& span, std::string& out);
     void render_row(int r, const RowSpan& span, std::string& out);
