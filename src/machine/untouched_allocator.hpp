@@ -1,8 +1,9 @@
 #pragma once
 // An allocator for the room a part makes once at the start for the largest text it can be
-// given: its memory comes zeroed from calloc, and a vector's value-initialised elements are left
-// as those zero bytes rather than written, so the pages no text ever reaches are never touched
-// and cost the host nothing. Only for types whose value-initialised form is all zero bytes.
+// given: its memory comes zeroed from calloc, in blocks large enough to be fresh pages, and a
+// vector's value-initialised elements are left as those zero bytes rather than written, so the
+// pages no text ever reaches are never touched and cost the host nothing. Only for types whose
+// value-initialised form is all zero bytes, and for a few large blocks made once.
 
 #include <cstddef>
 #include <cstdlib>
@@ -23,8 +24,13 @@ class UntouchedAllocator {
     template <typename U>
     UntouchedAllocator(const UntouchedAllocator<U>&) noexcept {}
 
+    // At least this many bytes a block: the C library maps a block this large as fresh zero
+    // pages, where a smaller one from its heap would be cleared, and so touched, by calloc.
+    static constexpr std::size_t kLeastBytes = 256 * 1024;
+
     T* allocate(std::size_t n) {
-        void* memory = std::calloc(n, sizeof(T));
+        const std::size_t bytes = n * sizeof(T) < kLeastBytes ? kLeastBytes : n * sizeof(T);
+        void* memory = std::calloc(bytes, 1);
         if (memory == nullptr) throw std::bad_alloc();
         return static_cast<T*>(memory);
     }
