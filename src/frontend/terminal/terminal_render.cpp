@@ -470,14 +470,9 @@ bool TerminalRenderer::shift_if_shorter(int r, const RowSpan& span, std::string&
     };
     int best_cost = differing(0, kTerminalColumns);
     int best_shift = 0;
-    // A row that grew or shrank by a column or two moved its rest by that much: only that shift
-    // is weighed. One whose end stayed (its last character went on to the next row, or came
-    // back from it) is tried every way.
-    const int grown = want_end - have_end;
-    const bool by_ends = grown != 0 && grown >= -kLargestShift && grown <= kLargestShift;
     for (int shift = -kLargestShift; shift <= kLargestShift; ++shift) {
         if (best_cost <= static_cast<int>(csi_length(1))) break;  // no shift can do better
-        if (shift == 0 || (by_ends && shift != grown) || !can_shift(have, first, shift)) continue;
+        if (shift == 0 || !can_shift(have, first, shift)) continue;
         const int cost = differing(shift, best_cost - shift_cost(shift)) + shift_cost(shift);
         if (cost < best_cost) {
             best_cost = cost;
