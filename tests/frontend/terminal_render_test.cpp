@@ -968,6 +968,25 @@ TEST(TerminalRender, ARowsRestShiftedByATypedOrDeletedCharacterIsShiftedByTheTer
     }
 }
 
+// A letter typed in a row whose last word goes on to the next row (rows fold at words): the row
+// ends two columns sooner, yet its rest moved one column right, and is shifted so.
+TEST(TerminalRender, ARowWhoseLastWordWentOnStillShiftsItsRest) {
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    std::vector<std::string> rows(kScreenRows, "");
+    rows[3] = "the quick brown fox jumps over the lazy dog ov";
+    rows[4] = "er↵";
+    term.play(render(renderer, screen_of(rows, std::pair{3, 5})));
+    rows[3] = "the xquick brown fox jumps over the lazy dog";
+    rows[4] = "over↵";
+    const ScreenText screen = screen_of(rows, std::pair{3, 5});
+    const std::string bytes = render(renderer, screen);
+    term.play(bytes);
+    expect_as_fresh(term, screen, kStatusLine, "a word gone on");
+    EXPECT_NE(bytes.find("\x1b[@"), std::string::npos) << testing::PrintToString(bytes);
+    EXPECT_LE(bytes.size(), 30u) << testing::PrintToString(bytes);
+}
+
 // The text area scrolled by one row either way: the terminal moves the rows, by its scroll
 // region (set to the text area, scrolled by index or reverse index, and set back to the whole
 // terminal) or by delete and insert line, whichever takes fewer bytes; only the row that came
