@@ -82,18 +82,35 @@ std::int32_t Conversion::read_entry(std::int32_t offset) {
     return after;
 }
 
+// The key's registered words come first, then jisyo.dic's lines of it.
+bool Conversion::first_of_user_line(std::span<const std::uint8_t> key) {
+    in_user_line_ = false;
+    if (user_ == nullptr) return false;
+    const auto line = user_->line_of(key);
+    if (line.empty() || line.size() >= entry_.size()) return false;
+    std::copy(line.begin(), line.end(), entry_.begin());
+    entry_[line.size()] = 0;
+    entry_length_ = line.size();
+    in_user_line_ = true;
+    return first_of_line();
+}
+
+bool Conversion::first_in_dictionary(std::span<const std::uint8_t> key) {
+    in_user_line_ = false;
+    const std::int32_t found = dictionary_.search(key);
+    if (found < 0) return false;
+    next_line_ = read_entry(found);
+    entry_start_ = found;
+    return next_line_ >= 0 && first_of_line();
+}
+
 bool Conversion::step(Step mode) {
     const std::span<const std::uint8_t> key(key_.data(), key_length_);
-    if (mode == Step::kFirst) {
-        const std::int32_t found = dictionary_.search(key);
-        if (found < 0) return false;
-        next_line_ = read_entry(found);
-        entry_start_ = found;
-        return next_line_ >= 0 && first_of_line();
-    }
+    if (mode == Step::kFirst) return first_of_user_line(key) || first_in_dictionary(key);
     cursor_ = find_slash(entry(), cursor_) + 1;
     if (cursor_ < entry_length_ && find_slash(entry(), cursor_) < entry_length_)
         return take_candidate();
+    if (in_user_line_) return first_in_dictionary(key);
     // The line's last candidate is passed: the list goes on in the next line of the same key.
     const std::int32_t after = read_entry(next_line_);
     if (after < 0) return false;
@@ -314,7 +331,13 @@ machine::Key Conversion::run(Romaji& romaji) {
 }
 
 // The inserted candidate moves to the front of its line: /a1/a2/w/a3/ becomes /w/a1/a2/a3/.
+// A registered word moves within the user dictionary, its line first (the order of last use).
 void Conversion::learn() {
+    if (in_user_line_) {
+        user_->learn(std::span<const std::uint8_t>(key_.data(), key_length_),
+                     std::span<const std::uint8_t>(candidate_.data(), candidate_length_));
+        return;
+    }
     dictionary_.learn(entry_start_, entry(),
                       std::span<const std::uint8_t>(candidate_.data(), candidate_length_),
                       modes_.learning);

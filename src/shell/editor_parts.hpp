@@ -47,6 +47,7 @@ struct EditorParts {
     edit::TextFile file;
     input::Modes modes;
     input::Dictionary dictionary;
+    input::UserDictionary user_dictionary;
     input::PreEditLine preedit_line;
     input::Conversion conversion;
     input::PreEdit preedit;
