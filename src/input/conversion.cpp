@@ -21,6 +21,11 @@ using machine::scan::kLeft;
 using machine::scan::kRight;
 using machine::scan::kUp;
 
+constexpr std::string_view kUserFull =  // ユーザー辞書が一杯です
+    "\x83\x86\x81\x5B\x83\x55\x81\x5B\x8E\xAB\x8F\x91\x82\xAA\x88\xEA\x94\x74\x82\xC5\x82\xB7";
+constexpr std::string_view kNotRegistered =  // 登録できません
+    "\x93\x6F\x98\x5E\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+
 std::size_t entry_length(const LineBuffer& entry) {
     return static_cast<std::size_t>(std::find(entry.begin(), entry.end(), 0) - entry.begin());
 }
@@ -288,6 +293,23 @@ void Conversion::insert_shown() {
     if (has_candidate_) learn();
 }
 
+// A refused word (the user dictionary full, a word it cannot hold, a file not written) asks
+// again, the reason beside the prompt: Esc still goes back to the kana.
+machine::Key Conversion::register_word() {
+    const auto kana = romaji_->kana().first(static_cast<std::size_t>(romaji_->stem_end(stems_)));
+    std::string_view note;
+    for (;;) {
+        const auto word = registration_->ask(kana, note);
+        if (word.empty()) return {format::kEsc, machine::scan::kEsc};
+        const UserChange result = user_->add(kana, word);
+        if (result == UserChange::kDone) {
+            target_->insert(word);
+            return {kEnter, machine::scan::kEnter};
+        }
+        note = result == UserChange::kFull ? kUserFull : kNotRegistered;
+    }
+}
+
 bool Conversion::choose(int selection) {
     if (selection >= page_length_ || !seek(index_ + selection)) return false;
     compose_shown();
@@ -304,6 +326,7 @@ machine::Key Conversion::run(Romaji& romaji) {
     origin_okurigana_ = false;
     total_ = -1;
     show_at(0);
+    if (offers_registration()) return register_word();
     for (;;) {
         const machine::Key key = keyboard_.bios_read_key();
         const bool text = machine::is_text_key(key);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/editor_test_base.hpp"
+#include "input/user_dictionary.hpp"
 
 namespace jot::input {
 namespace {
@@ -42,7 +43,31 @@ INSTANTIATE_TEST_SUITE_P(
         UserCase{"kanji{Space}{Enter}", "", "寛治", kUserBefore},
         UserCase{"kanji{Space}{Space}{Enter}", "", "幹事", "かんじ /幹事/寛治/\nすし /鮨/\n"},
         UserCase{"sushi{Space}{Enter}", "", "鮨", "すし /鮨/\nかんじ /寛治/幹事/\n"},
-        UserCase{"sushi{Space}{Space}{Enter}", "", "寿司", kUserBefore}));
+        UserCase{"sushi{Space}{Space}{Enter}", "", "寿司", kUserBefore},
+        // A word registered for a reading without candidates, built from a word of jisyo.dic
+        // and one of the user dictionary (each learned where it is), goes first.
+        UserCase{"tako{Space}sushi{Space}{Space}{Enter}kanji{Space}{Space}{Enter}{Enter}", "",
+                 "寿司幹事", "たこ /寿司幹事/\nかんじ /幹事/寛治/\nすし /鮨/\n"},
+        // Esc after a word was built: nothing registered, the word taken inside was learned.
+        UserCase{"tako{Space}sushi{Space}{Enter}{Esc}", "たこ＿", "",
+                 "すし /鮨/\nかんじ /寛治/幹事/\n"}));
+
+// A full user dictionary refuses the word: the prompt stays, the reason beside it.
+TEST_F(EditorTestBase, AFullUserDictionaryRefusesANewWord) {
+    std::string full;
+    for (int n = 0; full.size() + 16 <= kUserDictionarySize; ++n)
+        full += "k" + std::to_string(100000 + n) + " /word/\n";
+    drive.write("dic/USER.DIC", full);
+    start_with({"すし /寿司/"});
+    editor.type("tako{Space}sushi{Space}{Enter}{Enter}");
+    EXPECT_EQ(editor.message_line(), "【登録：たこ】＿ ユーザー辞書が一杯です");
+    EXPECT_EQ(test::utf8(editor.text()), "");
+    EXPECT_EQ(drive.read("dic/USER.DIC"), full);
+    // Each script starts from the text: Esc goes back from the refused word to the kana.
+    editor.type("tako{Space}sushi{Space}{Enter}{Enter}{Esc}");
+    EXPECT_EQ(editor.message_line(), "たこ＿");
+    EXPECT_EQ(drive.read("dic/USER.DIC"), full);
+}
 
 }  // namespace
 }  // namespace jot::input
