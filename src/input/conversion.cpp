@@ -26,6 +26,10 @@ constexpr std::string_view kUserFull =  // ユーザー辞書が一杯です
 constexpr std::string_view kNotRegistered =  // 登録できません
     "\x93\x6F\x98\x5E\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
 
+constexpr std::string_view kRemoveQuestion =  // を削除しますか？（y/n）
+    "\x82\xF0\x8D\xED\x8F\x9C\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\x81\x69y/n\x81\x6A";
+constexpr std::uint8_t kRemoveKey = 'X';  // capital: a lower-case x is the previous page
+
 std::size_t entry_length(const LineBuffer& entry) {
     return static_cast<std::size_t>(std::find(entry.begin(), entry.end(), 0) - entry.begin());
 }
@@ -310,6 +314,25 @@ machine::Key Conversion::register_word() {
     }
 }
 
+// The registered word shown alone leaves the user dictionary after a y; the list is walked
+// again from the reading's first candidate. Any other answer keeps it, shown as it was.
+void Conversion::remove_shown() {
+    std::array<std::uint8_t, kCandidateSize + kRemoveQuestion.size()> question{};
+    std::copy_n(candidate_.begin(), candidate_length_, question.begin());
+    std::copy(kRemoveQuestion.begin(), kRemoveQuestion.end(),
+              question.begin() + static_cast<std::ptrdiff_t>(candidate_length_));
+    line_.show_page(std::span(question.data(), candidate_length_ + kRemoveQuestion.size()));
+    const machine::Key answer = keyboard_.bios_read_key();
+    if (format::ascii_lower(answer.ch) == 'y' && !machine::is_text_key(answer)) {
+        user_->remove(std::span<const std::uint8_t>(key_.data(), key_length_),
+                      std::span<const std::uint8_t>(candidate_.data(), candidate_length_));
+        total_ = -1;
+        show_at(0);
+        return;
+    }
+    show_at(index_);
+}
+
 bool Conversion::choose(int selection) {
     if (selection >= page_length_ || !seek(index_ + selection)) return false;
     compose_shown();
@@ -340,6 +363,9 @@ machine::Key Conversion::run(Romaji& romaji) {
             if (stem_ > 1) change_stem(static_cast<std::int16_t>(stem_ - 1));
         } else if (key.ch == 0 && key.scan == kRight) {
             if (stem_ < stems_) change_stem(static_cast<std::int16_t>(stem_ + 1));
+        } else if (key.ch == kRemoveKey && !text && page_length_ == 0 && has_candidate_ &&
+                   in_user_line_) {
+            remove_shown();
         } else if (key.ch == 0 && key.scan == kDel) {
             // The text's Delete key: nothing to delete in the candidate choice.
         } else if (paging && selection_index(key.ch) >= 0) {

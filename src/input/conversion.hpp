@@ -85,6 +85,7 @@ class Conversion {
     // A selection key's candidate of the page, inserted; false for a key past the page's end.
     bool choose(int selection);
     void insert_shown();
+    void remove_shown();
     bool offers_registration() const {
         return !has_candidate_ && registration_ != nullptr && user_ != nullptr;
     }

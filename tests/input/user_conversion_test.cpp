@@ -48,6 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         // and one of the user dictionary (each learned where it is), goes first.
         UserCase{"tako{Space}sushi{Space}{Space}{Enter}kanji{Space}{Space}{Enter}{Enter}", "",
                  "寿司幹事", "たこ /寿司幹事/\nかんじ /幹事/寛治/\nすし /鮨/\n"},
+        // X on a registered word shown alone removes it after a y; n keeps it.
+        UserCase{"kanji{Space}X", "寛治を削除しますか？（y/n）", "", kUserBefore},
+        UserCase{"kanji{Space}Xy", "幹事＿", "", "かんじ /幹事/\nすし /鮨/\n"},
+        UserCase{"kanji{Space}Xn", "寛治＿", "", kUserBefore},
+        UserCase{"sushi{Space}Xy", "寿司＿", "", "かんじ /寛治/幹事/\n"},
+        // On a page X is x, the page before, as it was: removal is of a word shown alone.
+        UserCase{"kanji{Space}{Space}{Space}X", "幹事＿", "", kUserBefore},
+        UserCase{"kanji{Space}{Space}{Space}XXy", "寛治＿", "", "かんじ /寛治/\nすし /鮨/\n"},
         // Esc after a word was built: nothing registered, the word taken inside was learned.
         UserCase{"tako{Space}sushi{Space}{Enter}{Esc}", "たこ＿", "",
                  "すし /鮨/\nかんじ /寛治/幹事/\n"}));
