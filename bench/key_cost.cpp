@@ -22,15 +22,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "format/sjis.hpp"
 #include "keystrokes.hpp"
 #include "pty_session.hpp"
 #include "sample_text.hpp"
+#include "shared/shift_jis.hpp"
 #include "text/text_model.hpp"
 
 namespace jot::bench {
@@ -83,16 +86,62 @@ const Key kPageUp{"{PgUp}", "\x1b[5~"};
 const Key kDirectMode{"{F10}", "\x1b[21~"};
 
 enum class Measured { kLetters, kPages, kTypingWorkload };
+// The benchmark's text, or one of rows all alike: "行NNN " and ASCII letters, or kanji and kana.
+enum class TextKind { kSample, kAsciiRows, kJapaneseRows };
 enum class FrontEnd { kHeadless, kTerminal };
 
 struct Case {
+    Case(std::string name_, std::string what_, std::size_t text_bytes_ = kLongText,
+         std::vector<Key> way_ = {}, Measured measured_ = Measured::kLetters,
+         FrontEnd front_end_ = FrontEnd::kHeadless, TextKind text_ = TextKind::kSample,
+         std::string group_ = {})
+        : name(std::move(name_)),
+          what(std::move(what_)),
+          text_bytes(text_bytes_),
+          way(std::move(way_)),
+          measured(measured_),
+          front_end(front_end_),
+          text(text_),
+          group(std::move(group_)) {}
+
     std::string name;
     std::string what;
-    std::size_t text_bytes = kLongText;
+    std::size_t text_bytes;
     std::vector<Key> way;  // from the text's start to the place, after F10
-    Measured measured = Measured::kLetters;
-    FrontEnd front_end = FrontEnd::kHeadless;
+    Measured measured;
+    FrontEnd front_end;
+    TextKind text;
+    std::string group;  // the cases compared with the full view redraw of the same text
 };
+
+// Rows of one line each, alike: "行NNN " and 30 ASCII letters or 15 kanji and kana (36 columns,
+// so that the 40 letters typed still leave the line on its row), Shift-JIS with CR LF.
+constexpr int kAlikeRows = 260;
+constexpr int kAlikeAsciiLetters = 30;
+constexpr int kAlikeJapaneseCharacters = 15;
+constexpr std::string_view kAlikeJapanese = "日本語の文書を編集します。かな";
+
+std::string alike_rows_text(TextKind kind) {
+    std::string text;
+    const std::string row_mark = shared::utf8_to_sjis("行");
+    for (int n = 0; n < kAlikeRows; ++n) {
+        std::string number = std::to_string(n);
+        number.insert(0, 3 - std::min<std::size_t>(3, number.size()), '0');
+        text += row_mark + number + " ";
+        if (kind == TextKind::kAsciiRows) {
+            for (int i = 0; i < kAlikeAsciiLetters; ++i)
+                text += kLetterCycle[static_cast<std::size_t>(n + i) % kLetterCycle.size()];
+        } else {
+            text += shared::utf8_to_sjis(kAlikeJapanese);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string text_of(const Case& c) {
+    return c.text == TextKind::kSample ? sample_text(c.text_bytes) : alike_rows_text(c.text);
+}
 
 // The benchmark's text laid out as the editor lays it out, to find the places in it.
 class Layout {
@@ -171,6 +220,36 @@ std::vector<Case> cases() {
         all.push_back({name + "_middle", "a letter in the middle of the middle row", bytes,
                        way_to(row, grown.model().row_positions(row) / 2)});
         all.push_back({name + "_end", "a letter at the end of the text", bytes, {kTextEnd}});
+    }
+    // Rows all alike, ASCII and Japanese: a letter at a row's start, middle and end, the full
+    // view redraw beside them, and the terminal front end at a row's end and middle.
+    constexpr auto kAlike = std::to_array<std::tuple<TextKind, std::string_view, int>>(
+        {{TextKind::kAsciiRows, "ascii_rows", 5 + kAlikeAsciiLetters},
+         {TextKind::kJapaneseRows, "japanese_rows", 5 + kAlikeJapaneseCharacters}});
+    const auto alike_row =
+        static_cast<std::int16_t>(kAlikeRows * kFarDownNumerator / kFarDownDenominator);
+    for (const auto& [kind, group_name, positions] : kAlike) {
+        const std::string group(group_name);
+        const std::string rows = group == "ascii_rows" ? "an ASCII row" : "a Japanese row";
+        auto add = [&](const std::string& name, const std::string& what, std::vector<Key> way,
+                       Measured measured, FrontEnd front_end) {
+            all.push_back(
+                {name, what, kLongText, std::move(way), measured, front_end, kind, group});
+        };
+        add(group + "_typed_at_start", "a letter at the start of " + rows, way_to(alike_row, 0),
+            Measured::kLetters, FrontEnd::kHeadless);
+        add(group + "_typed_in_middle", "a letter in the middle of " + rows,
+            way_to(alike_row, positions / 2), Measured::kLetters, FrontEnd::kHeadless);
+        add(group + "_typed_at_end", "a letter at the end of " + rows, way_to_row_end(alike_row),
+            Measured::kLetters, FrontEnd::kHeadless);
+        add(group + "_full_view_redraw", "PgDn and PgUp in turn over rows like it",
+            way_to(alike_row, 0), Measured::kPages, FrontEnd::kHeadless);
+        add("terminal_" + group + "_at_end",
+            "a letter at the end of " + rows + ", terminal front end included",
+            way_to_row_end(alike_row), Measured::kLetters, FrontEnd::kTerminal);
+        add("terminal_" + group + "_in_middle",
+            "a letter in the middle of " + rows + ", terminal front end included",
+            way_to(alike_row, positions / 2), Measured::kLetters, FrontEnd::kTerminal);
     }
     all.push_back({"terminal_typed_at_row_end",
                    "a letter at the end of a one-row line, terminal front end included", kLongText,
@@ -333,7 +412,7 @@ std::optional<double> per_key(const Options& options, const Case& c, const fs::p
     const fs::path dir = work / c.name;
     fs::create_directories(dir);
     {
-        const std::string text = sample_text(c.text_bytes);
+        const std::string text = text_of(c);
         std::ofstream(dir / "MEMO.TXT", std::ios::binary)
             .write(text.data(), static_cast<long>(text.size()));
     }
@@ -395,8 +474,8 @@ int run(const Options& options) {
     }
     std::printf("%-28s %12s   %s\n", "case", "per key", "what");
     int status = 0;
-    std::optional<double> full_redraw;
-    std::vector<std::pair<std::string, double>> typed;
+    std::map<std::string, double> full_redraw;  // by group
+    std::vector<std::tuple<std::string, std::string, double>> typed;
     for (const Case& c : cases()) {
         if (!options.only.empty() && c.name.find(options.only) == std::string::npos) continue;
         const std::optional<double> cost = per_key(options, c, work);
@@ -408,13 +487,16 @@ int run(const Options& options) {
         std::printf("%-28s %12.0f   %s (%zu-byte text)\n", c.name.c_str(), *cost, c.what.c_str(),
                     c.text_bytes);
         std::fflush(stdout);
-        if (c.name == "full_view_redraw") full_redraw = cost;
-        if (c.name.rfind("typed_", 0) == 0) typed.emplace_back(c.name, *cost);
+        if (c.measured == Measured::kPages) full_redraw[c.group] = *cost;
+        if (c.front_end == FrontEnd::kHeadless && c.measured == Measured::kLetters &&
+            c.name.find("growth_") != 0)
+            typed.emplace_back(c.group, c.name, *cost);
     }
-    if (full_redraw) {
-        std::printf("\n");
-        for (const auto& [name, cost] : typed)
-            std::printf("full view redraw / %-22s %6.1f x\n", name.c_str(), *full_redraw / cost);
+    std::printf("\n");
+    for (const auto& [group, name, cost] : typed) {
+        const auto full = full_redraw.find(group);
+        if (full == full_redraw.end()) continue;
+        std::printf("full view redraw / %-30s %6.1f x\n", name.c_str(), full->second / cost);
     }
     if (options.keep.empty()) fs::remove_all(work);
     return status;

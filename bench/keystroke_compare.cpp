@@ -6,12 +6,17 @@
 // time from its start to its first screen, and its peak memory; then each as a ratio to jot's, and
 // whether jot meets its goals.
 //
-//   jot_keystroke_compare --jot=build/jot [--nano=/usr/bin/nano] [--vim=/usr/bin/vim]
-//                         [--key-echo=PATH] [--keys=2000] [--rounds=3] [--workload=typing|words]
+//   jot_keystroke_compare --jot=build/jot [--before=OLD/jot] [--nano=/usr/bin/nano]
+//                         [--vim=/usr/bin/vim] [--key-echo=PATH] [--keys=2000] [--rounds=3]
+//                         [--workload=typing|words] [--texts=japanese,prose,notes]
 //                         [--columns=100] [--rows=30] [--only=jot|nano|vim|echo] [--keep=DIR]
 //
-// The text is the benchmark's generator cut to a 15.8 KB UTF-8 file (less when jot's capacity
-// needs room for more letters); the typing workload is the default (bench/keystrokes.hpp).
+// The texts, each run on its own and reported with its own table and goals: "japanese", the
+// benchmark's generator (mostly Japanese, long lines over several rows); "prose", ASCII prose
+// of short lines; "notes", Japanese and ASCII lines in turn. Every editor gets the same file,
+// UTF-8 with LF line ends, of up to 15.8 KB (less when jot's capacity needs room for the
+// letters typed). The typing workload is the default (bench/keystrokes.hpp). --before adds an
+// older build of jot beside the others, in the same run, as "old".
 //
 // The key echo (jot_key_echo) runs beside them: the cheapest program that answers keys, it
 // shows what each of them pays per key for the terminal and the wake-up before any work.
@@ -98,6 +103,7 @@ struct Measured {
 
 struct Options {
     std::string jot;
+    std::string before;
     std::string nano = "/usr/bin/nano";
     std::string vim = "/usr/bin/vim";
     std::string key_echo = JOT_KEY_ECHO;
@@ -108,6 +114,7 @@ struct Options {
     int rows = kDefaultRows;
     std::string only;
     std::string keep;
+    std::string texts = "japanese,prose,notes";
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -121,7 +128,8 @@ std::optional<Options> parse(int argc, char** argv) {
             return true;
         };
         std::string number;
-        if (take("--jot=", options.jot) || take("--nano=", options.nano) ||
+        if (take("--jot=", options.jot) || take("--before=", options.before) ||
+            take("--texts=", options.texts) || take("--nano=", options.nano) ||
             take("--vim=", options.vim) || take("--key-echo=", options.key_echo) ||
             take("--only=", options.only) || take("--keep=", options.keep))
             continue;
@@ -141,9 +149,10 @@ std::optional<Options> parse(int argc, char** argv) {
         }
     }
     if (options.jot.empty() || options.keys == 0) {
-        std::cerr << "usage: jot_keystroke_compare --jot=PATH [--nano=PATH] [--vim=PATH] "
-                     "[--key-echo=PATH] [--keys=N] [--rounds=N] [--workload=typing|words] "
-                     "[--columns=N] [--rows=N] [--only=NAME] [--keep=DIR]\n";
+        std::cerr << "usage: jot_keystroke_compare --jot=PATH [--before=PATH] [--nano=PATH] "
+                     "[--vim=PATH] [--key-echo=PATH] [--keys=N] [--rounds=N] "
+                     "[--workload=typing|words] [--texts=japanese,prose,notes] [--columns=N] "
+                     "[--rows=N] [--only=NAME] [--keep=DIR]\n";
         return std::nullopt;
     }
     return options;
@@ -310,26 +319,52 @@ std::vector<Measured> measure_all(const std::vector<Editor>& editors, const fs::
     return results;
 }
 
-std::vector<Editor> editors(const Options& options, const fs::path& work, std::size_t letters) {
-    const std::string sjis = sample_text(
-        sample_text_bytes_for_utf8(kTextCapacity - letters - kCapacityMargin, kUtf8TextBytes));
-    const std::string utf8 = as_utf8_lines(sjis);
-    const fs::path jot_program = fs::absolute(options.jot);
-    // jot's drive C: is a copy of the build's data, so that nothing the run does reaches it.
-    const fs::path data = work / "jot-data";
+// A text of the table, as every editor gets it.
+struct Text {
+    std::string name;
+    std::string utf8;
+};
+
+std::vector<Text> texts(const Options& options, std::size_t letters) {
+    const std::size_t held_most = kTextCapacity - letters - kCapacityMargin;
+    std::vector<Text> all = {
+        {"japanese",
+         as_utf8_lines(sample_text(sample_text_bytes_for_utf8(held_most, kUtf8TextBytes)))},
+        {"prose", prose_text(held_most, kUtf8TextBytes)},
+        {"notes", notes_text(held_most, kUtf8TextBytes)},
+    };
+    std::vector<Text> chosen;
+    for (Text& text : all) {
+        if (("," + options.texts + ",").find("," + text.name + ",") != std::string::npos)
+            chosen.push_back(std::move(text));
+    }
+    return chosen;
+}
+
+// jot as the build at `program` runs it, its drive C: a copy of that build's data, so that
+// nothing the run does reaches it.
+Editor jot_editor(const std::string& name, const std::string& program, const fs::path& work,
+                  const std::string& text) {
+    const fs::path jot_program = fs::absolute(program);
+    const fs::path data = work / (name + "-data");
     fs::create_directories(data);
     fs::copy(jot_program.parent_path() / "data" / "font", data / "font",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::copy(jot_program.parent_path() / "data" / "dic", data / "dic",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return {name,
+            {jot_program.string(), "--frontend=terminal", "--data=" + data.string(), "memo.txt"},
+            "memo.txt",
+            text,
+            {std::string(kF10)},
+            {std::string(kF2), "y", std::string(kF3)},
+            {std::string(kF3)}};
+}
+
+std::vector<Editor> editors(const Options& options, const fs::path& work, const Text& text) {
+    const std::string& utf8 = text.utf8;
     std::vector<Editor> all = {
-        {"jot",
-         {jot_program.string(), "--frontend=terminal", "--data=" + data.string(), "MEMO.TXT"},
-         "MEMO.TXT",
-         sjis,
-         {std::string(kF10)},
-         {std::string(kF2), "y", std::string(kF3)},
-         {std::string(kF3)}},
+        jot_editor("jot", options.jot, work, utf8),
         {"nano",
          {options.nano, "memo.txt"},
          "memo.txt",
@@ -346,6 +381,7 @@ std::vector<Editor> editors(const Options& options, const fs::path& work, std::s
          {std::string(kEsc), ":q\r"}},
         {"echo", {options.key_echo}, "echo.txt", {}, {}, {"\r"}, {"\r"}, false},
     };
+    if (!options.before.empty()) all.push_back(jot_editor("old", options.before, work, utf8));
     for (Editor& editor : all) {
         editor.columns = options.columns;
         editor.rows = options.rows;
@@ -395,6 +431,100 @@ void print_goal(std::string_view goal, bool met) {
     std::printf("goal: %-58s %s\n", std::string(goal).c_str(), met ? "met" : "NOT MET");
 }
 
+const Measured* find(const std::vector<std::pair<std::string, Measured>>& results,
+                     std::string_view name) {
+    for (const auto& [n, m] : results) {
+        if (n == name) return &m;
+    }
+    return nullptr;
+}
+
+void print_ratios(const std::vector<std::pair<std::string, Measured>>& results) {
+    const Measured* jot = find(results, "jot");
+    if (jot == nullptr) return;
+    std::printf("\nratios to jot (the other editor's value / jot's):\n");
+    for (const auto& [name, m] : results) {
+        if (name == "jot" || name == "echo") continue;
+        std::printf(
+            "%-5s CPU per key %sx, bytes per key %sx, start-up %sx, ru_maxrss %sx, "
+            "VmHWM %sx\n",
+            name.c_str(), fixed(m.cpu_us_per_key / jot->cpu_us_per_key, 2).c_str(),
+            fixed(m.bytes_per_key / jot->bytes_per_key, 2).c_str(),
+            fixed(m.startup_ms / jot->startup_ms, 2).c_str(),
+            fixed(static_cast<double>(m.max_rss_kb) / static_cast<double>(jot->max_rss_kb), 2)
+                .c_str(),
+            fixed(static_cast<double>(m.vm_hwm_kb) / static_cast<double>(jot->vm_hwm_kb), 2)
+                .c_str());
+    }
+}
+
+// The goals, for jot and (when it ran) the older build.
+void print_goals(const std::vector<std::pair<std::string, Measured>>& results) {
+    const Measured* nano = find(results, "nano");
+    const Measured* vim = find(results, "vim");
+    if (nano == nullptr || vim == nullptr) return;
+    const double fewer_bytes = std::min(nano->bytes_per_key, vim->bytes_per_key);
+    for (const std::string_view name : {"jot", "old"}) {
+        const Measured* m = find(results, name);
+        if (m == nullptr) continue;
+        std::printf(
+            "\n%s: bytes per key %s of the fewer of nano's and vim's, CPU per key %s of "
+            "nano's, VmHWM %s of nano's\n",
+            std::string(name).c_str(), fixed(m->bytes_per_key / fewer_bytes, 2).c_str(),
+            fixed(m->cpu_us_per_key / nano->cpu_us_per_key, 2).c_str(),
+            fixed(static_cast<double>(m->vm_hwm_kb) / static_cast<double>(nano->vm_hwm_kb), 2)
+                .c_str());
+        print_goal("bytes per keystroke at most half of the fewer of nano's and vim's",
+                   m->bytes_per_key * 2 <= fewer_bytes);
+        print_goal("CPU per keystroke at most half of nano's",
+                   m->cpu_us_per_key * 2 <= nano->cpu_us_per_key);
+        // VmHWM, read from the running editor: ru_maxrss also counts the forked parent.
+        print_goal("peak memory (VmHWM) at most 0.8 x nano's",
+                   static_cast<double>(m->vm_hwm_kb) <=
+                       kMemoryGoalShare * static_cast<double>(nano->vm_hwm_kb));
+    }
+}
+
+// One text of the table: every round, each editor's median, the ratios and the goals. Whether
+// every editor did what the keys asked.
+bool run_text(const Options& options, const Text& text, const std::vector<Keystroke>& keys,
+              const fs::path& work) {
+    const std::vector<Editor> all = editors(options, work, text);
+    std::printf("\n== text \"%s\": %zu bytes of UTF-8 with LF (%zu as jot holds it)\n",
+                text.name.c_str(), text.utf8.size(), held_bytes(text.utf8));
+    std::printf("\n%-5s %9s %9s %9s %10s %10s %9s\n", "", "CPU us", "user us", "bytes", "start-up",
+                "ru_maxrss", "VmHWM");
+    std::printf("%-5s %9s %9s %9s %10s %10s %9s\n", "", "per key", "per key", "per key", "ms", "KB",
+                "KB");
+    std::vector<Editor> chosen;
+    for (const Editor& editor : all) {
+        if (options.only.empty() || editor.name == options.only) chosen.push_back(editor);
+    }
+    std::vector<std::vector<Measured>> rounds;
+    for (int round = 0; round < options.rounds; ++round)
+        rounds.push_back(measure_all(chosen, work / text.name, keys));
+    std::vector<std::pair<std::string, Measured>> results;
+    for (std::size_t e = 0; e < chosen.size(); ++e) {
+        results.emplace_back(chosen[e].name, combine(rounds, e));
+        print_row(chosen[e].name, results.back().second, chosen[e].edits);
+    }
+    if (options.rounds > 1) {
+        std::printf("\nCPU us per key in each of the %d rounds (the median is above):\n",
+                    options.rounds);
+        for (std::size_t e = 0; e < chosen.size(); ++e) {
+            std::printf("%-5s", chosen[e].name.c_str());
+            for (const std::vector<Measured>& round : rounds)
+                std::printf(" %9s", fixed(round[e].cpu_us_per_key, 1).c_str());
+            std::printf("\n");
+        }
+    }
+    print_ratios(results);
+    print_goals(results);
+    return std::all_of(results.begin(), results.end(), [](const auto& named) {
+        return named.second.letters_all_inserted && named.second.trouble.empty();
+    });
+}
+
 int run(const Options& options) {
     const std::vector<Keystroke> keys = keystroke_sequence(options.keys, options.workload);
     std::size_t letters = 0;
@@ -413,72 +543,16 @@ int run(const Options& options) {
         if (mkdtemp(pattern.data()) == nullptr) return 2;
         work = pattern;
     }
-    const std::vector<Editor> all = editors(options, work, letters);
-    std::printf("text: %zu bytes Shift-JIS with CR LF for jot, %zu bytes UTF-8 for the others\n",
-                all[0].contents.size(), all[1].contents.size());
     std::printf(
         "keystrokes: %zu, %zu letters and blanks (%s %%), the rest cursor keys%s; terminal %d x "
         "%d\n",
         keys.size(), letters,
         fixed(100.0 * static_cast<double>(letters) / static_cast<double>(keys.size()), 1).c_str(),
         options.workload == Workload::kWords ? " and End" : "", options.columns, options.rows);
-    std::printf("\n%-5s %9s %9s %9s %10s %10s %9s\n", "", "CPU us", "user us", "bytes", "start-up",
-                "ru_maxrss", "VmHWM");
-    std::printf("%-5s %9s %9s %9s %10s %10s %9s\n", "", "per key", "per key", "per key", "ms", "KB",
-                "KB");
-    std::vector<Editor> chosen;
-    for (const Editor& editor : all) {
-        if (options.only.empty() || editor.name == options.only) chosen.push_back(editor);
-    }
-    std::vector<std::vector<Measured>> rounds;
-    for (int round = 0; round < options.rounds; ++round)
-        rounds.push_back(measure_all(chosen, work, keys));
-    std::vector<std::pair<std::string, Measured>> results;
-    for (std::size_t e = 0; e < chosen.size(); ++e) {
-        results.emplace_back(chosen[e].name, combine(rounds, e));
-        print_row(chosen[e].name, results.back().second, chosen[e].edits);
-    }
-    if (options.rounds > 1) {
-        std::printf("\nCPU us per key in each of the %d rounds (the median is above):\n",
-                    options.rounds);
-        for (std::size_t e = 0; e < chosen.size(); ++e) {
-            std::printf("%-5s", chosen[e].name.c_str());
-            for (const std::vector<Measured>& round : rounds)
-                std::printf(" %9s", fixed(round[e].cpu_us_per_key, 1).c_str());
-            std::printf("\n");
-        }
-    }
+    bool sane = true;
+    for (const Text& text : texts(options, letters))
+        sane = run_text(options, text, keys, work) && sane;
     if (options.keep.empty()) fs::remove_all(work);
-    if (results.size() != all.size()) return 0;
-    const Measured& jot = results[0].second;
-    std::printf("\nratios to jot (the other editor's value / jot's):\n");
-    for (std::size_t i = 1; i < results.size() && all[i].edits; ++i) {
-        const Measured& m = results[i].second;
-        std::printf(
-            "%-5s CPU per key %sx, bytes per key %sx, start-up %sx, ru_maxrss %sx, "
-            "VmHWM %sx\n",
-            results[i].first.c_str(), fixed(m.cpu_us_per_key / jot.cpu_us_per_key, 2).c_str(),
-            fixed(m.bytes_per_key / jot.bytes_per_key, 2).c_str(),
-            fixed(m.startup_ms / jot.startup_ms, 2).c_str(),
-            fixed(static_cast<double>(m.max_rss_kb) / static_cast<double>(jot.max_rss_kb), 2)
-                .c_str(),
-            fixed(static_cast<double>(m.vm_hwm_kb) / static_cast<double>(jot.vm_hwm_kb), 2)
-                .c_str());
-    }
-    const Measured& nano = results[1].second;
-    const Measured& vim = results[2].second;
-    std::printf("\n");
-    print_goal("jot's CPU per keystroke at most half of nano's",
-               jot.cpu_us_per_key * 2 <= nano.cpu_us_per_key);
-    print_goal("jot's bytes per keystroke at most half of vim's",
-               jot.bytes_per_key * 2 <= vim.bytes_per_key);
-    // VmHWM, read from the running editor: ru_maxrss also counts the forked parent before exec.
-    print_goal("jot's peak memory (VmHWM) at most 0.8 x nano's",
-               static_cast<double>(jot.vm_hwm_kb) <=
-                   kMemoryGoalShare * static_cast<double>(nano.vm_hwm_kb));
-    const bool sane = std::all_of(results.begin(), results.end(), [](const auto& named) {
-        return named.second.letters_all_inserted && named.second.trouble.empty();
-    });
     return sane ? 0 : 1;
 }
 

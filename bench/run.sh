@@ -15,7 +15,8 @@
 #                                # ranking)
 #
 # Variables: BUILD_DIR, KEYS (2000), ROUNDS (3), WORKLOAD (typing, or words), CPU (the CPU
-# the side-by-side run is held to; default the last one this shell may use).
+# the side-by-side run is held to; default the last one this shell may use), BEFORE (an older
+# build's jot, run beside the others in the same side-by-side run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,7 +68,9 @@ if [ "$what" = all ] || [ "$what" = compare ]; then
   echo
   echo "== jot, nano and vim side by side"
   cpu=${CPU:-$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' | tail -1 | sed 's/.*-//')}
-  taskset -c "$cpu" "$build/bench/jot_keystroke_compare" --jot="$build/jot" \
+  before=()
+  if [ -n "${BEFORE:-}" ]; then before=(--before="$BEFORE"); fi
+  taskset -c "$cpu" "$build/bench/jot_keystroke_compare" --jot="$build/jot" "${before[@]}" \
     --nano="$(command -v nano)" --vim="$(command -v vim)" \
     --keys="${KEYS:-2000}" --rounds="${ROUNDS:-3}" --workload="${WORKLOAD:-typing}" \
     | tee "$results/$stamp-compare.txt"

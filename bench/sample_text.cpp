@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sample_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <vector>
@@ -87,7 +88,84 @@ std::string random_line(Lcg& random) {
     return {};
 }
 
+constexpr std::uint64_t kProseSeed = 0x70726F7365;  // "prose"
+constexpr std::uint64_t kNotesSeed = 0x6E6F746573;  // "notes"
+constexpr std::size_t kProseShortest = 10;
+constexpr std::size_t kProseLongest = 70;
+constexpr std::uint32_t kProseLinesPerParagraph = 6;  // on average
+
+constexpr auto kProseWords = std::to_array<std::string_view>(
+    {"the",   "a",      "of",     "and",   "to",     "in",    "is",      "was",     "that",
+     "it",    "for",    "on",     "with",  "as",     "his",   "they",    "at",      "be",
+     "this",  "from",   "have",   "or",    "by",     "one",   "had",     "not",     "but",
+     "what",  "all",    "were",   "when",  "we",     "there", "can",     "an",      "your",
+     "which", "their",  "said",   "if",    "do",     "will",  "each",    "about",   "how",
+     "up",    "out",    "them",   "then",  "she",    "many",  "some",    "so",      "these",
+     "would", "other",  "into",   "has",   "more",   "her",   "two",     "like",    "him",
+     "see",   "time",   "could",  "no",    "make",   "than",  "been",    "people",  "water",
+     "long",  "little", "very",   "after", "words",  "first", "where",   "through", "back",
+     "years", "before", "letter", "table", "window", "river", "morning", "garden",  "paper"});
+static_assert(kProseWords.size() == 90);
+
+// A prose line of kProseShortest to kProseLongest letters and blanks.
+std::string prose_line(Lcg& random) {
+    const std::size_t target = kProseShortest + random.below(kProseLongest - kProseShortest + 1);
+    std::string line;
+    for (;;) {
+        const std::string_view word = kProseWords[random.below(kProseWords.size())];
+        const std::size_t grown = line.size() + (line.empty() ? 0 : 1) + word.size();
+        if (grown > kProseLongest || (line.size() >= kProseShortest && grown > target)) break;
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    return line;
+}
+
+std::string notes_line(Lcg& random) {
+    switch (random.below(5)) {
+        case 0:
+        case 1:
+            return japanese_words(random, 2 + static_cast<int>(random.below(10)));
+        case 2:
+        case 3:
+            return ascii_words(random, 2 + static_cast<int>(random.below(10)));
+        default:
+            return {};
+    }
+}
+
+// Lines from next_line while the text stays within both bounds.
+template <typename NextLine>
+std::string lines_within(std::size_t held_most, std::size_t utf8_most, NextLine next_line) {
+    std::string text;
+    std::size_t held = 0;
+    for (;;) {
+        const std::string line = next_line() + "\n";
+        const std::size_t line_held = held_bytes(line);
+        if (text.size() + line.size() > utf8_most || held + line_held > held_most) return text;
+        text += line;
+        held += line_held;
+    }
+}
+
 }  // namespace
+
+std::size_t held_bytes(std::string_view utf8_lf) {
+    const std::string sjis = shared::utf8_to_sjis(utf8_lf);
+    return sjis.size() + static_cast<std::size_t>(std::count(sjis.begin(), sjis.end(), '\n'));
+}
+
+std::string prose_text(std::size_t held_most, std::size_t utf8_most) {
+    Lcg random(kProseSeed);
+    return lines_within(held_most, utf8_most, [&random] {
+        return random.below(kProseLinesPerParagraph) == 0 ? std::string() : prose_line(random);
+    });
+}
+
+std::string notes_text(std::size_t held_most, std::size_t utf8_most) {
+    Lcg random(kNotesSeed);
+    return lines_within(held_most, utf8_most, [&random] { return notes_line(random); });
+}
 
 std::uint32_t Lcg::below(std::uint32_t n) {
     state_ = state_ * kMultiplier + kIncrement;

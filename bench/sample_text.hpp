@@ -21,6 +21,16 @@ std::string as_utf8_lines(std::string_view sjis_crlf);
 // whose UTF-8 form takes at most `utf8_most` bytes.
 std::size_t sample_text_bytes_for_utf8(std::size_t most, std::size_t utf8_most);
 
+// The side-by-side run's other texts, in UTF-8 with LF line ends as every editor gets them, the
+// same on every run: the longest of at most `utf8_most` bytes whose form in jot (Shift-JIS with
+// CR LF, held_bytes below) takes at most `held_most`.
+// ASCII prose: lines of 10 to 70 letters and blanks, an empty line between paragraphs.
+std::string prose_text(std::size_t held_most, std::size_t utf8_most);
+// Notes: short Japanese lines and ASCII lines in turn, as notes are, and empty ones.
+std::string notes_text(std::size_t held_most, std::size_t utf8_most);
+// The bytes a UTF-8 text with LF line ends takes in jot: Shift-JIS with CR LF.
+std::size_t held_bytes(std::string_view utf8_lf);
+
 // A small deterministic generator (a 64-bit LCG), so that the text and the keystrokes are the
 // same with every standard library.
 class Lcg {

@@ -4,20 +4,26 @@
 // with their write-back, and an editing session in kana mode whose conversions use the pair.
 // Input: a 16-bit length and that many index bytes, a 16-bit length and that many dictionary
 // bytes, then the search keys, separated by FFh, up to a 00h byte; the keys of the session
-// after it.
+// after it. The dictionary bytes are also the user dictionary's (C:\DIC\USER.DIC, the same
+// line format): each key is looked up there, then registered, learned and removed with the
+// first word of its line, and the file must hold what the dictionary holds, within its bound.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
 
+#include "format/jisyo.hpp"
 #include "harness/editing_session.hpp"
 #include "harness/fuzz_input.hpp"
 #include "harness/scratch_drive.hpp"
 #include "harness/session_keys.hpp"
 #include "input/dictionary.hpp"
+#include "input/user_dictionary.hpp"
 #include "machine/machine.hpp"
 #include "shared/discard_console.hpp"
 
@@ -30,6 +36,7 @@ constexpr std::uint8_t kEndOfKeys = 0x00;
 constexpr std::uint8_t kBlank = 0x20;
 constexpr std::string_view kIndexPath = "c:\\dic\\jisyo.idx";
 constexpr std::string_view kDictionaryPath = "c:\\dic\\jisyo.dic";
+constexpr std::string_view kUserFile = "dic/USER.DIC";
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "dictionary: %s\n", what);
@@ -71,6 +78,48 @@ void search_each(input::Dictionary& dictionary, std::span<const std::uint8_t> ke
     }
 }
 
+// The word a change used: the line's first, or a word of the key's own bytes.
+std::span<const std::uint8_t> word_of(std::span<const std::uint8_t> line, std::size_t key_size) {
+    const auto body = line.subspan(std::min(line.size(), key_size + 2));
+    const auto end = std::find(body.begin(), body.end(), '/');
+    return body.first(static_cast<std::size_t>(end - body.begin()));
+}
+
+void check_user_line(std::span<const std::uint8_t> line, std::span<const std::uint8_t> key) {
+    if (line.empty()) return;
+    if (line.size() <= key.size() || !std::equal(key.begin(), key.end(), line.begin()) ||
+        line[key.size()] != kBlank)
+        fail("the user line found does not begin with the key and a blank");
+}
+
+void check_user_file(const harness::ScratchDrive& drive, const input::UserDictionary& user,
+                     input::UserChange result) {
+    if (user.bytes().size() > input::kUserDictionarySize) fail("the user dictionary overflowed");
+    if (result != input::UserChange::kDone) return;
+    const std::string file = drive.read(kUserFile);
+    if (file != std::string(user.bytes().begin(), user.bytes().end()))
+        fail("USER.DIC does not hold what the user dictionary holds");
+}
+
+void change_each(const harness::ScratchDrive& drive, input::UserDictionary& user,
+                 std::span<const std::uint8_t> keys) {
+    while (!keys.empty()) {
+        const auto separator = std::find(keys.begin(), keys.end(), kKeySeparator);
+        const auto key = keys.first(static_cast<std::size_t>(separator - keys.begin()));
+        keys = keys.subspan(std::min(keys.size(), key.size() + 1));
+        const auto line = user.line_of(key);
+        check_user_line(line, key);
+        const auto word = line.empty() ? key : word_of(line, key.size());
+        std::array<std::uint8_t, format::kLineBufferSize> held{};
+        std::copy_n(word.begin(), std::min(word.size(), held.size()), held.begin());
+        const std::span<const std::uint8_t> copy(held.data(), std::min(word.size(), held.size()));
+        check_user_file(drive, user, user.add(key, copy));
+        check_user_line(user.line_of(key), key);
+        check_user_file(drive, user, user.learn(key, copy));
+        check_user_file(drive, user, user.remove(key, copy));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,7 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     harness::FuzzInput input(data, size);
     drive.reset();
     drive.write(harness::kIndexFile, harness::FuzzInput::chars(input.take(input.take_u16())));
-    drive.write(harness::kDictionaryFile, harness::FuzzInput::chars(input.take(input.take_u16())));
+    const auto dictionary_bytes = harness::FuzzInput::chars(input.take(input.take_u16()));
+    drive.write(harness::kDictionaryFile, dictionary_bytes);
+    drive.write(kUserFile, dictionary_bytes);
     const auto rest = input.rest();
     const auto end_of_keys = std::find(rest.begin(), rest.end(), kEndOfKeys);
     const auto searches = rest.first(static_cast<std::size_t>(end_of_keys - rest.begin()));
@@ -91,6 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input::Dictionary dictionary(machine.files(), machine.arena(), machine.console());
         if (dictionary.load(kIndexPath, kDictionaryPath)) fail("the pair did not load");
         search_each(dictionary, searches);
+        input::UserDictionary user(machine.files(), machine.arena());
+        user.load();
+        change_each(drive, user, searches);
     }
     harness::ByteKeys keys(session, {.end_of_editing = true});
     harness::CheckingObserver checks(harness::CheckingObserver::OnViolation::kAbort);

@@ -21,6 +21,15 @@ using machine::scan::kLeft;
 using machine::scan::kRight;
 using machine::scan::kUp;
 
+constexpr std::string_view kUserFull =  // ユーザー辞書が一杯です
+    "\x83\x86\x81\x5B\x83\x55\x81\x5B\x8E\xAB\x8F\x91\x82\xAA\x88\xEA\x94\x74\x82\xC5\x82\xB7";
+constexpr std::string_view kNotRegistered =  // 登録できません
+    "\x93\x6F\x98\x5E\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+
+constexpr std::string_view kRemoveQuestion =  // を削除しますか？（y/n）
+    "\x82\xF0\x8D\xED\x8F\x9C\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\x81\x69y/n\x81\x6A";
+constexpr std::uint8_t kRemoveKey = 'X';  // capital: a lower-case x is the previous page
+
 std::size_t entry_length(const LineBuffer& entry) {
     return static_cast<std::size_t>(std::find(entry.begin(), entry.end(), 0) - entry.begin());
 }
@@ -82,18 +91,35 @@ std::int32_t Conversion::read_entry(std::int32_t offset) {
     return after;
 }
 
+// The key's registered words come first, then jisyo.dic's lines of it.
+bool Conversion::first_of_user_line(std::span<const std::uint8_t> key) {
+    in_user_line_ = false;
+    if (user_ == nullptr) return false;
+    const auto line = user_->line_of(key);
+    if (line.empty() || line.size() >= entry_.size()) return false;
+    std::copy(line.begin(), line.end(), entry_.begin());
+    entry_[line.size()] = 0;
+    entry_length_ = line.size();
+    in_user_line_ = true;
+    return first_of_line();
+}
+
+bool Conversion::first_in_dictionary(std::span<const std::uint8_t> key) {
+    in_user_line_ = false;
+    const std::int32_t found = dictionary_.search(key);
+    if (found < 0) return false;
+    next_line_ = read_entry(found);
+    entry_start_ = found;
+    return next_line_ >= 0 && first_of_line();
+}
+
 bool Conversion::step(Step mode) {
     const std::span<const std::uint8_t> key(key_.data(), key_length_);
-    if (mode == Step::kFirst) {
-        const std::int32_t found = dictionary_.search(key);
-        if (found < 0) return false;
-        next_line_ = read_entry(found);
-        entry_start_ = found;
-        return next_line_ >= 0 && first_of_line();
-    }
+    if (mode == Step::kFirst) return first_of_user_line(key) || first_in_dictionary(key);
     cursor_ = find_slash(entry(), cursor_) + 1;
     if (cursor_ < entry_length_ && find_slash(entry(), cursor_) < entry_length_)
         return take_candidate();
+    if (in_user_line_) return first_in_dictionary(key);
     // The line's last candidate is passed: the list goes on in the next line of the same key.
     const std::int32_t after = read_entry(next_line_);
     if (after < 0) return false;
@@ -271,6 +297,42 @@ void Conversion::insert_shown() {
     if (has_candidate_) learn();
 }
 
+// A refused word (the user dictionary full, a word it cannot hold, a file not written) asks
+// again, the reason beside the prompt: Esc still goes back to the kana.
+machine::Key Conversion::register_word() {
+    const auto kana = romaji_->kana().first(static_cast<std::size_t>(romaji_->stem_end(stems_)));
+    std::string_view note;
+    for (;;) {
+        const auto word = registration_->ask(kana, note);
+        if (word.empty()) return {format::kEsc, machine::scan::kEsc};
+        const UserChange result = user_->add(kana, word);
+        if (result == UserChange::kDone) {
+            target_->insert(word);
+            return {kEnter, machine::scan::kEnter};
+        }
+        note = result == UserChange::kFull ? kUserFull : kNotRegistered;
+    }
+}
+
+// The registered word shown alone leaves the user dictionary after a y; the list is walked
+// again from the reading's first candidate. Any other answer keeps it, shown as it was.
+void Conversion::remove_shown() {
+    std::array<std::uint8_t, kCandidateSize + kRemoveQuestion.size()> question{};
+    std::copy_n(candidate_.begin(), candidate_length_, question.begin());
+    std::copy(kRemoveQuestion.begin(), kRemoveQuestion.end(),
+              question.begin() + static_cast<std::ptrdiff_t>(candidate_length_));
+    line_.show_page(std::span(question.data(), candidate_length_ + kRemoveQuestion.size()));
+    const machine::Key answer = keyboard_.bios_read_key();
+    if (format::ascii_lower(answer.ch) == 'y' && !machine::is_text_key(answer)) {
+        user_->remove(std::span<const std::uint8_t>(key_.data(), key_length_),
+                      std::span<const std::uint8_t>(candidate_.data(), candidate_length_));
+        total_ = -1;
+        show_at(0);
+        return;
+    }
+    show_at(index_);
+}
+
 bool Conversion::choose(int selection) {
     if (selection >= page_length_ || !seek(index_ + selection)) return false;
     compose_shown();
@@ -287,6 +349,7 @@ machine::Key Conversion::run(Romaji& romaji) {
     origin_okurigana_ = false;
     total_ = -1;
     show_at(0);
+    if (offers_registration()) return register_word();
     for (;;) {
         const machine::Key key = keyboard_.bios_read_key();
         const bool text = machine::is_text_key(key);
@@ -300,6 +363,9 @@ machine::Key Conversion::run(Romaji& romaji) {
             if (stem_ > 1) change_stem(static_cast<std::int16_t>(stem_ - 1));
         } else if (key.ch == 0 && key.scan == kRight) {
             if (stem_ < stems_) change_stem(static_cast<std::int16_t>(stem_ + 1));
+        } else if (key.ch == kRemoveKey && !text && page_length_ == 0 && has_candidate_ &&
+                   in_user_line_) {
+            remove_shown();
         } else if (key.ch == 0 && key.scan == kDel) {
             // The text's Delete key: nothing to delete in the candidate choice.
         } else if (paging && selection_index(key.ch) >= 0) {
@@ -314,7 +380,13 @@ machine::Key Conversion::run(Romaji& romaji) {
 }
 
 // The inserted candidate moves to the front of its line: /a1/a2/w/a3/ becomes /w/a1/a2/a3/.
+// A registered word moves within the user dictionary, its line first (the order of last use).
 void Conversion::learn() {
+    if (in_user_line_) {
+        user_->learn(std::span<const std::uint8_t>(key_.data(), key_length_),
+                     std::span<const std::uint8_t>(candidate_.data(), candidate_length_));
+        return;
+    }
     dictionary_.learn(entry_start_, entry(),
                       std::span<const std::uint8_t>(candidate_.data(), candidate_length_),
                       modes_.learning);

@@ -16,7 +16,9 @@
 #include "input/dictionary.hpp"
 #include "input/modes.hpp"
 #include "input/preedit_line.hpp"
+#include "input/registration_prompt.hpp"
 #include "input/romaji.hpp"
+#include "input/user_dictionary.hpp"
 #include "machine/keyboard.hpp"
 
 namespace jot::input {
@@ -42,6 +44,11 @@ class Conversion {
     machine::Key run(Romaji& romaji);
     // Where the shown string goes: the text unless a prompt takes it.
     void set_target(edit::InsertTarget& target) { target_ = &target; }
+    // The words the user registered: each key's line of them comes before jisyo.dic's.
+    void set_user_dictionary(UserDictionary& user) { user_ = &user; }
+    // Where the candidates run out (and where a reading has none), the prompt registers a word
+    // for the reading. A conversion without one (the prompt's own) shows the kana there.
+    void set_registration(RegistrationPrompt& prompt) { registration_ = &prompt; }
 
   private:
     enum class Step : std::int16_t { kNext = 0, kFirst = 1 };
@@ -50,6 +57,8 @@ class Conversion {
     std::span<const std::uint8_t> entry() const { return {entry_.data(), entry_length_}; }
     bool step(Step mode);
     bool first_of_line();
+    bool first_of_user_line(std::span<const std::uint8_t> key);
+    bool first_in_dictionary(std::span<const std::uint8_t> key);
     bool take_candidate();
     bool search_down();
     bool next_key_to_try();
@@ -76,6 +85,12 @@ class Conversion {
     // A selection key's candidate of the page, inserted; false for a key past the page's end.
     bool choose(int selection);
     void insert_shown();
+    void remove_shown();
+    bool offers_registration() const {
+        return !has_candidate_ && registration_ != nullptr && user_ != nullptr;
+    }
+    // The word registered for the whole reading and inserted (given as Enter), or Esc.
+    machine::Key register_word();
 
     Dictionary& dictionary_;
     edit::Editing& editing_;
@@ -84,6 +99,9 @@ class Conversion {
     const Modes& modes_;
     edit::InsertTarget* target_ = &editing_;
     const Romaji* romaji_ = nullptr;
+    UserDictionary* user_ = nullptr;
+    RegistrationPrompt* registration_ = nullptr;
+    bool in_user_line_ = false;  // the entry is the key's line of the user dictionary
 
     std::int16_t stems_ = 0;  // chunks in the kana part: the longest stem
     std::int16_t stem_ = 0;   // the stem looked up, in chunks from the kana part's start

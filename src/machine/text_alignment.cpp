@@ -29,8 +29,8 @@ TextAlignment::TextAlignment()
       backward_(kDiagonals) {}
 
 std::optional<std::int32_t> TextAlignment::characters_of(std::span<const std::uint8_t> text,
-                                                         std::vector<std::uint16_t>& codes,
-                                                         std::vector<std::int32_t>* offsets) const {
+                                                         Room<std::uint16_t>& codes,
+                                                         Room<std::int32_t>* offsets) const {
     std::size_t n = 0;
     for (std::size_t i = 0; i < text.size(); ++n) {
         if (n == codes.size()) return std::nullopt;

@@ -13,12 +13,18 @@
 #include <span>
 #include <vector>
 
+#include "machine/untouched_allocator.hpp"
+
 namespace jot::machine {
 
 // Characters of a text that can be aligned: more than the program's 16000 bytes can hold.
 inline constexpr std::size_t kAlignedCharacters = 16384;
 
 class TextAlignment {
+    // The room is zero bytes from calloc until a save reaches it.
+    template <typename T>
+    using Room = std::vector<T, UntouchedAllocator<T>>;
+
   public:
     TextAlignment();
 
@@ -55,20 +61,20 @@ class TextAlignment {
         std::int32_t backward_end = 0;
     };
     std::optional<std::int32_t> characters_of(std::span<const std::uint8_t> text,
-                                              std::vector<std::uint16_t>& codes,
-                                              std::vector<std::int32_t>* offsets) const;
+                                              Room<std::uint16_t>& codes,
+                                              Room<std::int32_t>* offsets) const;
     void align_part(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1);
     std::optional<Split> middle(Part& part);
     std::optional<Split> forward_round(Part& part, std::int32_t d);
     std::optional<Split> backward_round(Part& part, std::int32_t d);
 
-    std::vector<std::uint16_t> before_;
-    std::vector<std::int32_t> before_offsets_;
-    std::vector<std::uint16_t> now_;
-    std::vector<std::int32_t> same_;  // by character of now: the one of before, or -1
-    std::vector<std::uint8_t> kept_;  // by character of before: whether now has it
-    std::vector<std::int32_t> forward_;
-    std::vector<std::int32_t> backward_;
+    Room<std::uint16_t> before_;
+    Room<std::int32_t> before_offsets_;
+    Room<std::uint16_t> now_;
+    Room<std::int32_t> same_;  // by character of now: the one of before, or -1
+    Room<std::uint8_t> kept_;  // by character of before: whether now has it
+    Room<std::int32_t> forward_;
+    Room<std::int32_t> backward_;
     std::size_t before_count_ = 0;
     std::size_t now_count_ = 0;
     std::int64_t steps_ = 0;

@@ -15,9 +15,13 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       file(model, movement, screen, drawer, m.files(), m.console(), m.keyboard()),
       modes(initial_modes),
       dictionary(m.files(), m.arena(), m.console()),
+      user_dictionary(m.files(), m.arena()),
       preedit_line(screen, drawer),
       conversion(dictionary, editing, m.keyboard(), preedit_line, modes),
       preedit(editing, m.keyboard(), preedit_line, conversion),
+      inner_conversion(dictionary, editing, m.keyboard(), preedit_line, modes),
+      inner_preedit(editing, m.keyboard(), preedit_line, inner_conversion),
+      registration(m.keyboard(), preedit_line, inner_preedit, modes),
       typing(model, movement, editing, preedit, modes, m.keyboard()),
       help(m.graphics(), m.keyboard(), drawer, edition),
       match_view(model, movement, screen),
@@ -26,6 +30,10 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       search({m.keyboard(), model, screen, drawer, editing, match_view, search_prompt}),
       save_as(file, m.files(), drawer, screen, m.keyboard()),
       main_loop({m.bios(), m.indicators(), m.keyboard(), model, screen, drawer, movement, editing,
-                 file, typing, help, modes, search, undo_redo, save_as, region}) {}
+                 file, typing, help, modes, search, undo_redo, save_as, region}) {
+    conversion.set_user_dictionary(user_dictionary);
+    conversion.set_registration(registration);
+    inner_conversion.set_user_dictionary(user_dictionary);
+}
 
 }  // namespace jot::shell

@@ -87,6 +87,7 @@ int Program::Parts::run(std::span<const std::string> args) {
         modes.dictionary_read_only = true;
         machine.console().write(kReadOnlyDictionary);
     }
+    user_dictionary.load();
     model.reset_row_count();
     model.attach_buffer(machine.arena().allocate(text::kTextBufferSize));
     if (!model.has_buffer()) return console_exit(kNoTextMemory, kExitNormal);

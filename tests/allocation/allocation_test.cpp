@@ -299,6 +299,41 @@ TEST(AllocationCount, SaveAsAllocatesNothing) {
     EXPECT_TRUE(drive.exists("NEW.TXT"));
 }
 
+// Conversions that take words of the user dictionary, each choice written to USER.DIC as a
+// whole new file (a unique temporary, committed and renamed under the lock), round after round.
+TEST(AllocationCount, ChoosingRegisteredWordsAllocatesNothing) {
+    harness::ScratchDrive drive;
+    drive.write(harness::kTextFile, harness::sample_text());
+    const std::string before = "\x82\xa0\x82\xa2 /U1/U2/\n";  // あい /U1/U2/
+    drive.write("dic/USER.DIC", before);
+    const auto named = [](std::string_view name) {
+        const auto keys = machine::named_keys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].name == name) return static_cast<char>(0x80 + i);
+        }
+        return '\0';
+    };
+    const char space = named("Space"), enter = named("Enter");
+    std::string script;
+    // Each round takes the second word, which the learning moves to the front: an odd count
+    // of rounds leaves the words the other way round.
+    for (int round = 0; round < 301; ++round)
+        script += std::string("ai") + space + space + enter;
+    const auto bytes =
+        std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size());
+    harness::ByteKeys keys(bytes, {.end_of_editing = false});
+    CountingKeys observer;
+    program_allocations = 0;
+    machine_allocations = 0;
+    const harness::SessionEnd end =
+        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
+    EXPECT_TRUE(end.keys_ran_out);
+    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
+                                      << describe(program_stacks[0]) << "\n"
+                                      << describe(program_stacks[1]);
+    EXPECT_EQ(drive.read("dic/USER.DIC"), "\x82\xa0\x82\xa2 /U2/U1/\n");
+}
+
 // Conversions that page through the candidate list, back across pages and stems, and choose
 // from a page (learning written to the file), again and again: each round deletes its line.
 class PagingKeys : public harness::KeySupply {

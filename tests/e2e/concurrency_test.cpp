@@ -163,6 +163,60 @@ std::string moved_to_front(const std::string& line, const std::string& candidate
 // same line: its own choice is moved on the line as the file holds it then, and the other's
 // move stays. The first editor runs on a terminal, so that it waits between its two choices
 // for exactly as long as the other editor takes.
+// Editors registering words at once, each for readings of its own that have no candidate: every
+// change reads USER.DIC again under the lock and puts a whole new file in place, so every word
+// of every editor is there at the end, each line whole.
+struct Syllable {
+    const char* romaji;
+    const char* kana;
+};
+const std::vector<Syllable> kEditorSyllables = {{"ma", "ま"}, {"mi", "み"}, {"mu", "む"},
+                                                {"me", "め"}, {"mo", "も"}, {"ya", "や"}};
+const std::vector<Syllable> kWordSyllables = {
+    {"ta", "た"}, {"chi", "ち"}, {"tsu", "つ"}, {"te", "て"}};
+
+TEST(Concurrency, EditorsRegisteringAtOnceKeepEveryWord) {
+    TempDir c;
+    make_c_drive(c, {.lines = {"かんじ /漢字/"}});
+    TempDir work;
+    StartGate gate;
+    ProcessOptions together;
+    together.gate = &gate;
+    std::vector<RunningSession> editors;
+    std::vector<std::string> expected;
+    for (std::size_t e = 0; e < kEditorSyllables.size(); ++e) {
+        Session s;
+        s.data_dir = c.path();
+        const Syllable& mine = kEditorSyllables[e];
+        for (const Syllable& w : kWordSyllables) {
+            // The reading またる, its word たま: typed in the prompt, its kana put in by Enter.
+            s.keys += std::string(mine.romaji) + w.romaji + "ru " + w.romaji + mine.romaji +
+                      "{Enter}{Enter}";
+            expected.push_back(std::string(mine.kana) + w.kana + "る /" + w.kana + mine.kana +
+                               "/\n");
+        }
+        s.keys += "{F3}n";
+        s.program_args = {"E" + std::to_string(e) + ".TXT"};
+        editors.push_back(start_session(s, work.path(), together));
+    }
+    gate.open();
+    for (RunningSession& editor : editors) {
+        const SessionResult r = finish_session(editor);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const std::string user = utf8(c.read("dic/USER.DIC"));
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < user.size();) {
+        const std::size_t end = std::min(user.find('\n', start), user.size() - 1) + 1;
+        lines.push_back(user.substr(start, end - start));
+        start = end;
+    }
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected) << user;
+}
+
 TEST(Concurrency, ALearnedMoveIsMadeOnTheLineAsTheFileHoldsItNow) {
     const std::string original = "かんじ /漢字/感じ/幹事/監事/";
     TempDir c;

@@ -75,7 +75,8 @@ TEST_F(ConversionTest, AnOkuriganaKeyComesBeforeThePlainKey) {
 }
 
 TEST_F(ConversionTest, KanaWithoutAnEntryAreInsertedUnchanged) {
-    run("nuru {Enter}{F2}y");
+    // The registration it offers is declined with Enter on an empty word.
+    run("nuru {Enter}{Enter}{F2}y");
     EXPECT_EQ(utf8(work_.read("memo.txt")), "ぬる");
 }
 

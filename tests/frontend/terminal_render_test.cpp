@@ -58,12 +58,19 @@ int layout_width(char32_t c) {
 
 // What a terminal does with the bytes the renderer writes: ECMA-48 cursor motion, erasing,
 // wide characters, and ambiguous ones in one or two columns as it is set up; reverse video
-// (SGR 7, SGR 27 and SGR 0) for the characters written while it is on. Erasing, inserting or
-// deleting in reverse video fails: terminals differ in what the blanks become.
+// (SGR 7, SGR 27 and SGR 0) for the characters written while it is on; insert and delete of
+// characters and lines, insert mode and a scroll region, as xterm does them, where it has them
+// (a sequence it lacks is a failure). Erasing, inserting or deleting in reverse video fails:
+// terminals differ in what the blanks become.
 class EmulatedTerminal {
   public:
-    explicit EmulatedTerminal(int ambiguous_width = 1, int rows = kUsualRows)
-        : ambiguous_width_(ambiguous_width), rows_(rows), grid_(static_cast<std::size_t>(rows)) {}
+    explicit EmulatedTerminal(int ambiguous_width = 1, int rows = kUsualRows,
+                              TerminalAbilities abilities = {})
+        : ambiguous_width_(ambiguous_width),
+          rows_(rows),
+          bottom_(rows - 1),
+          abilities_(abilities),
+          grid_(static_cast<std::size_t>(rows)) {}
 
     void play(std::string_view bytes) {
         written_.clear();
@@ -75,7 +82,7 @@ class EmulatedTerminal {
             } else if (c == '\r') {
                 col_ = 0, ++i;
             } else if (c == '\n') {
-                row_ = std::min(row_ + 1, rows_ - 1), ++i;
+                index(), ++i;
             } else if (c == '\b') {
                 col_ = std::max(col_ - 1, 0), ++i;
             } else if (static_cast<unsigned char>(c) < 0x20) {
@@ -123,6 +130,8 @@ class EmulatedTerminal {
     }
     // Whether what is written next comes in reverse video.
     bool reverse_on() const { return reverse_; }
+    // Whether the scroll region is the whole terminal, and insert mode off.
+    bool modes_plain() const { return top_ == 0 && bottom_ == rows_ - 1 && !insert_mode_; }
 
   private:
     struct Cell {
@@ -156,6 +165,7 @@ class EmulatedTerminal {
             ADD_FAILURE() << "write past the right edge at column " << col_;
             return;
         }
+        if (insert_mode_) insert_cells(width);
         clear_cell(row_, col_);
         if (width == 2) clear_cell(row_, col_ + 1);
         at(row_, col_) = Cell{ch.text, false, width == 2, reverse_};
@@ -164,7 +174,50 @@ class EmulatedTerminal {
         col_ += width;
     }
 
+    // Down a row; at the scroll region's bottom its rows move up instead.
+    void index() {
+        if (row_ != bottom_) {
+            row_ = std::min(row_ + 1, rows_ - 1);
+            return;
+        }
+        EXPECT_TRUE(abilities_.scroll_region || top_ == 0) << "index in a region it lacks";
+        for (int r = top_; r < bottom_; ++r)
+            grid_[static_cast<std::size_t>(r)] = grid_[static_cast<std::size_t>(r + 1)];
+        grid_[static_cast<std::size_t>(bottom_)].fill(Cell{});
+    }
+    // Up a row; at the scroll region's top its rows move down instead.
+    void reverse_index() {
+        EXPECT_TRUE(abilities_.scroll_region) << "reverse index, which it lacks";
+        if (row_ != top_) {
+            row_ = std::max(row_ - 1, 0);
+            return;
+        }
+        for (int r = bottom_; r > top_; --r)
+            grid_[static_cast<std::size_t>(r)] = grid_[static_cast<std::size_t>(r - 1)];
+        grid_[static_cast<std::size_t>(top_)].fill(Cell{});
+    }
+
+    void set_region(const std::vector<int>& params) {
+        EXPECT_TRUE(abilities_.scroll_region) << "a scroll region, which it lacks";
+        const int top = std::max(params[0], 1);
+        const int bottom = params.size() > 1 && params[1] > 0 ? params[1] : rows_;
+        EXPECT_LT(top, bottom);
+        top_ = top - 1;
+        bottom_ = std::min(bottom, rows_) - 1;
+        row_ = 0, col_ = 0;
+    }
+
+    void set_mode(const std::vector<int>& params, bool on) {
+        EXPECT_EQ(params[0], 4) << "unexpected mode";
+        EXPECT_TRUE(abilities_.insert_mode) << "insert mode, which it lacks";
+        insert_mode_ = on;
+    }
+
     std::size_t control_sequence(std::string_view bytes, std::size_t i) {
+        if (i + 1 < bytes.size() && bytes[i + 1] == 'M') {
+            reverse_index();
+            return i + 2;
+        }
         if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
             ADD_FAILURE() << "unexpected escape sequence";
             return i + 1;
@@ -226,16 +279,27 @@ class EmulatedTerminal {
                     row.fill(Cell{});
                 break;
             case '@':
+                EXPECT_TRUE(abilities_.insert_characters) << "insert character, which it lacks";
                 insert_cells(n);
                 break;
             case 'P':
+                EXPECT_TRUE(abilities_.delete_characters) << "delete character, which it lacks";
                 delete_cells(n);
                 break;
             case 'L':
+                EXPECT_TRUE(abilities_.insert_delete_lines) << "insert line, which it lacks";
                 insert_lines(n);
                 break;
             case 'M':
+                EXPECT_TRUE(abilities_.insert_delete_lines) << "delete line, which it lacks";
                 delete_lines(n);
+                break;
+            case 'r':
+                set_region(params);
+                break;
+            case 'h':
+            case 'l':
+                set_mode(params, final_byte == 'h');
                 break;
             case 'm':
                 for (const int p : params) {
@@ -281,17 +345,20 @@ class EmulatedTerminal {
             if (left_half_missing || right_half_missing) row[c] = Cell{};
         }
     }
-    // Insert and delete line: the rows below move, the cursor goes to the line's start.
+    // Insert and delete line: the rows below down to the scroll region's bottom move, the
+    // cursor goes to the line's start; outside the region nothing happens.
     void insert_lines(int n) {
-        for (int r = rows_ - 1; r >= row_ + n; --r)
+        if (row_ < top_ || row_ > bottom_) return;
+        for (int r = bottom_; r >= row_ + n; --r)
             grid_[static_cast<std::size_t>(r)] = grid_[static_cast<std::size_t>(r - n)];
-        for (int r = row_; r < std::min(row_ + n, rows_); ++r)
+        for (int r = row_; r < std::min(row_ + n, bottom_ + 1); ++r)
             grid_[static_cast<std::size_t>(r)].fill(Cell{});
         col_ = 0;
     }
     void delete_lines(int n) {
-        for (int r = row_; r < rows_; ++r) {
-            grid_[static_cast<std::size_t>(r)] = r + n < rows_
+        if (row_ < top_ || row_ > bottom_) return;
+        for (int r = row_; r <= bottom_; ++r) {
+            grid_[static_cast<std::size_t>(r)] = r + n <= bottom_
                                                      ? grid_[static_cast<std::size_t>(r + n)]
                                                      : std::array<Cell, kTerminalColumns>{};
         }
@@ -301,6 +368,10 @@ class EmulatedTerminal {
     static constexpr int kColumns = kTerminalColumns;
     int ambiguous_width_;
     int rows_;
+    int top_ = 0;  // the scroll region
+    int bottom_;
+    bool insert_mode_ = false;
+    TerminalAbilities abilities_;
     std::vector<std::array<Cell, kColumns>> grid_;
     int row_ = 0;
     int col_ = 0;
@@ -1066,6 +1137,253 @@ TEST(TerminalRender, AMatchTheEditorMarksIsReversedUntilTheNextKey) {
     EXPECT_EQ(term.row_text(1), "and xthe word again\u21B5");
     for (int r = 0; r < kTerminalRows; ++r)
         EXPECT_EQ(term.reversed_columns(r), "") << "row " << r;
+}
+
+// The terminals the renderer is tried on: what each can do beyond placing its cursor.
+struct NamedAbilities {
+    std::string name;
+    TerminalAbilities abilities;
+};
+
+std::vector<NamedAbilities> terminal_kinds() {
+    TerminalAbilities all;
+    TerminalAbilities insert_mode_only = all;
+    insert_mode_only.insert_characters = false;
+    TerminalAbilities no_character_shifts = insert_mode_only;
+    no_character_shifts.insert_mode = false;
+    no_character_shifts.delete_characters = false;
+    TerminalAbilities region_only = all;
+    region_only.insert_delete_lines = false;
+    TerminalAbilities no_region = all;
+    no_region.scroll_region = false;
+    TerminalAbilities nothing = no_character_shifts;
+    nothing.insert_delete_lines = false;
+    nothing.scroll_region = false;
+    return {{"all", all},
+            {"insert mode for ich", insert_mode_only},
+            {"no ich, dch or smir", no_character_shifts},
+            {"csr without il and dl", region_only},
+            {"il and dl without csr", no_region},
+            {"only cup", nothing}};
+}
+
+// The terminal shows what a fresh renderer draws on a fresh terminal for the same screen and
+// status line: every row, the status line and the rows below it; its scroll region is the
+// whole terminal and insert mode is off.
+void expect_as_fresh(const EmulatedTerminal& term, const ScreenText& screen,
+                     std::string_view status, const std::string& context) {
+    TerminalRenderer fresh_renderer;
+    fresh_renderer.set_status_line(status);
+    EmulatedTerminal fresh(1, term.rows());
+    fresh.play(render(fresh_renderer, screen));
+    for (int r = 0; r < term.rows(); ++r)
+        ASSERT_EQ(term.row_text(r), fresh.row_text(r)) << context << " row " << r;
+    ASSERT_EQ(term.cursor(), fresh.cursor()) << context;
+    ASSERT_TRUE(term.modes_plain()) << context << ": scroll region or insert mode left set";
+}
+
+// A character typed or deleted at a row's start, middle and end, in ASCII and in Japanese
+// (two terminal columns each), and in the status line: the terminal's own insert or delete of
+// characters (or insert mode) moves the rest, and only the character itself is written; a
+// terminal without them gets the rest written again. Either way it shows a fresh drawing.
+TEST(TerminalRender, ARowsRestShiftedByATypedOrDeletedCharacterIsShiftedByTheTerminal) {
+    struct Case {
+        std::string row;
+        std::string changed;
+        bool typed;  // else deleted
+    };
+    const std::string ascii = "the quick brown fox jumps over the lazy dog↵";
+    const std::string japanese = "日本語の文書を編集します。ひらがなとカタカナ↵";
+    const std::vector<Case> cases = {
+        {ascii, "xthe quick brown fox jumps over the lazy dog↵", true},
+        {ascii, "the quick brown fxox jumps over the lazy dog↵", true},
+        {ascii, "the quick brown fox jumps over the lazy dogx↵", true},
+        {ascii, "he quick brown fox jumps over the lazy dog↵", false},
+        {ascii, "the quick brown ox jumps over the lazy dog↵", false},
+        {ascii, "the quick brown fox jumps over the lazy do↵", false},
+        {japanese, "漢日本語の文書を編集します。ひらがなとカタカナ↵", true},
+        {japanese, "日本語の文書を漢編集します。ひらがなとカタカナ↵", true},
+        {japanese, "日本語の文書を編集します。ひらがなとカタカナ漢↵", true},
+        {japanese, "本語の文書を編集します。ひらがなとカタカナ↵", false},
+        {japanese, "日本語の文書を集します。ひらがなとカタカナ↵", false},
+        {japanese, "日本語の文書を編集します。ひらがなとカタカ↵", false},
+        {japanese, "日本語のa文書を編集します。ひらがなとカタカナ↵", true},
+    };
+    for (const NamedAbilities& kind : terminal_kinds()) {
+        const bool can_insert = kind.abilities.insert_characters || kind.abilities.insert_mode;
+        for (const Case& c : cases) {
+            const std::string context = kind.name + ": " + c.changed;
+            TerminalRenderer renderer(kind.abilities);
+            EmulatedTerminal term(1, kUsualRows, kind.abilities);
+            std::vector<std::string> rows(kScreenRows, "");
+            rows[3] = c.row;
+            term.play(render(renderer, screen_of(rows, std::pair{3, 0})));
+            rows[3] = c.changed;
+            const ScreenText screen = screen_of(rows, std::pair{3, 0});
+            const std::string bytes = render(renderer, screen);
+            term.play(bytes);
+            expect_as_fresh(term, screen, kStatusLine, context);
+            // At a row's end insert mode costs more than the character and the mark written.
+            const bool at_end = c.changed.find("x↵") != std::string::npos ||
+                                c.changed.find("漢↵") != std::string::npos;
+            const bool shifted = c.typed
+                                     ? kind.abilities.insert_characters || (can_insert && !at_end)
+                                     : kind.abilities.delete_characters;
+            if (shifted) {
+                EXPECT_LE(term.written().size(), 2u) << context << testing::PrintToString(bytes);
+                EXPECT_LE(bytes.size(), 24u) << context << testing::PrintToString(bytes);
+            }
+            const bool wrote_shift = bytes.find("\x1b[@") != std::string::npos ||
+                                     bytes.find("\x1b[2@") != std::string::npos ||
+                                     bytes.find("\x1b[P") != std::string::npos ||
+                                     bytes.find("\x1b[2P") != std::string::npos ||
+                                     bytes.find("\x1b[4h") != std::string::npos;
+            EXPECT_EQ(wrote_shift, shifted) << context;
+        }
+        // The status line: a word grown in its middle is shifted too, its kana in two columns.
+        TerminalRenderer renderer(kind.abilities);
+        EmulatedTerminal term(1, kUsualRows, kind.abilities);
+        const ScreenText screen = screen_of({"abc"}, std::pair{0, 3});
+        renderer.set_status_line("F10 かな  F4 学習ON  MEMO.TXT  F1 help  F2 save  F3 exit");
+        term.play(render(renderer, screen));
+        const std::string grown = "F10 かな  F4 学習ON  修MEMO.TXT  F1 help  F2 save  F3 exit";
+        renderer.set_status_line(grown);
+        const std::string bytes = render(renderer, screen);
+        term.play(bytes);
+        expect_as_fresh(term, screen, grown, kind.name + ": status line");
+        if (can_insert) {
+            EXPECT_LE(term.written().size(), 4u) << kind.name;
+        }
+    }
+}
+
+// A letter typed in a row whose last word goes on to the next row (rows fold at words): the row
+// ends two columns sooner, yet its rest moved one column right, and is shifted so.
+TEST(TerminalRender, ARowWhoseLastWordWentOnStillShiftsItsRest) {
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    std::vector<std::string> rows(kScreenRows, "");
+    rows[3] = "the quick brown fox jumps over the lazy dog ov";
+    rows[4] = "er↵";
+    term.play(render(renderer, screen_of(rows, std::pair{3, 5})));
+    rows[3] = "the xquick brown fox jumps over the lazy dog";
+    rows[4] = "over↵";
+    const ScreenText screen = screen_of(rows, std::pair{3, 5});
+    const std::string bytes = render(renderer, screen);
+    term.play(bytes);
+    expect_as_fresh(term, screen, kStatusLine, "a word gone on");
+    EXPECT_NE(bytes.find("\x1b[@"), std::string::npos) << testing::PrintToString(bytes);
+    EXPECT_LE(bytes.size(), 30u) << testing::PrintToString(bytes);
+}
+
+// The text area scrolled by one row either way: the terminal moves the rows, by its scroll
+// region (set to the text area, scrolled by index or reverse index, and set back to the whole
+// terminal) or by delete and insert line, whichever takes fewer bytes; only the row that came
+// into view is written, and the message and status lines stay. A terminal with neither gets
+// the rows written again.
+TEST(TerminalRender, AViewScrolledByOneRowIsMovedByTheTerminalsCheapestWay) {
+    for (const int step : {1, -1}) {
+        std::vector<std::size_t> sizes;
+        for (const NamedAbilities& kind : terminal_kinds()) {
+            const std::string context = kind.name + ", step " + std::to_string(step);
+            TerminalRenderer renderer(kind.abilities);
+            EmulatedTerminal term(1, kUsualRows, kind.abilities);
+            const std::vector<std::string> before = numbered_rows(10);
+            term.play(render(renderer, screen_of(before, std::pair{5, 0})));
+            const std::vector<std::string> after = numbered_rows(10 + step);
+            const ScreenText screen = screen_of(after, std::pair{5, 0});
+            const std::string bytes = render_changed_rows(renderer, before, after, {5, 0});
+            term.play(bytes);
+            expect_as_fresh(term, screen, kStatusLine, context);
+            const std::string set_region = "\x1b[1;" + std::to_string(kScreenRows - 1) + "r";
+            const bool region = bytes.find(set_region) != std::string::npos;
+            const bool lines = bytes.find("\x1b[L") != std::string::npos;
+            EXPECT_EQ(region, region && kind.abilities.scroll_region) << context;
+            EXPECT_EQ(lines, lines && kind.abilities.insert_delete_lines) << context;
+            if (region) {
+                EXPECT_NE(bytes.find("\x1b[r", bytes.find(set_region)), std::string::npos);
+            }
+            const bool can_move =
+                kind.abilities.scroll_region || kind.abilities.insert_delete_lines;
+            EXPECT_EQ(region || lines, can_move) << context << testing::PrintToString(bytes);
+            if (can_move) {
+                const int new_row = step > 0 ? kScreenRows - 2 : 0;
+                for (const auto& [r, c] : term.written())
+                    EXPECT_EQ(r, new_row) << context << " wrote row " << r;
+            }
+            sizes.push_back(bytes.size());
+        }
+        // The terminal with both ways takes the fewer bytes of the two with one each.
+        EXPECT_LE(sizes[0], std::min(sizes[3], sizes[4])) << step;
+    }
+}
+
+// Random edits of every kind (characters typed and deleted in ASCII and Japanese rows, lines
+// inserted and deleted anywhere, the view scrolled by a row, the status line changed), each
+// render told only the rows that changed, on every kind of terminal: after each, the terminal
+// shows what a fresh drawing would, with its scroll region whole and insert mode off.
+TEST(TerminalRender, EveryKindOfTerminalAgreesWithAFreshDrawingAfterRandomEdits) {
+    const std::vector<std::string> pieces = {"a", "b", " ", "漢", "ｱ", "【", "xy", "字"};
+    const std::vector<std::string> statuses = {
+        std::string(kStatusLine), "F10 かな  F4 学習ON   修正  MEMO.TXT",
+        "F10 かな  F4 学習ON  MEMO.TXT", "F10 直接  F4 学習OFF 修正  長い名前.TXT"};
+    for (const NamedAbilities& kind : terminal_kinds()) {
+        std::mt19937 random(20270103);
+        auto piece = [&] { return pieces[random() % pieces.size()]; };
+        std::vector<std::string> rows = numbered_rows(0);
+        TerminalRenderer renderer(kind.abilities);
+        EmulatedTerminal term(1, kTerminalRows + 2, kind.abilities);
+        std::string status(kStatusLine);
+        term.play(render(renderer, screen_of(rows, std::pair{0, 0})));
+        for (int step = 0; step < 400; ++step) {
+            const int text_rows = kScreenRows - 1;
+            const auto r = static_cast<std::size_t>(random() % static_cast<unsigned>(text_rows));
+            std::vector<std::string> next = rows;
+            std::vector<Utf8Char> chars = split_utf8(next[r]);
+            const std::size_t at = chars.empty() ? 0 : random() % chars.size();
+            switch (random() % 6) {
+                case 0:
+                case 1:
+                    chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(at),
+                                 split_utf8(piece()).front());
+                    break;
+                case 2:
+                    if (!chars.empty())
+                        chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(at));
+                    break;
+                case 3: {
+                    const int lines = static_cast<int>(random() % 7) - 3;
+                    const int top = static_cast<int>(r);
+                    if (lines != 0 && top + std::abs(lines) < text_rows)
+                        next = moved_rows(rows, top, lines, step);
+                    break;
+                }
+                case 4:
+                    next = moved_rows(rows, 0, random() % 2 == 0 ? 1 : -1, step);
+                    break;
+                default:
+                    status = statuses[random() % statuses.size()];
+                    renderer.set_status_line(status);
+                    break;
+            }
+            if (next == rows) {
+                std::string edited;
+                int width = 0;
+                for (const Utf8Char& ch : chars) {
+                    width += layout_width(ch.code);
+                    if (width > kTerminalColumns) break;
+                    edited += ch.text;
+                }
+                next[r] = edited;
+            }
+            const std::pair<int, int> cursor{static_cast<int>(r), 0};
+            term.play(render_changed_rows(renderer, rows, next, cursor));
+            rows = next;
+            expect_as_fresh(term, screen_of(rows, cursor), status,
+                            kind.name + ", step " + std::to_string(step));
+            if (HasFatalFailure()) return;
+        }
+    }
 }
 
 }  // namespace

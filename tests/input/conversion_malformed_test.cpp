@@ -65,6 +65,10 @@ TEST_F(ConversionMalformed, ReordersOnlyInsideALine) {
                 script += choice_keys[below(std::size(choice_keys))];
             // k is a selection key on a page: the Esc after it ends what is left of the choice.
             script += below(2) == 0 ? "{Enter}" : "k{Esc}{Esc}";
+            // A reading without candidates offers registration: the keys went into its prompt,
+            // and each Esc goes back one level (its conversion, its pre-edit, the prompt, the
+            // text's pre-edit); in the text an Esc does nothing.
+            script += "{Esc}{Esc}{Esc}{Esc}";
             SCOPED_TRACE(script);
             editor.type(script);
             EXPECT_FALSE(editor.preedit_open());

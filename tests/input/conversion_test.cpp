@@ -119,14 +119,30 @@ const Scenario kKanji = {
         {"kanji{Space}{BS}{F8}", "", "ka"},
         // Pending romaji is no part of the conversion.
         {"kanjik{Space}", "漢字＿", ""},
-        {"nihon{Space}{Enter}", "", "にほ"},
+        {"nihon{Space}{Enter}{Enter}", "", "にほ"},
         // A letter that passed through stays behind a shorter stem that has an entry.
         {"kanjix{Space}", "漢字x＿", ""},
         {"kanjix{Space}{Enter}", "", "漢字x"},
-        // A kana part without any entry shows itself.
-        {"tako{Space}", "たこ＿", ""},
-        {"tako{Space}{Space}", "たこ＿", ""},
-        {"tako{Space}{Space}{Enter}", "", "たこ"},
+        // A kana part without any entry offers to register a word for it; Esc, or Enter on an
+        // empty word, goes back to the kana.
+        {"tako{Space}", "【登録：たこ】＿", ""},
+        {"tako{Space}{Esc}", "たこ＿", ""},
+        {"tako{Space}{Enter}", "たこ＿", ""},
+        {"tako{Space}{Enter}{Enter}", "", "たこ"},
+        {"tako{Space}{Esc}{Space}", "【登録：たこ】＿", ""},
+        // The word is typed as text is, its pieces converted from their own readings.
+        {"tako{Space}sushi", "【登録：たこ】すし＿", ""},
+        {"tako{Space}sushi{Space}", "【登録：たこ】寿司＿", ""},
+        {"tako{Space}sushi{Space}{Esc}", "【登録：たこ】すし＿", ""},
+        {"tako{Space}sushi{Space}{Esc}{Esc}", "【登録：たこ】＿", ""},
+        {"tako{Space}sushi{Space}{Esc}{Esc}{Esc}", "たこ＿", ""},
+        {"tako{Space}sushi{Space}{Enter}", "【登録：たこ】寿司＿", ""},
+        {"tako{Space}sushi{Space}{Enter}ka{Space}{Space}{Enter}", "【登録：たこ】寿司課＿", ""},
+        {"tako{Space}sushi{Space}{Enter}ka{Space}{Enter}{BS}", "【登録：たこ】寿司＿", ""},
+        {"tako{Space}sushi{Space}{Enter}{Esc}", "たこ＿", ""},
+        {"tako{Space}sushi{Space}{Enter}ka{Space}{Enter}{Enter}", "", "寿司蚊"},
+        // A word registered comes first for its reading.
+        {"tako{Space}sushi{Space}{Enter}{Enter}tako{Space}", "寿司＿", "寿司"},
         {"k{Space}", "k＿", ""},
     },
 };

@@ -40,6 +40,7 @@ Editor::Editor(const TempDir& drive, const machine::MachineSettings& settings)
 StepResult Editor::start() {
     if (StepResult failed = font.load(kFontPath)) return failed;
     if (StepResult failed = dictionary.load(kIndexPath, kDictionaryPath)) return failed;
+    user_dictionary.load();
     model.reset_row_count();
     model.attach_buffer(machine.arena().allocate(text::kTextBufferSize));
     EXPECT_TRUE(model.has_buffer());

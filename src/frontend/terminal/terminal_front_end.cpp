@@ -53,7 +53,8 @@ class TerminalFrontEnd : public FrontEnd {
           tracker_(decoder),
           status_(status),
           signals_(std::move(signals)),
-          tty_(std::move(tty)) {
+          tty_(std::move(tty)),
+          renderer_(tty_->abilities()) {
         renderer_.set_reverse_video(reverse_video);
         if (status.clipboard != nullptr) clipboard_.emplace(*status.clipboard);
         check_size();

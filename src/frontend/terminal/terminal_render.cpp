@@ -27,14 +27,23 @@ constexpr int kRowsForLineMove = 2;
 constexpr int kLargestLineMove = 3;
 // ...when that leaves more cells unwritten than the two operations cost in bytes.
 constexpr int kLineMoveCostInCells = 12;
-// A row's rest moved by up to this many columns is shifted by the terminal...
+// A row's rest moved by up to this many columns is shifted by the terminal when that leaves
+// fewer bytes to write, the shift's own bytes counted.
 constexpr int kLargestShift = 2;
-// ...when that leaves fewer cells to write by more than the shift sequence costs, in cells.
-constexpr int kShiftCostInCells = 2;
+// What a character of uncertain width costs beyond its bytes: the blanks written under it, or
+// the cursor placed again behind it.
+constexpr int kUncertainWidthCost = 4;
 
 constexpr std::string_view kCsi = "\x1b[";
 constexpr std::string_view kResetAndClear = "\x1b[m\x1b[H\x1b[2J";
 constexpr std::string_view kEraseToEnd = "\x1b[K";
+constexpr std::string_view kInsertModeOn = "\x1b[4h";
+constexpr std::string_view kInsertModeOff = "\x1b[4l";
+// The scroll region set back to the whole terminal, whatever its height.
+constexpr std::string_view kWholeScrollRegion = "\x1b[r";
+// Index (the region scrolled up at its bottom row) and reverse index (down, at its top row).
+constexpr char kIndex = '\n';
+constexpr std::string_view kReverseIndex = "\x1bM";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 // SGR 7, and SGR 0 to end it: shorter than SGR 27, and the same here, as reverse video is the
@@ -177,7 +186,8 @@ TerminalRenderer::Cell::Cell(std::string_view utf8, int columns, bool right_half
     if (size != 0) std::memcpy(bytes.data(), utf8.data(), size);
 }
 
-TerminalRenderer::TerminalRenderer(std::string_view status_line) : status_line_(status_line) {}
+TerminalRenderer::TerminalRenderer(TerminalAbilities abilities, std::string_view status_line)
+    : abilities_(abilities), status_line_(status_line) {}
 
 void TerminalRenderer::invalidate() {
     invalid_ = true;
@@ -305,7 +315,7 @@ void TerminalRenderer::build_wanted_row(const ScreenText& screen, int r, int fro
 // moves them itself when that saves writing more cells than the two line operations cost.
 // Every row the operations moved is looked at again (the caller's rows may hold none of them).
 ScreenRows TerminalRenderer::move_lines_if_shifted(ScreenRows rows, std::string& out) {
-    if (static_cast<int>(rows.count()) < kRowsForLineMove) return {};
+    if (static_cast<int>(rows.count()) < kRowsForLineMove || !can_move_lines()) return {};
     const LineMove move = best_line_move();
     if (move.lines == 0) return {};
     move_lines(move, out);
@@ -356,18 +366,31 @@ TerminalRenderer::LineMove TerminalRenderer::best_line_move() const {
     return best;
 }
 
-// The rows below the text area (the message and status lines, and any the terminal has
-// beyond them) must end where they were, whatever the terminal's height: lines deleted first
-// pull them up with blanks behind them, and the lines inserted after push them back, the
-// blanks falling off the terminal's bottom.
+bool TerminalRenderer::can_move_lines() const {
+    return abilities_.insert_delete_lines || abilities_.scroll_region;
+}
+
+// The fewer bytes of the two ways the terminal has, the scroll region where they are as many.
 void TerminalRenderer::move_lines(const LineMove& move, std::string& out) {
     const int span = move.lines > 0 ? move.lines : -move.lines;
-    const int deleted_at = move.lines > 0 ? kScrolledRows - span : move.top;
-    const int inserted_at = move.lines > 0 ? move.top : kScrolledRows - span;
-    move_to(deleted_at, 0, out);
-    append_csi(out, span, 'M');
-    move_to(inserted_at, 0, out);
-    append_csi(out, span, 'L');
+    if (!abilities_.scroll_region) {
+        write_by_lines(move, out);
+    } else if (!abilities_.insert_delete_lines) {
+        write_by_region(move, out);
+    } else {
+        const Position start = cursor_;
+        other_way_.clear();
+        write_by_lines(move, other_way_);
+        const Position after_lines = cursor_;
+        cursor_ = start;
+        const std::size_t before = out.size();
+        write_by_region(move, out);
+        if (out.size() - before > other_way_.size()) {
+            out.resize(before);
+            out += other_way_;
+            cursor_ = after_lines;
+        }
+    }
     const auto top = shown_.begin() + move.top;
     const auto end = shown_.begin() + kScrolledRows;
     if (move.lines > 0) {
@@ -377,8 +400,45 @@ void TerminalRenderer::move_lines(const LineMove& move, std::string& out) {
         std::copy(top + span, end, top);
         std::for_each(end - span, end, [](Row& row) { row.fill(Cell{}); });
     }
+}
+
+// The rows below the text area (the message and status lines, and any the terminal has
+// beyond them) must end where they were, whatever the terminal's height: lines deleted first
+// pull them up with blanks behind them, and the lines inserted after push them back, the
+// blanks falling off the terminal's bottom.
+void TerminalRenderer::write_by_lines(const LineMove& move, std::string& out) {
+    const int span = move.lines > 0 ? move.lines : -move.lines;
+    const int deleted_at = move.lines > 0 ? kScrolledRows - span : move.top;
+    const int inserted_at = move.lines > 0 ? move.top : kScrolledRows - span;
+    move_to(deleted_at, 0, out);
+    append_csi(out, span, 'M');
+    move_to(inserted_at, 0, out);
+    append_csi(out, span, 'L');
     // Both operations leave the cursor at the start of its line.
     cursor_.col = 0;
+}
+
+// The region from the move's top row to the text area's end scrolled, the rows outside it
+// untouched, and the whole terminal made the region again. Setting a region puts the cursor
+// at the terminal's top left.
+void TerminalRenderer::write_by_region(const LineMove& move, std::string& out) {
+    const int span = move.lines > 0 ? move.lines : -move.lines;
+    out += kCsi;
+    append_number(out, move.top + 1);
+    out += ';';
+    append_number(out, kScrolledRows);
+    out += 'r';
+    cursor_ = Position{0, 0};
+    move_to(move.lines > 0 ? move.top : kScrolledRows - 1, 0, out);
+    for (int i = 0; i < span; ++i) {
+        if (move.lines > 0) {
+            out += kReverseIndex;
+        } else {
+            out += kIndex;
+        }
+    }
+    out += kWholeScrollRegion;
+    cursor_ = Position{0, 0};
 }
 
 // A character typed or deleted in a row moves the rest of the row by its width: the terminal
@@ -407,28 +467,29 @@ bool TerminalRenderer::shift_if_shorter(int r, const RowSpan& span, std::string&
         return false;
     // Nothing shown from there on (a first picture, a cleared row): nothing to move.
     if (have_end <= first) return false;
-    // Cells to write if the row were shifted so, counted up to `enough` at most: the columns
-    // blanks came into, and the others against the cells moved there. Behind both rows' ends
-    // (the shown one's moved) all is blank.
+    // The bytes to write if the row were shifted so, counted up to `enough` at most: the
+    // columns blanks came into, and the others against the cells moved there. Behind both
+    // rows' ends (the shown one's moved) all is blank.
     auto differing = [&](int shift, int enough) {
         const int end = std::min(kTerminalColumns, std::max(want_end, have_end + shift));
         const int moved_from = std::min(first + std::max(shift, 0), end);
         const int moved_to = std::min(end, kTerminalColumns + std::min(shift, 0));
         int count = 0;
         for (int c = first; c < moved_from && count < enough; ++c)
-            count += want[static_cast<std::size_t>(c)] != Cell{};
+            count += write_cost(want[static_cast<std::size_t>(c)], Cell{});
         for (int c = moved_from; c < moved_to && count < enough; ++c)
-            count += want[static_cast<std::size_t>(c)] != have[static_cast<std::size_t>(c - shift)];
+            count += write_cost(want[static_cast<std::size_t>(c)],
+                                have[static_cast<std::size_t>(c - shift)]);
         for (int c = std::max(moved_to, moved_from); c < end && count < enough; ++c)
-            count += want[static_cast<std::size_t>(c)] != Cell{};
+            count += write_cost(want[static_cast<std::size_t>(c)], Cell{});
         return count;
     };
     int best_cost = differing(0, kTerminalColumns);
     int best_shift = 0;
     for (int shift = -kLargestShift; shift <= kLargestShift; ++shift) {
-        if (best_cost <= kShiftCostInCells) break;  // no shift can do better
+        if (best_cost <= static_cast<int>(csi_length(1))) break;  // no shift can do better
         if (shift == 0 || !can_shift(have, first, shift)) continue;
-        const int cost = differing(shift, best_cost - kShiftCostInCells) + kShiftCostInCells;
+        const int cost = differing(shift, best_cost - shift_cost(shift)) + shift_cost(shift);
         if (cost < best_cost) {
             best_cost = cost;
             best_shift = shift;
@@ -436,9 +497,42 @@ bool TerminalRenderer::shift_if_shorter(int r, const RowSpan& span, std::string&
     }
     if (best_shift == 0) return false;
     move_to(r, first, out);
-    append_csi(out, best_shift > 0 ? best_shift : -best_shift, best_shift > 0 ? '@' : 'P');
+    write_shift(best_shift, out);
     shift_cells(have, first, best_shift);
     return true;
+}
+
+// An insert of characters, or blanks written in insert mode, which the terminal takes the
+// same way; a delete of characters. The cursor stays where it was.
+void TerminalRenderer::write_shift(int shift, std::string& out) {
+    if (shift < 0) {
+        append_csi(out, -shift, 'P');
+    } else if (abilities_.insert_characters) {
+        append_csi(out, shift, '@');
+    } else {
+        out += kInsertModeOn;
+        out.append(static_cast<std::size_t>(shift), ' ');
+        out += kInsertModeOff;
+        horizontal(cursor_.row, cursor_.col + shift, cursor_.col, out);
+    }
+}
+
+// The bytes of the shift: the sequence, or insert mode entered, the blanks and backspaces
+// over them, and insert mode left.
+int TerminalRenderer::shift_cost(int shift) const {
+    const int columns = shift > 0 ? shift : -shift;
+    if (shift > 0 && !abilities_.insert_characters)
+        return static_cast<int>(kInsertModeOn.size() + kInsertModeOff.size()) + 2 * columns;
+    return static_cast<int>(csi_length(columns));
+}
+
+// The bytes that write the wanted cell over the one there: none when they are the same, a
+// blank's one, a character's own and, where the terminal may give it another width, what
+// that takes.
+int TerminalRenderer::write_cost(const Cell& want, const Cell& there) {
+    if (want == there || want.covered) return 0;
+    if (want.size <= 1) return 1;
+    return want.size + (width_is_certain(want.text(), want.width) ? 0 : kUncertainWidthCost);
 }
 
 // The row as the terminal leaves it after inserting (shift > 0) or deleting (shift < 0) that
@@ -464,11 +558,14 @@ int TerminalRenderer::end_of(const Row& row) {
     return end;
 }
 
-// Whether the shift leaves every two-column character whole (apart from one pushed past the
-// edge): a deletion must not take a character's left half and keep its right one.
-bool TerminalRenderer::can_shift(const Row& row, int from, int shift) {
+// Whether the terminal can shift so, leaving every two-column character whole (apart from one
+// pushed past the edge): a deletion must not take a character's left half and keep its right
+// one.
+bool TerminalRenderer::can_shift(const Row& row, int from, int shift) const {
+    if (shift > 0) return abilities_.insert_characters || abilities_.insert_mode;
+    if (!abilities_.delete_characters) return false;
     const int kept = from - shift;  // the first column a deletion keeps
-    return shift > 0 || kept >= kTerminalColumns || !row[static_cast<std::size_t>(kept)].covered;
+    return kept >= kTerminalColumns || !row[static_cast<std::size_t>(kept)].covered;
 }
 
 // The cells before span.first are the same in both rows.

@@ -24,16 +24,29 @@ inline constexpr std::string_view kStatusLine =
     "F1 help  F2 save  F3 exit  F4 learning  F10 kana/direct  Alt+I text size";
 static_assert(kStatusLine.size() < kTerminalColumns);
 
+// What the terminal can do besides placing its cursor and erasing, as terminfo says, each in
+// the ANSI form the renderer writes. Where terminfo cannot be asked, an ANSI terminal's all.
+struct TerminalAbilities {
+    bool insert_characters = true;    // ich, ich1: ESC [ n @
+    bool delete_characters = true;    // dch, dch1: ESC [ n P
+    bool insert_mode = true;          // smir, rmir: ESC [ 4 h, ESC [ 4 l
+    bool insert_delete_lines = true;  // il, il1, dl, dl1: ESC [ n L, ESC [ n M
+    bool scroll_region = true;        // csr with ind and ri: ESC [ t ; b r, LF, ESC M
+    bool operator==(const TerminalAbilities&) const = default;
+};
+
 // Keeps what the terminal shows and writes the bytes that bring it to a new screen: only the
 // cells that changed, each placed at its own column, with the shortest cursor motion. When the
 // text area's rows from one of them down have moved by a row or a few (a line inserted or
 // deleted, the text area scrolled), or a row's rest has moved by a column or two (a character
-// typed or deleted), the terminal is asked to move the cells itself (delete and insert line,
-// insert and delete character), and only what that leaves wrong is written. Marked cells are
+// typed or deleted), the terminal is asked to move the cells itself (insert and delete
+// character, or insert mode; delete and insert line, or a scroll region scrolled), as far as
+// it can and in the fewest bytes, and only what that leaves wrong is written. Marked cells are
 // shown in reverse video, which is on only while such cells are written one after another.
 class TerminalRenderer {
   public:
-    explicit TerminalRenderer(std::string_view status_line = kStatusLine);
+    explicit TerminalRenderer(TerminalAbilities abilities = {},
+                              std::string_view status_line = kStatusLine);
 
     // What the terminal shows is unknown (a start, a resize, another picture in between): the
     // next render clears it and draws everything.
@@ -86,7 +99,10 @@ class TerminalRenderer {
     static constexpr int kUnknown = -1;
 
     static void shift_cells(Row& row, int from, int shift);
-    static bool can_shift(const Row& row, int from, int shift);
+    bool can_shift(const Row& row, int from, int shift) const;
+    int shift_cost(int shift) const;  // in bytes
+    static int write_cost(const Cell& want, const Cell& there);
+    void write_shift(int shift, std::string& out);
     static int end_of(const Row& row);  // the column behind the row's last character
     void build_wanted(const ScreenText& screen, ScreenRows rows,
                       const std::array<int, kScreenRows>& from_column);
@@ -99,7 +115,11 @@ class TerminalRenderer {
     // The rows the terminal was asked to move.
     ScreenRows move_lines_if_shifted(ScreenRows rows, std::string& out);
     LineMove best_line_move() const;
+    bool can_move_lines() const;
     void move_lines(const LineMove& move, std::string& out);
+    // The move written as delete and insert line, or as the scroll region scrolled.
+    void write_by_lines(const LineMove& move, std::string& out);
+    void write_by_region(const LineMove& move, std::string& out);
     struct RowSpan {
         int first = 0;  // the first column where the wanted and the shown cells differ
         int want_end = 0;
@@ -119,7 +139,10 @@ class TerminalRenderer {
     void horizontal(int r, int from, int to, std::string& out) const;
     bool rewritable_run(int r, int from, int to) const;
 
+    TerminalAbilities abilities_;
     std::string status_line_;
+    // The other way of a line move, written here to be counted against the first.
+    std::string other_way_;
     bool status_changed_ = false;
     std::array<Row, kTerminalRows> shown_{};
     std::array<Row, kTerminalRows> wanted_{};

@@ -23,6 +23,20 @@ constexpr std::string_view kAnsiProbe = "\x1b[5;10H";
 
 // The renderer writes reverse video as SGR 7; terminfo may have a delay after it (vt100 does).
 constexpr std::string_view kAnsiReverse = "\x1b[7m";
+// The other capabilities the renderer may use, each probed with these arguments and taken only
+// when terminfo gives it in the ANSI form the renderer writes.
+constexpr int kProbeCount = 3;
+constexpr int kProbeTop = 2;
+constexpr int kProbeBottom = 9;
+constexpr std::string_view kAnsiInsertProbe = "\x1b[3@";
+constexpr std::string_view kAnsiDeleteProbe = "\x1b[3P";
+constexpr std::string_view kAnsiInsertLinesProbe = "\x1b[3L";
+constexpr std::string_view kAnsiDeleteLinesProbe = "\x1b[3M";
+constexpr std::string_view kAnsiRegionProbe = "\x1b[3;10r";
+constexpr std::string_view kAnsiInsertModeOn = "\x1b[4h";
+constexpr std::string_view kAnsiInsertModeOff = "\x1b[4l";
+constexpr std::string_view kAnsiIndex = "\n";
+constexpr std::string_view kAnsiReverseIndex = "\x1bM";
 
 constexpr std::string_view kAnsiAlternateScreen = "\x1b[?1049h";
 constexpr std::string_view kAnsiNormalScreen = "\x1b[?1049l";
@@ -80,6 +94,18 @@ class TerminfoLibrary {
         return value;
     }
 
+    // Whether the capability, given the arguments, reads as expected (tiparm's result lives in
+    // the terminal's data: it is compared at once).
+    bool expands_to(const char* name, std::string_view expected, int first, int second = 0) const {
+        const std::string value = capability(name);
+        const char* expanded = value.empty() ? nullptr : tiparm_(value.c_str(), first, second);
+        return expanded != nullptr && expected == expanded;
+    }
+    bool is(const char* name, std::string_view expected) const {
+        const std::string value = capability(name);
+        return !value.empty() && value == expected;
+    }
+
     decltype(&setupterm) setupterm_ = nullptr;
     decltype(&tigetstr) tigetstr_ = nullptr;
     decltype(&tiparm) tiparm_ = nullptr;
@@ -101,12 +127,28 @@ class TerminfoLibrary {
     void* handle_ = nullptr;
 };
 
+// The renderer's insert and delete of characters and lines, insert mode and scroll region,
+// where terminfo has them as the renderer writes them.
+TerminalAbilities abilities_of(const TerminfoLibrary& terminfo) {
+    TerminalAbilities abilities;
+    abilities.insert_characters = terminfo.expands_to("ich", kAnsiInsertProbe, kProbeCount);
+    abilities.delete_characters = terminfo.expands_to("dch", kAnsiDeleteProbe, kProbeCount);
+    abilities.insert_mode =
+        terminfo.is("smir", kAnsiInsertModeOn) && terminfo.is("rmir", kAnsiInsertModeOff);
+    abilities.insert_delete_lines = terminfo.expands_to("il", kAnsiInsertLinesProbe, kProbeCount) &&
+                                    terminfo.expands_to("dl", kAnsiDeleteLinesProbe, kProbeCount);
+    abilities.scroll_region =
+        terminfo.expands_to("csr", kAnsiRegionProbe, kProbeTop, kProbeBottom) &&
+        terminfo.is("ind", kAnsiIndex) && terminfo.is("ri", kAnsiReverseIndex);
+    return abilities;
+}
+
 }  // namespace
 
 std::optional<TerminalModes> terminal_modes(int out_fd, std::string& why_not) {
     const char* term = std::getenv("TERM");
     const std::string name = term != nullptr ? term : "";
-    TerminalModes modes{std::string(kAnsiAlternateScreen), {}};
+    TerminalModes modes{std::string(kAnsiAlternateScreen), {}, true, {}};
     std::string normal_screen(kAnsiNormalScreen);
     int error = 0;
     const TerminfoLibrary terminfo;
@@ -121,6 +163,7 @@ std::optional<TerminalModes> terminal_modes(int out_fd, std::string& why_not) {
         modes.reverse_video =
             (rev.empty() ? terminfo.capability("smso") : rev).starts_with(kAnsiReverse);
         modes.enter = terminfo.capability("smcup");
+        modes.abilities = abilities_of(terminfo);
         normal_screen = terminfo.capability("rmcup");
         terminfo.del_curterm_(*terminfo.cur_term_);
         if (!ansi) {

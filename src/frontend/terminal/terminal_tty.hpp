@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 
+#include "frontend/terminal/terminal_render.hpp"
+
 namespace jot::frontend {
 
 // The control strings that take the terminal over and give it back.
@@ -24,6 +26,7 @@ struct TerminalModes {
     std::string leave;  // all of that undone, the cursor shown
     // Whether the terminal shows reverse video the way the screen renderer writes it (SGR 7).
     bool reverse_video = true;
+    TerminalAbilities abilities;
 };
 
 // The modes for the terminal named by TERM, from terminfo; ANSI defaults when terminfo has no
@@ -62,6 +65,7 @@ class RawTerminal {
     std::optional<TerminalSize> size() const;
 
     int input_fd() const { return in_fd_; }
+    const TerminalAbilities& abilities() const { return modes_.abilities; }
     // The modes the terminal had before, for a crash to put back.
     const termios& saved_modes() const { return saved_; }
 
