@@ -203,25 +203,37 @@ DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mod
     // file's byte order mark).
     if (text_ && text_->converts()) held_[slot_of(handle)] = HeldText{{}, true};
     if (entry) kept_[slot_of(handle)] = KeptPlace{std::move(*entry), std::nullopt, false};
-    saves_.created(slot_of(handle), naming, host);
+    if (beside_text(host)) saves_.created(slot_of(handle), naming, host);
     return handle;
 }
 
-DosHandle DosFiles::noted_create(DosHandle handle) {
-    if (handle == kNoHandle) saves_.create_failed();
+// The text's saves and rescues are made beside it (or its directory is named, for a unique
+// file); another file the program keeps the same careful way (its user dictionary on drive C:)
+// is no save of the text.
+bool DosFiles::beside_text(const std::string& host) const {
+    if (!text_ || text_->directory().empty() || text_->is_text(host)) return true;
+    const std::string& directory = text_->directory();
+    return parent_of(host) == directory || host == directory || host == directory + "/";
+}
+
+DosHandle DosFiles::noted_create(DosHandle handle, std::string_view path) {
+    if (handle != kNoHandle) return handle;
+    const auto host = path.empty() ? std::nullopt : quiet_host_path(path);
+    if (!host || beside_text(*host)) saves_.create_failed();
     return handle;
 }
 
 DosHandle DosFiles::create(std::string_view path) {
-    return noted_create(create_file(path));
+    return noted_create(create_file(path), path);
 }
 
 DosHandle DosFiles::create_new(std::string_view path) {
-    return noted_create(create_new_file(path));
+    return noted_create(create_new_file(path), path);
 }
 
 DosHandle DosFiles::create_unique(std::span<char> path) {
-    return noted_create(create_unique_file(path));
+    const std::string directory(path.data());
+    return noted_create(create_unique_file(path), directory);
 }
 
 DosHandle DosFiles::create_file(std::string_view path) {

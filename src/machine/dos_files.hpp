@@ -208,7 +208,8 @@ class DosFiles {
     bool close_file(DosHandle handle);
     bool remove_file(std::string_view path);
     bool rename_file(std::string_view from, std::string_view to, RenameTarget target);
-    DosHandle noted_create(DosHandle handle);
+    DosHandle noted_create(DosHandle handle, std::string_view path = {});
+    bool beside_text(const std::string& host) const;
     // The host path of a name the call is given, leaving last_error() as it was.
     std::optional<std::string> quiet_host_path(std::string_view dos_path) const;
 

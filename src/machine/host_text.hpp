@@ -32,6 +32,7 @@ struct TextFileSettings {
     std::string host_path;  // the text's final target (links followed); empty for a new text
     EncodingChoice encoding = EncodingChoice::kAuto;
     NewTextForm new_text;
+    std::string directory;  // where the text is, or where a new one will be made
 };
 
 // How an open of the text for reading goes on.
@@ -53,6 +54,8 @@ class HostText {
     TextReading read_text(int fd);
     // The host path, whatever links lead to it, is the text file.
     bool is_text(const std::string& host) const;
+    // Where the text is, or where a new one will be made; empty when that is not known.
+    const std::string& directory() const { return settings_.directory; }
     // The files the program writes take another form than its own.
     bool converts() const { return !form_.is_programs_own(); }
     const TextForm& form() const { return form_; }

@@ -205,8 +205,12 @@ class TerminalDifferentialTest : public ::testing::Test {
     ShownScreen headless_screen(const std::string& script) {
         TempDir work;
         work.write(kFile, notes_text());
+        // A drive as the session's was at its start: a word the session registered (which
+        // learning off does not stop) must be registered again by the keys, not found there.
+        TempDir drive;
+        make_c_drive(drive);
         Session s;
-        s.data_dir = c_drive_.path();
+        s.data_dir = drive.path();
         s.keys = script;
         s.options = {"--vram=" + work.file("vram")};
         s.program_args = {std::string(kFile)};

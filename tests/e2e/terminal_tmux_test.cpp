@@ -718,5 +718,28 @@ TEST_F(TerminalTmuxTest, TheMessageLineNamesATextKeptByAnEarlierRun) {
         << work_.read("err");
 }
 
+// A word registered is written to the user dictionary as carefully as a save, but it is no save
+// of the text: the status line tells of none.
+TEST_F(TerminalTmuxTest, ARegisteredWordIsNoSaveOfTheText) {
+    TempDir drive;
+    make_c_drive(drive, {.lines = {"かんじ /漢字/"}});
+    TmuxJot jot(work_.path(), drive.path(), work_.file("err"), kFile);
+    ASSERT_TRUE(jot.started());
+    // か has no candidate: Space offers to register it, and 漢字 is made for it inside.
+    ASSERT_TRUE(jot.send("ka ", true));
+    EXPECT_TRUE(wait_until([&] { return jot.pane_lines()[kScreenRows - 1].starts_with("【登録"); }))
+        << jot.pane_lines()[kScreenRows - 1];
+    ASSERT_TRUE(jot.send("kanji ", true));
+    ASSERT_TRUE(jot.send("Enter", false));
+    ASSERT_TRUE(jot.send("Enter", false));
+    EXPECT_TRUE(wait_until([&] { return jot.pane_lines()[0].starts_with("漢字"); }))
+        << jot.pane_lines()[0];
+    EXPECT_TRUE(drive.exists("dic/USER.DIC"));
+    EXPECT_EQ(jot.status_line().find("保存"), std::string::npos) << jot.status_line();
+    ASSERT_TRUE(jot.send("F3", false));
+    ASSERT_TRUE(jot.send("n", true));
+    EXPECT_TRUE(wait_until([&] { return !jot.session_exists(); }));
+}
+
 }  // namespace
 }  // namespace jot::test

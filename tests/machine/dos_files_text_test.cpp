@@ -39,7 +39,8 @@ class DosTextTest : public ::testing::Test {
         c.write("MEMO.TXT", memo);
         TextFileSettings settings{final_target(c.file("MEMO.TXT")).value_or(""),
                                   EncodingChoice::kAuto,
-                                  {TextEncoding::kUtf8, UnicodeForm::kJis}};
+                                  {TextEncoding::kUtf8, UnicodeForm::kJis},
+                                  c.path()};
         auto text = std::make_unique<HostText>(std::move(settings));
         EXPECT_TRUE(text->load().empty());
         files.set_text(std::move(text));

@@ -111,6 +111,9 @@ bool set_up_text_file(const std::string& dos_name, std::string_view shown_name,
     const auto host = files.host_path(dos_name);
     if (host && files.get_attributes(dos_name))
         settings.host_path = machine::final_target(*host).value_or("");
+    if (host)
+        settings.directory =
+            machine::parent_of(settings.host_path.empty() ? *host : settings.host_path);
     auto text = std::make_unique<machine::HostText>(std::move(settings));
     const machine::TextProblems problems = text->load();
     if (!problems.empty()) {
