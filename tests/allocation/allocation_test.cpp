@@ -180,6 +180,37 @@ namespace {
 constexpr long kSessionKeys = 200'000;
 constexpr std::uint32_t kSeed = 7;
 
+// A named key as a byte of a harness::ByteKeys script: 80h + its place among the named keys.
+char named_key_byte(std::string_view name) {
+    const auto keys = machine::named_keys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].name == name) return static_cast<char>(0x80 + i);
+    }
+    return '\0';
+}
+
+// A session over the keys, the allocations counted from its first key: the keys must run out
+// and the program must have allocated nothing.
+void run_counted(harness::ScratchDrive& drive, harness::KeySupply& keys) {
+    CountingKeys observer;
+    program_allocations = 0;
+    machine_allocations = 0;
+    const harness::SessionEnd end =
+        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
+    EXPECT_TRUE(end.keys_ran_out);
+    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
+                                      << describe(program_stacks[0]) << "\n"
+                                      << describe(program_stacks[1]);
+}
+
+// The same over a script of key bytes (printable ASCII as typed, named keys as above).
+void run_counted_script(harness::ScratchDrive& drive, const std::string& script) {
+    const auto bytes =
+        std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size());
+    harness::ByteKeys keys(bytes, {.end_of_editing = false});
+    run_counted(drive, keys);
+}
+
 TEST(AllocationCount, TellsTheProgramsAllocationsFromTheMachines) {
     // The counter itself: an allocation of this file's code counts as the program's, one made
     // inside a machine call as the machine's.
@@ -227,36 +258,19 @@ TEST(AllocationCount, ALongSessionAllocatesNothingAfterTheStartUp) {
 TEST(AllocationCount, RegionKeysAllocateNothing) {
     harness::ScratchDrive drive;
     drive.write(harness::kTextFile, harness::sample_text());
-    const auto named = [](std::string_view name) {
-        const auto keys = machine::named_keys();
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i].name == name) return static_cast<char>(0x80 + i);
-        }
-        return '\0';
-    };
-    std::string script{named("F10")};
+    std::string script{named_key_byte("F10")};
     for (const std::string_view turn :
          {"S-Right S-Down C-x C-v", "S-End S-Left C-c C-e C-v", "S-PgDn S-Up Del C-z",
           "S-Home S-Right BS C-z", "S-PgUp S-Right", "C-t S-Down C-d C-v C-c C-v"}) {
         for (std::size_t at = 0; at < turn.size();) {
             const std::size_t end = std::min(turn.find(' ', at), turn.size());
-            script += named(turn.substr(at, end - at));
+            script += named_key_byte(turn.substr(at, end - at));
             at = end + 1;
         }
-        script += named("S-Right");
+        script += named_key_byte("S-Right");
         script += "x";
     }
-    const auto bytes =
-        std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size());
-    harness::ByteKeys keys(bytes, {.end_of_editing = false});
-    CountingKeys observer;
-    program_allocations = 0;
-    const harness::SessionEnd end =
-        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
-    EXPECT_TRUE(end.keys_ran_out);
-    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
-                                      << describe(program_stacks[0]) << "\n"
-                                      << describe(program_stacks[1]);
+    run_counted_script(drive, script);
 }
 
 // Save as, with every turn of its prompt and question: the name line and the paths are the
@@ -265,16 +279,9 @@ TEST(AllocationCount, SaveAsAllocatesNothing) {
     harness::ScratchDrive drive;
     drive.write(harness::kTextFile, harness::sample_text());
     // Key bytes (session_keys.hpp): printable ASCII as typed, 80h + n the nth named key.
-    const auto named = [](std::string_view name) {
-        const auto keys = machine::named_keys();
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i].name == name) return static_cast<char>(0x80 + i);
-        }
-        return '\0';
-    };
-    const char shift_f2 = named("S-F2"), enter = named("Enter"), esc = named("Esc"),
-               bs = named("BS");
-    std::string script{named("F10")};  // direct mode: the letters are typed as they are
+    const char shift_f2 = named_key_byte("S-F2"), enter = named_key_byte("Enter"),
+               esc = named_key_byte("Esc"), bs = named_key_byte("BS");
+    std::string script{named_key_byte("F10")};  // direct mode: the letters are typed as they are
     for (const std::string& turn :
          {std::string{shift_f2} + "NEW.TXT" + enter,                     // a new file
           std::string{shift_f2} + "NEW.TXT" + enter + "n",               // taken: kept
@@ -283,18 +290,7 @@ TEST(AllocationCount, SaveAsAllocatesNothing) {
           std::string{shift_f2} + "ab" + bs + bs + bs + esc,             // cancelled
           std::string{shift_f2} + std::string(100, 'x') + enter + "q"})  // too long a name
         script += turn + "x";
-    const auto bytes =
-        std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size());
-    harness::ByteKeys keys(bytes, {.end_of_editing = false});
-    CountingKeys observer;
-    program_allocations = 0;
-    machine_allocations = 0;
-    const harness::SessionEnd end =
-        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
-    EXPECT_TRUE(end.keys_ran_out);
-    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
-                                      << describe(program_stacks[0]) << "\n"
-                                      << describe(program_stacks[1]);
+    run_counted_script(drive, script);
     EXPECT_GT(machine_allocations, 0);
     EXPECT_TRUE(drive.exists("NEW.TXT"));
 }
@@ -306,31 +302,13 @@ TEST(AllocationCount, ChoosingRegisteredWordsAllocatesNothing) {
     drive.write(harness::kTextFile, harness::sample_text());
     const std::string before = "\x82\xa0\x82\xa2 /U1/U2/\n";  // あい /U1/U2/
     drive.write("dic/USER.DIC", before);
-    const auto named = [](std::string_view name) {
-        const auto keys = machine::named_keys();
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i].name == name) return static_cast<char>(0x80 + i);
-        }
-        return '\0';
-    };
-    const char space = named("Space"), enter = named("Enter");
+    const char space = named_key_byte("Space"), enter = named_key_byte("Enter");
     std::string script;
     // Each round takes the second word, which the learning moves to the front: an odd count
     // of rounds leaves the words the other way round.
     for (int round = 0; round < 301; ++round)
         script += std::string("ai") + space + space + enter;
-    const auto bytes =
-        std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size());
-    harness::ByteKeys keys(bytes, {.end_of_editing = false});
-    CountingKeys observer;
-    program_allocations = 0;
-    machine_allocations = 0;
-    const harness::SessionEnd end =
-        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
-    EXPECT_TRUE(end.keys_ran_out);
-    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
-                                      << describe(program_stacks[0]) << "\n"
-                                      << describe(program_stacks[1]);
+    run_counted_script(drive, script);
     EXPECT_EQ(drive.read("dic/USER.DIC"), "\x82\xa0\x82\xa2 /U2/U1/\n");
 }
 
@@ -378,15 +356,7 @@ TEST(AllocationCount, PagingThroughCandidatesAllocatesNothing) {
     harness::ScratchDrive drive;
     drive.write(harness::kTextFile, harness::sample_text());
     PagingKeys keys(500);
-    CountingKeys observer;
-    program_allocations = 0;
-    machine_allocations = 0;
-    const harness::SessionEnd end =
-        harness::run_session(drive, display::Edition::kDisk, keys, &observer);
-    EXPECT_TRUE(end.keys_ran_out);
-    EXPECT_EQ(program_allocations, 0) << "the first allocations:\n"
-                                      << describe(program_stacks[0]) << "\n"
-                                      << describe(program_stacks[1]);
+    run_counted(drive, keys);
     // The choices from the pages were learned: the dictionary on the drive changed.
     EXPECT_NE(drive.read(harness::kDictionaryFile), harness::small_dictionary().dictionary);
 }
