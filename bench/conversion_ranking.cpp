@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "format/data_files.hpp"
 #include "input/romaji_table.hpp"
 #include "mkjisyo/drop_stats.hpp"
 #include "mkjisyo/euc_sjis.hpp"
@@ -211,7 +212,7 @@ using Lines = std::unordered_map<std::string, std::vector<std::string>>;
 // The pair's lines by key (jisyo.dic alone: the index only says where groups begin).
 Lines read_pair(const fs::path& dir) {
     Lines lines;
-    const std::string dic = jot::mkjisyo::read_file(dir / "jisyo.dic");
+    const std::string dic = jot::mkjisyo::read_file(dir / jot::format::kDictionaryFile.name());
     std::size_t start = 0;
     while (start < dic.size()) {
         std::size_t end = dic.find('\n', start);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "format/data_files.hpp"
 #include "machine/key.hpp"
 
 namespace jot::bench {
@@ -11,9 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kFontPath = "c:\\font\\font.14";
-constexpr std::string_view kIndexPath = "c:\\dic\\jisyo.idx";
-constexpr std::string_view kDictionaryPath = "c:\\dic\\jisyo.dic";
+constexpr std::string_view kFontPath = format::kFont14File.on_c();
+constexpr std::string_view kIndexPath = format::kIndexFile.on_c();
+constexpr std::string_view kDictionaryPath = format::kDictionaryFile.on_c();
 constexpr char kDrive = 'C';
 
 fs::path fresh_drive() {
@@ -22,12 +23,12 @@ fs::path fresh_drive() {
         throw std::runtime_error("cannot make a temporary drive");
     const fs::path drive = pattern;
     const fs::path data = data_directory();
-    fs::create_directories(drive / "font");
-    fs::create_directories(drive / "dic");
     // Copies: learning could write to the dictionary, and nothing may change the build's data.
-    fs::copy_file(data / "font" / "font.14", drive / "font" / "font.14");
-    fs::copy_file(data / "dic" / "jisyo.idx", drive / "dic" / "jisyo.idx");
-    fs::copy_file(data / "dic" / "jisyo.dic", drive / "dic" / "jisyo.dic");
+    for (const std::string_view file :
+         {format::kFont14File.host(), format::kIndexFile.host(), format::kDictionaryFile.host()}) {
+        fs::create_directories((drive / file).parent_path());
+        fs::copy_file(data / file, drive / file);
+    }
     return drive;
 }
 
@@ -56,7 +57,7 @@ std::optional<machine::Key> KeyQueue::wait_key() {
 EditorRig::EditorRig(display::Edition edition, const input::Modes& mode_settings)
     : EditorParts(own_machine, edition, mode_settings), drive_c(fresh_drive()) {
     machine.console().attach(&discard_);
-    if (!machine.rom_font().load((data_directory() / "font" / "rom8x8.fnt").string()))
+    if (!machine.rom_font().load((data_directory() / format::kRomFontFile.host()).string()))
         throw std::runtime_error("cannot load the ROM font from " + data_directory().string());
     machine.files().map_drive(kDrive, drive_c.string());
     machine.files().set_current_drive(kDrive);

@@ -29,6 +29,7 @@
 #include <tuple>
 #include <vector>
 
+#include "format/data_files.hpp"
 #include "format/sjis.hpp"
 #include "keystrokes.hpp"
 #include "pty_session.hpp"
@@ -418,7 +419,7 @@ std::optional<double> per_key(const Options& options, const Case& c, const fs::p
     }
     const fs::path data = fs::absolute(options.jot).parent_path() / "data";
     fs::create_directories(dir / "data");
-    for (const char* sub : {"font", "dic"}) {
+    for (const std::string_view sub : {format::kFont14File.folder(), format::kIndexFile.folder()}) {
         fs::copy(data / sub, dir / "data" / sub,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }

@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/data_files.hpp"
 #include "keystrokes.hpp"
 #include "pty_session.hpp"
 #include "sample_text.hpp"
@@ -348,10 +349,10 @@ Editor jot_editor(const std::string& name, const std::string& program, const fs:
     const fs::path jot_program = fs::absolute(program);
     const fs::path data = work / (name + "-data");
     fs::create_directories(data);
-    fs::copy(jot_program.parent_path() / "data" / "font", data / "font",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::copy(jot_program.parent_path() / "data" / "dic", data / "dic",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const std::string_view sub : {format::kFont14File.folder(), format::kIndexFile.folder()}) {
+        fs::copy(jot_program.parent_path() / "data" / sub, data / sub,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
     return {name,
             {jot_program.string(), "--frontend=terminal", "--data=" + data.string(), "memo.txt"},
             "memo.txt",

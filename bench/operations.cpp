@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor_rig.hpp"
+#include "format/data_files.hpp"
 #include "format/jisyo.hpp"
 #include "format/screen_layout.hpp"
 #include "frontend/common/screen_text.hpp"
@@ -218,10 +219,11 @@ static_assert(kReadings.size() == 5);
 
 // The size of each first-character group, from jisyo.idx and the length of jisyo.dic.
 std::vector<std::pair<std::uint16_t, long>> group_sizes() {
-    std::ifstream index(data_directory() / "dic" / "jisyo.idx", std::ios::binary);
+    std::ifstream index(data_directory() / format::kIndexFile.host(), std::ios::binary);
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(index)),
                                            std::istreambuf_iterator<char>());
-    std::ifstream dic(data_directory() / "dic" / "jisyo.dic", std::ios::binary | std::ios::ate);
+    std::ifstream dic(data_directory() / format::kDictionaryFile.host(),
+                      std::ios::binary | std::ios::ate);
     const long dic_size = static_cast<long>(dic.tellg());
     std::vector<std::pair<std::uint16_t, long>> starts;
     for (std::size_t i = 0; i + format::kIndexRecordSize <= bytes.size();
@@ -280,9 +282,9 @@ class Conversion : public RigOperation {
 };
 
 frontend::ScreenDecoder load_decoder() {
-    auto decoder =
-        frontend::ScreenDecoder::from_files((data_directory() / "font" / "font.14").string(),
-                                            (data_directory() / "font" / "rom8x8.fnt").string());
+    auto decoder = frontend::ScreenDecoder::from_files(
+        (data_directory() / format::kFont14File.host()).string(),
+        (data_directory() / format::kRomFontFile.host()).string());
     if (!decoder) throw std::runtime_error("cannot build the screen decoder");
     return std::move(*decoder);
 }

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 
+#include "format/data_files.hpp"
 #include "format/jisyo.hpp"
 #include "harness/editing_session.hpp"
 #include "harness/fuzz_input.hpp"
@@ -34,8 +35,8 @@ using namespace jot;
 constexpr std::uint8_t kKeySeparator = 0xFF;
 constexpr std::uint8_t kEndOfKeys = 0x00;
 constexpr std::uint8_t kBlank = 0x20;
-constexpr std::string_view kIndexPath = "c:\\dic\\jisyo.idx";
-constexpr std::string_view kDictionaryPath = "c:\\dic\\jisyo.dic";
+constexpr std::string_view kIndexPath = format::kIndexFile.on_c();
+constexpr std::string_view kDictionaryPath = format::kDictionaryFile.on_c();
 constexpr std::string_view kUserFile = "dic/USER.DIC";
 
 [[noreturn]] void fail(const char* what) {

@@ -15,6 +15,7 @@
 #include "display/font.hpp"
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
+#include "format/data_files.hpp"
 #include "format/screen_layout.hpp"
 #include "harness/fuzz_input.hpp"
 #include "harness/scratch_drive.hpp"
@@ -27,7 +28,7 @@ namespace {
 using namespace jot;
 using machine::VideoMemory;
 
-constexpr std::string_view kFontPath = "c:\\font\\font.14";
+constexpr std::string_view kFontPath = format::kFont14File.on_c();
 constexpr int kCodes = 0x10000;
 constexpr int kColumnsOfGlyphs = VideoMemory::kWidth / 16;
 constexpr int kRowsOfGlyphs = (VideoMemory::kHeight - 14) / 16 + 1;

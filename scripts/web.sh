@@ -36,16 +36,13 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 native="${JOT_NATIVE_BUILD:-build}"
 data="$native/data"
-data_files=(font/font.14 font/rom8x8.fnt dic/jisyo.idx dic/jisyo.dic)
 if [ ! -f "$native/build.ninja" ] && [ "$native" = build ]; then
   scripts/setup.sh -DJOT_BUILD_TESTS=OFF
 else
   cmake --build "$native" --target jot_fonts jot_dictionary jot_unicode_table
 fi
-for f in "${data_files[@]}"; do
-  [ -f "$data/$f" ] || { echo "web.sh: the native build made no $data/$f" >&2; exit 1; }
-done
 
+# The web build's configuration checks that the native build made every data file.
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   "-DJOT_WEB_DATA_DIR=$(cd "$data" && pwd)" \
   "-DJOT_NATIVE_GENERATED_DIR=$(cd "$native/generated" && pwd)" > build-web.configure.log 2>&1 ||

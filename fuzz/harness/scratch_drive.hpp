@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/data_files.hpp"
 #include "format/font14.hpp"
 #include "machine/machine.hpp"
 #include "machine/rom_font.hpp"
@@ -19,12 +20,12 @@
 namespace jot::harness {
 
 inline constexpr std::size_t kFontRecords = format::kGlyphCount;  // every glyph of JIS X 0208
-inline constexpr std::string_view kOwnPath = "C:\\JOT.EXE";
+inline constexpr std::string_view kOwnPath = format::kProgramPath;
 inline constexpr std::string_view kTextPath = "C:\\MEMO.TXT";
 inline constexpr std::string_view kTextFile = "MEMO.TXT";
-inline constexpr std::string_view kFontFile = "font/font.14";
-inline constexpr std::string_view kIndexFile = "dic/jisyo.idx";
-inline constexpr std::string_view kDictionaryFile = "dic/jisyo.dic";
+inline constexpr std::string_view kFontFile = format::kFont14File.host();
+inline constexpr std::string_view kIndexFile = format::kIndexFile.host();
+inline constexpr std::string_view kDictionaryFile = format::kDictionaryFile.host();
 
 // font.14 of `records` glyph records; each record's bytes depend on its index.
 std::string synthetic_font14(std::size_t records);

@@ -5,13 +5,12 @@
 #include <string_view>
 #include <utility>
 
+#include "machine/scan_codes.hpp"
+
 namespace jot::harness {
 namespace {
 
-constexpr std::uint8_t kMainLoopSubfunction = 0x05;
-constexpr std::uint8_t kBeforeWait = 0x02;
-constexpr machine::Key kF3{0x00, 0x3D};
-constexpr std::uint8_t kShiftF2Scan = 0x55;
+constexpr machine::Key kF3{0x00, machine::scan::kF3};
 
 // What a drawn key is: a named key, or a character picked from a set; with its weight while
 // the text grows and while it shrinks.
@@ -111,14 +110,15 @@ constexpr int kTypedAheadOneIn = 64;
 
 bool KeyChoice::leaves_out(machine::Key key) const {
     return (!end_of_editing && key == kF3) ||
-           (!save_under_another_name && key.ch == 0 && key.scan == kShiftF2Scan);
+           (!save_under_another_name && key.ch == 0 && key.scan == machine::scan::kShiftF2);
 }
 
 bool SessionKeys::main_loop_waits() const {
     const auto& calls = bios_.calls();
     if (calls.empty()) return false;
     const machine::BiosCall& last = calls.back();
-    return last.al == kMainLoopSubfunction && last.dl == kBeforeWait;
+    return last.al == machine::BiosExtension::kSubfunction5 &&
+           last.dl == machine::BiosExtension::kBeforeKeyWait;
 }
 
 std::optional<machine::Key> SessionKeys::deliver(std::optional<machine::Key> key) {

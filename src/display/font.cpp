@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
+#include "format/data_files.hpp"
+
 namespace jot::display {
 namespace {
 
-constexpr std::string_view kFallbackPath = "c:\\font\\font.14";
 constexpr std::string_view kCannotOpen = "ERROR --- cannot open FONT.14 !!\n";
 constexpr std::string_view kNoMemory = "ERROR --- cannnot allocate RAMFONT \n";
 
@@ -14,7 +15,8 @@ constexpr std::string_view kNoMemory = "ERROR --- cannnot allocate RAMFONT \n";
 
 StepResult Font::load(std::string_view font_path) {
     file_ = files_.open(font_path, machine::OpenAccess::kRead);
-    if (file_ == machine::kNoHandle) file_ = files_.open(kFallbackPath, machine::OpenAccess::kRead);
+    if (file_ == machine::kNoHandle)
+        file_ = files_.open(format::kFont14File.on_c(), machine::OpenAccess::kRead);
     if (file_ == machine::kNoHandle) {
         console_.write(kCannotOpen);
         return FatalExit{kExitDataFile};

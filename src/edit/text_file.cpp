@@ -64,6 +64,22 @@ constexpr std::string_view kRescueSuffix = ".save";
 constexpr int kRescueNames = 100;
 constexpr std::string_view kRescueDrive = "C:\\";
 
+constexpr std::size_t decimal_length(std::uint32_t n) {
+    return n < 10 ? 1 : 1 + decimal_length(n / 10);
+}
+constexpr std::size_t kCapacityDigits = decimal_length(text::kTextCapacity);
+constexpr std::string_view kAtMost = " bytes at most)\n";
+// "16000 bytes at most)\n": the capacity's digits written at compile time.
+constexpr auto kCapacityNote = [] {
+    std::array<char, kCapacityDigits + kAtMost.size()> bytes{};
+    std::uint32_t n = text::kTextCapacity;
+    for (std::size_t i = kCapacityDigits; i-- > 0; n /= 10)
+        bytes[i] = static_cast<char>('0' + n % 10);
+    std::copy(kAtMost.begin(), kAtMost.end(),
+              bytes.begin() + static_cast<std::ptrdiff_t>(kCapacityDigits));
+    return bytes;
+}();
+
 // Copies the pieces into the path buffer, zero-terminated; false when they do not fit.
 bool compose(DosPath& path, std::initializer_list<std::string_view> pieces) {
     std::size_t n = 0;
@@ -156,7 +172,7 @@ void TextFile::write_too_large(std::int32_t size) {
         console_.write({digits.data(), static_cast<std::size_t>(end - digits.data())});
         console_.write(" bytes as Shift-JIS with CR LF line ends; ");
     }
-    console_.write("16000 bytes at most)\n");
+    console_.write({kCapacityNote.data(), kCapacityNote.size()});
 }
 
 StepResult TextFile::load() {

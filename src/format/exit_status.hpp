@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a start-up step reports that the program must end: it has written its message to the
-// console and gives the exit status. Steps that succeed give nothing.
+// console and gives the exit status. Steps that succeed give nothing. Every exit status of the
+// jot command is here, the program's own and the ones the front ends add.
 
 #include <optional>
 
@@ -15,5 +16,14 @@ using StepResult = std::optional<FatalExit>;
 
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitDataFile = 255;  // the data-file failures end with -1
+
+// The machine's own ends, apart from the program's.
+inline constexpr int kExitMachineError = 2;  // an option, a drive, a font, a front end or an output
+inline constexpr int kExitKeysRanOut = 3;    // the key script ended before the program did
+inline constexpr int kExitTextUnfit = 4;     // the text file holds what the program cannot be given
+// A file whose host name no DOS name can carry. The program's own refusal of a name ends
+// normally; this one tells a script that the file was not opened.
+inline constexpr int kExitUnusableName = 5;
+inline constexpr int kExitBySignal = 128;  // plus the signal; a lost terminal or window is SIGHUP
 
 }  // namespace jot

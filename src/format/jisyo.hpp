@@ -26,8 +26,8 @@ inline constexpr std::size_t kGroupLimit = kWindowSize;
 inline constexpr std::size_t kLineBufferSize = 1024;
 inline constexpr std::size_t kLineLimit = kLineBufferSize - 1;
 
-// The pre-edit takes 38 bytes; a key built from it (an okurigana key adds a letter to a shorter
-// stem) is at most 37 bytes long, so a longer key is never looked up.
+// The longest key of a dictionary line: a key made below the pre-edit's limit is no longer
+// (input/preedit.hpp checks that the two agree).
 inline constexpr std::size_t kKeyLimit = 37;
 // The conversion's buffers: a key, the candidate copied out, the string shown.
 inline constexpr std::size_t kKeyBufferSize = 64;

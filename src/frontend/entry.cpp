@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "format/data_files.hpp"
+#include "format/exit_status.hpp"
 #include "format/version.hpp"
 #include "frontend/common/data_root.hpp"
 #include "frontend/common/front_end_clock.hpp"
@@ -27,15 +29,6 @@
 
 namespace jot::frontend {
 namespace {
-
-// Exit statuses of the machine itself, apart from the program's own.
-constexpr int kExitMachineError = 2;
-constexpr int kExitKeysRanOut = 3;
-// A file whose host name no DOS name can carry. The program's own refusal of a name ends
-// normally; this one tells a script that the file was not opened.
-constexpr int kExitUnusableName = 5;
-constexpr int kExitTextUnfit = 4;   // the text file holds what the program cannot be given
-constexpr int kExitBySignal = 128;  // plus the signal; a lost terminal or window counts as SIGHUP
 
 // The command's name, which is also how scripts tell the editions apart in --version.
 const char* edition_command(display::Edition edition) {
@@ -86,8 +79,9 @@ bool map_drives(const Options& options, const std::string& c_drive, machine::Dos
 std::optional<std::vector<std::string>> program_arguments(const Options& options,
                                                           display::Edition edition,
                                                           machine::DosFiles& files) {
-    const char* own_path = edition == display::Edition::kRam ? "C:\\JOTRAM.EXE" : "C:\\JOT.EXE";
-    std::vector<std::string> args{options.program_path.value_or(own_path)};
+    const std::string_view own_path =
+        edition == display::Edition::kRam ? format::kRamProgramPath : format::kProgramPath;
+    std::vector<std::string> args{options.program_path.value_or(std::string(own_path))};
     for (const std::string& arg : options.program_args) {
         auto dos = dos_path_for_argument(arg, files);
         // Only the first argument names the file; the program ignores the others. It starts in
@@ -130,7 +124,7 @@ bool write_screen_text(const std::string& path, const FrontEndPaths& paths,
 
 // Everything the options ask for, also when the run ended because the keys ran out.
 int write_outputs(const Options& options, const FrontEndPaths& paths, machine::Machine& machine) {
-    int status = 0;
+    int status = kExitNormal;
     auto check = [&](bool ok, const std::string& path) {
         if (!ok) status = machine_error("cannot write " + path);
     };
@@ -226,21 +220,22 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     const Options& options = std::get<Options>(parsed);
     if (options.help) {
         machine::write_stream(stdout, options_usage());
-        return 0;
+        return kExitNormal;
     }
     if (options.version) {
         // The first line stays "NAME VERSION" alone: scripts read the version from it.
         machine::write_stream(stdout, std::string(edition_command(edition)) + " " +
                                           std::string(format::kVersion) + "\n" +
                                           std::string(format::kLicenseLine) + "\n");
-        return 0;
+        return kExitNormal;
     }
     const std::string installed = data_root();
     std::string error;
     const auto c_drive = choose_c_drive(options, installed, error);
     if (!c_drive) return machine_error(error);
-    const FrontEndPaths paths{c_drive->path,
-                              options.rom_font.value_or(installed + "/font/rom8x8.fnt")};
+    const FrontEndPaths paths{
+        c_drive->path,
+        options.rom_font.value_or(installed + "/" + std::string(format::kRomFontFile.host()))};
 
     auto machine = std::make_unique<machine::Machine>(settings_from(options));
     if (!machine->rom_font().load(paths.rom_font))
@@ -294,7 +289,7 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     TypedNames typed_names(machine->files());
     machine->files().set_user_names(&typed_names);
     auto program = std::make_unique<shell::Program>(*machine, edition);
-    int status = 0;
+    int status = kExitNormal;
     try {
         status = program->run(*program_args);
     } catch (const machine::NoMoreKeys&) {
@@ -315,7 +310,7 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     front_end->finish();
     machine::write_stream(
         stderr, made_drive_notes + rescue_note + text_form_notes(machine->files(), shown_name));
-    return output_status != 0 ? output_status : status;
+    return output_status != kExitNormal ? output_status : status;
 }
 
 }  // namespace jot::frontend

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "format/data_files.hpp"
 #include "frontend/common/data_root.hpp"
 #include "frontend/headless/script_keys.hpp"
 #include "frontend/sdl/sdl_front_end.hpp"
@@ -50,10 +51,9 @@ std::unique_ptr<FrontEnd> open_window(const Options& options, const machine::Mac
 }  // namespace
 
 std::optional<ScreenDecoder> load_screen_decoder(const FrontEndPaths& paths) {
-    auto decoder = ScreenDecoder::from_files(paths.c_drive + "/font/font.14", paths.rom_font);
-    if (!decoder) {
-        decoder = ScreenDecoder::from_files(data_root() + "/font/font.14", paths.rom_font);
-    }
+    const std::string font14 = "/" + std::string(format::kFont14File.host());
+    auto decoder = ScreenDecoder::from_files(paths.c_drive + font14, paths.rom_font);
+    if (!decoder) decoder = ScreenDecoder::from_files(data_root() + font14, paths.rom_font);
     return decoder;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "format/data_files.hpp"
 #include "format/jisyo.hpp"
 #include "format/sjis.hpp"
 #include "input/dictionary_line.hpp"
@@ -11,8 +12,6 @@
 namespace jot::input {
 namespace {
 
-constexpr std::string_view kIndexFallback = "c:\\dic\\jisyo.idx";
-constexpr std::string_view kDictionaryFallback = "c:\\dic\\jisyo.dic";
 constexpr std::string_view kCannotOpenIndex = "ERROR --- cannot open JISYO.IDX !!\n";
 constexpr std::string_view kCannotOpenDictionary = "ERROR --- cannot open JISYO.DIC !!\n";
 constexpr std::string_view kNoWindowMemory = "ERROR --- cannot allocate 26K !!\n";
@@ -25,7 +24,7 @@ using format::kLF;
 
 StepResult Dictionary::load(std::string_view index_path, std::string_view dictionary_path) {
     machine::DosHandle index = open_index(index_path);
-    if (index == machine::kNoHandle) index = open_index(kIndexFallback);
+    if (index == machine::kNoHandle) index = open_index(format::kIndexFile.on_c());
     if (index == machine::kNoHandle) {
         console_.write(kCannotOpenIndex);
         return FatalExit{kExitDataFile};
@@ -33,7 +32,7 @@ StepResult Dictionary::load(std::string_view index_path, std::string_view dictio
     record_count_ = read_index(index, index_);
     files_.close(index);
     file_ = open_dictionary(dictionary_path);
-    if (file_ == machine::kNoHandle) file_ = open_dictionary(kDictionaryFallback);
+    if (file_ == machine::kNoHandle) file_ = open_dictionary(format::kDictionaryFile.on_c());
     if (file_ == machine::kNoHandle) {
         console_.write(kCannotOpenDictionary);
         return FatalExit{kExitDataFile};

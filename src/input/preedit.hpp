@@ -11,6 +11,7 @@
 
 #include "edit/editing.hpp"
 #include "edit/insert_target.hpp"
+#include "format/jisyo.hpp"
 #include "input/conversion.hpp"
 #include "input/preedit_line.hpp"
 #include "input/romaji.hpp"
@@ -21,6 +22,9 @@ namespace jot::input {
 inline constexpr std::size_t kRawKeysSize = 40;  // 39 keys and the terminator
 inline constexpr std::size_t kPreEditTextSize = 41;
 inline constexpr std::size_t kPreEditLimit = 38;  // a text this long takes no further character
+// The dictionary's keys are those made below the limit (the kana, or a shorter stem and its
+// letter): one byte shorter at most.
+static_assert(format::kKeyLimit == kPreEditLimit - 1);
 
 class PreEdit {
   public:

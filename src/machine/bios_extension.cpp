@@ -30,7 +30,7 @@ void BiosExtension::cga_compatibility_switch() {
 }
 
 void BiosExtension::subfunction5(std::uint8_t dl) {
-    calls_.push_back({0x05, std::nullopt, dl});
+    calls_.push_back({kSubfunction5, std::nullopt, dl});
 }
 
 }  // namespace jot::machine

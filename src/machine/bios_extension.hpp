@@ -30,7 +30,12 @@ class BiosExtension {
     // AL = 3, BL = 1: puts the video hardware into its CGA-compatible setting.
     void cga_compatibility_switch();
     // AL = 5 with DL = 2 before a key wait and DL = 0 after it.
+    static constexpr std::uint8_t kSubfunction5 = 0x05;
+    static constexpr std::uint8_t kBeforeKeyWait = 2;
+    static constexpr std::uint8_t kAfterKeyWait = 0;
     void subfunction5(std::uint8_t dl);
+    void before_key_wait() { subfunction5(kBeforeKeyWait); }
+    void after_key_wait() { subfunction5(kAfterKeyWait); }
 
     const std::vector<BiosCall>& calls() const { return calls_; }
 

@@ -143,8 +143,6 @@ bool replaces_region(machine::Key key) {
     return key.ch >= format::kBlank || key.ch == format::kTab || key.ch == format::kEnter;
 }
 
-constexpr std::uint8_t kSubfunction5BeforeWait = 2;
-constexpr std::uint8_t kSubfunction5AfterWait = 0;
 using format::kEsc;
 
 // テキストを保存しますか？（y/n/Esc）
@@ -184,10 +182,10 @@ bool is_no(std::uint8_t c) {
 void MainLoop::run() {
     for (;;) {
         show_indicators();
-        p_.bios.subfunction5(kSubfunction5BeforeWait);
+        p_.bios.before_key_wait();
         const machine::Key key = p_.keyboard.bios_read_key();
         // This setting stays for the whole handling of the key, prompts and pre-edit included.
-        p_.bios.subfunction5(kSubfunction5AfterWait);
+        p_.bios.after_key_wait();
         // A match found is marked until the next key, whatever that key does.
         p_.search.end_marking();
         if (region_key(key)) continue;

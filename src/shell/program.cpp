@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "format/data_files.hpp"
 #include "shell/editor_parts.hpp"
 #include "shell/file_names.hpp"
 
@@ -16,10 +17,6 @@ constexpr std::string_view kNoTextMemory = "ERROR --- cannnot allocate 16KB \n";
 constexpr std::string_view kReadOnlyDictionary = "The dictionary is read-only: learning is off.\n";
 constexpr std::string_view kUsage = "\nUSAGE: jot [filename to open/create]\n";
 constexpr std::string_view kNoGraphicsMode = "This video card does not support CGA B/W mode.\n";
-constexpr std::string_view kFontSuffix = "\\font\\font.14";
-constexpr std::string_view kIndexSuffix = "\\dic\\jisyo.idx";
-constexpr std::string_view kDictionarySuffix = "\\dic\\jisyo.dic";
-constexpr std::uint8_t kBeforeWait = 2;
 // The environment variable whose value is shown beside the opening message: what whoever
 // started the program has to tell the user of the text (texts kept by an earlier run, say).
 constexpr std::string_view kNoteVariable = "JOTNOTE";
@@ -76,9 +73,9 @@ int Program::Parts::run(std::span<const std::string> args) {
         return console_exit(kVideoChanged, kExitNormal);
     }
     const std::string_view own_path = args.empty() ? std::string_view{} : std::string_view(args[0]);
-    const DataPath font_path = data_path(own_path, kFontSuffix);
-    const DataPath index_path = data_path(own_path, kIndexSuffix);
-    const DataPath dictionary_path = data_path(own_path, kDictionarySuffix);
+    const DataPath font_path = data_path(own_path, format::kFont14File.dos());
+    const DataPath index_path = data_path(own_path, format::kIndexFile.dos());
+    const DataPath dictionary_path = data_path(own_path, format::kDictionaryFile.dos());
     if (const StepResult failed = font.load(font_path.view())) return failed->status;
     if (const StepResult failed = dictionary.load(index_path.view(), dictionary_path.view()))
         return failed->status;
@@ -136,7 +133,7 @@ std::optional<int> Program::Parts::open_text(std::string_view name, std::string_
 int Program::Parts::end_normally() {
     font.close();
     screen.return_to_startup_mode();
-    machine.bios().subfunction5(kBeforeWait);
+    machine.bios().before_key_wait();
     machine.bios().cga_compatibility_switch();
     return kExitNormal;
 }

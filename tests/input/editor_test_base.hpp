@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format/data_files.hpp"
 #include "support/dictionary_files.hpp"
 #include "support/editor_fixture.hpp"
 #include "support/sjis.hpp"
@@ -26,7 +27,7 @@ class EditorTestBase : public ::testing::Test {
         ASSERT_FALSE(editor.start().has_value());
     }
 
-    std::string dictionary_on_disk() const { return drive.read("dic/jisyo.dic"); }
+    std::string dictionary_on_disk() const { return drive.read(format::kDictionaryFile.host()); }
 
     test::TempDir drive;
     test::Editor editor{drive};

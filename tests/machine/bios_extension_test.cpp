@@ -36,8 +36,8 @@ TEST(BiosExtension, EveryCallIsRecordedInOrder) {
     BiosExtension bios(false);
     bios.video_compatibility_query();
     bios.cga_compatibility_switch();
-    bios.subfunction5(2);
-    bios.subfunction5(0);
+    bios.before_key_wait();
+    bios.after_key_wait();
     bios.video_compatibility_query();
     const std::vector<BiosCall> expected = {
         {0x02, std::nullopt, std::nullopt}, {0x03, 0x01, std::nullopt},

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "format/data_files.hpp"
 #include "support/sjis.hpp"
 
 namespace jot::test {
@@ -56,28 +57,31 @@ void write_dictionary(const TempDir& dir, std::string_view below, std::vector<st
     }
     append_le(index, 0, 2);
     append_le(index, dictionary.size(), 4);
-    dir.write(join(below, "dic/jisyo.idx"), index);
-    dir.write(join(below, "dic/jisyo.dic"), dictionary);
+    dir.write(join(below, format::kIndexFile.host()), index);
+    dir.write(join(below, format::kDictionaryFile.host()), dictionary);
 }
 
 void make_c_drive(const TempDir& dir, const DriveFiles& files, std::string_view below) {
     namespace fs = std::filesystem;
     if (files.font) {
-        fs::create_directories(dir.file(join(below, "font")));
-        fs::copy_file(build_data("font/font.14"), dir.file(join(below, "font/font.14")),
+        fs::create_directories(dir.file(join(below, format::kFont14File.folder())));
+        fs::copy_file(build_data(format::kFont14File.host()),
+                      dir.file(join(below, format::kFont14File.host())),
                       fs::copy_options::overwrite_existing);
     }
     if (!files.lines.empty()) {
         write_dictionary(dir, below, files.lines);
     } else {
-        fs::create_directories(dir.file(join(below, "dic")));
-        fs::copy_file(build_data("dic/jisyo.idx"), dir.file(join(below, "dic/jisyo.idx")),
+        fs::create_directories(dir.file(join(below, format::kIndexFile.folder())));
+        fs::copy_file(build_data(format::kIndexFile.host()),
+                      dir.file(join(below, format::kIndexFile.host())),
                       fs::copy_options::overwrite_existing);
-        fs::copy_file(build_data("dic/jisyo.dic"), dir.file(join(below, "dic/jisyo.dic")),
+        fs::copy_file(build_data(format::kDictionaryFile.host()),
+                      dir.file(join(below, format::kDictionaryFile.host())),
                       fs::copy_options::overwrite_existing);
     }
-    if (!files.index) fs::remove(dir.file(join(below, "dic/jisyo.idx")));
-    if (!files.dictionary) fs::remove(dir.file(join(below, "dic/jisyo.dic")));
+    if (!files.index) fs::remove(dir.file(join(below, format::kIndexFile.host())));
+    if (!files.dictionary) fs::remove(dir.file(join(below, format::kDictionaryFile.host())));
 }
 
 }  // namespace jot::test

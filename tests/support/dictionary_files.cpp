@@ -27,8 +27,8 @@ DictionaryBytes dictionary_bytes(std::vector<std::string> lines) {
 }
 
 void write_dictionary_bytes(const TempDir& dir, const DictionaryBytes& bytes) {
-    dir.write("dic/jisyo.idx", bytes.index);
-    dir.write("dic/jisyo.dic", bytes.dictionary);
+    dir.write(format::kIndexFile.host(), bytes.index);
+    dir.write(format::kDictionaryFile.host(), bytes.dictionary);
 }
 
 std::int32_t linear_search(std::string_view dictionary, std::string_view key) {

@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "format/data_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::test {
 
 // Where the editor finds the pair that write_dictionary_bytes writes, with the directory as C:.
-inline constexpr std::string_view kIndexPath = "c:\\dic\\jisyo.idx";
-inline constexpr std::string_view kDictionaryPath = "c:\\dic\\jisyo.dic";
+inline constexpr std::string_view kIndexPath = format::kIndexFile.on_c();
+inline constexpr std::string_view kDictionaryPath = format::kDictionaryFile.on_c();
 
 struct DictionaryBytes {
     std::string index;       // jisyo.idx

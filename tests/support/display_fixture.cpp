@@ -142,7 +142,8 @@ DisplayBench::DisplayBench(const DisplayBenchSettings& settings)
     machine.rom_font().set(coded_rom_font());
     machine.files().map_drive('C', drive_c.path());
     machine.files().set_current_drive('C');
-    if (settings.font_records) drive_c.write("font/font.14", coded_font14(*settings.font_records));
+    if (settings.font_records)
+        drive_c.write(format::kFont14File.host(), coded_font14(*settings.font_records));
     model.attach_buffer(text_buffer);
     set_text("");
     EXPECT_NE(machine.graphics().select_video_mode(machine::Graphics::kHighResolutionMode), 0);

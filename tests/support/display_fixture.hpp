@@ -28,6 +28,7 @@
 #include "display/font.hpp"
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
+#include "format/data_files.hpp"
 #include "format/exit_status.hpp"
 #include "format/font14.hpp"
 #include "machine/machine.hpp"
@@ -39,7 +40,7 @@ namespace jot::test {
 
 // Glyph records of JIS X 0208: non-kanji, level-1 and level-2 kanji (index 0 to 6878).
 inline constexpr std::size_t kFullFontRecords = format::kGlyphCount;
-inline constexpr std::string_view kFontOnC = "c:\\font\\font.14";
+inline constexpr std::string_view kFontOnC = format::kFont14File.on_c();
 
 // What glyph_record_at and narrow_code_at find in a cell.
 inline constexpr int kBlankCell = -1;    // every pixel of the cell is 0

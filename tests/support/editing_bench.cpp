@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "format/data_files.hpp"
 #include "format/screen_layout.hpp"
 #include "machine/key_script.hpp"
 #include "support/distinct_fonts.hpp"
@@ -14,7 +15,7 @@
 namespace jot::test {
 namespace {
 
-constexpr std::string_view kFontFile = "font/font.14";
+constexpr std::string_view kFontFile = format::kFont14File.host();
 constexpr std::uint8_t kBarPixel = 0x01;  // the rightmost pixel of a byte column
 constexpr int kByteColumns = static_cast<int>(machine::VideoMemory::kBytesPerLine);
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "format/data_files.hpp"
 #include "format/screen_layout.hpp"
 #include "frontend/headless/script_keys.hpp"
 #include "machine/key_script.hpp"
@@ -14,8 +15,8 @@
 namespace jot::test {
 namespace {
 
-constexpr std::string_view kFontFile = "font/font.14";
-constexpr std::string_view kFontPath = "c:\\font\\font.14";
+constexpr std::string_view kFontFile = format::kFont14File.host();
+constexpr std::string_view kFontPath = format::kFont14File.on_c();
 constexpr char kDrive = 'C';
 constexpr std::string_view kTextFile = "MEMO.TXT";
 constexpr std::string_view kTextPath = "C:\\MEMO.TXT";

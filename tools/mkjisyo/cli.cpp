@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 
+#include "format/data_files.hpp"
+
 #include "mkjisyo/drop_stats.hpp"
 #include "mkjisyo/file_bytes.hpp"
 #include "mkjisyo/group_fill.hpp"
@@ -185,8 +187,8 @@ int write_checked(const std::filesystem::path& dir, const JisyoFiles& files,
         return kFailed;
     }
     write_jisyo(dir, files);
-    io.out << "wrote " << (dir / "jisyo.idx").string() << " and " << (dir / "jisyo.dic").string()
-           << ": ";
+    io.out << "wrote " << (dir / format::kIndexFile.name()).string() << " and "
+           << (dir / format::kDictionaryFile.name()).string() << ": ";
     print_summary(result.summary, io.out);
     return kDone;
 }
@@ -235,7 +237,8 @@ int build(const Options& options, const Streams& io) {
 
 // The pair in dir, which must pass the check; nothing after writing its first fault to err.
 std::optional<JisyoFiles> read_sound_pair(const std::filesystem::path& dir, const Streams& io) {
-    JisyoFiles files{read_file(dir / "jisyo.idx"), read_file(dir / "jisyo.dic")};
+    JisyoFiles files{read_file(dir / format::kIndexFile.name()),
+                     read_file(dir / format::kDictionaryFile.name())};
     const CheckResult result = check_jisyo(files.idx, files.dic);
     if (!result.fault) return files;
     print_fault(dir.string(), *result.fault, io);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "format/data_files.hpp"
 #include "mkjisyo/file_bytes.hpp"
 #include "mkjisyo/jisyo_format.hpp"
 #include "mkjisyo/jisyo_line.hpp"
@@ -360,8 +361,8 @@ CheckResult check_jisyo(std::string_view idx, std::string_view dic) {
 }
 
 CheckResult check_jisyo_dir(const std::filesystem::path& dir) {
-    const std::string idx = read_file(dir / "jisyo.idx");
-    const std::string dic = read_file(dir / "jisyo.dic");
+    const std::string idx = read_file(dir / format::kIndexFile.name());
+    const std::string dic = read_file(dir / format::kDictionaryFile.name());
     return check_jisyo(idx, dic);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "format/data_files.hpp"
 #include "mkjisyo/file_bytes.hpp"
 #include "mkjisyo/jisyo_format.hpp"
 #include "mkjisyo/jisyo_line.hpp"
@@ -121,10 +122,10 @@ CheckResult check_jisyo_against(std::string_view idx, std::string_view dic,
 
 CheckResult check_jisyo_dir_against(const std::filesystem::path& dir,
                                     const std::filesystem::path& ref_dir) {
-    const std::string idx = read_file(dir / "jisyo.idx");
-    const std::string dic = read_file(dir / "jisyo.dic");
-    const std::string ref_idx = read_file(ref_dir / "jisyo.idx");
-    const std::string ref_dic = read_file(ref_dir / "jisyo.dic");
+    const std::string idx = read_file(dir / format::kIndexFile.name());
+    const std::string dic = read_file(dir / format::kDictionaryFile.name());
+    const std::string ref_idx = read_file(ref_dir / format::kIndexFile.name());
+    const std::string ref_dic = read_file(ref_dir / format::kDictionaryFile.name());
     return check_jisyo_against(idx, dic, ref_idx, ref_dic);
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "format/data_files.hpp"
 #include "mkjisyo/jisyo_format.hpp"
 
 namespace jot::mkjisyo {
@@ -132,10 +133,10 @@ JisyoFiles lay_out(const std::vector<Group>& groups) {
 
 void write_jisyo(const fs::path& dir, const JisyoFiles& files) {
     fs::create_directories(dir);
-    Staged dic(dir / "jisyo.dic", files.dic);
-    Staged idx(dir / "jisyo.idx", files.idx);
+    Staged dic(dir / format::kDictionaryFile.name(), files.dic);
+    Staged idx(dir / format::kIndexFile.name(), files.idx);
     {
-        const ReplacedPairLock lock(dir / "jisyo.dic");
+        const ReplacedPairLock lock(dir / format::kDictionaryFile.name());
         // jisyo.dic first, as the editor's own upgrade does: a crash between the two leaves a
         // jisyo.dic that its old index does not fit, which the dictionary check finds.
         dic.place();

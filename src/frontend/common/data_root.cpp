@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "format/data_files.hpp"
+
 namespace jot::frontend {
 
 std::string data_root() {
@@ -16,7 +18,7 @@ std::string data_root() {
             return JOT_BUILD_DATA_DIR;
         // An installed one finds its data relative to itself, wherever the prefix was.
         const fs::path beside = program.parent_path().parent_path() / "share" / "jot";
-        if (fs::exists(beside / "font", ec)) return beside.string();
+        if (fs::exists(beside / format::kFont14File.folder(), ec)) return beside.string();
     }
     if (fs::exists(JOT_BUILD_DATA_DIR, ec)) return JOT_BUILD_DATA_DIR;
     return JOT_INSTALL_DATA_DIR;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "format/data_files.hpp"
 #include "frontend/common/dictionary_upgrade.hpp"
 #include "frontend/common/drive_files.hpp"
 #include "frontend/common/drive_stamp.hpp"
@@ -14,9 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The data files drive C: holds, as paths below the drive's root.
-constexpr const char* kFontFile = "font/font.14";
-constexpr const char* kIndexFile = "dic/jisyo.idx";
-constexpr const char* kDictionaryFile = "dic/jisyo.dic";
+constexpr const char* kFontFile = format::kFont14File.host_c_str();
+constexpr const char* kIndexFile = format::kIndexFile.host_c_str();
+constexpr const char* kDictionaryFile = format::kDictionaryFile.host_c_str();
 // Beside the drive's directory, out of the DOS program's sight: what its copies were made from,
 // and the lock under which one jot at a time fills the drive or brings it up to date.
 constexpr const char* kStampSuffix = ".stamp";

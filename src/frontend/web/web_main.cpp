@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "display/edition.hpp"
+#include "format/data_files.hpp"
+#include "format/exit_status.hpp"
 #include "format/screen_layout.hpp"
 #include "frontend/common/host_text_setup.hpp"
 #include "frontend/common/user_drive.hpp"
@@ -54,15 +56,12 @@ namespace {
 // Where the page mounts its stored directory, and what lies in it and in the shipped data.
 constexpr const char* kStoredRoot = "/persist";
 constexpr const char* kShippedData = "/data";
-constexpr const char* kRomFont = "/data/font/rom8x8.fnt";
 constexpr const char* kSampleText = "/data/SAMPLE.TXT";
 constexpr const char* kSampleName = "SAMPLE.TXT";
 constexpr const char* kTextDrive = "/persist/jot/d";
 constexpr const char* kTextRecord = "/persist/jot/text";
 // Where a text the user opened waits while it is checked, outside the stored directory.
 constexpr const char* kOpenedText = "/tmp/jot-opened";
-constexpr const char* kProgramPath = "C:\\JOT.EXE";
-constexpr int kStartFailed = 2;  // as the native entry's machine errors
 
 class BrowserPage final : public PageLink {
   public:
@@ -155,18 +154,20 @@ int run_session(std::string& error) {
     const auto c_drive = prepare_user_drive(kShippedData, error, notes);
     for (const std::string& note : notes)
         std::cerr << "jot: " << note << "\n";
-    if (!c_drive) return kStartFailed;
+    if (!c_drive) return kExitMachineError;
     const auto text = choose_text(error);
-    if (!text) return kStartFailed;
+    if (!text) return kExitMachineError;
     // The drive's first copy, a text just opened and the record of it are stored now; what the
     // program writes is stored as it commits it (emscripten stores a file system on fsync), at
     // every key wait, and when the page is hidden or closed.
     jot_page_store();
 
     auto machine = std::make_unique<machine::Machine>();
-    if (!machine->rom_font().load(kRomFont)) {
-        error = std::string("cannot read the ROM font ") + kRomFont;
-        return kStartFailed;
+    const std::string rom_font =
+        std::string(kShippedData) + "/" + std::string(format::kRomFontFile.host());
+    if (!machine->rom_font().load(rom_font)) {
+        error = "cannot read the ROM font " + rom_font;
+        return kExitMachineError;
     }
     machine::DosFiles& files = machine->files();
     files.map_drive('C', *c_drive);
@@ -177,13 +178,13 @@ int run_session(std::string& error) {
     const auto dos_path = files.dos_path_of(text_path(text->name));
     if (!dos_path) {
         error = "no DOS name can carry " + text->name;
-        return kStartFailed;
+        return kExitMachineError;
     }
     std::string refusal;
     if (!set_up_text_file(*dos_path, text->download_name, machine::EncodingChoice::kAuto, files,
                           refusal)) {
         error = one_message(refusal);
-        return kStartFailed;
+        return kExitMachineError;
     }
 
     WebFrontEnd front_end(machine->video(), machine->indicators(), page().link, page().picture,
@@ -198,7 +199,7 @@ int run_session(std::string& error) {
 
     auto program = std::make_unique<shell::Program>(*machine, display::Edition::kDisk);
     page().program = program.get();
-    const std::vector<std::string> args{kProgramPath, *dos_path};
+    const std::vector<std::string> args{std::string(format::kProgramPath), *dos_path};
     const int status = program->run(args);
     page().program = nullptr;
     // The last save (F3, then y) has no key wait after it.
