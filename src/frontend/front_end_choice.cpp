@@ -42,7 +42,7 @@ std::unique_ptr<FrontEnd> open_window(const Options& options, const machine::Mac
                                       const ShownStatus& status, std::string& why_not) {
     const SdlSettings settings{.scale = options.scale,
                                .tall = options.tall,
-                               .cga_palette = options.palette == "cga",
+                               .cga_palette = options.palette == PaletteChoice::kCga,
                                .icon_file = window_icon_file(),
                                .legend = options.legend};
     return open_sdl_front_end(machine.video(), machine.rom_font(), status, settings, why_not);
@@ -63,14 +63,15 @@ std::unique_ptr<FrontEnd> open_front_end(const Options& options, const machine::
                                          std::string& why_not) {
     const machine::VideoMemory& video = machine.video();
     const bool headless =
-        options.frontend == "headless" || (options.frontend.empty() && options.keys);
+        options.frontend == FrontEndChoice::kHeadless || (!options.frontend && options.keys);
     if (headless) {
         return std::make_unique<ScriptKeys>(
             options.keys.value_or(std::vector<machine::ScriptKey>{}),
             ScriptKeys::Signals::kWatched);
     }
-    if (options.frontend == "sdl") return open_window(options, machine, status, why_not);
-    if (options.frontend == "terminal")
+    if (options.frontend == FrontEndChoice::kSdl)
+        return open_window(options, machine, status, why_not);
+    if (options.frontend == FrontEndChoice::kTerminal)
         return open_terminal(video, paths, status, decoder, why_not);
     // The default: a window where there is a display, else this terminal.
     std::string window_trouble;

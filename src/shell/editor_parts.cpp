@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/editor_parts.hpp"
 
+#include <algorithm>
+
 namespace jot::shell {
 
 EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
@@ -34,6 +36,17 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
     conversion.set_user_dictionary(user_dictionary);
     conversion.set_registration(registration);
     inner_conversion.set_user_dictionary(user_dictionary);
+}
+
+bool EditorParts::allocate_text_memory() {
+    machine::MemoryArena& arena = machine.arena();
+    model.attach_buffer(arena.allocate(text::kTextBufferSize));
+    if (!model.has_buffer()) return false;
+    region.attach(arena.allocate(text::kTextCapacity));
+    // With less memory left than the log's size, the log takes what there is: fewer steps can
+    // be undone, and none with nothing left.
+    undo_log.attach(arena.allocate(std::min(text::kUndoLogSize, arena.available())));
+    return true;
 }
 
 }  // namespace jot::shell

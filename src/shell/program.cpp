@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program.hpp"
 
-#include <algorithm>
 #include <string_view>
 
 #include "format/data_files.hpp"
@@ -29,12 +28,6 @@ struct Program::Parts : EditorParts {
     int run(std::span<const std::string> args);
     std::optional<int> open_text(std::string_view name, std::string_view display_name);
     int end_normally();
-    void allocate_undo_log() {
-        // With less memory left than the log's size, it takes what there is: fewer steps can
-        // be undone, and none with nothing left.
-        machine::MemoryArena& arena = machine.arena();
-        undo_log.attach(arena.allocate(std::min(text::kUndoLogSize, arena.available())));
-    }
     int console_exit(std::string_view message, int status) {
         machine.console().write(message);
         return status;
@@ -86,11 +79,7 @@ int Program::Parts::run(std::span<const std::string> args) {
     }
     user_dictionary.load();
     model.reset_row_count();
-    model.attach_buffer(machine.arena().allocate(text::kTextBufferSize));
-    if (!model.has_buffer()) return console_exit(kNoTextMemory, kExitNormal);
-    // A region as large as the text fits the region clipboard; the undo log takes what is left.
-    region.attach(machine.arena().allocate(text::kTextCapacity));
-    allocate_undo_log();
+    if (!allocate_text_memory()) return console_exit(kNoTextMemory, kExitNormal);
     if (args.size() < 2) return console_exit(kUsage, kExitNormal);
     const std::string_view name = args[1];
     const std::string_view display_name = display_name_of(name);

@@ -14,16 +14,15 @@ namespace {
 TEST(MessageLineTest, TheMessageStandsUntilAKeyAndIsThenCleared) {
     test::EditingBench bench;
     bench.load("abc");
-    const auto before = bench.screen();
+    const auto before = bench.screen_text();
     const test::WatchedKeys& keys = bench.attach_keys("x{Ahead}y");
-    show_until_key("Disk full (Press a key)", bench.display.drawer, bench.display.screen,
-                   bench.machine.keyboard());
+    show_until_key("Disk full (Press a key)", bench.drawer, bench.screen, bench.machine.keyboard());
     ASSERT_EQ(keys.screens_at_wait().size(), 1u);
     EXPECT_EQ(keys.screens_at_wait()[0].rows[format::kMessageLine], "Disk full (Press a key)");
     EXPECT_EQ(keys.screens_at_wait()[0].rows[0], before.rows[0]);
     EXPECT_EQ(keys.keys_left(), 0u) << "the key typed ahead is dropped with the answer";
     EXPECT_EQ(bench.message_line(), "");
-    EXPECT_EQ(bench.screen().rows, before.rows);
+    EXPECT_EQ(bench.screen_text().rows, before.rows);
 }
 
 TEST(MessageLineTest, WaitForKeyGivesTheKeyAndDropsOnlyThoseTypedAheadOfIt) {

@@ -92,7 +92,7 @@ TEST(NamePromptTest, ShowsTheQuestionAndTheNameAsTyped) {
     bench.load("abc");
     const test::WatchedKeys& keys = bench.attach_keys("ab{BS}c{Enter}");
     NameLine line;
-    const auto name = ask_name("Name: ", line, bench.display.drawer, bench.machine.keyboard());
+    const auto name = ask_name("Name: ", line, bench.drawer, bench.machine.keyboard());
     ASSERT_TRUE(name.has_value());
     EXPECT_EQ(*name, "ac");
     std::vector<std::string> shown;
@@ -106,7 +106,7 @@ TEST(NamePromptTest, EscGivesNoName) {
     test::EditingBench bench;
     bench.attach_keys("ab{Esc}");
     NameLine line;
-    EXPECT_FALSE(ask_name("Name: ", line, bench.display.drawer, bench.machine.keyboard()));
+    EXPECT_FALSE(ask_name("Name: ", line, bench.drawer, bench.machine.keyboard()));
 }
 
 }  // namespace

@@ -7,12 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/c_drive.hpp"
+#include "support/file_bytes.hpp"
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
 #include "support/sjis.hpp"
@@ -143,11 +142,6 @@ TEST(Concurrency, EditorsLearningAtOnceKeepEveryLineWhole) {
     EXPECT_TRUE(learned);
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The learning move as a user sees it: the candidate to the front, the others in their order.
 std::string moved_to_front(const std::string& line, const std::string& candidate) {
     const std::size_t blank = line.find(' ');
@@ -228,8 +222,9 @@ TEST(Concurrency, ALearnedMoveIsMadeOnTheLineAsTheFileHoldsItNow) {
     // The first editor's first choice, 感じ, reaches the file; its window holds that line.
     first.type("kanji  \r");
     const std::string after_first = sjis(moved_to_front(original, "感じ") + "\n");
-    ASSERT_TRUE(first.wait_until([&] { return read_file(dic) == after_first; }))
-        << utf8(read_file(dic));
+    ASSERT_TRUE(first.wait_until([&] {
+        return read_file(dic, IfUnreadable::kEmpty) == after_first;
+    })) << utf8(read_file(dic, IfUnreadable::kEmpty));
     // While it waits for its next key, a second editor learns 監事 from the same line.
     Session second;
     second.data_dir = c.path();
@@ -241,7 +236,8 @@ TEST(Concurrency, ALearnedMoveIsMadeOnTheLineAsTheFileHoldsItNow) {
     EXPECT_EQ(utf8(after_second), moved_to_front(utf8(after_first), "監事"));
     // The first editor makes its second choice from the window it holds, then saves the two.
     first.type("kanji   \r");
-    ASSERT_TRUE(first.wait_until([&] { return read_file(dic) != after_second; }));
+    ASSERT_TRUE(
+        first.wait_until([&] { return read_file(dic, IfUnreadable::kEmpty) != after_second; }));
     first.type("\x1bOR");  // F3
     first.type("y");
     const ProcessResult end = first.finish();

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "mkjisyo/jisyo_check.hpp"
 #include "mkjisyo/jisyo_compare.hpp"
 #include "support/c_drive.hpp"
+#include "support/file_bytes.hpp"
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
 #include "support/sjis.hpp"
@@ -44,12 +44,6 @@ const std::string kLearnKanji = "kanji  {Enter}";
 const std::string kLearnedLine = "かんじ /感じ/漢字/幹事/\n";
 const std::string kMergedLine = "かんじ /感じ/漢字/幹事/監事/\n";
 const std::string kMergeNote = " now follows the newer installed dictionary";
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::size_t lines_in(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -401,10 +395,7 @@ TEST_P(LearningAcrossAnUpgrade, ReachesTheNewPair) {
     const std::string dic = installation.drive("dic/jisyo.dic");
     // The file as it is, not there yet at first.
     const auto holds = [&dic](const std::string& line) {
-        std::ifstream in(dic, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        return utf8(bytes).find(line) != std::string::npos;
+        return utf8(read_file(dic, IfUnreadable::kEmpty)).find(line) != std::string::npos;
     };
     TerminalSession running(installation.jot(), {"--", "A.TXT"}, installation.work(),
                             {{"XDG_DATA_HOME", installation.data_home()}});

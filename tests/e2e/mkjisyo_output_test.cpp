@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "mkjisyo/jisyo_check.hpp"
 #include "mkjisyo/jisyo_compare.hpp"
 #include "support/c_drive.hpp"
+#include "support/file_bytes.hpp"
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
 #include "support/temp_dir.hpp"
@@ -32,11 +32,6 @@ namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
 constexpr const char* kMkjisyo = "tools/mkjisyo/mkjisyo";
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // A pair of some tens of kilobytes, more than a nearly full disk has room for: keys of three
 // kana in six first-character groups.
@@ -77,8 +72,8 @@ class MergeHost {
     }
     const std::string& user_dir() const { return user_; }
     bool holds_old_pair() const {
-        return read_file(user_ + "/jisyo.idx") == old_idx_ &&
-               read_file(user_ + "/jisyo.dic") == old_dic_;
+        return read_file(user_ + "/jisyo.idx", IfUnreadable::kEmpty) == old_idx_ &&
+               read_file(user_ + "/jisyo.dic", IfUnreadable::kEmpty) == old_dic_;
     }
     std::vector<std::string> merge_args() const {
         return {"--merge", user_, "--into", fresh(), "-o", user_};

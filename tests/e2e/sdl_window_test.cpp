@@ -47,6 +47,7 @@
 #include "machine/key_script.hpp"
 #include "machine/rom_font.hpp"
 #include "support/c_drive.hpp"
+#include "support/file_bytes.hpp"
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
 #include "support/key_steps.hpp"
@@ -81,11 +82,6 @@ constexpr int kScreenLineBytes = kScreenWidth / 8;
 // The virtual screen: large enough for the tallest window the tests open, unless a test asks
 // for a smaller one.
 constexpr const char* kLargeScreen = "2400x1400";
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 bool in_path(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -163,7 +159,7 @@ ToolResult run_tool(const std::vector<std::string>& argv, const Environment& env
     if (!status) end_process(pid);
     ToolResult r;
     r.ok = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-    r.out = slurp(out_file);
+    r.out = read_file(out_file, IfUnreadable::kEmpty);
     return r;
 }
 
@@ -401,7 +397,7 @@ struct Screen {
 };
 
 std::optional<Screen> read_pbm(const std::string& path) {
-    const std::string data = slurp(path);
+    const std::string data = read_file(path, IfUnreadable::kEmpty);
     const std::string header = "P4\n640 200\n";
     const std::size_t size = static_cast<std::size_t>(kScreenLineBytes) * kScreenHeight;
     if (data.size() != header.size() + size || data.compare(0, header.size(), header) != 0)
@@ -426,7 +422,7 @@ struct Shot {
 };
 
 std::optional<Shot> read_ppm(const std::string& path) {
-    std::istringstream in(slurp(path));
+    std::istringstream in(read_file(path, IfUnreadable::kEmpty));
     std::string magic;
     std::string comment;
     Shot shot;

@@ -12,13 +12,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/c_drive.hpp"
+#include "support/file_bytes.hpp"
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
 #include "support/sjis.hpp"
@@ -38,11 +38,6 @@ void write_text(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
     ASSERT_TRUE(out.good()) << "cannot write " << path;
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Appends a line "ok" at the end of the text, in direct mode, and saves.
@@ -502,7 +497,7 @@ TEST_F(TextEncodingTest, AUtf8SaveThatMeetsAFullDiskFailsAndKeepsTheFileWhole) {
     // What is written is converted at the commit, which meets the full disk.
     const auto r = run("{C-e}{F10}more{F2}y", {}, {}, disk.file("notes.txt"));
     EXPECT_EQ(screen_row(r.screen_text, 11), kWriteError);
-    EXPECT_EQ(read_text(disk.file("notes.txt")), "あ\n");
+    EXPECT_EQ(read_file(disk.file("notes.txt")), "あ\n");
     EXPECT_EQ(names_in(disk.path()), (std::vector<std::string>{"FILLER", "notes.txt"}));
 }
 

@@ -74,13 +74,13 @@ TEST_F(DeletionTest, OnTheEndMarkDoesNothing) {
         SCOPED_TRACE(text);
         bench.load(text);
         bench.movement.text_end();
-        const auto before = bench.screen();
+        const auto before = bench.screen_text();
         const std::uint16_t length = bench.model.length();
         bench.editing.delete_positions(1);
         EXPECT_EQ(bench.model.length(), length);
         EXPECT_EQ(bench.text(), text);
         EXPECT_FALSE(bench.model.modified);
-        EXPECT_EQ(bench.screen().rows, before.rows);
+        EXPECT_EQ(bench.screen_text().rows, before.rows);
         EXPECT_TRUE(bench.one_bar_at_cursor());
     }
 }

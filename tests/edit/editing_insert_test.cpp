@@ -164,12 +164,12 @@ TEST_F(InsertionTest, LongStringLeavesTheCursorAtTheEndOfTheNextRow) {
 TEST_F(InsertionTest, EmptyStringSetsTheModifiedFlagOnly) {
     bench.load("abc");
     bench.show_at(0, 0, 1);
-    const auto before = bench.screen();
+    const auto before = bench.screen_text();
     bench.editing.insert("");
     EXPECT_EQ(bench.text(), "abc");
     EXPECT_TRUE(bench.model.modified);
     EXPECT_EQ(cursor().column, 1);
-    EXPECT_EQ(bench.screen().rows, before.rows);
+    EXPECT_EQ(bench.screen_text().rows, before.rows);
     EXPECT_TRUE(bench.one_bar_at_cursor());
 }
 
@@ -253,7 +253,7 @@ TEST_P(CapacityTest, InsertionBeyondTheCapacityShowsTheMessage) {
     bench.show_at(0, 1, 3);
     // The message waits for a key and then discards the keys typed ahead of it.
     const test::WatchedKeys& keys = bench.attach_keys("x{Ahead}y");
-    const auto before = bench.screen();
+    const auto before = bench.screen_text();
     const std::uint16_t at = cursor().offset;
     bench.editing.insert(c.inserted);
     if (c.accepted) {
@@ -269,7 +269,7 @@ TEST_P(CapacityTest, InsertionBeyondTheCapacityShowsTheMessage) {
         EXPECT_FALSE(bench.model.modified);
         EXPECT_EQ(cursor().row, 1);
         EXPECT_EQ(cursor().column, 3);
-        EXPECT_EQ(bench.screen().rows, before.rows);
+        EXPECT_EQ(bench.screen_text().rows, before.rows);
     }
     EXPECT_EQ(bench.message_line(), "");
     EXPECT_TRUE(bench.one_bar_at_cursor());

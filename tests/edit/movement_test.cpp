@@ -218,12 +218,12 @@ TEST_F(MovementTest, RightOnTheBottomLineEndScrolls) {
 TEST_F(MovementTest, PageUpOnTopRowZeroDoesNothing) {
     bench.load(numbered_lines(30));
     bench.show_at(0, 5, 2);
-    const auto before = bench.screen();
+    const auto before = bench.screen_text();
     bench.movement.page_up();
     EXPECT_EQ(bench.model.top_row, 0);
     EXPECT_EQ(cursor().row, 5);
     EXPECT_EQ(cursor().column, 2);
-    EXPECT_EQ(bench.screen().rows, before.rows);
+    EXPECT_EQ(bench.screen_text().rows, before.rows);
     EXPECT_TRUE(bench.one_bar_at_cursor());
 }
 
@@ -357,7 +357,7 @@ TEST_F(MovementTest, ViewRedrawModes) {
         // The row of the end mark follows the last line.
         want[kNewRows] = kLineEnd;
         bench.load(old_text);
-        bench.display.set_text(new_text);
+        bench.set_text(new_text);
         cursor().row = kCursorRow;
         bench.movement.view_redraw(c.mode);
         EXPECT_EQ(bench.shown_rows(), want);

@@ -33,20 +33,20 @@ TEST(TextFileChangedTest, TheQuestionBeforeASaveOverAChangeTakesTheAnswerKeys) {
     for (const Answer& c : cases) {
         SCOPED_TRACE(c.keys);
         test::EditingBench bench;
-        edit::TextFile file(bench.model, bench.movement, bench.display.screen, bench.display.drawer,
+        edit::TextFile file(bench.model, bench.movement, bench.screen, bench.drawer,
                             bench.machine.files(), bench.machine.console(),
                             bench.machine.keyboard());
-        bench.display.drive_c.write(kFile, "old");
+        bench.drive_c.write(kFile, "old");
         ASSERT_TRUE(file.set_names(kFile, kFile));
         ASSERT_FALSE(file.load());
         bench.editing.insert("new ");
-        bench.display.drive_c.write(kFile, "theirs");
+        bench.drive_c.write(kFile, "theirs");
         auto& keys = bench.attach_keys(c.keys);
 
         EXPECT_EQ(file.save(), c.saved);
         ASSERT_EQ(keys.screens_at_wait().size(), c.waits);
         EXPECT_EQ(keys.screens_at_wait()[0].rows[format::kMessageLine], kQuestion);
-        EXPECT_EQ(bench.display.drive_c.read(kFile), c.saved ? "new old" : "theirs");
+        EXPECT_EQ(bench.drive_c.read(kFile), c.saved ? "new old" : "theirs");
         EXPECT_EQ(bench.model.modified, !c.saved);
         EXPECT_EQ(bench.text(), "new old");
         if (!c.saved) {
@@ -56,7 +56,7 @@ TEST(TextFileChangedTest, TheQuestionBeforeASaveOverAChangeTakesTheAnswerKeys) {
         if (c.saved) {
             bench.editing.insert("more ");
             EXPECT_TRUE(file.save());
-            EXPECT_EQ(bench.display.drive_c.read(kFile), "new more old");
+            EXPECT_EQ(bench.drive_c.read(kFile), "new more old");
         }
     }
 }

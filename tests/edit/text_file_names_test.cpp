@@ -28,13 +28,13 @@ constexpr std::string_view kNameTaken =
 class TextFileNamesTest : public ::testing::Test {
   protected:
     TextFileNamesTest()
-        : file_(bench_.model, bench_.movement, bench_.display.screen, bench_.display.drawer,
-                bench_.machine.files(), bench_.machine.console(), bench_.machine.keyboard()) {
+        : file_(bench_.model, bench_.movement, bench_.screen, bench_.drawer, bench_.machine.files(),
+                bench_.machine.console(), bench_.machine.keyboard()) {
         bench_.machine.files().map_drive('D', d_.path());
         bench_.machine.files().set_current_drive('D');
     }
 
-    const test::TempDir& c() const { return bench_.display.drive_c; }
+    const test::TempDir& c() const { return bench_.drive_c; }
     // The regular files of a directory, by name.
     static std::vector<std::string> files_in(const std::string& directory) {
         std::vector<std::string> names;

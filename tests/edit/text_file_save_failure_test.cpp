@@ -33,12 +33,12 @@ struct FailedCall {
 class SaveFailureTest : public ::testing::Test {
   protected:
     SaveFailureTest()
-        : file_(bench_.model, bench_.movement, bench_.display.screen, bench_.display.drawer,
-                bench_.machine.files(), bench_.machine.console(), bench_.machine.keyboard()) {}
+        : file_(bench_.model, bench_.movement, bench_.screen, bench_.drawer, bench_.machine.files(),
+                bench_.machine.console(), bench_.machine.keyboard()) {}
 
     // The file loaded, then changed by typing in front of it.
     void open_and_change(std::string_view original, std::string_view typed) {
-        bench_.display.drive_c.write(kFile, original);
+        bench_.drive_c.write(kFile, original);
         ASSERT_TRUE(file_.set_names(kFile, kFile));
         ASSERT_FALSE(file_.load());
         bench_.editing.insert(typed);
@@ -48,7 +48,7 @@ class SaveFailureTest : public ::testing::Test {
     // The regular files at the drive's root: the file alone, no temporary file beside it.
     std::vector<std::string> files_at_root() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(bench_.display.drive_c.path()))
+        for (const auto& entry : std::filesystem::directory_iterator(bench_.drive_c.path()))
             if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
         return names;
     }
@@ -73,7 +73,7 @@ TEST_F(SaveFailureTest, EachFailedCallKeepsTheFileAndTheText) {
 
         EXPECT_FALSE(file_.save());
         EXPECT_GT(bench_.machine.files().calls_made(c.call), calls_before) << "never reached";
-        EXPECT_EQ(bench_.display.drive_c.read(kFile), "original\r\nsecond line");
+        EXPECT_EQ(bench_.drive_c.read(kFile), "original\r\nsecond line");
         EXPECT_EQ(files_at_root(), std::vector<std::string>{std::string(kFile)});
         EXPECT_EQ(bench_.text(), text);
         EXPECT_TRUE(bench_.model.modified);
@@ -85,7 +85,7 @@ TEST_F(SaveFailureTest, EachFailedCallKeepsTheFileAndTheText) {
 
         // Nothing failed is left over: the next save writes the text.
         EXPECT_TRUE(file_.save());
-        EXPECT_EQ(bench_.display.drive_c.read(kFile), text);
+        EXPECT_EQ(bench_.drive_c.read(kFile), text);
         EXPECT_FALSE(bench_.model.modified);
         EXPECT_EQ(files_at_root(), std::vector<std::string>{std::string(kFile)});
     }

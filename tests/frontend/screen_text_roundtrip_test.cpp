@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "format/sjis.hpp"
 #include "frontend/common/screen_text.hpp"
 #include "machine/machine.hpp"
+#include "support/file_bytes.hpp"
 #include "support/sjis.hpp"
 
 namespace jot::frontend {
@@ -28,9 +27,9 @@ constexpr int kTextLeft = 8;
 constexpr int kWideSlots = (632 - kTextLeft) / 16;  // two-byte characters a row holds
 
 std::vector<std::uint8_t> read_font(const std::string& name) {
-    std::ifstream in(kFontDir + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name << " was not generated; build the jot_fonts target";
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    SCOPED_TRACE(name + " is made by the jot_fonts target");
+    const std::string bytes = test::read_file(kFontDir + "/" + name);
+    return {bytes.begin(), bytes.end()};
 }
 
 int row_top(int r) {

@@ -239,7 +239,7 @@ TEST(ScreenTracker, SeesAMarkingComeMoveAndGoWhereTheCharactersStay) {
     EditingBench bench;
     const std::string wide = "\x8A\xBF";  // 漢
     bench.load("find the word " + wide + " here\r\nand the word again\r\n");
-    edit::MatchView view(bench.model, bench.movement, bench.display.screen);
+    edit::MatchView view(bench.model, bench.movement, bench.screen);
     const ScreenDecoder& decoder = test::distinct_font_decoder();
     ScreenTracker tracker(decoder);
     tracker.update(bench.machine.video());
@@ -281,7 +281,7 @@ TEST(ScreenTracker, SeesAMarkingComeMoveAndGoWhereTheCharactersStay) {
 TEST(ScreenTracker, TracksMarkedMatchesAmongEdits) {
     EditingBench bench;
     bench.load(mixed_lines(40));
-    edit::MatchView view(bench.model, bench.movement, bench.display.screen);
+    edit::MatchView view(bench.model, bench.movement, bench.screen);
     const ScreenDecoder& decoder = test::distinct_font_decoder();
     ScreenTracker tracker(decoder);
     tracker.update(bench.machine.video());

@@ -1114,7 +1114,7 @@ TEST(TerminalRender, MarkingsAmongEditsAgreeWithAFreshDrawing) {
 TEST(TerminalRender, AMatchTheEditorMarksIsReversedUntilTheNextKey) {
     test::EditingBench bench;
     bench.load("find the word here\r\nand the word again\r\n");
-    edit::MatchView view(bench.model, bench.movement, bench.display.screen);
+    edit::MatchView view(bench.model, bench.movement, bench.screen);
     ScreenTracker tracker(test::distinct_font_decoder());
     TerminalRenderer renderer;
     EmulatedTerminal term;

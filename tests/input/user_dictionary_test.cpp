@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,12 +108,7 @@ class UserDictionaryFile : public ::testing::Test {
         UserDictionary dictionary;
     };
 
-    std::string file() const {
-        std::ifstream in(drive.file("dic/USER.DIC"), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    std::string file() const { return drive.read("dic/USER.DIC"); }
 
     test::TempDir drive;
 };

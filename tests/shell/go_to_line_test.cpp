@@ -94,8 +94,7 @@ TEST(LineNumberPrompt, DigitsBackspaceEnterAndEsc) {
         EditingBench bench;
         bench.load("abc");
         test::WatchedKeys& keys = bench.attach_keys(c.keys);
-        const auto line =
-            ask_line_number(bench.machine.keyboard(), bench.display.drawer, bench.display.screen);
+        const auto line = ask_line_number(bench.machine.keyboard(), bench.drawer, bench.screen);
         EXPECT_EQ(line, c.line);
         EXPECT_EQ(bench.message_line(), "");  // cleared once answered
         EXPECT_EQ(keys.keys_left(), 0u);
@@ -109,7 +108,7 @@ TEST(LineNumberPrompt, ShowsTheDigitsTyped) {
     EditingBench bench;
     bench.load("abc");
     test::WatchedKeys& keys = bench.attach_keys("4{BS}12{Enter}");
-    ask_line_number(bench.machine.keyboard(), bench.display.drawer, bench.display.screen);
+    ask_line_number(bench.machine.keyboard(), bench.drawer, bench.screen);
     const auto& screens = keys.screens_at_wait();
     ASSERT_EQ(screens.size(), 5u);
     const char* shown[] = {"", "4", "", "1", "12"};

@@ -92,7 +92,7 @@ TEST_P(HelpScreenTest, TheLinesReadAsTheSummaryOfTheKeysAndTheEditionsVersion) {
 TEST_P(HelpScreenTest, EachLineIsDrawnOnItsRowUntilAKeyThenTheScreenIsCleared) {
     test::EditingBench bench;
     bench.load("text under the help screen, \x87\x40 among it");  // ①: a stand-in
-    HelpScreen help(bench.machine.graphics(), bench.machine.keyboard(), bench.display.drawer,
+    HelpScreen help(bench.machine.graphics(), bench.machine.keyboard(), bench.drawer,
                     GetParam().edition);
     const test::WatchedKeys& keys = bench.attach_keys("x{Ahead}y");
     const machine::VideoMemory& video = bench.machine.video();
@@ -108,7 +108,7 @@ TEST_P(HelpScreenTest, EachLineIsDrawnOnItsRowUntilAKeyThenTheScreenIsCleared) {
     for (std::size_t r = 0; r < shown.size(); ++r)
         EXPECT_EQ(shown[r], want[r]) << "row " << r;
     EXPECT_EQ(keys.keys_left(), 0u) << "the key typed ahead is dropped with the answer";
-    for (const std::string& row : bench.screen().rows)
+    for (const std::string& row : bench.screen_text().rows)
         EXPECT_EQ(row, "");
     // The clear takes the notes under the text's stand-ins with it.
     EXPECT_TRUE(std::all_of(notes.begin(), notes.end(), no_note));

@@ -114,7 +114,7 @@ TEST_P(KeyTest, KeyInsertsOrDoesNothing) {
     EditingBench bench(param.kana ? test::kKanaMode : test::kDirectMode);
     start_between(bench);
     const test::WatchedKeys& keys = bench.attach_keys("{Esc}");
-    const auto before = bench.screen();
+    const auto before = bench.screen_text();
     bench.typing.handle(c.key);
     EXPECT_EQ(bench.text(), c.want);
     EXPECT_EQ(bench.model.cursor.column, c.want_column);
@@ -122,7 +122,7 @@ TEST_P(KeyTest, KeyInsertsOrDoesNothing) {
     EXPECT_TRUE(bench.one_bar_at_cursor());
     if (c.want == kBefore) {
         EXPECT_FALSE(bench.model.modified);
-        EXPECT_EQ(bench.screen().rows, before.rows);
+        EXPECT_EQ(bench.screen_text().rows, before.rows);
     } else {
         EXPECT_TRUE(bench.model.modified);
         EXPECT_TRUE(bench.screen_matches_fresh_view());
@@ -200,11 +200,11 @@ INSTANTIATE_TEST_SUITE_P(Typing, TextKeyTest,
 TEST(Typing, BackspaceAtTheStartOfTheTextDoesNothing) {
     EditingBench bench;
     bench.load("ab\r\ncd");
-    const auto before = bench.screen();
+    const auto before = bench.screen_text();
     bench.typing.handle(kBackspace);
     EXPECT_EQ(bench.text(), "ab\r\ncd");
     EXPECT_FALSE(bench.model.modified);
-    EXPECT_EQ(bench.screen().rows, before.rows);
+    EXPECT_EQ(bench.screen_text().rows, before.rows);
     EXPECT_TRUE(bench.one_bar_at_cursor());
 }
 

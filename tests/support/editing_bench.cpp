@@ -16,6 +16,7 @@ namespace jot::test {
 namespace {
 
 constexpr std::string_view kFontFile = format::kFont14File.host();
+constexpr char kDrive = 'C';
 constexpr std::uint8_t kBarPixel = 0x01;  // the rightmost pixel of a byte column
 constexpr int kByteColumns = static_cast<int>(machine::VideoMemory::kBytesPerLine);
 
@@ -26,12 +27,6 @@ std::vector<machine::ScriptKey> parse_or_fail(std::string_view script) {
         return {};
     }
     return std::move(std::get<std::vector<machine::ScriptKey>>(parsed));
-}
-
-DisplayBenchSettings without_coded_font() {
-    DisplayBenchSettings settings;
-    settings.font_records = std::nullopt;  // the distinct font goes there instead
-    return settings;
 }
 
 bool bar_in(const machine::VideoMemory& video, int screen_row, int column) {
@@ -96,46 +91,50 @@ std::optional<machine::Key> WatchedKeys::poll_key() {
     return key;
 }
 
-EditingBench::EditingBench(const input::Modes& mode_settings)
-    : display(without_coded_font()),
-      machine(display.machine),
-      model(display.model),
-      movement(model, display.screen, display.drawer),
-      editing(model, movement, display.screen, display.drawer, machine.keyboard(),
-              machine.indicators()),
-      modes(mode_settings),
-      dictionary(machine.files(), machine.arena(), machine.console()),
-      preedit_line(display.screen, display.drawer),
-      conversion(dictionary, editing, machine.keyboard(), preedit_line, modes),
-      preedit(editing, machine.keyboard(), preedit_line, conversion),
-      typing(model, movement, editing, preedit, modes, machine.keyboard()) {
-    const auto& font14 = distinct_font14();
-    display.drive_c.write(
-        kFontFile, std::string_view(reinterpret_cast<const char*>(font14.data()), font14.size()));
+EditingBench::EditingBench(const input::Modes& initial_modes)
+    : shared::OwnMachine{machine::Machine()},
+      EditorParts(own_machine, display::Edition::kDisk, initial_modes) {
+    machine.console().attach(&quiet_console);
     machine.rom_font().set(distinct_rom_font());
-    EXPECT_FALSE(display.load_font());
+    machine.files().map_drive(kDrive, drive_c.path());
+    machine.files().set_current_drive(kDrive);
+    const auto& font14 = distinct_font14();
+    drive_c.write(kFontFile,
+                  std::string_view(reinterpret_cast<const char*>(font14.data()), font14.size()));
+    EXPECT_TRUE(allocate_text_memory());
+    set_text("");
+    EXPECT_NE(machine.graphics().select_video_mode(machine::Graphics::kHighResolutionMode), 0);
+    EXPECT_FALSE(font.load(format::kFont14File.on_c()));
 }
 
 EditingBench::~EditingBench() {
     machine.keyboard().attach(nullptr);
+    machine.console().attach(nullptr);
+}
+
+void EditingBench::set_text(std::string_view bytes) {
+    ASSERT_LE(bytes.size(), text::kTextCapacity);
+    std::ranges::copy(bytes, model.buffer().begin());
+    model.setup_text(static_cast<std::uint16_t>(bytes.size()));
+    model.set_cursor(0, 0);
 }
 
 // Both hide the bar before the cursor moves, so that the bar of an earlier load goes too.
 void EditingBench::load(std::string_view bytes) {
-    display.screen.hide_cursor_bar();
-    display.set_text(bytes);
+    screen.hide_cursor_bar();
+    set_text(bytes);
     movement.view_redraw(edit::Redraw::kAll);
-    display.screen.show_cursor_bar();
+    screen.show_cursor_bar();
 }
 
 void EditingBench::show_at(std::int16_t top_row, std::int16_t row, std::int16_t column) {
-    display.screen.hide_cursor_bar();
+    screen.hide_cursor_bar();
     model.top_row = top_row;
     model.cursor.row = row;
     model.cursor.column = column;
     movement.view_redraw(edit::Redraw::kAll);
     model.place_cursor();
-    display.screen.show_cursor_bar();
+    screen.show_cursor_bar();
 }
 
 WatchedKeys& EditingBench::attach_keys(std::string_view script) {
@@ -150,12 +149,12 @@ std::string EditingBench::text() const {
     return std::string(bytes.begin(), bytes.end());
 }
 
-frontend::ScreenText EditingBench::screen() const {
-    return distinct_font_decoder().decode(display.machine.video());
+frontend::ScreenText EditingBench::screen_text() const {
+    return distinct_font_decoder().decode(machine.video());
 }
 
 ShownRows EditingBench::shown_rows() const {
-    const frontend::ScreenText decoded = screen();
+    const frontend::ScreenText decoded = screen_text();
     ShownRows rows;
     for (std::size_t r = 0; r < rows.size(); ++r)
         rows[r] = decoded.rows[r];
@@ -163,26 +162,25 @@ ShownRows EditingBench::shown_rows() const {
 }
 
 std::string EditingBench::message_line() const {
-    return screen().rows[static_cast<std::size_t>(format::kMessageLine)];
+    return screen_text().rows[static_cast<std::size_t>(format::kMessageLine)];
 }
 
 int EditingBench::bars_on_screen() const {
     int bars = 0;
     for (int r = 0; r < frontend::kScreenRows; ++r) {
         for (int column = 0; column < kByteColumns; ++column) {
-            if (bar_in(display.machine.video(), r, column)) ++bars;
+            if (bar_in(machine.video(), r, column)) ++bars;
         }
     }
     return bars;
 }
 
 ::testing::AssertionResult EditingBench::one_bar_at_cursor() const {
-    if (display.screen.cursor_bar_count() != 1)
-        return ::testing::AssertionFailure()
-               << "cursor bar count " << display.screen.cursor_bar_count();
+    if (screen.cursor_bar_count() != 1)
+        return ::testing::AssertionFailure() << "cursor bar count " << screen.cursor_bar_count();
     if (const int bars = bars_on_screen(); bars != 1)
         return ::testing::AssertionFailure() << bars << " bars on the screen";
-    const auto bar = screen().cursor;
+    const auto bar = screen_text().cursor;
     const frontend::CursorPos expected{model.cursor.x, model.cursor.y};
     if (!bar || !(*bar == expected))
         return ::testing::AssertionFailure()

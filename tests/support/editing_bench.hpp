@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The editing parts (movement, editing, character keys) over a DisplayBench whose fonts are the
-// distinct fonts, so that the screen reads back as text: each screen row as UTF-8 with the
-// line-end symbol as "↵", the cursor bar as its position. Keys that the editing reads itself
-// (the capacity message waits for one) come from a key script; what the screen showed while a
-// key was awaited is kept, since the message is gone once the key has come.
+// The editor's parts wired as the program wires them (shell::EditorParts), over a machine whose
+// fonts are the distinct fonts, so that the screen reads back as text: each screen row as UTF-8
+// with the line-end symbol as "↵", the cursor bar as its position. The font is loaded and the
+// memory allocated as at start-up, in graphics mode; drive C: is a test's own directory. Keys
+// that the editing reads itself (the capacity message waits for one) come from a key script;
+// what the screen showed while a key was awaited is kept, since the message is gone once the
+// key has come.
 //
-// The pre-edit is wired as the program wires it but its dictionary is never loaded: in direct
-// mode the character keys never reach it, and kana-mode tests go only as far as opening it.
+// The dictionary is never loaded: in direct mode the character keys never reach the pre-edit,
+// and kana-mode tests go only as far as opening it.
 
 #include <gtest/gtest.h>
 
@@ -19,18 +21,14 @@
 #include <string_view>
 #include <vector>
 
-#include "edit/editing.hpp"
-#include "edit/movement.hpp"
 #include "frontend/common/screen_text.hpp"
 #include "frontend/headless/script_keys.hpp"
-#include "input/conversion.hpp"
-#include "input/dictionary.hpp"
 #include "input/modes.hpp"
-#include "input/preedit.hpp"
-#include "input/preedit_line.hpp"
-#include "shell/typing.hpp"
-#include "support/display_fixture.hpp"
-#include "text/text_model.hpp"
+#include "machine/machine.hpp"
+#include "shared/discard_console.hpp"
+#include "shared/own_machine.hpp"
+#include "shell/editor_parts.hpp"
+#include "support/temp_dir.hpp"
 
 namespace jot::test {
 
@@ -80,13 +78,26 @@ class WatchedKeys : public machine::KeySource {
     std::vector<frontend::ScreenText> screens_;
 };
 
-class EditingBench {
+// Made before the machine and gone after it.
+struct EditingBenchHost {
+    TempDir drive_c;
+    // Keeps the fatal messages of loading tests off the test's own output; the console still
+    // records them for the tests to read.
+    shared::DiscardConsole quiet_console;
+};
+
+class EditingBench : public EditingBenchHost,
+                     private shared::OwnMachine,
+                     public shell::EditorParts {
   public:
     explicit EditingBench(const input::Modes& modes = kDirectMode);
     EditingBench(const EditingBench&) = delete;
     EditingBench& operator=(const EditingBench&) = delete;
     ~EditingBench();
 
+    // Puts the bytes at the start of the text buffer, runs text setup and places the cursor at
+    // column 0 of row 0.
+    void set_text(std::string_view bytes);
     // The text as a file load leaves it: laid out, the cursor on row 0 column 0, the view
     // drawn and the cursor bar shown.
     void load(std::string_view bytes);
@@ -97,7 +108,7 @@ class EditingBench {
 
     // The text's bytes, end mark left out.
     std::string text() const;
-    frontend::ScreenText screen() const;
+    frontend::ScreenText screen_text() const;
     ShownRows shown_rows() const;
     std::string message_line() const;
 
@@ -109,18 +120,6 @@ class EditingBench {
     // The screen and the cursor equal what a fresh load of the same text shows for the same
     // view and cursor: nothing left stale by the partial redraws.
     ::testing::AssertionResult screen_matches_fresh_view() const;
-
-    DisplayBench display;
-    machine::Machine& machine;
-    text::TextModel& model;
-    edit::Movement movement;
-    edit::Editing editing;
-    input::Modes modes;
-    input::Dictionary dictionary;
-    input::PreEditLine preedit_line;
-    input::Conversion conversion;
-    input::PreEdit preedit;
-    shell::Typing typing;
 
   private:
     std::optional<WatchedKeys> keys_;

@@ -17,17 +17,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "support/file_bytes.hpp"
 
 namespace jot::test {
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string temp_name(const char* what) {
     std::string pattern = std::string("/tmp/jot-") + what + "-XXXXXX";
@@ -175,8 +170,8 @@ ProcessResult finish_process(RunningProcess& running) {
     }
     running.pid = -1;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = slurp(running.out_file);
-    result.err = slurp(running.err_file);
+    result.out = read_file(running.out_file, IfUnreadable::kEmpty);
+    result.err = read_file(running.err_file, IfUnreadable::kEmpty);
     unlink(running.out_file.c_str());
     unlink(running.err_file.c_str());
     return result;
@@ -212,8 +207,8 @@ RunningSession start_session(const Session& session, const std::string& cwd,
 SessionResult finish_session(RunningSession& running) {
     SessionResult result;
     static_cast<ProcessResult&>(result) = finish_process(running.process);
-    result.screen_text = slurp(running.screen_file);
-    result.bios_log = slurp(running.bios_file);
+    result.screen_text = read_file(running.screen_file, IfUnreadable::kEmpty);
+    result.bios_log = read_file(running.bios_file, IfUnreadable::kEmpty);
     unlink(running.screen_file.c_str());
     unlink(running.bios_file.c_str());
     return result;

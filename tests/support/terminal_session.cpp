@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+
+#include "support/file_bytes.hpp"
 
 namespace jot::test {
 namespace {
@@ -139,8 +139,7 @@ ProcessResult TerminalSession::finish(int hang_guard_seconds) {
     pid_ = -1;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     result.out = shown_;
-    std::ifstream in(err_file_, std::ios::binary);
-    result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    result.err = read_file(err_file_, IfUnreadable::kEmpty);
     return result;
 }
 

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,14 +13,15 @@
 #include "format/screen_layout.hpp"
 #include "mkfont/rom_font_builder.hpp"
 #include "mkfont/rom_tables.hpp"
+#include "support/file_bytes.hpp"
 
 namespace jot::mkfont {
 namespace {
 
 std::vector<std::uint8_t> read_data_file(const std::string& name) {
-    std::ifstream in(std::string(JOT_BUILD_DATA_DIR) + "/font/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name << " was not generated; build the jot_fonts target";
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    SCOPED_TRACE(name + " is made by the jot_fonts target");
+    const std::string bytes = test::read_file(std::string(JOT_BUILD_DATA_DIR) + "/font/" + name);
+    return {bytes.begin(), bytes.end()};
 }
 
 bool blank(std::span<const std::uint8_t> bytes) {

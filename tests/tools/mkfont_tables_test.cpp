@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -16,6 +14,7 @@
 #include "mkfont/cp932_table.hpp"
 #include "mkfont/mkfont_run.hpp"
 #include "mkfont/unicode_table.hpp"
+#include "support/file_bytes.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::mkfont {
@@ -23,11 +22,6 @@ namespace {
 
 constexpr const char* kBuiltHeader = JOT_BINARY_DIR "/generated/format/unicode_sjis_table.hpp";
 constexpr const char* kBuiltCp932Header = JOT_BINARY_DIR "/generated/format/cp932_table.hpp";
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct TableHeader {
     const char* name;
@@ -50,9 +44,9 @@ TEST_P(MkfontTableHeader, TheBuiltHeaderIsWhatMkfontWrites) {
     const std::string path = dir.file("table.hpp");
     ASSERT_EQ(run_mkfont({std::string(h.option) + "=" + path}, out, err), kExitOk) << err.str();
     EXPECT_NE(out.str().find(h.said), std::string::npos) << out.str();
-    const std::string written = read_file(path);
+    const std::string written = test::read_file(path);
     ASSERT_FALSE(written.empty());
-    EXPECT_TRUE(written == read_file(h.built)) << h.built;
+    EXPECT_TRUE(written == test::read_file(h.built)) << h.built;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -62,25 +62,44 @@ std::optional<std::string> take_pause(std::string_view value, Options& options) 
     return std::nullopt;
 }
 
-struct EncodingName {
-    std::string_view name;
-    machine::EncodingChoice choice;
-};
-constexpr auto kEncodingNames = std::to_array<EncodingName>({
-    {"auto", machine::EncodingChoice::kAuto},
-    {"utf-8", machine::EncodingChoice::kUtf8},
-    {"sjis", machine::EncodingChoice::kShiftJis},
-});
-static_assert(kEncodingNames.size() == 3);
-
-std::optional<std::string> take_encoding(std::optional<std::string_view> value, Options& options) {
-    for (const EncodingName& encoding : kEncodingNames) {
-        if (value == encoding.name) {
-            options.encoding = encoding.choice;
-            return std::nullopt;
-        }
+// "a, b or c": the spellings of an option's values, for its message.
+template <typename Value, std::size_t N>
+std::string spellings(const std::array<OptionName<Value>, N>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) list += i + 1 == N ? " or " : ", ";
+        list += names[i].name;
     }
-    return "--encoding takes auto, utf-8 or sjis";
+    return list;
+}
+
+// The value a spelling names, if it names one.
+template <typename Value, std::size_t N>
+std::optional<Value> named_value(const std::array<OptionName<Value>, N>& names,
+                                 std::optional<std::string_view> spelled) {
+    for (const OptionName<Value>& name : names) {
+        if (spelled == name.name) return name.value;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> take_front_end(std::optional<std::string_view> value, Options& options) {
+    if (!value || value->empty()) return "--frontend needs a value";
+    options.frontend = named_value(kFrontEndNames, value);
+    if (!options.frontend)
+        return "unknown front end: " + std::string(*value) + " (" + spellings(kFrontEndNames) + ")";
+    return std::nullopt;
+}
+
+// --palette and --encoding: a value of the option's table, whatever the fault.
+template <typename Value, std::size_t N>
+std::optional<std::string> take_named(std::string_view option,
+                                      const std::array<OptionName<Value>, N>& names,
+                                      std::optional<std::string_view> value, Value& target) {
+    const std::optional<Value> named = named_value(names, value);
+    if (!named) return "--" + std::string(option) + " takes " + spellings(names);
+    target = *named;
+    return std::nullopt;
 }
 
 // One machine option "--name=value" or "--flag"; the fault's message, if any.
@@ -100,13 +119,7 @@ std::optional<std::string> take_option(std::string_view name, std::optional<std:
         options.version = true;
         return std::nullopt;
     }
-    if (name == "frontend") {
-        if (auto e = need(options.frontend)) return e;
-        if (options.frontend != "headless" && options.frontend != "sdl" &&
-            options.frontend != "terminal")
-            return "unknown front end: " + options.frontend + " (sdl, terminal or headless)";
-        return std::nullopt;
-    }
+    if (name == "frontend") return take_front_end(value, options);
     if (name == "scale") {
         if (!value || !parse_number(*value, options.scale) || options.scale < 1 ||
             options.scale > 16)
@@ -121,11 +134,7 @@ std::optional<std::string> take_option(std::string_view name, std::optional<std:
         options.legend = true;
         return std::nullopt;
     }
-    if (name == "palette") {
-        if (value != "lcd" && value != "cga") return "--palette takes lcd or cga";
-        options.palette = std::string(*value);
-        return std::nullopt;
-    }
+    if (name == "palette") return take_named(name, kPaletteNames, value, options.palette);
     if (name == "keys") {
         if (!value) return "--keys needs a script";
         return take_script(*value, options);
@@ -170,7 +179,7 @@ std::optional<std::string> take_option(std::string_view name, std::optional<std:
         options.memory_bytes = bytes;
         return std::nullopt;
     }
-    if (name == "encoding") return take_encoding(value, options);
+    if (name == "encoding") return take_named(name, kEncodingNames, value, options.encoding);
     if (name == "fail-dos") {
         if (!value) return "--fail-dos needs a DOS call";
         return take_failure(*value, options);

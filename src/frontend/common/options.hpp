@@ -3,26 +3,76 @@
 // The jot command line: machine options first, then the program's own arguments (`--` may
 // separate them). Scripts rely on these options; add to them, never change their meaning.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "machine/dos_files.hpp"
 #include "machine/key_script.hpp"
+#include "machine/text_form.hpp"
 
 namespace jot::frontend {
+
+// The front end --frontend names: a window, the terminal, or neither (for key scripts).
+enum class FrontEndChoice : std::uint8_t { kSdl, kTerminal, kHeadless };
+// The window's colours: dark on grey-green as on the palmtop's LCD, or white on black.
+enum class PaletteChoice : std::uint8_t { kLcd, kCga };
+
+// One value an option takes and how the command line spells it.
+template <typename Value>
+struct OptionName {
+    std::string_view name;
+    Value value;
+};
+
+// The spellings of each option's values, in the order its usage and its message list them.
+inline constexpr auto kFrontEndNames = std::to_array<OptionName<FrontEndChoice>>({
+    {"sdl", FrontEndChoice::kSdl},
+    {"terminal", FrontEndChoice::kTerminal},
+    {"headless", FrontEndChoice::kHeadless},
+});
+inline constexpr auto kPaletteNames = std::to_array<OptionName<PaletteChoice>>({
+    {"lcd", PaletteChoice::kLcd},
+    {"cga", PaletteChoice::kCga},
+});
+inline constexpr auto kEncodingNames = std::to_array<OptionName<machine::EncodingChoice>>({
+    {"auto", machine::EncodingChoice::kAuto},
+    {"utf-8", machine::EncodingChoice::kUtf8},
+    {"sjis", machine::EncodingChoice::kShiftJis},
+});
+
+// Each value of the enumeration up to `last` has exactly one spelling, and no spelling is
+// empty or named twice: a value added to an enumeration and not to its table fails to build.
+template <typename Value, std::size_t N>
+constexpr bool one_name_each(const std::array<OptionName<Value>, N>& names, Value last) {
+    if (N != static_cast<std::size_t>(last) + 1) return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i].name.empty() || static_cast<std::size_t>(names[i].value) >= N) return false;
+        for (std::size_t j = i + 1; j < N; ++j) {
+            if (names[i].name == names[j].name || names[i].value == names[j].value) return false;
+        }
+    }
+    return true;
+}
+static_assert(one_name_each(kFrontEndNames, FrontEndChoice::kHeadless));
+static_assert(one_name_each(kPaletteNames, PaletteChoice::kCga));
+static_assert(one_name_each(kEncodingNames, machine::EncodingChoice::kShiftJis));
 
 struct Options {
     bool help = false;     // --help or -h: print the usage and end
     bool version = false;  // --version: print the edition's name, version and licence and end
-    std::string frontend;  // "sdl", "terminal", "headless", or empty for the default
-    int scale = 2;         // SDL: pixels a screen pixel
-    bool tall = false;     // SDL: every scan line twice, for the look of a CGA monitor
-    std::string palette = "lcd";  // SDL: "lcd" (dark on grey-green) or "cga" (white on black)
-    bool legend = false;          // SDL: a line of the F keys below the screen
+    // Nothing: a window when there is a display, else the terminal; headless for key scripts.
+    std::optional<FrontEndChoice> frontend;
+    int scale = 2;      // SDL: pixels a screen pixel
+    bool tall = false;  // SDL: every scan line twice, for the look of a CGA monitor
+    PaletteChoice palette = PaletteChoice::kLcd;  // SDL
+    bool legend = false;                          // SDL: a line of the F keys below the screen
     std::optional<std::vector<machine::ScriptKey>> keys;
     std::string screen_file;                  // --screen=FILE.png or FILE.pbm
     std::string screen_text_file;             // --screen-text=FILE
