@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/jot_process.hpp"
 
+#include "support/file_bytes.hpp"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -17,9 +19,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
-
-#include "support/file_bytes.hpp"
 
 namespace jot::test {
 namespace {
@@ -35,6 +37,18 @@ long long now_ns() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+// Closes every descriptor above 2 but the ones kept.
+void close_descriptors_but(std::vector<int> kept) {
+    std::sort(kept.begin(), kept.end());
+    unsigned int from = 3;
+    for (const int fd : kept) {
+        if (fd < static_cast<int>(from)) continue;
+        if (fd > static_cast<int>(from)) close_range(from, static_cast<unsigned int>(fd) - 1, 0);
+        from = static_cast<unsigned int>(fd) + 1;
+    }
+    close_range(from, ~0U, 0);
 }
 
 // Blocks until the gate's write end is closed by the parent (end of file on the read end).
@@ -87,11 +101,16 @@ void wait_at_gate(const StartGate& gate) {
     }
     // As the user the program runs as, so that a directory it may not enter stops it here.
     if (chdir(cwd.c_str()) != 0) _exit(126);
+    if (options.only_descriptors) close_descriptors_but(*options.only_descriptors);
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
+    if (options.from_path) {
+        execvp(path.c_str(), argv.data());
+    } else {
+        execv(path.c_str(), argv.data());
+    }
     _exit(127);
 }
 
@@ -119,7 +138,30 @@ bool wait_until(pid_t pid, long long deadline_ns, int& wstatus) {
     return true;
 }
 
+// The result of a child that has ended with wstatus, its output files read and removed.
+ProcessResult collect(RunningProcess& running, int wstatus) {
+    ProcessResult result;
+    running.pid = -1;
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+    result.out = read_file(running.out_file, IfUnreadable::kEmpty);
+    result.err = read_file(running.err_file, IfUnreadable::kEmpty);
+    unlink(running.out_file.c_str());
+    unlink(running.err_file.c_str());
+    return result;
+}
+
 }  // namespace
+
+bool in_path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
 
 StartGate::StartGate() {
     int ends[2];
@@ -144,8 +186,9 @@ void StartGate::open() {
 RunningProcess start_process(const std::string& executable, const std::vector<std::string>& args,
                              const std::string& cwd, const ProcessOptions& options) {
     RunningProcess running;
-    const std::string path =
-        executable.starts_with('/') ? executable : std::string(JOT_BINARY_DIR) + "/" + executable;
+    const std::string path = options.from_path || executable.starts_with('/')
+                                 ? executable
+                                 : std::string(JOT_BINARY_DIR) + "/" + executable;
     running.out_file = temp_name("out");
     running.err_file = temp_name("err");
     running.hang_guard_seconds = options.hang_guard_seconds;
@@ -157,24 +200,38 @@ RunningProcess start_process(const std::string& executable, const std::vector<st
 }
 
 ProcessResult finish_process(RunningProcess& running) {
-    ProcessResult result;
-    if (running.pid <= 0) return result;
+    if (running.pid <= 0) return {};
     int wstatus = 0;
     const long long deadline =
         running.started_ns + static_cast<long long>(running.hang_guard_seconds) * 1'000'000'000LL;
-    if (!wait_until(running.pid, deadline, wstatus)) {
-        kill(running.pid, SIGKILL);
-        waitpid(running.pid, &wstatus, 0);
-        result.hung = true;
-        ADD_FAILURE() << "the program hung: killed after " << running.hang_guard_seconds << " s";
-    }
-    running.pid = -1;
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = read_file(running.out_file, IfUnreadable::kEmpty);
-    result.err = read_file(running.err_file, IfUnreadable::kEmpty);
-    unlink(running.out_file.c_str());
-    unlink(running.err_file.c_str());
+    if (wait_until(running.pid, deadline, wstatus)) return collect(running, wstatus);
+    const int seconds = running.hang_guard_seconds;
+    ProcessResult result = end_process(running);
+    result.hung = true;
+    ADD_FAILURE() << "the program hung: killed after " << seconds << " s";
     return result;
+}
+
+std::optional<ProcessResult> finish_process_within(RunningProcess& running,
+                                                   std::chrono::milliseconds limit) {
+    if (running.pid <= 0) return std::nullopt;
+    int wstatus = 0;
+    const long long deadline =
+        now_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count();
+    if (!wait_until(running.pid, deadline, wstatus)) return std::nullopt;
+    return collect(running, wstatus);
+}
+
+ProcessResult end_process(RunningProcess& running) {
+    if (running.pid <= 0) return {};
+    kill(running.pid, SIGKILL);
+    int wstatus = 0;
+    waitpid(running.pid, &wstatus, 0);
+    return collect(running, wstatus);
+}
+
+std::string err_so_far(const RunningProcess& running) {
+    return read_file(running.err_file, IfUnreadable::kEmpty);
 }
 
 ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,

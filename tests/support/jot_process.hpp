@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,11 +26,15 @@ inline constexpr int kHungUp = 129;            // 128 + SIGHUP
 inline const std::string kKeptIn = "jot: the modified text was not saved; it was kept in ";
 
 struct ProcessResult {
-    int status = -1;
+    int status = -1;    // the exit status, or 128 + the signal that ended the child
+    int signal = 0;     // the signal that ended the child; 0 when it exited
     std::string out;    // standard output: the program's console messages
     std::string err;    // standard error: the machine's own messages
     bool hung = false;  // killed by the hang guard
 };
+
+// Whether a program of that name is in one of PATH's directories.
+bool in_path(const std::string& program);
 
 // Holds children that have been forked until open() lets them all go on to run the program at
 // once; without it, the first would be well on its way before the last was forked.
@@ -57,7 +62,8 @@ struct RunAs {
 struct ProcessOptions {
     // Set in the child before the program starts; no value unsets the variable. The locale is
     // C (LANG=C, no LC_ALL or LC_CTYPE) unless these name another.
-    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    Environment environment;
     std::optional<RunAs> user;     // the program runs as this user (the tests run as root)
     int hang_guard_seconds = 120;  // generous: only a child that never ends meets it
     const StartGate* gate = nullptr;
@@ -66,6 +72,11 @@ struct ProcessOptions {
     // Mounted in the child's own private mount namespace (as root) before the user changes:
     // each file or directory (first) bound onto another (second), as a container binds them.
     std::vector<std::pair<std::string, std::string>> bind_mounts;
+    // The executable is a program looked up in PATH (Xvfb, xdotool), not one of the build.
+    bool from_path = false;
+    // When given, the child keeps none of the test's descriptors above 2 but these: a pipe or
+    // an X connection the test holds must not stay open in a server it starts.
+    std::optional<std::vector<int>> only_descriptors;
 };
 
 // A child that has been started and not yet waited for.
@@ -81,9 +92,17 @@ RunningProcess start_process(const std::string& executable, const std::vector<st
                              const std::string& cwd, const ProcessOptions& options = {});
 // Waits for the child (killing it when the hang guard runs out) and collects its output.
 ProcessResult finish_process(RunningProcess& running);
+// Waits up to the limit for the child to end by itself: what finish_process gives then, or
+// nothing while it still runs (the child goes on, and may be waited for again).
+std::optional<ProcessResult> finish_process_within(RunningProcess& running,
+                                                   std::chrono::milliseconds limit);
+// Ends the child at once (SIGKILL) when it still runs, and collects its output.
+ProcessResult end_process(RunningProcess& running);
+// What the child has written to standard error so far.
+std::string err_so_far(const RunningProcess& running);
 
-// Runs build/<executable>, or the executable at an absolute path, with the arguments in the
-// directory cwd.
+// Runs build/<executable>, or the executable at an absolute path (or in PATH, as the options
+// say), with the arguments in the directory cwd.
 ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
                           const std::string& cwd, const ProcessOptions& options = {});
 

@@ -141,16 +141,6 @@ std::vector<std::string> reversed_columns_of(const std::string& captured) {
 
 }  // namespace
 
-bool in_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
 std::ostream& operator<<(std::ostream& out, const ShownScreen& s) {
     for (const std::string& row : s.rows)
         out << "|" << row << "\n";

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/jot_process.hpp"  // in_path
 #include "support/temp_dir.hpp"
 
 namespace jot::test {
@@ -26,8 +27,6 @@ inline constexpr int kTmuxScreenRows = 12;  // the editor's screen: the text and
 inline constexpr int kTmuxStatusRow = 12;   // the terminal's status line, below the screen
 // The front end's clock stands here: a save's notice says this time and stays.
 inline constexpr std::string_view kTmuxClock = "14:05";
-
-bool in_path(const std::string& program);
 
 // What the screen shows in terminal terms: rows 0-11, the cursor's row and column, and when
 // asked for, the rows' columns in reverse video.
