@@ -12,58 +12,43 @@
 #include <stdexcept>
 
 #include "format/font14.hpp"
+#include "format/sjis_literal.hpp"
 
 namespace jot::harness {
 namespace {
 
+using namespace format::literals;
+
 constexpr char kLF = '\n';
 constexpr std::uint16_t kEndRecordCode = 0;  // no key begins with it
 
-// Dictionary lines, Shift-JIS; the readings and candidates are in the comment above each.
+// Dictionary lines: a reading, then its candidates.
 constexpr auto kDictionaryLines = std::to_array<std::string_view>({
-    // あ /亜/阿/
-    "\x82\xA0 /\x88\x9F/\x88\xA2/",
-    // あい /愛/藍/相/
-    "\x82\xA0\x82\xA2 /\x88\xA4/\x97\x95/\x91\x8A/",
-    // あk /開/空/明/
-    "\x82\xA0k /\x8A\x4A/\x8B\xF3/\x96\xBE/",
-    // か /蚊/可/課/
-    "\x82\xA9 /\x89\xE1/\x89\xC2/\x89\xDB/",
-    // かん /缶/巻/感/
-    "\x82\xA9\x82\xF1 /\x8A\xCA/\x8A\xAA/\x8A\xB4/",
-    // かんじ /漢字/感じ/幹事/
-    "\x82\xA9\x82\xF1\x82\xB6 /\x8A\xBF\x8E\x9A/\x8A\xB4\x82\xB6/\x8A\xB2\x8E\x96/",
-    // かんじ /監事/
-    "\x82\xA9\x82\xF1\x82\xB6 /\x8A\xC4\x8E\x96/",
-    // かんじる /感じる/
-    "\x82\xA9\x82\xF1\x82\xB6\x82\xE9 /\x8A\xB4\x82\xB6\x82\xE9/",
-    // かk /書/欠/掻/
-    "\x82\xA9k /\x8F\x91/\x8C\x87/\x91\x7E/",
-    // き /木/気/記/
-    "\x82\xAB /\x96\xD8/\x8B\x43/\x8B\x4C/",
-    // きk /聞/効/
-    "\x82\xABk /\x95\xB7/\x8C\xF8/",
-    // こう /高/公/行/
-    "\x82\xB1\x82\xA4 /\x8D\x82/\x8C\xF6/\x8D\x73/",
-    // こうこう /高校/孝行/
-    "\x82\xB1\x82\xA4\x82\xB1\x82\xA4 /\x8D\x82\x8D\x5A/\x8D\x46\x8D\x73/",
-    // にほん /日本/二本/
-    "\x82\xC9\x82\xD9\x82\xF1 /\x93\xFA\x96\x7B/\x93\xF1\x96\x7B/",
-    // にほんご /日本語/
-    "\x82\xC9\x82\xD9\x82\xF1\x82\xB2 /\x93\xFA\x96\x7B\x8C\xEA/",
-    // わたし /私/渡し/
-    "\x82\xED\x82\xBD\x82\xB5 /\x8E\x84/\x93\x6E\x82\xB5/",
-    // した /下/舌/
-    "\x82\xB5\x82\xBD /\x89\xBA/\x90\xE3/",
-    // しk /敷/
-    "\x82\xB5k /\x95\x7E/",
+    "あ /亜/阿/"_sjis,
+    "あい /愛/藍/相/"_sjis,
+    "あk /開/空/明/"_sjis,
+    "か /蚊/可/課/"_sjis,
+    "かん /缶/巻/感/"_sjis,
+    "かんじ /漢字/感じ/幹事/"_sjis,
+    "かんじ /監事/"_sjis,
+    "かんじる /感じる/"_sjis,
+    "かk /書/欠/掻/"_sjis,
+    "き /木/気/記/"_sjis,
+    "きk /聞/効/"_sjis,
+    "こう /高/公/行/"_sjis,
+    "こうこう /高校/孝行/"_sjis,
+    "にほん /日本/二本/"_sjis,
+    "にほんご /日本語/"_sjis,
+    "わたし /私/渡し/"_sjis,
+    "した /下/舌/"_sjis,
+    "しk /敷/"_sjis,
 });
 static_assert(kDictionaryLines.size() == 18);
 
 // か followed by each hiragana from ぁ to ん, all with the candidate 火: the か group then
 // holds far more than 512 bytes.
-constexpr std::string_view kKa = "\x82\xA9";
-constexpr std::string_view kFireCandidates = " /\x89\xCE/";
+constexpr std::string_view kKa = "か"_sjis;
+constexpr std::string_view kFireCandidates = " /火/"_sjis;
 constexpr std::uint8_t kHiraganaLead = 0x82;
 constexpr std::uint8_t kFirstHiragana = 0x9F;
 constexpr std::uint8_t kLastHiragana = 0xF1;
@@ -145,8 +130,7 @@ const DictionaryPair& small_dictionary() {
 }
 
 std::string sample_text() {
-    // 日本語のテキスト
-    const std::string japanese = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67";
+    const std::string_view japanese = "日本語のテキスト"_sjis;
     std::string text = "first line\r\n\tindented\tand\ttabbed\r\n";
     for (int i = 0; i < 6; ++i)
         text += japanese;

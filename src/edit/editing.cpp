@@ -6,6 +6,7 @@
 #include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
+#include "format/sjis_literal.hpp"
 
 namespace jot::edit {
 
@@ -14,9 +15,9 @@ using format::kMessageLine;
 using format::kTextRows;
 
 namespace {
-// ★作成限界です★(Press a key)
-constexpr std::string_view kCapacityMessage =
-    "\x81\x9A\x8D\xEC\x90\xAC\x8C\xC0\x8A\x45\x82\xC5\x82\xB7\x81\x9A(Press a key)";
+using namespace format::literals;
+
+constexpr std::string_view kCapacityMessage = "★作成限界です★(Press a key)"_sjis;
 }  // namespace
 
 void Editing::insert(std::string_view s) {

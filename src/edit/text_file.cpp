@@ -9,6 +9,7 @@
 #include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
+#include "format/sjis_literal.hpp"
 
 namespace jot::edit {
 
@@ -16,48 +17,34 @@ using format::kMessageLine;
 
 namespace {
 
+using namespace format::literals;
+
 constexpr std::string_view kOpenError = "File Open Error !\n";
 constexpr std::string_view kReadError = "File Read Error !\n";
-// 】新規ファイルです
-constexpr std::string_view kNewFileMessage =
-    "\x81\x7A\x90\x56\x8B\x4B\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x82\xB7";
-// 】を開きました
-constexpr std::string_view kOpenedMessage =
-    "\x81\x7A\x82\xF0\x8A\x4A\x82\xAB\x82\xDC\x82\xB5\x82\xBD";
-// 】を開きました（読み出し専用）: the file is there to read, but a save will be refused.
-constexpr std::string_view kOpenedReadOnlyMessage =
-    "\x81\x7A\x82\xF0\x8A\x4A\x82\xAB\x82\xDC\x82\xB5\x82\xBD\x81\x69\x93\xC7\x82\xDD\x8F\x6F"
-    "\x82\xB5\x90\xEA\x97\x70\x81\x6A";
-// 【 and 】
-constexpr std::string_view kOpenBracket = "\x81\x79";
-constexpr std::string_view kCloseBracket = "\x81\x7A";
+// What a text opened says after 【 and its name.
+constexpr std::string_view kNewFileMessage = "】新規ファイルです"_sjis;
+constexpr std::string_view kOpenedMessage = "】を開きました"_sjis;
+// The file is there to read, but a save will be refused.
+constexpr std::string_view kOpenedReadOnlyMessage = "】を開きました（読み出し専用）"_sjis;
+constexpr std::string_view kOpenBracket = "【"_sjis;
+constexpr std::string_view kCloseBracket = "】"_sjis;
 // The refusals of a save end by saying that Shift+F2 saves the text under another name, the
 // way out of a file or directory that takes no save; short enough for the longest of them, with
 // a name of 12 characters, to fit the message line.
-// 【File Open Error !】(Press a key)（Shift+F2:別名保存）
 constexpr std::string_view kSaveOpenError =
-    "\x81\x79"
-    "File Open Error !\x81\x7A(Press a key)"
-    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
-// 【File Write Error !】(Press a key)（Shift+F2:別名保存）
+    "【File Open Error !】(Press a key)（Shift+F2:別名保存）"_sjis;
 constexpr std::string_view kSaveWriteError =
-    "\x81\x79"
-    "File Write Error !\x81\x7A(Press a key)"
-    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
+    "【File Write Error !】(Press a key)（Shift+F2:別名保存）"_sjis;
 
-// 【name】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）: the first save of a new
-// text found a file of its name, which it leaves alone.
+// After 【 and the name: the first save of a new text found a file of its name, which it leaves
+// alone.
 constexpr std::string_view kNameTakenMessage =
-    "\x81\x7A\x93\xAF\x96\xBC\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\xF9"
-    "\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7(Press a key)"
-    "\x81\x69Shift+F2:\x95\xCA\x96\xBC\x95\xDB\x91\xB6\x81\x6A";
+    "】同名のファイルが既にあります(Press a key)（Shift+F2:別名保存）"_sjis;
 
-// 【name】は開いた後で変更されています。上書きしますか？（y/n/Esc）: the file is no longer the
-// one that was read (another program saved it, it was replaced or removed).
+// After 【 and the name: the file is no longer the one that was read (another program saved it,
+// it was replaced or removed).
 constexpr std::string_view kChangedQuestion =
-    "\x81\x7A\x82\xCD\x8A\x4A\x82\xA2\x82\xBD\x8C\xE3\x82\xC5\x95\xCF\x8D\x58\x82\xB3\x82\xEA"
-    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7"
-    "\x82\xA9\x81\x48\x81\x69y/n/Esc\x81\x6A";
+    "】は開いた後で変更されています。上書きしますか？（y/n/Esc）"_sjis;
 
 constexpr std::string_view kRescueSuffix = ".save";
 // FILE.save, then FILE.save.1 up to this: enough for every hang-up a user will meet.

@@ -4,14 +4,14 @@
 #include <string_view>
 
 #include "format/screen_layout.hpp"
+#include "format/sjis_literal.hpp"
 
 namespace jot::edit {
 namespace {
 
-// 【これより前には戻せません】
-constexpr std::string_view kNothingFurtherBack =
-    "\x81\x79\x82\xB1\x82\xEA\x82\xE6\x82\xE8\x91\x4F\x82\xC9\x82\xCD\x96\xDF\x82\xB9\x82\xDC\x82"
-    "\xB9\x82\xF1\x81\x7A";
+using namespace format::literals;
+
+constexpr std::string_view kNothingFurtherBack = "【これより前には戻せません】"_sjis;
 
 }  // namespace
 

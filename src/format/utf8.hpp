@@ -84,7 +84,7 @@ constexpr std::size_t encode_utf8(char32_t code, std::array<char, 4>& out) {
     return length;
 }
 
-static_assert(decode_utf8("\xE3\x81\x82").code == U'あ');
+static_assert(decode_utf8("あ").code == U'あ' && decode_utf8("あ").length == 3);
 static_assert(decode_utf8("\xC0\xAF").status == Utf8Status::kInvalid);      // overlong
 static_assert(decode_utf8("\xED\xA0\x80").status == Utf8Status::kInvalid);  // a surrogate
 static_assert(decode_utf8("\xE3\x81").status == Utf8Status::kIncomplete);

@@ -6,6 +6,7 @@
 
 #include "format/jisyo.hpp"
 #include "format/sjis.hpp"
+#include "format/sjis_literal.hpp"
 #include "machine/scan_codes.hpp"
 #include "text/text_model.hpp"
 
@@ -20,14 +21,12 @@ using machine::scan::kDown;
 using machine::scan::kLeft;
 using machine::scan::kRight;
 using machine::scan::kUp;
+using namespace format::literals;
 
-constexpr std::string_view kUserFull =  // ユーザー辞書が一杯です
-    "\x83\x86\x81\x5B\x83\x55\x81\x5B\x8E\xAB\x8F\x91\x82\xAA\x88\xEA\x94\x74\x82\xC5\x82\xB7";
-constexpr std::string_view kNotRegistered =  // 登録できません
-    "\x93\x6F\x98\x5E\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+constexpr std::string_view kUserFull = "ユーザー辞書が一杯です"_sjis;
+constexpr std::string_view kNotRegistered = "登録できません"_sjis;
 
-constexpr std::string_view kRemoveQuestion =  // を削除しますか？（y/n）
-    "\x82\xF0\x8D\xED\x8F\x9C\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\x81\x69y/n\x81\x6A";
+constexpr std::string_view kRemoveQuestion = "を削除しますか？（y/n）"_sjis;
 constexpr std::uint8_t kRemoveKey = 'X';  // capital: a lower-case x is the previous page
 
 std::size_t entry_length(const LineBuffer& entry) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "format/sjis.hpp"
+#include "format/sjis_literal.hpp"
 #include "input/fullwidth.hpp"
 #include "machine/scan_codes.hpp"
 #include "text/text_model.hpp"
@@ -20,6 +21,7 @@ using format::kTab;
 using machine::scan::kF7;
 using machine::scan::kF8;
 using machine::scan::kF9;
+using namespace format::literals;
 constexpr std::uint8_t kScanShiftTab = machine::scan::kTab;  // with character code 0
 
 // Letters that, after a katakana toggle or a starter, insert what is there and begin anew.
@@ -28,9 +30,8 @@ constexpr std::string_view kAutoCommitLetters = "ABCDEFGHIJKLMNOPQRSTVWXYZ";
 // A pre-edit that begins with one of these is a number or symbol: the next letter commits it.
 constexpr std::string_view kAutoCommitStarters = "0123456789*+/-`\\,.[{";
 
-// 【これ以上入りません】: beside a full pre-edit, until the next key.
-constexpr std::string_view kFullNote =
-    "\x81\x79\x82\xB1\x82\xEA\x88\xC8\x8F\xE3\x93\xFC\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x7A";
+// Beside a full pre-edit, until the next key.
+constexpr std::string_view kFullNote = "【これ以上入りません】"_sjis;
 
 constexpr std::uint16_t kHiraganaRow = 0x24;
 constexpr std::uint16_t kKatakanaRow = 0x25;

@@ -3,252 +3,256 @@
 
 #include <array>
 
+#include "format/sjis_literal.hpp"
+
 namespace jot::input {
 namespace {
 
-// spelling (uppercase letters, or one digit or symbol), kana (Shift-JIS). The order matters: a
-// lookup takes the first entry whose spelling begins with what is pending, so LA..LO and the
-// hyphen-minus appear twice and only their first entries are ever reached.
+using namespace format::literals;
+
+// spelling (uppercase letters, or one digit or symbol), kana. The order matters: a lookup takes
+// the first entry whose spelling begins with what is pending, so LA..LO and the hyphen-minus
+// appear twice and only their first entries are ever reached.
 constexpr auto kRomajiTable = std::to_array<RomajiEntry>({
-    {"A", "\x82\xA0"},            // あ
-    {"LA", "\x82\x9F"},           // ぁ
-    {"I", "\x82\xA2"},            // い
-    {"LI", "\x82\xA1"},           // ぃ
-    {"U", "\x82\xA4"},            // う
-    {"LU", "\x82\xA3"},           // ぅ
-    {"E", "\x82\xA6"},            // え
-    {"LE", "\x82\xA5"},           // ぇ
-    {"O", "\x82\xA8"},            // お
-    {"LO", "\x82\xA7"},           // ぉ
-    {"KA", "\x82\xA9"},           // か
-    {"GA", "\x82\xAA"},           // が
-    {"KI", "\x82\xAB"},           // き
-    {"GI", "\x82\xAC"},           // ぎ
-    {"KU", "\x82\xAD"},           // く
-    {"GU", "\x82\xAE"},           // ぐ
-    {"KE", "\x82\xAF"},           // け
-    {"GE", "\x82\xB0"},           // げ
-    {"KO", "\x82\xB1"},           // こ
-    {"GO", "\x82\xB2"},           // ご
-    {"SA", "\x82\xB3"},           // さ
-    {"ZA", "\x82\xB4"},           // ざ
-    {"SI", "\x82\xB5"},           // し
-    {"ZI", "\x82\xB6"},           // じ
-    {"SU", "\x82\xB7"},           // す
-    {"ZU", "\x82\xB8"},           // ず
-    {"SE", "\x82\xB9"},           // せ
-    {"ZE", "\x82\xBA"},           // ぜ
-    {"SO", "\x82\xBB"},           // そ
-    {"ZO", "\x82\xBC"},           // ぞ
-    {"JA", "\x82\xB6\x82\xE1"},   // じゃ
-    {"JI", "\x82\xB6"},           // じ
-    {"JU", "\x82\xB6\x82\xE3"},   // じゅ
-    {"JE", "\x82\xB6\x82\xA5"},   // じぇ
-    {"JO", "\x82\xB6\x82\xE5"},   // じょ
-    {"TA", "\x82\xBD"},           // た
-    {"DA", "\x82\xBE"},           // だ
-    {"TI", "\x82\xBF"},           // ち
-    {"CHI", "\x82\xBF"},          // ち
-    {"DI", "\x82\xC0"},           // ぢ
-    {"TU", "\x82\xC2"},           // つ
-    {"TSU", "\x82\xC2"},          // つ
-    {"DU", "\x82\xC3"},           // づ
-    {"TE", "\x82\xC4"},           // て
-    {"DE", "\x82\xC5"},           // で
-    {"TO", "\x82\xC6"},           // と
-    {"DO", "\x82\xC7"},           // ど
-    {"NA", "\x82\xC8"},           // な
-    {"NI", "\x82\xC9"},           // に
-    {"NU", "\x82\xCA"},           // ぬ
-    {"NE", "\x82\xCB"},           // ね
-    {"NO", "\x82\xCC"},           // の
-    {"HA", "\x82\xCD"},           // は
-    {"HI", "\x82\xD0"},           // ひ
-    {"HU", "\x82\xD3"},           // ふ
-    {"HE", "\x82\xD6"},           // へ
-    {"HO", "\x82\xD9"},           // ほ
-    {"FA", "\x82\xD3\x82\x9F"},   // ふぁ
-    {"FI", "\x82\xD3\x82\xA1"},   // ふぃ
-    {"FU", "\x82\xD3"},           // ふ
-    {"FE", "\x82\xD3\x82\xA5"},   // ふぇ
-    {"FO", "\x82\xD3\x82\xA7"},   // ふぉ
-    {"BA", "\x82\xCE"},           // ば
-    {"BI", "\x82\xD1"},           // び
-    {"BU", "\x82\xD4"},           // ぶ
-    {"BE", "\x82\xD7"},           // べ
-    {"BO", "\x82\xDA"},           // ぼ
-    {"PA", "\x82\xCF"},           // ぱ
-    {"PI", "\x82\xD2"},           // ぴ
-    {"PU", "\x82\xD5"},           // ぷ
-    {"PE", "\x82\xD8"},           // ぺ
-    {"PO", "\x82\xDB"},           // ぽ
-    {"MA", "\x82\xDC"},           // ま
-    {"MI", "\x82\xDD"},           // み
-    {"MU", "\x82\xDE"},           // む
-    {"ME", "\x82\xDF"},           // め
-    {"MO", "\x82\xE0"},           // も
-    {"YA", "\x82\xE2"},           // や
-    {"YU", "\x82\xE4"},           // ゆ
-    {"YO", "\x82\xE6"},           // よ
-    {"RA", "\x82\xE7"},           // ら
-    {"RI", "\x82\xE8"},           // り
-    {"RU", "\x82\xE9"},           // る
-    {"RE", "\x82\xEA"},           // れ
-    {"RO", "\x82\xEB"},           // ろ
-    {"LA", "\x82\x9F"},           // ぁ
-    {"LI", "\x82\xA1"},           // ぃ
-    {"LU", "\x82\xA3"},           // ぅ
-    {"LE", "\x82\xA5"},           // ぇ
-    {"LO", "\x82\xA7"},           // ぉ
-    {"LTU", "\x82\xC1"},          // っ
-    {"WA", "\x82\xED"},           // わ
-    {"WI", "\x82\xA4\x82\xA1"},   // うぃ
-    {"WE", "\x82\xA4\x82\xA5"},   // うぇ
-    {"WO", "\x82\xF0"},           // を
-    {"NN", "\x82\xF1"},           // ん
-    {",", "\x81\x41"},            // 、
-    {".", "\x81\x42"},            // 。
-    {"-", "\x81\x5B"},            // ー
-    {"[", "\x81\x75"},            // 「
-    {"]", "\x81\x76"},            // 」
-    {"\\", "\x81\x8F"},           // ￥
-    {"~", "\x81\x60"},            // ～
-    {"`", "\x81\x45"},            // ・
-    {"0", "\x82\x4F"},            // ０
-    {"1", "\x82\x50"},            // １
-    {"2", "\x82\x51"},            // ２
-    {"3", "\x82\x52"},            // ３
-    {"4", "\x82\x53"},            // ４
-    {"5", "\x82\x54"},            // ５
-    {"6", "\x82\x55"},            // ６
-    {"7", "\x82\x56"},            // ７
-    {"8", "\x82\x57"},            // ８
-    {"9", "\x82\x58"},            // ９
-    {"+", "\x81\x7B"},            // ＋
-    {"/", "\x81\x80"},            // ÷
-    {"-", "\x81\x7C"},            // －
-    {"=", "\x81\x81"},            // ＝
-    {"*", "\x81\x7E"},            // ×
-    {"!", "\x81\x49"},            // ！
-    {"\"", "\x81\x68"},           // ”
-    {"#", "\x81\x94"},            // ＃
-    {"$", "\x81\x90"},            // ＄
-    {"%", "\x81\x93"},            // ％
-    {"&", "\x81\x95"},            // ＆
-    {"'", "\x81\x66"},            // ’
-    {"(", "\x81\x69"},            // （
-    {")", "\x81\x6A"},            // ）
-    {";", "\x81\x47"},            // ；
-    {":", "\x81\x46"},            // ：
-    {"<", "\x81\x83"},            // ＜
-    {">", "\x81\x84"},            // ＞
-    {"?", "\x81\x48"},            // ？
-    {"@", "\x81\x97"},            // ＠
-    {"{", "\x81\x6F"},            // ｛
-    {"}", "\x81\x70"},            // ｝
-    {"_", "\x81\x51"},            // ＿
-    {"^", "\x81\x4F"},            // ＾
-    {"KYA", "\x82\xAB\x82\xE1"},  // きゃ
-    {"GYA", "\x82\xAC\x82\xE1"},  // ぎゃ
-    {"KYI", "\x82\xAB\x82\xA1"},  // きぃ
-    {"GYI", "\x82\xAC\x82\xA1"},  // ぎぃ
-    {"KYU", "\x82\xAB\x82\xE3"},  // きゅ
-    {"GYU", "\x82\xAC\x82\xE3"},  // ぎゅ
-    {"KYE", "\x82\xAB\x82\xA5"},  // きぇ
-    {"GYE", "\x82\xAC\x82\xA5"},  // ぎぇ
-    {"KYO", "\x82\xAB\x82\xE5"},  // きょ
-    {"GYO", "\x82\xAC\x82\xE5"},  // ぎょ
-    {"SYA", "\x82\xB5\x82\xE1"},  // しゃ
-    {"JYA", "\x82\xB6\x82\xE1"},  // じゃ
-    {"SYI", "\x82\xB5\x82\xA1"},  // しぃ
-    {"JYI", "\x82\xB6\x82\xA1"},  // じぃ
-    {"SYU", "\x82\xB5\x82\xE3"},  // しゅ
-    {"JYU", "\x82\xB6\x82\xE3"},  // じゅ
-    {"SYE", "\x82\xB5\x82\xA5"},  // しぇ
-    {"JYE", "\x82\xB6\x82\xA5"},  // じぇ
-    {"SYO", "\x82\xB5\x82\xE5"},  // しょ
-    {"JYO", "\x82\xB6\x82\xE5"},  // じょ
-    {"SHA", "\x82\xB5\x82\xE1"},  // しゃ
-    {"JHA", "\x82\xB6\x82\xE1"},  // じゃ
-    {"SHI", "\x82\xB5"},          // し
-    {"JHI", "\x82\xB6"},          // じ
-    {"SHU", "\x82\xB5\x82\xE3"},  // しゅ
-    {"JHU", "\x82\xB6\x82\xE3"},  // じゅ
-    {"SHE", "\x82\xB5\x82\xA5"},  // しぇ
-    {"JHE", "\x82\xB6\x82\xA5"},  // じぇ
-    {"SHO", "\x82\xB5\x82\xE5"},  // しょ
-    {"JHO", "\x82\xB6\x82\xE5"},  // じょ
-    {"TYA", "\x82\xBF\x82\xE1"},  // ちゃ
-    {"DYA", "\x82\xC0\x82\xE1"},  // ぢゃ
-    {"TYI", "\x82\xBF\x82\xA1"},  // ちぃ
-    {"DYI", "\x82\xC0\x82\xA1"},  // ぢぃ
-    {"TYU", "\x82\xBF\x82\xE3"},  // ちゅ
-    {"DYU", "\x82\xC0\x82\xE3"},  // ぢゅ
-    {"TYE", "\x82\xBF\x82\xA5"},  // ちぇ
-    {"DYE", "\x82\xC0\x82\xA5"},  // ぢぇ
-    {"TYO", "\x82\xBF\x82\xE5"},  // ちょ
-    {"DYO", "\x82\xC0\x82\xE5"},  // ぢょ
-    {"CYA", "\x82\xBF\x82\xE1"},  // ちゃ
-    {"CYI", "\x82\xBF\x82\xA1"},  // ちぃ
-    {"CYU", "\x82\xBF\x82\xE3"},  // ちゅ
-    {"CYE", "\x82\xBF\x82\xA5"},  // ちぇ
-    {"CYO", "\x82\xBF\x82\xE5"},  // ちょ
-    {"CHA", "\x82\xBF\x82\xE1"},  // ちゃ
-    {"CHU", "\x82\xBF\x82\xE3"},  // ちゅ
-    {"CHE", "\x82\xBF\x82\xA5"},  // ちぇ
-    {"CHO", "\x82\xBF\x82\xE5"},  // ちょ
-    {"THA", "\x82\xC4\x82\xE1"},  // てゃ
-    {"DHA", "\x82\xC5\x82\xE1"},  // でゃ
-    {"THI", "\x82\xC4\x82\xA1"},  // てぃ
-    {"DHI", "\x82\xC5\x82\xA1"},  // でぃ
-    {"THU", "\x82\xC4\x82\xE3"},  // てゅ
-    {"DHU", "\x82\xC5\x82\xE3"},  // でゅ
-    {"THE", "\x82\xC4\x82\xA5"},  // てぇ
-    {"DHE", "\x82\xC5\x82\xA5"},  // でぇ
-    {"THO", "\x82\xC4\x82\xE5"},  // てょ
-    {"DHO", "\x82\xC5\x82\xE5"},  // でょ
-    {"NYA", "\x82\xC9\x82\xE1"},  // にゃ
-    {"NYI", "\x82\xC9\x82\xA1"},  // にぃ
-    {"NYU", "\x82\xC9\x82\xE3"},  // にゅ
-    {"NYE", "\x82\xC9\x82\xA5"},  // にぇ
-    {"NYO", "\x82\xC9\x82\xE5"},  // にょ
-    {"PYA", "\x82\xD2\x82\xE1"},  // ぴゃ
-    {"PYI", "\x82\xD2\x82\xA1"},  // ぴぃ
-    {"PYU", "\x82\xD2\x82\xE3"},  // ぴゅ
-    {"PYE", "\x82\xD2\x82\xA5"},  // ぴぇ
-    {"PYO", "\x82\xD2\x82\xE5"},  // ぴょ
-    {"BYA", "\x82\xD1\x82\xE1"},  // びゃ
-    {"BYI", "\x82\xD1\x82\xA1"},  // びぃ
-    {"BYU", "\x82\xD1\x82\xE3"},  // びゅ
-    {"BYE", "\x82\xD1\x82\xA5"},  // びぇ
-    {"BYO", "\x82\xD1\x82\xE5"},  // びょ
-    {"HYA", "\x82\xD0\x82\xE1"},  // ひゃ
-    {"HYI", "\x82\xD0\x82\xA1"},  // ひぃ
-    {"HYU", "\x82\xD0\x82\xE3"},  // ひゅ
-    {"HYE", "\x82\xD0\x82\xA5"},  // ひぇ
-    {"HYO", "\x82\xD0\x82\xE5"},  // ひょ
-    {"FYA", "\x82\xD3\x82\xE1"},  // ふゃ
-    {"FYI", "\x82\xD3\x82\xA1"},  // ふぃ
-    {"FYU", "\x82\xD3\x82\xE3"},  // ふゅ
-    {"FYE", "\x82\xD3\x82\xA5"},  // ふぇ
-    {"FYO", "\x82\xD3\x82\xE5"},  // ふょ
-    {"MYA", "\x82\xDD\x82\xE1"},  // みゃ
-    {"MYI", "\x82\xDD\x82\xA1"},  // みぃ
-    {"MYU", "\x82\xDD\x82\xE3"},  // みゅ
-    {"MYE", "\x82\xDD\x82\xA5"},  // みぇ
-    {"MYO", "\x82\xDD\x82\xE5"},  // みょ
-    {"RYA", "\x82\xE8\x82\xE1"},  // りゃ
-    {"RYI", "\x82\xE8\x82\xA1"},  // りぃ
-    {"RYU", "\x82\xE8\x82\xE3"},  // りゅ
-    {"RYE", "\x82\xE8\x82\xA5"},  // りぇ
-    {"RYO", "\x82\xE8\x82\xE5"},  // りょ
+    {"A", "あ"_sjis},
+    {"LA", "ぁ"_sjis},
+    {"I", "い"_sjis},
+    {"LI", "ぃ"_sjis},
+    {"U", "う"_sjis},
+    {"LU", "ぅ"_sjis},
+    {"E", "え"_sjis},
+    {"LE", "ぇ"_sjis},
+    {"O", "お"_sjis},
+    {"LO", "ぉ"_sjis},
+    {"KA", "か"_sjis},
+    {"GA", "が"_sjis},
+    {"KI", "き"_sjis},
+    {"GI", "ぎ"_sjis},
+    {"KU", "く"_sjis},
+    {"GU", "ぐ"_sjis},
+    {"KE", "け"_sjis},
+    {"GE", "げ"_sjis},
+    {"KO", "こ"_sjis},
+    {"GO", "ご"_sjis},
+    {"SA", "さ"_sjis},
+    {"ZA", "ざ"_sjis},
+    {"SI", "し"_sjis},
+    {"ZI", "じ"_sjis},
+    {"SU", "す"_sjis},
+    {"ZU", "ず"_sjis},
+    {"SE", "せ"_sjis},
+    {"ZE", "ぜ"_sjis},
+    {"SO", "そ"_sjis},
+    {"ZO", "ぞ"_sjis},
+    {"JA", "じゃ"_sjis},
+    {"JI", "じ"_sjis},
+    {"JU", "じゅ"_sjis},
+    {"JE", "じぇ"_sjis},
+    {"JO", "じょ"_sjis},
+    {"TA", "た"_sjis},
+    {"DA", "だ"_sjis},
+    {"TI", "ち"_sjis},
+    {"CHI", "ち"_sjis},
+    {"DI", "ぢ"_sjis},
+    {"TU", "つ"_sjis},
+    {"TSU", "つ"_sjis},
+    {"DU", "づ"_sjis},
+    {"TE", "て"_sjis},
+    {"DE", "で"_sjis},
+    {"TO", "と"_sjis},
+    {"DO", "ど"_sjis},
+    {"NA", "な"_sjis},
+    {"NI", "に"_sjis},
+    {"NU", "ぬ"_sjis},
+    {"NE", "ね"_sjis},
+    {"NO", "の"_sjis},
+    {"HA", "は"_sjis},
+    {"HI", "ひ"_sjis},
+    {"HU", "ふ"_sjis},
+    {"HE", "へ"_sjis},
+    {"HO", "ほ"_sjis},
+    {"FA", "ふぁ"_sjis},
+    {"FI", "ふぃ"_sjis},
+    {"FU", "ふ"_sjis},
+    {"FE", "ふぇ"_sjis},
+    {"FO", "ふぉ"_sjis},
+    {"BA", "ば"_sjis},
+    {"BI", "び"_sjis},
+    {"BU", "ぶ"_sjis},
+    {"BE", "べ"_sjis},
+    {"BO", "ぼ"_sjis},
+    {"PA", "ぱ"_sjis},
+    {"PI", "ぴ"_sjis},
+    {"PU", "ぷ"_sjis},
+    {"PE", "ぺ"_sjis},
+    {"PO", "ぽ"_sjis},
+    {"MA", "ま"_sjis},
+    {"MI", "み"_sjis},
+    {"MU", "む"_sjis},
+    {"ME", "め"_sjis},
+    {"MO", "も"_sjis},
+    {"YA", "や"_sjis},
+    {"YU", "ゆ"_sjis},
+    {"YO", "よ"_sjis},
+    {"RA", "ら"_sjis},
+    {"RI", "り"_sjis},
+    {"RU", "る"_sjis},
+    {"RE", "れ"_sjis},
+    {"RO", "ろ"_sjis},
+    {"LA", "ぁ"_sjis},
+    {"LI", "ぃ"_sjis},
+    {"LU", "ぅ"_sjis},
+    {"LE", "ぇ"_sjis},
+    {"LO", "ぉ"_sjis},
+    {"LTU", "っ"_sjis},
+    {"WA", "わ"_sjis},
+    {"WI", "うぃ"_sjis},
+    {"WE", "うぇ"_sjis},
+    {"WO", "を"_sjis},
+    {"NN", "ん"_sjis},
+    {",", "、"_sjis},
+    {".", "。"_sjis},
+    {"-", "ー"_sjis},
+    {"[", "「"_sjis},
+    {"]", "」"_sjis},
+    {"\\", "￥"_sjis},
+    {"~", "～"_sjis},
+    {"`", "・"_sjis},
+    {"0", "０"_sjis},
+    {"1", "１"_sjis},
+    {"2", "２"_sjis},
+    {"3", "３"_sjis},
+    {"4", "４"_sjis},
+    {"5", "５"_sjis},
+    {"6", "６"_sjis},
+    {"7", "７"_sjis},
+    {"8", "８"_sjis},
+    {"9", "９"_sjis},
+    {"+", "＋"_sjis},
+    {"/", "÷"_sjis},
+    {"-", "－"_sjis},
+    {"=", "＝"_sjis},
+    {"*", "×"_sjis},
+    {"!", "！"_sjis},
+    {"\"", "”"_sjis},
+    {"#", "＃"_sjis},
+    {"$", "＄"_sjis},
+    {"%", "％"_sjis},
+    {"&", "＆"_sjis},
+    {"'", "’"_sjis},
+    {"(", "（"_sjis},
+    {")", "）"_sjis},
+    {";", "；"_sjis},
+    {":", "："_sjis},
+    {"<", "＜"_sjis},
+    {">", "＞"_sjis},
+    {"?", "？"_sjis},
+    {"@", "＠"_sjis},
+    {"{", "｛"_sjis},
+    {"}", "｝"_sjis},
+    {"_", "＿"_sjis},
+    {"^", "＾"_sjis},
+    {"KYA", "きゃ"_sjis},
+    {"GYA", "ぎゃ"_sjis},
+    {"KYI", "きぃ"_sjis},
+    {"GYI", "ぎぃ"_sjis},
+    {"KYU", "きゅ"_sjis},
+    {"GYU", "ぎゅ"_sjis},
+    {"KYE", "きぇ"_sjis},
+    {"GYE", "ぎぇ"_sjis},
+    {"KYO", "きょ"_sjis},
+    {"GYO", "ぎょ"_sjis},
+    {"SYA", "しゃ"_sjis},
+    {"JYA", "じゃ"_sjis},
+    {"SYI", "しぃ"_sjis},
+    {"JYI", "じぃ"_sjis},
+    {"SYU", "しゅ"_sjis},
+    {"JYU", "じゅ"_sjis},
+    {"SYE", "しぇ"_sjis},
+    {"JYE", "じぇ"_sjis},
+    {"SYO", "しょ"_sjis},
+    {"JYO", "じょ"_sjis},
+    {"SHA", "しゃ"_sjis},
+    {"JHA", "じゃ"_sjis},
+    {"SHI", "し"_sjis},
+    {"JHI", "じ"_sjis},
+    {"SHU", "しゅ"_sjis},
+    {"JHU", "じゅ"_sjis},
+    {"SHE", "しぇ"_sjis},
+    {"JHE", "じぇ"_sjis},
+    {"SHO", "しょ"_sjis},
+    {"JHO", "じょ"_sjis},
+    {"TYA", "ちゃ"_sjis},
+    {"DYA", "ぢゃ"_sjis},
+    {"TYI", "ちぃ"_sjis},
+    {"DYI", "ぢぃ"_sjis},
+    {"TYU", "ちゅ"_sjis},
+    {"DYU", "ぢゅ"_sjis},
+    {"TYE", "ちぇ"_sjis},
+    {"DYE", "ぢぇ"_sjis},
+    {"TYO", "ちょ"_sjis},
+    {"DYO", "ぢょ"_sjis},
+    {"CYA", "ちゃ"_sjis},
+    {"CYI", "ちぃ"_sjis},
+    {"CYU", "ちゅ"_sjis},
+    {"CYE", "ちぇ"_sjis},
+    {"CYO", "ちょ"_sjis},
+    {"CHA", "ちゃ"_sjis},
+    {"CHU", "ちゅ"_sjis},
+    {"CHE", "ちぇ"_sjis},
+    {"CHO", "ちょ"_sjis},
+    {"THA", "てゃ"_sjis},
+    {"DHA", "でゃ"_sjis},
+    {"THI", "てぃ"_sjis},
+    {"DHI", "でぃ"_sjis},
+    {"THU", "てゅ"_sjis},
+    {"DHU", "でゅ"_sjis},
+    {"THE", "てぇ"_sjis},
+    {"DHE", "でぇ"_sjis},
+    {"THO", "てょ"_sjis},
+    {"DHO", "でょ"_sjis},
+    {"NYA", "にゃ"_sjis},
+    {"NYI", "にぃ"_sjis},
+    {"NYU", "にゅ"_sjis},
+    {"NYE", "にぇ"_sjis},
+    {"NYO", "にょ"_sjis},
+    {"PYA", "ぴゃ"_sjis},
+    {"PYI", "ぴぃ"_sjis},
+    {"PYU", "ぴゅ"_sjis},
+    {"PYE", "ぴぇ"_sjis},
+    {"PYO", "ぴょ"_sjis},
+    {"BYA", "びゃ"_sjis},
+    {"BYI", "びぃ"_sjis},
+    {"BYU", "びゅ"_sjis},
+    {"BYE", "びぇ"_sjis},
+    {"BYO", "びょ"_sjis},
+    {"HYA", "ひゃ"_sjis},
+    {"HYI", "ひぃ"_sjis},
+    {"HYU", "ひゅ"_sjis},
+    {"HYE", "ひぇ"_sjis},
+    {"HYO", "ひょ"_sjis},
+    {"FYA", "ふゃ"_sjis},
+    {"FYI", "ふぃ"_sjis},
+    {"FYU", "ふゅ"_sjis},
+    {"FYE", "ふぇ"_sjis},
+    {"FYO", "ふょ"_sjis},
+    {"MYA", "みゃ"_sjis},
+    {"MYI", "みぃ"_sjis},
+    {"MYU", "みゅ"_sjis},
+    {"MYE", "みぇ"_sjis},
+    {"MYO", "みょ"_sjis},
+    {"RYA", "りゃ"_sjis},
+    {"RYI", "りぃ"_sjis},
+    {"RYU", "りゅ"_sjis},
+    {"RYE", "りぇ"_sjis},
+    {"RYO", "りょ"_sjis},
     // JIS X 0208 has no hiragana ゔ: the v-spellings give katakana ヴ in hiragana too.
-    {"VA", "\x83\x94\x82\x9F"},   // ヴぁ
-    {"VI", "\x83\x94\x82\xA1"},   // ヴぃ
-    {"VU", "\x83\x94"},           // ヴ
-    {"VE", "\x83\x94\x82\xA5"},   // ヴぇ
-    {"VO", "\x83\x94\x82\xA7"},   // ヴぉ
-    {"VYU", "\x83\x94\x82\xE3"},  // ヴゅ
+    {"VA", "ヴぁ"_sjis},
+    {"VI", "ヴぃ"_sjis},
+    {"VU", "ヴ"_sjis},
+    {"VE", "ヴぇ"_sjis},
+    {"VO", "ヴぉ"_sjis},
+    {"VYU", "ヴゅ"_sjis},
 });
 static_assert(kRomajiTable.size() == 238);
 

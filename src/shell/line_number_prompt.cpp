@@ -7,14 +7,14 @@
 
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
+#include "format/sjis_literal.hpp"
 
 namespace jot::shell {
 namespace {
 
-// 行番号（Enter/Esc）：
-constexpr std::string_view kLineQuestion =
-    "\x8D\x73\x94\xD4\x8D\x86\x81\x69"
-    "Enter/Esc\x81\x6A\x81\x46";
+using namespace format::literals;
+
+constexpr std::string_view kLineQuestion = "行番号（Enter/Esc）："_sjis;
 
 struct Answer {
     std::array<char, kLineNumberDigits> digits{};

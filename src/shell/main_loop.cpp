@@ -8,6 +8,7 @@
 #include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
+#include "format/sjis_literal.hpp"
 #include "machine/scan_codes.hpp"
 #include "shell/line_number_prompt.hpp"
 
@@ -144,31 +145,20 @@ bool replaces_region(machine::Key key) {
 }
 
 using format::kEsc;
+using namespace format::literals;
 
-// テキストを保存しますか？（y/n/Esc）
-constexpr std::string_view kSaveQuestion =
-    "\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xF0\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81"
-    "\x48\x81\x69y/n/Esc\x81\x6A";
-// 修正テキストを保存しますか？（y/n/Esc）
-constexpr std::string_view kExitQuestion =
-    "\x8F\x43\x90\xB3\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xF0\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82"
-    "\xB7\x82\xA9\x81\x48\x81\x69y/n/Esc\x81\x6A";
-// 【辞書学習ON】 【辞書学習OFF】
-constexpr std::string_view kLearningOn = "\x81\x79\x8E\xAB\x8F\x91\x8A\x77\x8F\x4BON\x81\x7A";
-constexpr std::string_view kLearningOff = "\x81\x79\x8E\xAB\x8F\x91\x8A\x77\x8F\x4BOFF\x81\x7A";
-// 【辞書学習OFF：辞書は読み出し専用です】: the dictionary cannot be written, so F4 cannot turn
-// learning on.
-constexpr std::string_view kLearningReadOnly =
-    "\x81\x79\x8E\xAB\x8F\x91\x8A\x77\x8F\x4BOFF\x81\x46\x8E\xAB\x8F\x91\x82\xCD\x93\xC7\x82"
-    "\xDD\x8F\x6F\x82\xB5\x90\xEA\x97\x70\x82\xC5\x82\xB7\x81\x7A";
-// 【かな】 【直接】
-constexpr std::string_view kKanaMode = "\x81\x79\x82\xA9\x82\xC8\x81\x7A";
-constexpr std::string_view kDirectMode = "\x81\x79\x92\xBC\x90\xDA\x81\x7A";
-// 【テキストサイズ = … : …%】
-constexpr std::string_view kSizeOpen =
-    "\x81\x79\x83\x65\x83\x4C\x83\x58\x83\x67\x83\x54\x83\x43\x83\x59 = ";
+constexpr std::string_view kSaveQuestion = "テキストを保存しますか？（y/n/Esc）"_sjis;
+constexpr std::string_view kExitQuestion = "修正テキストを保存しますか？（y/n/Esc）"_sjis;
+constexpr std::string_view kLearningOn = "【辞書学習ON】"_sjis;
+constexpr std::string_view kLearningOff = "【辞書学習OFF】"_sjis;
+// The dictionary cannot be written, so F4 cannot turn learning on.
+constexpr std::string_view kLearningReadOnly = "【辞書学習OFF：辞書は読み出し専用です】"_sjis;
+constexpr std::string_view kKanaMode = "【かな】"_sjis;
+constexpr std::string_view kDirectMode = "【直接】"_sjis;
+// Around the size and the percentage: 【テキストサイズ = … : …%】.
+constexpr std::string_view kSizeOpen = "【テキストサイズ = "_sjis;
 constexpr std::string_view kSizeMiddle = " : ";
-constexpr std::string_view kSizeClose = "%\x81\x7A";
+constexpr std::string_view kSizeClose = "%】"_sjis;
 
 bool is_yes(std::uint8_t c) {
     return c == 'Y' || c == 'y';

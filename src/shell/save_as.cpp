@@ -7,22 +7,21 @@
 #include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
+#include "format/sjis_literal.hpp"
 #include "shell/file_names.hpp"
 
 namespace jot::shell {
 namespace {
 
-// 別名で保存：
-constexpr std::string_view kNameQuestion = "\x95\xCA\x96\xBC\x82\xC5\x95\xDB\x91\xB6\x81\x46";
-// 【Invalid filename】(Press a key): no DOS name, or a path too long to save under.
-constexpr std::string_view kInvalidName = "\x81\x79Invalid filename\x81\x7A(Press a key)";
-// 【
-constexpr std::string_view kOpenBracket = "\x81\x79";
-// 】同名のファイルがあります。置き換えますか？（y/n/Esc）
+using namespace format::literals;
+
+constexpr std::string_view kNameQuestion = "別名で保存："_sjis;
+// No DOS name, or a path too long to save under.
+constexpr std::string_view kInvalidName = "【Invalid filename】(Press a key)"_sjis;
+// The question of a name taken: 【, the name, then the question itself.
+constexpr std::string_view kOpenBracket = "【"_sjis;
 constexpr std::string_view kReplaceQuestion =
-    "\x81\x7A\x93\xAF\x96\xBC\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x82\xA0\x82\xE8\x82"
-    "\xDC\x82\xB7\x81\x42\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x82\xDC\x82\xB7\x82\xA9\x81\x48\x81\x69"
-    "y/n/Esc\x81\x6A";
+    "】同名のファイルがあります。置き換えますか？（y/n/Esc）"_sjis;
 
 std::string_view view_of(const edit::DosPath& path) {
     return {path.data(),

@@ -7,34 +7,23 @@
 #include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
+#include "format/sjis_literal.hpp"
 
 namespace jot::shell {
 namespace {
 
-// 【検索】
-constexpr std::string_view kSearchLabel = "\x81\x79\x8C\x9F\x8D\xF5\x81\x7A";
-// 【置換前】
-constexpr std::string_view kReplaceFromLabel = "\x81\x79\x92\x75\x8A\xB7\x91\x4F\x81\x7A";
-// 【置換後】
-constexpr std::string_view kReplaceToLabel = "\x81\x79\x92\x75\x8A\xB7\x8C\xE3\x81\x7A";
-// 【見つかりません】
-constexpr std::string_view kNotFound =
-    "\x81\x79\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x7A";
-// 【先頭から検索しました】
-constexpr std::string_view kWrappedToStart =
-    "\x81\x79\x90\xE6\x93\xAA\x82\xA9\x82\xE7\x8C\x9F\x8D\xF5\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
-    "\x7A";
-// 【末尾から検索しました】
-constexpr std::string_view kWrappedToEnd =
-    "\x81\x79\x96\x96\x94\xF6\x82\xA9\x82\xE7\x8C\x9F\x8D\xF5\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
-    "\x7A";
-// 置換しますか？（y/n/a/Esc）
-constexpr std::string_view kReplaceQuestion =
-    "\x92\x75\x8A\xB7\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\x81\x69y/n/a/Esc\x81\x6A";
-// 【…件置換しました】
-constexpr std::string_view kReplacedOpen = "\x81\x79";
-constexpr std::string_view kReplacedClose =
-    "\x8C\x8F\x92\x75\x8A\xB7\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x7A";
+using namespace format::literals;
+
+constexpr std::string_view kSearchLabel = "【検索】"_sjis;
+constexpr std::string_view kReplaceFromLabel = "【置換前】"_sjis;
+constexpr std::string_view kReplaceToLabel = "【置換後】"_sjis;
+constexpr std::string_view kNotFound = "【見つかりません】"_sjis;
+constexpr std::string_view kWrappedToStart = "【先頭から検索しました】"_sjis;
+constexpr std::string_view kWrappedToEnd = "【末尾から検索しました】"_sjis;
+constexpr std::string_view kReplaceQuestion = "置換しますか？（y/n/a/Esc）"_sjis;
+// Around the count: 【…件置換しました】.
+constexpr std::string_view kReplacedOpen = "【"_sjis;
+constexpr std::string_view kReplacedClose = "件置換しました】"_sjis;
 
 }  // namespace
 
