@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "format/data_files.hpp"
+#include "format/sjis_literal.hpp"
 #include "input/romaji_table.hpp"
 #include "mkjisyo/drop_stats.hpp"
 #include "mkjisyo/euc_sjis.hpp"
@@ -43,6 +44,7 @@
 
 namespace {
 
+using namespace jot::format::literals;
 namespace fs = std::filesystem;
 using jot::mkjisyo::SkkEntry;
 
@@ -200,7 +202,7 @@ std::size_t romaji_keys(const std::string& reading) {
                 taken = e.kana.size();
             }
         }
-        const bool sokuon = reading.compare(i, 2, "\x82\xC1") == 0 && i + 2 < reading.size();
+        const bool sokuon = reading.compare(i, 2, "っ"_sjis) == 0 && i + 2 < reading.size();
         keys += sokuon ? 1 : std::max<std::size_t>(best, 1);
         i += taken;
     }

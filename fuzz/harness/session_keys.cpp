@@ -5,10 +5,13 @@
 #include <string_view>
 #include <utility>
 
+#include "format/sjis_literal.hpp"
 #include "machine/scan_codes.hpp"
 
 namespace jot::harness {
 namespace {
+
+using namespace format::literals;
 
 constexpr machine::Key kF3{0x00, machine::scan::kF3};
 
@@ -26,12 +29,11 @@ constexpr std::string_view kLetters = "aiueoaiueoaiueokkssttnnhhmmyyrrwwggzzddbb
 constexpr std::string_view kCapitals = "AIUEOKSTNHMYRWGZDBPJFCVLQX";
 constexpr std::string_view kDigitsAndSymbols = "0123456789-.,/*+[]{}`\\!\"#$%&'()=~|^@;:<>?_";
 // Half-width katakana, which go into the text as one-byte characters.
-constexpr std::string_view kHalfWidthKana = "\xA1\xA2\xB1\xB2\xB3\xC0\xCA\xDD\xDE\xDF";
+constexpr std::string_view kHalfWidthKana = "｡｢ｱｲｳﾀﾊﾝﾞﾟ"_sjis;
 // Text from outside (a paste, an input method): keys of scan code 0, a two-byte character as its
-// lead and its trail byte. ASCII, a line end and a tab from text; 日本語テスト, 漢字, ヴ.
+// lead and its trail byte. ASCII, a line end and a tab from text.
 constexpr std::string_view kTextAscii = "a b\r\t~";
-constexpr std::string_view kTextTwoByte =
-    "\x93\xFA\x96\x7B\x8C\xEA\x83\x65\x83\x58\x83\x67\x8A\xBF\x8E\x9A\x83\x94";
+constexpr std::string_view kTextTwoByte = "日本語テスト漢字ヴ"_sjis;
 constexpr std::string_view kTextMarker = "text";  // a name that is no key's: draw from the text
 
 // growing, shrinking, key name or "", characters
