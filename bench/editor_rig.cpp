@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 
 namespace jot::bench {
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "format/font14.hpp"
+#include "machine/hardware/rom_font.hpp"
 #include "machine/machine.hpp"
-#include "machine/rom_font.hpp"
 
 namespace jot::harness {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "frontend/common/data_root.hpp"
 #include "frontend/headless/script_keys.hpp"
 #include "frontend/sdl/sdl_front_end.hpp"
 #include "frontend/terminal/terminal_front_end.hpp"
+#include "host/data_root.hpp"
 
 namespace jot::frontend {
 namespace {

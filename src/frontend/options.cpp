@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/options.hpp"
+#include "frontend/options.hpp"
 
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <string_view>
 
-#include "machine/host_file.hpp"
+#include "machine/host/host_file.hpp"
 
 namespace jot::frontend {
 namespace {

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "machine/dos_files.hpp"
-#include "machine/key_script.hpp"
+#include "frontend/headless/key_script.hpp"
+#include "machine/dos/dos_files.hpp"
 
 namespace jot::frontend {
 

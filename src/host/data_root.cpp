@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/data_root.hpp"
+#include "host/data_root.hpp"
 
 #include <filesystem>
 #include <system_error>

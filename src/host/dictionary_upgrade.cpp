@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/dictionary_upgrade.hpp"
+#include "host/dictionary_upgrade.hpp"
 
 #include <sys/stat.h>
 
 #include <optional>
 
-#include "frontend/common/drive_files.hpp"
-#include "mkjisyo/jisyo_check.hpp"
-#include "mkjisyo/jisyo_merge.hpp"
+#include "host/drive_files.hpp"
+#include "jisyo/jisyo_check.hpp"
+#include "jisyo/jisyo_merge.hpp"
 
 namespace jot::frontend {
 namespace {
@@ -208,7 +208,7 @@ UpgradeOutcome Upgrade::merge() {
     const std::optional<std::string> suffix = keep_old_pair();
     if (!suffix) return postpone(error_);
     // An editor started before reads and learns under locks of its groups: it does so before
-    // the names change or after, and then finds the new pair (machine/dos_files.hpp).
+    // the names change or after, and then finds the new pair (machine/dos/dos_files.hpp).
     const WholeFileLock lock(user_.dic);
     const std::optional<std::string> now = lock.read();
     if (now && *now != old_.dic) {

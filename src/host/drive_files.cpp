@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/drive_files.hpp"
+#include "host/drive_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <span>
 
-#include "machine/host_files.hpp"
-#include "machine/host_io.hpp"
+#include "machine/host/host_files.hpp"
+#include "machine/host/host_io.hpp"
 
 namespace jot::frontend {
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/dos_error.hpp"
+#include "machine/dos/dos_error.hpp"
 
 namespace jot::frontend {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/drive_stamp.hpp"
+#include "host/drive_stamp.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "frontend/common/drive_files.hpp"
-#include "machine/host_io.hpp"
+#include "host/drive_files.hpp"
+#include "machine/host/host_io.hpp"
 
 namespace jot::frontend {
 namespace {

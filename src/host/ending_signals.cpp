@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/ending_signals.hpp"
+#include "host/ending_signals.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

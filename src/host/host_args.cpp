@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/host_args.hpp"
+#include "host/host_args.hpp"
 
 #include <array>
 #include <filesystem>

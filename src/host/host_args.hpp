@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/dos_files.hpp"
+#include "machine/dos/dos_files.hpp"
 
 namespace jot::frontend {
 

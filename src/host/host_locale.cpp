@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/host_locale.hpp"
+#include "host/host_locale.hpp"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/host_text_setup.hpp"
+#include "host/host_text_setup.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "format/utf8.hpp"
-#include "frontend/common/host_locale.hpp"
-#include "machine/host_files.hpp"
+#include "host/host_locale.hpp"
+#include "machine/host/host_files.hpp"
 
 namespace jot::frontend {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "machine/dos_files.hpp"
+#include "machine/dos/dos_files.hpp"
 
 namespace jot::frontend {
 
-// Gives the DOS layer the text the program opens under the DOS name (machine/host_text.hpp).
+// Gives the DOS layer the text the program opens under the DOS name (machine/host/host_text.hpp).
 // False when the file holds characters or bytes the program cannot be given: they are named on
 // err (appended to, for standard error), by the name the user gave, and the program must not
 // start.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/rescue_notes.hpp"
+#include "host/rescue_notes.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,7 +8,7 @@
 
 #include "format/unicode_sjis.hpp"
 #include "format/utf8.hpp"
-#include "frontend/common/rescue_origin.hpp"
+#include "host/rescue_origin.hpp"
 
 namespace jot::frontend {
 namespace {

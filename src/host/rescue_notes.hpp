@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/dos_files.hpp"
+#include "machine/dos/dos_files.hpp"
 #include "shell/program.hpp"
 
 namespace jot::frontend {
@@ -17,7 +17,7 @@ namespace jot::frontend {
 // opens under the DOS name: beside the file, or, for a new text, beside its display name in
 // the current directory, where its saves and rescues go; and those of its display name in the
 // root of drive C:, where a rescue goes when that directory takes nothing, that were made for
-// this file (their record names it: frontend/common/rescue_origin.hpp) or carry no record to
+// this file (their record names it: host/rescue_origin.hpp) or carry no record to
 // trust. The names match as DOS names do, in any letter case; only regular files are rescues.
 std::vector<std::string> earlier_rescues(std::string_view dos_name, std::string_view display_name,
                                          const machine::DosFiles& files);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/rescue_origin.hpp"
+#include "host/rescue_origin.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "frontend/common/drive_files.hpp"
-#include "machine/dos_drives.hpp"
-#include "machine/host_io.hpp"
+#include "host/drive_files.hpp"
+#include "machine/dos/dos_drives.hpp"
+#include "machine/host/host_io.hpp"
 
 namespace jot::frontend {
 namespace {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/user_drive.hpp"
+#include "host/user_drive.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "frontend/common/dictionary_upgrade.hpp"
-#include "frontend/common/drive_files.hpp"
-#include "frontend/common/drive_stamp.hpp"
+#include "host/dictionary_upgrade.hpp"
+#include "host/drive_files.hpp"
+#include "host/drive_stamp.hpp"
 
 namespace jot::frontend {
 namespace {

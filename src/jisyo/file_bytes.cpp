@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mkjisyo/file_bytes.hpp"
+#include "jisyo/file_bytes.hpp"
 
 #include <cstdio>
 #include <memory>

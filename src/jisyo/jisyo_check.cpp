@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mkjisyo/jisyo_check.hpp"
+#include "jisyo/jisyo_check.hpp"
 
 #include <cstdio>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
-#include "mkjisyo/file_bytes.hpp"
-#include "mkjisyo/jisyo_format.hpp"
-#include "mkjisyo/jisyo_line.hpp"
-#include "mkjisyo/shown_text.hpp"
+#include "jisyo/file_bytes.hpp"
+#include "jisyo/jisyo_format.hpp"
+#include "jisyo/jisyo_line.hpp"
+#include "jisyo/shown_text.hpp"
 
 namespace jot::mkjisyo {
 namespace {

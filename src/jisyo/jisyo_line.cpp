@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mkjisyo/jisyo_line.hpp"
+#include "jisyo/jisyo_line.hpp"
 
 namespace jot::mkjisyo {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mkjisyo/jisyo_merge.hpp"
+#include "jisyo/jisyo_merge.hpp"
 
 #include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "mkjisyo/jisyo_line.hpp"
+#include "jisyo/jisyo_line.hpp"
 
 namespace jot::mkjisyo {
 namespace {

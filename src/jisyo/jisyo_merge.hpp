@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "mkjisyo/jisyo_writer.hpp"
+#include "jisyo/jisyo_files.hpp"
 
 namespace jot::mkjisyo {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mkjisyo/shown_text.hpp"
+#include "jisyo/shown_text.hpp"
 
 #include <iconv.h>
 
 #include <array>
 #include <cstdio>
 
-#include "mkjisyo/jisyo_format.hpp"
+#include "jisyo/jisyo_format.hpp"
 
 namespace jot::mkjisyo {
 namespace {

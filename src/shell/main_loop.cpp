@@ -8,7 +8,7 @@
 #include "display/message_line.hpp"
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
-#include "machine/scan_codes.hpp"
+#include "machine/hardware/scan_codes.hpp"
 #include "shell/line_number_prompt.hpp"
 
 namespace jot::shell {

@@ -2,7 +2,7 @@
 // The key-script parser: plain printable ASCII, {Name}, {0xCC:0xSS}, {{, {Ahead}, line ends,
 // and errors with the 1-based position of the fault.
 
-#include "machine/key_script.hpp"
+#include "frontend/headless/key_script.hpp"
 
 #include <gtest/gtest.h>
 

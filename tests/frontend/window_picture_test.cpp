@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/sdl/sdl_picture.hpp"
-#include "machine/rom_font.hpp"
-#include "machine/video_memory.hpp"
+#include "frontend/pictures/window_picture.hpp"
+#include "machine/hardware/rom_font.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 namespace jot::frontend {
 namespace {

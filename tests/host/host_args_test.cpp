@@ -2,7 +2,7 @@
 // Command-line host paths reach the program as the DOS path of the same file: inside the working
 // directory on drive D:, anywhere else through drive Z:, resolved as open() resolves them.
 
-#include "frontend/common/host_args.hpp"
+#include "host/host_args.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

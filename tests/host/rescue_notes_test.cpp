@@ -3,7 +3,7 @@
 // opened are found where the rescue makes them, under the names it gives, whatever their
 // letter case and however the file was named.
 
-#include "frontend/common/rescue_notes.hpp"
+#include "host/rescue_notes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/common/rescue_origin.hpp"
-#include "machine/dos_files.hpp"
+#include "host/rescue_origin.hpp"
+#include "machine/dos/dos_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::frontend {

@@ -21,8 +21,8 @@
 
 #include "edit/editing.hpp"
 #include "edit/movement.hpp"
-#include "frontend/common/screen_text.hpp"
 #include "frontend/headless/script_keys.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
 #include "input/conversion.hpp"
 #include "input/dictionary.hpp"
 #include "input/modes.hpp"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "mkjisyo/jisyo_format.hpp"
+#include "jisyo/jisyo_format.hpp"
 
 namespace jot::mkjisyo {
 namespace {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/key_script.hpp"
+#include "frontend/headless/key_script.hpp"
 
 #include <charconv>
 
 #include "format/utf8.hpp"
-#include "machine/text_keys.hpp"
+#include "machine/host/text_keys.hpp"
 
 namespace jot::machine {
 namespace {

@@ -22,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 
 namespace jot::machine {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/image_input.hpp"
+#include "frontend/pictures/image_input.hpp"
 
 #include <cstddef>
 
-#include "frontend/common/png_library.hpp"
+#include "frontend/pictures/png_library.hpp"
 
 namespace jot::frontend {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/image_output.hpp"
+#include "frontend/pictures/image_output.hpp"
 
-#include "frontend/common/png_library.hpp"
+#include "frontend/pictures/png_library.hpp"
 
 #include <csetjmp>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/host_file.hpp"
+#include "machine/host/host_file.hpp"
 
 namespace jot::frontend {
 namespace {

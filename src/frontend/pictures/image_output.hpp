@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "machine/video_memory.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 namespace jot::frontend {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/png_library.hpp"
+#include "frontend/pictures/png_library.hpp"
 
 #include <dlfcn.h>
 

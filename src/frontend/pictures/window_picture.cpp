@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/sdl/sdl_picture.hpp"
+#include "frontend/pictures/window_picture.hpp"
 
 #include <algorithm>
 

@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "machine/rom_font.hpp"
-#include "machine/video_memory.hpp"
+#include "machine/hardware/rom_font.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 namespace jot::frontend {
 

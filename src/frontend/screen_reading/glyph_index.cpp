@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/glyph_index.hpp"
+#include "frontend/screen_reading/glyph_index.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frontend/common/glyph_matcher.hpp"
+#include "frontend/screen_reading/glyph_matcher.hpp"
 
 namespace jot::frontend {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "format/font14.hpp"
-#include "frontend/common/first_of_key_slots.hpp"
+#include "frontend/screen_reading/first_of_key_slots.hpp"
 
 namespace jot::frontend {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/common/first_of_key_slots.hpp"
+#include "frontend/screen_reading/first_of_key_slots.hpp"
 
 namespace jot::frontend {
 

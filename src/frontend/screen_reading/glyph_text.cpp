@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/glyph_text.hpp"
+#include "frontend/screen_reading/glyph_text.hpp"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/screen_text.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
 
 #include <fcntl.h>
 
@@ -14,9 +14,9 @@
 
 #include "format/font14.hpp"
 #include "format/screen_layout.hpp"
-#include "frontend/common/glyph_text.hpp"
-#include "machine/host_file.hpp"
-#include "machine/host_io.hpp"
+#include "frontend/screen_reading/glyph_text.hpp"
+#include "machine/host/host_file.hpp"
+#include "machine/host/host_io.hpp"
 
 namespace jot::frontend {
 namespace {

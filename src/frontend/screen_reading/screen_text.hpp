@@ -16,11 +16,11 @@
 
 #include "format/font14.hpp"
 #include "format/screen_layout.hpp"
-#include "frontend/common/glyph_index.hpp"
-#include "frontend/common/glyph_matcher.hpp"
-#include "frontend/common/glyph_text.hpp"
-#include "machine/rom_font.hpp"
-#include "machine/video_memory.hpp"
+#include "frontend/screen_reading/glyph_index.hpp"
+#include "frontend/screen_reading/glyph_matcher.hpp"
+#include "frontend/screen_reading/glyph_text.hpp"
+#include "machine/hardware/rom_font.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 namespace jot::frontend {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frontend/common/screen_tracker.hpp"
+#include "frontend/screen_reading/screen_tracker.hpp"
 
 #include <algorithm>
 

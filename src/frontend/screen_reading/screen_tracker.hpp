@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "frontend/common/screen_text.hpp"
-#include "machine/video_memory.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 namespace jot::frontend {
 

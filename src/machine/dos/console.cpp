@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/console.hpp"
+#include "machine/dos/console.hpp"
 
 #include <cstdio>
 

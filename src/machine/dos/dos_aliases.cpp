@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/dos_aliases.hpp"
+#include "machine/dos/dos_aliases.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/dos_drives.hpp"
+#include "machine/dos/dos_drives.hpp"
 
 #include <dirent.h>
 #include <limits.h>

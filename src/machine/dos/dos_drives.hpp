@@ -6,7 +6,7 @@
 // inside its drive's directory, each name matched
 // case-insensitively when the exact name is not there. A path whose ".." climbs above its
 // drive's root names nothing, as on DOS, rather than being held at the root. A host name that
-// is no DOS name is seen through its alias (machine/dos_aliases.hpp), in both directions.
+// is no DOS name is seen through its alias (machine/dos/dos_aliases.hpp), in both directions.
 
 #include <map>
 #include <optional>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "format/sjis.hpp"
-#include "machine/dos_aliases.hpp"
-#include "machine/dos_error.hpp"
+#include "machine/dos/dos_aliases.hpp"
+#include "machine/dos/dos_error.hpp"
 
 namespace jot::machine {
 

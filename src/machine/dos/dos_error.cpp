@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/dos_error.hpp"
+#include "machine/dos/dos_error.hpp"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/dos_files.hpp"
+#include "machine/dos/dos_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "machine/host_files.hpp"
-#include "machine/host_io.hpp"
+#include "machine/host/host_files.hpp"
+#include "machine/host/host_io.hpp"
 
 namespace jot::machine {
 namespace {

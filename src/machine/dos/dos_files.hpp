@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// DOS file services over host directories (the drives of machine/dos_drives.hpp). Permissions
+// DOS file services over host directories (the drives of machine/dos/dos_drives.hpp). Permissions
 // follow DOS: a file the running user may not write (by its mode, groups and ACLs), or the
 // user's own without its owner write bit, is read-only, and neither creating nor deleting it
 // works, whoever the process runs as. Only
 // regular files open: a device or a FIFO is refused at once, never waited on. The calls that
 // make names never follow a link at the name they make, and a replace keeps the replaced
-// file's owner, group, mode and hard links (machine/host_files.hpp).
+// file's owner, group, mode and hard links (machine/host/host_files.hpp).
 
 #include <array>
 #include <cstdint>
@@ -16,12 +16,12 @@
 #include <string>
 #include <string_view>
 
-#include "machine/dos_drives.hpp"
-#include "machine/dos_error.hpp"
-#include "machine/host_text.hpp"
-#include "machine/kept_file.hpp"
-#include "machine/read_cache.hpp"
-#include "machine/text_saves.hpp"
+#include "machine/dos/dos_drives.hpp"
+#include "machine/dos/dos_error.hpp"
+#include "machine/dos/read_cache.hpp"
+#include "machine/dos/text_saves.hpp"
+#include "machine/host/host_text.hpp"
+#include "machine/host/kept_file.hpp"
 
 namespace jot::machine {
 
@@ -175,7 +175,7 @@ class DosFiles {
     DosHandle create_replacement(DosHandle kept);
     // Closes the committed replacement and puts it in the kept file's place by the kept name,
     // keeping the file's owner, group, mode, ACLs, extended attributes and hard links
-    // (machine/kept_file.hpp), and keeps the new file. With kSameFile it fails with
+    // (machine/host/kept_file.hpp), and keeps the new file. With kSameFile it fails with
     // kFileChanged, replacing nothing, when the name no longer leads to the file that was read,
     // unchanged. A replacement not put in place is removed; its handle is closed either way.
     bool replace_kept(DosHandle kept, DosHandle replacement, ReplaceCheck check);
@@ -185,12 +185,13 @@ class DosFiles {
     // reads it to its end, which waits for the test to close it.
     void pause_at(ReplaceStep step, std::string fifo);
 
-    // The text file and the form the host keeps it in (machine/host_text.hpp): it is read in
+    // The text file and the form the host keeps it in (machine/host/host_text.hpp): it is read in
     // the program's form, and the files the program creates are written in the text's.
     void set_text(std::unique_ptr<HostText> text) { text_ = std::move(text); }
     HostText* text() { return text_.get(); }
     const HostText* text() const { return text_.get(); }
-    // The saves of the text, followed through the calls that make them (machine/text_saves.hpp).
+    // The saves of the text, followed through the calls that make them
+    // (machine/dos/text_saves.hpp).
     const TextSaves& saves() const { return saves_; }
 
     // Makes the nth call (1 = the next) of the given kind fail; a failed write reports that

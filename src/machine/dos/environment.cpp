@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/environment.hpp"
+#include "machine/dos/environment.hpp"
 
 #include <algorithm>
 

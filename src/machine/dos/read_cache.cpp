@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/read_cache.hpp"
+#include "machine/dos/read_cache.hpp"
 
 #include <algorithm>
 
-#include "machine/host_io.hpp"
+#include "machine/host/host_io.hpp"
 
 namespace jot::machine {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/text_saves.hpp"
+#include "machine/dos/text_saves.hpp"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's saves as the DOS layer sees them: every file the program creates holds its text
-// (machine/host_text.hpp), so a save is a file created, written whole, committed and closed, and
-// then, for a file made under a unique name, renamed to its place. The DOS layer follows each
+// (machine/host/host_text.hpp), so a save is a file created, written whole, committed and closed,
+// and then, for a file made under a unique name, renamed to its place. The DOS layer follows each
 // such file by its handle and then by its name, and notes how each save ended, for a front end
 // to tell the user beside the screen; the program itself tells nothing of a save.
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/bios_extension.hpp"
+#include "machine/hardware/bios_extension.hpp"
 
 #include <cstdio>
 

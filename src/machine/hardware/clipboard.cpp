@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/clipboard.hpp"
+#include "machine/hardware/clipboard.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/graphics.hpp"
+#include "machine/hardware/graphics.hpp"
 
 #include <algorithm>
 #include <cstdlib>

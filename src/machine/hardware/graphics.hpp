@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "machine/rom_font.hpp"
-#include "machine/video_memory.hpp"
+#include "machine/hardware/rom_font.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 namespace jot::machine {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/indicators.hpp"
+#include "machine/hardware/indicators.hpp"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 
 #include <algorithm>
 #include <array>
 
 #include "format/sjis.hpp"
-#include "machine/scan_codes.hpp"
+#include "machine/hardware/scan_codes.hpp"
 
 namespace jot::machine {
 namespace {

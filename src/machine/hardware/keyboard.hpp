@@ -8,7 +8,7 @@
 #include <exception>
 #include <optional>
 
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 
 namespace jot::machine {
 

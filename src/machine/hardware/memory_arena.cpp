@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/memory_arena.hpp"
+#include "machine/hardware/memory_arena.hpp"
 
 namespace jot::machine {
 

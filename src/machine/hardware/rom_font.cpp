@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/rom_font.hpp"
+#include "machine/hardware/rom_font.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "machine/host_file.hpp"
+#include "machine/host/host_file.hpp"
 
 namespace jot::machine {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/video_memory.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 #include <algorithm>
 

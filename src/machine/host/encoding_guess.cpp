@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/encoding_guess.hpp"
+#include "machine/host/encoding_guess.hpp"
 
 #include <array>
 #include <cstddef>

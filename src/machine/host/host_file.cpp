@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/host_file.hpp"
+#include "machine/host/host_file.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "machine/host_io.hpp"
+#include "machine/host/host_io.hpp"
 
 namespace jot::machine {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/host_files.hpp"
+#include "machine/host/host_files.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "machine/host_io.hpp"
+#include "machine/host/host_io.hpp"
 
 namespace jot::machine {
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/dos_error.hpp"
+#include "machine/dos/dos_error.hpp"
 
 namespace jot::machine {
 

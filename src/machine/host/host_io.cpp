@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/host_io.hpp"
+#include "machine/host/host_io.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

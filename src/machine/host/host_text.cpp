@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/host_text.hpp"
+#include "machine/host/host_text.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "machine/host_files.hpp"
-#include "machine/host_io.hpp"
+#include "machine/host/host_files.hpp"
+#include "machine/host/host_io.hpp"
 
 namespace jot::machine {
 namespace {

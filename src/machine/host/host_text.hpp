@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "machine/dos_error.hpp"
-#include "machine/text_form.hpp"
+#include "machine/dos/dos_error.hpp"
+#include "machine/host/text_form.hpp"
 
 namespace jot::machine {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/kept_file.hpp"
+#include "machine/host/kept_file.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "machine/host_files.hpp"
-#include "machine/host_io.hpp"
+#include "machine/host/host_files.hpp"
+#include "machine/host/host_io.hpp"
 
 namespace jot::machine {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "machine/dos_error.hpp"
+#include "machine/dos/dos_error.hpp"
 
 namespace jot::machine {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/text_alignment.hpp"
+#include "machine/host/text_alignment.hpp"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "machine/untouched_allocator.hpp"
+#include "machine/host/untouched_allocator.hpp"
 
 namespace jot::machine {
 

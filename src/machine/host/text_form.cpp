@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/text_form.hpp"
+#include "machine/host/text_form.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -7,7 +7,7 @@
 #include "format/cp932.hpp"
 #include "format/sjis.hpp"
 #include "format/utf8.hpp"
-#include "machine/encoding_guess.hpp"
+#include "machine/host/encoding_guess.hpp"
 
 namespace jot::machine {
 namespace {

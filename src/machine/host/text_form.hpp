@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "format/sjis_unicode.hpp"
-#include "machine/text_alignment.hpp"
+#include "machine/host/text_alignment.hpp"
 
 namespace jot::machine {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "machine/text_keys.hpp"
+#include "machine/host/text_keys.hpp"
 
 #include "format/sjis.hpp"
 #include "format/unicode_sjis.hpp"

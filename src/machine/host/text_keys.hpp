@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 
 namespace jot::machine {
 
