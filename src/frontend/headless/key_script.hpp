@@ -4,7 +4,8 @@
 //
 //   plain printable ASCII   typed as itself, with its US-layout scan code
 //   other characters        (UTF-8) typed as text: each as the keys of its code, scan code 0,
-//                           two-byte codes as the lead byte and the trail byte (text_keys.hpp)
+//                           two-byte codes as the lead byte and the trail byte
+//                           (machine/host/text_keys.hpp)
 //   {Name}                  a named key: {Enter}, {F1}, {C-a}, ... (see named_keys())
 //   {0xCC:0xSS}             a raw character code and scan code
 //   {{                      a literal "{"

@@ -32,7 +32,8 @@ struct Key {
 };
 
 // Keys from text rather than from a key press (a paste, the host's input method; see
-// text_keys.hpp) carry scan code 0: a key pressed for a character always has its key's.
+// machine/host/text_keys.hpp) carry scan code 0: a key pressed for a character always has its
+// key's.
 constexpr bool is_text_key(Key key) {
     return key.scan == 0 && key.ch != 0;
 }
