@@ -36,9 +36,9 @@
 #include "format/data_files.hpp"
 #include "format/sjis_literal.hpp"
 #include "input/romaji_table.hpp"
+#include "jisyo/file_bytes.hpp"
 #include "mkjisyo/drop_stats.hpp"
 #include "mkjisyo/euc_sjis.hpp"
-#include "mkjisyo/file_bytes.hpp"
 #include "mkjisyo/skk_reader.hpp"
 #include "mkjisyo/utf8_euc.hpp"
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "format/data_files.hpp"
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 
 namespace jot::bench {
 namespace {

@@ -14,10 +14,10 @@
 #include "format/data_files.hpp"
 #include "format/jisyo.hpp"
 #include "format/screen_layout.hpp"
-#include "frontend/common/screen_text.hpp"
-#include "frontend/common/screen_tracker.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
+#include "frontend/screen_reading/screen_tracker.hpp"
 #include "frontend/terminal/terminal_render.hpp"
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 #include "sample_text.hpp"
 
 namespace jot::bench {

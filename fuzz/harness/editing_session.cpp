@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "machine/console.hpp"
+#include "machine/dos/console.hpp"
 #include "shared/discard_console.hpp"
 
 namespace jot::harness {

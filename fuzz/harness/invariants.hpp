@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/video_memory.hpp"
+#include "machine/hardware/video_memory.hpp"
 #include "shell/program.hpp"
 #include "text/text_model.hpp"
 

@@ -14,8 +14,8 @@
 
 #include "format/data_files.hpp"
 #include "format/font14.hpp"
+#include "machine/hardware/rom_font.hpp"
 #include "machine/machine.hpp"
-#include "machine/rom_font.hpp"
 
 namespace jot::harness {
 

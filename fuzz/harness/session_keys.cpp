@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "format/sjis_literal.hpp"
-#include "machine/scan_codes.hpp"
+#include "machine/hardware/scan_codes.hpp"
 
 namespace jot::harness {
 namespace {

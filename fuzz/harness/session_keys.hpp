@@ -10,9 +10,9 @@
 #include <random>
 #include <span>
 
-#include "machine/bios_extension.hpp"
-#include "machine/key.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/bios_extension.hpp"
+#include "machine/hardware/key.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 namespace jot::harness {
 

@@ -13,10 +13,10 @@
 #include "format/exit_status.hpp"
 #include "format/font14.hpp"
 #include "format/screen_layout.hpp"
-#include "machine/console.hpp"
-#include "machine/dos_files.hpp"
-#include "machine/memory_arena.hpp"
-#include "machine/video_memory.hpp"
+#include "machine/dos/console.hpp"
+#include "machine/dos/dos_files.hpp"
+#include "machine/hardware/memory_arena.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 namespace jot::display {
 

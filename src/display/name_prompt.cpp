@@ -6,7 +6,7 @@
 
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
-#include "machine/scan_codes.hpp"
+#include "machine/hardware/scan_codes.hpp"
 
 namespace jot::display {
 namespace {

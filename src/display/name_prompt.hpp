@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "display/line_drawing.hpp"
-#include "machine/key.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/key.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 namespace jot::display {
 

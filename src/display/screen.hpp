@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "machine/graphics.hpp"
-#include "machine/video_memory.hpp"
+#include "machine/hardware/graphics.hpp"
+#include "machine/hardware/video_memory.hpp"
 #include "text/text_model.hpp"
 
 namespace jot::display {

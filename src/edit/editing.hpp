@@ -14,8 +14,8 @@
 #include "display/screen.hpp"
 #include "edit/insert_target.hpp"
 #include "edit/movement.hpp"
-#include "machine/indicators.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/indicators.hpp"
+#include "machine/hardware/keyboard.hpp"
 #include "text/text_model.hpp"
 #include "text/undo_log.hpp"
 

@@ -12,7 +12,7 @@
 #include "display/screen.hpp"
 #include "edit/editing.hpp"
 #include "edit/match_view.hpp"
-#include "machine/clipboard.hpp"
+#include "machine/hardware/clipboard.hpp"
 #include "text/text_model.hpp"
 
 namespace jot::edit {

@@ -16,10 +16,10 @@
 #include "display/screen.hpp"
 #include "edit/movement.hpp"
 #include "format/exit_status.hpp"
-#include "machine/console.hpp"
-#include "machine/dos_files.hpp"
-#include "machine/graphics.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/dos/console.hpp"
+#include "machine/dos/dos_files.hpp"
+#include "machine/hardware/graphics.hpp"
+#include "machine/hardware/keyboard.hpp"
 #include "text/text_model.hpp"
 
 namespace jot::edit {

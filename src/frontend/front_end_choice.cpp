@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "format/data_files.hpp"
-#include "frontend/common/data_root.hpp"
 #include "frontend/headless/script_keys.hpp"
 #include "frontend/sdl/sdl_front_end.hpp"
 #include "frontend/terminal/terminal_front_end.hpp"
+#include "host/data_root.hpp"
 
 namespace jot::frontend {
 namespace {

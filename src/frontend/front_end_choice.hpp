@@ -8,8 +8,8 @@
 #include <string>
 
 #include "frontend/common/front_end.hpp"
-#include "frontend/common/options.hpp"
-#include "frontend/common/screen_text.hpp"
+#include "frontend/options.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
 #include "machine/machine.hpp"
 
 namespace jot::frontend {

@@ -19,7 +19,7 @@
 #include "input/registration_prompt.hpp"
 #include "input/romaji.hpp"
 #include "input/user_dictionary.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 namespace jot::input {
 

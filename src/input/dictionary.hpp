@@ -16,9 +16,9 @@
 
 #include "format/exit_status.hpp"
 #include "format/jisyo.hpp"
-#include "machine/console.hpp"
-#include "machine/dos_files.hpp"
-#include "machine/memory_arena.hpp"
+#include "machine/dos/console.hpp"
+#include "machine/dos/dos_files.hpp"
+#include "machine/hardware/memory_arena.hpp"
 
 namespace jot::input {
 

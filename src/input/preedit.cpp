@@ -7,7 +7,7 @@
 #include "format/sjis.hpp"
 #include "format/sjis_literal.hpp"
 #include "input/fullwidth.hpp"
-#include "machine/scan_codes.hpp"
+#include "machine/hardware/scan_codes.hpp"
 #include "text/text_model.hpp"
 
 namespace jot::input {

@@ -15,7 +15,7 @@
 #include "input/conversion.hpp"
 #include "input/preedit_line.hpp"
 #include "input/romaji.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 namespace jot::input {
 

@@ -13,7 +13,7 @@
 #include "edit/insert_target.hpp"
 #include "input/modes.hpp"
 #include "input/preedit_line.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 namespace jot::input {
 

@@ -13,8 +13,8 @@
 #include <span>
 #include <string_view>
 
-#include "machine/dos_files.hpp"
-#include "machine/memory_arena.hpp"
+#include "machine/dos/dos_files.hpp"
+#include "machine/hardware/memory_arena.hpp"
 
 namespace jot::input {
 

@@ -6,17 +6,17 @@
 
 #include <cstddef>
 
-#include "machine/bios_extension.hpp"
-#include "machine/clipboard.hpp"
-#include "machine/console.hpp"
-#include "machine/dos_files.hpp"
-#include "machine/environment.hpp"
-#include "machine/graphics.hpp"
-#include "machine/indicators.hpp"
-#include "machine/keyboard.hpp"
-#include "machine/memory_arena.hpp"
-#include "machine/rom_font.hpp"
-#include "machine/video_memory.hpp"
+#include "machine/dos/console.hpp"
+#include "machine/dos/dos_files.hpp"
+#include "machine/dos/environment.hpp"
+#include "machine/hardware/bios_extension.hpp"
+#include "machine/hardware/clipboard.hpp"
+#include "machine/hardware/graphics.hpp"
+#include "machine/hardware/indicators.hpp"
+#include "machine/hardware/keyboard.hpp"
+#include "machine/hardware/memory_arena.hpp"
+#include "machine/hardware/rom_font.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 namespace jot::machine {
 

@@ -10,8 +10,8 @@
 
 #include "display/edition.hpp"
 #include "display/line_drawing.hpp"
-#include "machine/graphics.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/graphics.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 namespace jot::shell {
 

@@ -8,7 +8,7 @@
 
 #include "display/line_drawing.hpp"
 #include "display/screen.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 namespace jot::shell {
 

@@ -9,7 +9,7 @@
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
 #include "format/sjis_literal.hpp"
-#include "machine/scan_codes.hpp"
+#include "machine/hardware/scan_codes.hpp"
 #include "shell/line_number_prompt.hpp"
 
 namespace jot::shell {

@@ -11,8 +11,8 @@
 #include "display/name_prompt.hpp"
 #include "display/screen.hpp"
 #include "edit/text_file.hpp"
-#include "machine/dos_files.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/dos/dos_files.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 namespace jot::shell {
 

@@ -15,7 +15,7 @@
 #include "edit/editing.hpp"
 #include "edit/match_view.hpp"
 #include "edit/search.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/keyboard.hpp"
 #include "shell/search_prompt.hpp"
 #include "text/text_model.hpp"
 

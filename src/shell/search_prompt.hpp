@@ -17,7 +17,7 @@
 #include "input/modes.hpp"
 #include "input/preedit.hpp"
 #include "input/preedit_line.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 namespace jot::shell {
 

@@ -12,8 +12,8 @@
 #include "edit/movement.hpp"
 #include "input/modes.hpp"
 #include "input/preedit.hpp"
-#include "machine/key.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/key.hpp"
+#include "machine/hardware/keyboard.hpp"
 #include "text/text_model.hpp"
 
 namespace jot::shell {

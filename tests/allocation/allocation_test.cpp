@@ -24,7 +24,7 @@
 #include "harness/scratch_drive.hpp"
 #include "harness/session_keys.hpp"
 #include "harness/undo_at_end.hpp"
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 #include "machine/machine.hpp"
 
 namespace {

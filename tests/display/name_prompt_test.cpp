@@ -11,7 +11,7 @@
 
 #include "display/name_prompt.hpp"
 #include "format/screen_layout.hpp"
-#include "machine/key_script.hpp"
+#include "frontend/headless/key_script.hpp"
 #include "support/editing_bench.hpp"
 #include "support/sjis.hpp"
 

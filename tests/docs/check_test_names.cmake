@@ -282,10 +282,14 @@ foreach(document IN LISTS documents)
     endif()
 
     # The binaries and the test files.
-    string(REGEX MATCHALL "build/tests/[A-Za-z0-9_]+" found "${line}")
+    # A name with an extension left after a sentence's full stop is a file the build writes there.
+    string(REGEX MATCHALL "build/tests/[A-Za-z0-9_.]+" found "${line}")
     foreach(entry IN LISTS found)
       string(REGEX REPLACE "^build/tests/" "" name "${entry}")
-      check_name("${where}" "${name}" binary_names "the test binary")
+      string(REGEX REPLACE "[.]+$" "" name "${name}")
+      if(NOT name MATCHES "[.]")
+        check_name("${where}" "${name}" binary_names "the test binary")
+      endif()
     endforeach()
     string(REGEX MATCHALL "${boundary}tests/[A-Za-z0-9_./*-]*" found "${line}")
     foreach(entry IN LISTS found)

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "mkjisyo/jisyo_check.hpp"
+#include "jisyo/jisyo_check.hpp"
 #include "mkjisyo/jisyo_compare.hpp"
 #include "support/c_drive.hpp"
 #include "support/file_bytes.hpp"

@@ -31,10 +31,12 @@
 #include <variant>
 #include <vector>
 
-#include "frontend/common/image_input.hpp"
-#include "frontend/sdl/sdl_picture.hpp"
-#include "machine/key_script.hpp"
-#include "machine/rom_font.hpp"
+#include "format/utf8.hpp"
+#include "frontend/headless/key_script.hpp"
+#include "frontend/pictures/image_input.hpp"
+#include "frontend/pictures/window_picture.hpp"
+#include "frontend/sdl/sdl_shot.hpp"
+#include "machine/hardware/rom_font.hpp"
 #include "support/c_drive.hpp"
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"

@@ -22,10 +22,10 @@
 
 #include "format/screen_layout.hpp"
 #include "format/utf8.hpp"
-#include "frontend/common/screen_text.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
 #include "frontend/terminal/terminal_status.hpp"
-#include "machine/indicators.hpp"
-#include "machine/video_memory.hpp"
+#include "machine/hardware/indicators.hpp"
+#include "machine/hardware/video_memory.hpp"
 #include "support/c_drive.hpp"
 #include "support/jot_process.hpp"
 #include "support/sjis.hpp"

@@ -13,7 +13,7 @@
 
 #include "edit/text_file.hpp"
 #include "format/screen_layout.hpp"
-#include "machine/dos_files.hpp"
+#include "machine/dos/dos_files.hpp"
 #include "support/editing_bench.hpp"
 #include "support/temp_dir.hpp"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "frontend/common/desktop_clipboard.hpp"
-#include "machine/clipboard.hpp"
+#include "machine/hardware/clipboard.hpp"
 #include "support/sjis.hpp"
 
 namespace jot::frontend {

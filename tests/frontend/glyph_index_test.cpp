@@ -3,7 +3,7 @@
 // finds must be what a search through the bitmaps themselves finds, with the records read back
 // from their source whenever they are not among those checked lately.
 
-#include "frontend/common/glyph_index.hpp"
+#include "frontend/screen_reading/glyph_index.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/common/glyph_matcher.hpp"
+#include "frontend/screen_reading/glyph_matcher.hpp"
 
 namespace jot::frontend {
 namespace {

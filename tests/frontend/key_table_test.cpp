@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frontend/common/key_table.hpp"
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 #include "support/key_printing.hpp"
 
 namespace jot::frontend {

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "frontend/common/options.hpp"
+#include "frontend/options.hpp"
 
 namespace jot::frontend {
 namespace {

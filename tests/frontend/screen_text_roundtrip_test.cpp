@@ -12,7 +12,7 @@
 #include "display/font.hpp"
 #include "format/font14.hpp"
 #include "format/sjis.hpp"
-#include "frontend/common/screen_text.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
 #include "machine/machine.hpp"
 #include "support/file_bytes.hpp"
 #include "support/sjis.hpp"

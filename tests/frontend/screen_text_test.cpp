@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "format/font14.hpp"
-#include "frontend/common/screen_text.hpp"
-#include "machine/graphics.hpp"
-#include "machine/rom_font.hpp"
-#include "machine/video_memory.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
+#include "machine/hardware/graphics.hpp"
+#include "machine/hardware/rom_font.hpp"
+#include "machine/hardware/video_memory.hpp"
 #include "support/sjis.hpp"
 #include "support/temp_dir.hpp"
 

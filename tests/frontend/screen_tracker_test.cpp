@@ -10,7 +10,7 @@
 
 #include "edit/match_view.hpp"
 #include "format/screen_layout.hpp"
-#include "frontend/common/screen_tracker.hpp"
+#include "frontend/screen_reading/screen_tracker.hpp"
 #include "support/distinct_fonts.hpp"
 #include "support/editing_bench.hpp"
 #include "support/sjis.hpp"

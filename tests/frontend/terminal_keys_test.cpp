@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frontend/terminal/terminal_keys.hpp"
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 #include "support/key_printing.hpp"
 
 namespace jot::frontend {

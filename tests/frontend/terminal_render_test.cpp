@@ -17,7 +17,7 @@
 #include "edit/match_view.hpp"
 #include "format/screen_layout.hpp"
 #include "format/utf8.hpp"
-#include "frontend/common/screen_tracker.hpp"
+#include "frontend/screen_reading/screen_tracker.hpp"
 #include "frontend/terminal/terminal_render.hpp"
 #include "support/distinct_fonts.hpp"
 #include "support/editing_bench.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/common/host_text_setup.hpp"
+#include "host/host_text_setup.hpp"
 #include "support/sjis.hpp"
 #include "support/temp_dir.hpp"
 

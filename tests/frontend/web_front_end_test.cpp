@@ -12,7 +12,7 @@
 
 #include "display/edition.hpp"
 #include "frontend/web/web_front_end.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/keyboard.hpp"
 #include "machine/machine.hpp"
 #include "shell/program.hpp"
 #include "support/c_drive.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontend/web/web_keys.hpp"
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 #include "support/key_printing.hpp"
 
 namespace jot::frontend {

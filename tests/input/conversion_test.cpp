@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
+#include "frontend/headless/key_script.hpp"
 #include "frontend/headless/script_keys.hpp"
 #include "input/editor_test_base.hpp"
 #include "input/kana_text.hpp"
-#include "machine/key_script.hpp"
 
 namespace jot::input {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "input/editor_test_base.hpp"
 #include "input/kana_text.hpp"
-#include "machine/dos_files.hpp"
+#include "machine/dos/dos_files.hpp"
 
 namespace jot::input {
 namespace {

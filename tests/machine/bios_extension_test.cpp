@@ -3,7 +3,7 @@
 // switch, subfunction 5, the call record and its text form; and the machine settings that
 // reach it.
 
-#include "machine/bios_extension.hpp"
+#include "machine/hardware/bios_extension.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // through them in both directions, an alias followed by more naming the long name followed by
 // the same.
 
-#include "machine/dos_aliases.hpp"
+#include "machine/dos/dos_aliases.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "format/dos_name.hpp"
-#include "machine/dos_files.hpp"
+#include "machine/dos/dos_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::machine {

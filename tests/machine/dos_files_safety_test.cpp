@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/dos_files.hpp"
+#include "machine/dos/dos_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::machine {

@@ -4,7 +4,7 @@
 // by mode bits, so that they hold when the tests run as root), rename through links, handles,
 // and failure injection.
 
-#include "machine/dos_files.hpp"
+#include "machine/dos/dos_files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

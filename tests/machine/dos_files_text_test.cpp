@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "machine/dos_files.hpp"
-#include "machine/host_files.hpp"
+#include "machine/dos/dos_files.hpp"
+#include "machine/host/host_files.hpp"
 #include "support/sjis.hpp"
 #include "support/temp_dir.hpp"
 

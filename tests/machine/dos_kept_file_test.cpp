@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/dos_files.hpp"
+#include "machine/dos/dos_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::machine {

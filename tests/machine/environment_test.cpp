@@ -2,7 +2,7 @@
 // The DOS environment the front end sets before the program starts: names in any letter case,
 // a value replaced in place, and a block of fixed size that refuses what does not fit.
 
-#include "machine/environment.hpp"
+#include "machine/dos/environment.hpp"
 
 #include <gtest/gtest.h>
 

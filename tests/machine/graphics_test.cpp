@@ -2,7 +2,7 @@
 // Video memory in the CGA layout and the graphics layer's eight operations, each doing what the
 // program draws with relies on.
 
-#include "machine/graphics.hpp"
+#include "machine/hardware/graphics.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "machine/hardware/rom_font.hpp"
+#include "machine/hardware/video_memory.hpp"
 #include "machine/machine.hpp"
-#include "machine/rom_font.hpp"
-#include "machine/video_memory.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::machine {

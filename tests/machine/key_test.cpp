@@ -2,7 +2,7 @@
 // The key table: named keys with their character and US scan codes, Ctrl+letters, and the keys
 // of the printable ASCII characters.
 
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The keyboard services (BIOS read key, DOS read char, DOS flush) over a key source, and the
 // headless front end's key source: a key script with keys typed ahead.
 
-#include "machine/keyboard.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/headless/key_script.hpp"
 #include "frontend/headless/script_keys.hpp"
-#include "machine/key_script.hpp"
 
 namespace jot::machine {
 namespace {

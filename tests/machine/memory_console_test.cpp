@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "machine/console.hpp"
+#include "machine/dos/console.hpp"
+#include "machine/hardware/memory_arena.hpp"
 #include "machine/machine.hpp"
-#include "machine/memory_arena.hpp"
 
 namespace jot::machine {
 namespace {

@@ -3,7 +3,7 @@
 // the same in both, in order, and as many as the longest common subsequence has; a character an
 // edit moved across another change is paired by its code; a text past the room is not aligned.
 
-#include "machine/text_alignment.hpp"
+#include "machine/host/text_alignment.hpp"
 
 #include <gtest/gtest.h>
 

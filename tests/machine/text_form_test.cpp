@@ -3,7 +3,7 @@
 // Shift-JIS with CR LF line ends (with the line and column of what that cannot hold), the
 // encoding back to the file's own form, and the two-form characters, which keep their form.
 
-#include "machine/text_form.hpp"
+#include "machine/host/text_form.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/text_keys.hpp"
+#include "machine/host/text_keys.hpp"
 
 namespace jot::machine {
 namespace {

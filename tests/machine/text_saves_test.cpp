@@ -3,7 +3,7 @@
 // committed and closed, and then, for one of a unique name, renamed to its place; each failing
 // step ends the save as failed, and files only opened are no save.
 
-#include "machine/text_saves.hpp"
+#include "machine/dos/text_saves.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/dos_files.hpp"
+#include "machine/dos/dos_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::machine {

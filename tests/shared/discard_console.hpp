@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "machine/console.hpp"
+#include "machine/dos/console.hpp"
 
 namespace jot::shared {
 

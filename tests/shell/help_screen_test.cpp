@@ -13,7 +13,7 @@
 
 #include "display/edition.hpp"
 #include "format/font14.hpp"
-#include "frontend/common/screen_text.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
 #include "shell/help_screen.hpp"
 #include "support/editing_bench.hpp"
 #include "support/sjis.hpp"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "display/edition.hpp"
+#include "frontend/headless/key_script.hpp"
 #include "frontend/headless/script_keys.hpp"
 #include "harness/scratch_drive.hpp"
-#include "machine/key_script.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/keyboard.hpp"
 #include "machine/machine.hpp"
 #include "shared/discard_console.hpp"
 #include "shell/program.hpp"

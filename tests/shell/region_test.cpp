@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "format/screen_layout.hpp"
-#include "machine/video_memory.hpp"
+#include "machine/hardware/video_memory.hpp"
 #include "support/dictionary_files.hpp"
 #include "support/editor_fixture.hpp"
 #include "support/sjis.hpp"

@@ -13,7 +13,7 @@
 
 #include "edit/search.hpp"
 #include "format/screen_layout.hpp"
-#include "machine/video_memory.hpp"
+#include "machine/hardware/video_memory.hpp"
 #include "support/dictionary_files.hpp"
 #include "support/distinct_fonts.hpp"
 #include "support/editor_fixture.hpp"

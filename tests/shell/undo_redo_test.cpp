@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/indicators.hpp"
+#include "machine/hardware/indicators.hpp"
 #include "support/dictionary_files.hpp"
 #include "support/editor_fixture.hpp"
 #include "support/sjis.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/common/screen_text.hpp"
-#include "machine/rom_font.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
+#include "machine/hardware/rom_font.hpp"
 
 namespace jot::test {
 

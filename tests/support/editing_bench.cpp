@@ -9,7 +9,7 @@
 
 #include "format/data_files.hpp"
 #include "format/screen_layout.hpp"
-#include "machine/key_script.hpp"
+#include "frontend/headless/key_script.hpp"
 #include "support/distinct_fonts.hpp"
 
 namespace jot::test {

@@ -21,8 +21,12 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/common/screen_text.hpp"
+#include "edit/editing.hpp"
+#include "edit/movement.hpp"
 #include "frontend/headless/script_keys.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
+#include "input/conversion.hpp"
+#include "input/dictionary.hpp"
 #include "input/modes.hpp"
 #include "machine/machine.hpp"
 #include "shared/discard_console.hpp"

@@ -8,8 +8,8 @@
 
 #include "format/data_files.hpp"
 #include "format/screen_layout.hpp"
+#include "frontend/headless/key_script.hpp"
 #include "frontend/headless/script_keys.hpp"
-#include "machine/key_script.hpp"
 #include "support/distinct_fonts.hpp"
 
 namespace jot::test {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 
 namespace jot::machine {
 

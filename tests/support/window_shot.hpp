@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/sdl/sdl_picture.hpp"
+#include "frontend/pictures/window_picture.hpp"
 
 namespace jot::test {
 

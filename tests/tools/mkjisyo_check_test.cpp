@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "mkjisyo/file_bytes.hpp"
+#include "jisyo/file_bytes.hpp"
+#include "jisyo/jisyo_check.hpp"
+#include "jisyo/jisyo_format.hpp"
 #include "mkjisyo/group_fill.hpp"
-#include "mkjisyo/jisyo_check.hpp"
 #include "mkjisyo/jisyo_compare.hpp"
-#include "mkjisyo/jisyo_format.hpp"
 #include "mkjisyo/jisyo_writer.hpp"
 #include "support/sjis.hpp"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "jisyo/jisyo_format.hpp"
 #include "mkjisyo/group_fill.hpp"
-#include "mkjisyo/jisyo_format.hpp"
 #include "mkjisyo/line_merge.hpp"
 #include "support/sjis.hpp"
 

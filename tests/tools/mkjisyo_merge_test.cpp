@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "mkjisyo/jisyo_check.hpp"
+#include "jisyo/jisyo_check.hpp"
+#include "jisyo/jisyo_format.hpp"
+#include "jisyo/jisyo_merge.hpp"
 #include "mkjisyo/jisyo_compare.hpp"
-#include "mkjisyo/jisyo_format.hpp"
-#include "mkjisyo/jisyo_merge.hpp"
 #include "support/dictionary_files.hpp"
 #include "support/sjis.hpp"
 

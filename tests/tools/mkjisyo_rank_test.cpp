@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "jisyo/jisyo_format.hpp"
 #include "mkjisyo/cli.hpp"
 #include "mkjisyo/group_fill.hpp"
-#include "mkjisyo/jisyo_format.hpp"
 #include "mkjisyo/kkc/kkc_model.hpp"
 #include "mkjisyo/utf8_euc.hpp"
 #include "mkjisyo/word_frequencies.hpp"

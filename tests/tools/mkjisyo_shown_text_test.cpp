@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "mkjisyo/shown_text.hpp"
+#include "jisyo/shown_text.hpp"
 #include "support/sjis.hpp"
 
 namespace jot::mkjisyo {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "mkjisyo/jisyo_format.hpp"
+#include "jisyo/jisyo_format.hpp"
 #include "mkjisyo/skk_reader.hpp"
 #include "support/sjis.hpp"
 

@@ -33,7 +33,7 @@ const sampleFile = env('JOT_SAMPLE');
 
 const WIDTH = 640;
 const LINES = 200;
-// The window's LCD palette (src/frontend/sdl/sdl_picture.hpp): ink on paper.
+// The window's LCD palette (src/frontend/pictures/window_picture.hpp): ink on paper.
 const INK = [0x2a, 0x33, 0x2c];
 const PAPER = [0xb4, 0xc0, 0xa4];
 // Hang guards only: no step is expected to take long.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Prints the table of src/machine/encoding_guess.cpp: how likely each class of character is
+"""Prints the table of src/machine/host/encoding_guess.cpp: how likely each class of character is
 after each other class in the texts people keep, in sixteenths of a bit, with the spread of a
 class over its characters counted in.
 

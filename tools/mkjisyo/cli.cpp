@@ -8,13 +8,12 @@
 #include <sstream>
 
 #include "format/data_files.hpp"
-
+#include "jisyo/file_bytes.hpp"
+#include "jisyo/jisyo_check.hpp"
+#include "jisyo/jisyo_merge.hpp"
 #include "mkjisyo/drop_stats.hpp"
-#include "mkjisyo/file_bytes.hpp"
 #include "mkjisyo/group_fill.hpp"
-#include "mkjisyo/jisyo_check.hpp"
 #include "mkjisyo/jisyo_compare.hpp"
-#include "mkjisyo/jisyo_merge.hpp"
 #include "mkjisyo/jisyo_writer.hpp"
 #include "mkjisyo/kkc/kkc_model.hpp"
 #include "mkjisyo/skk_reader.hpp"

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "mkjisyo/jisyo_format.hpp"
+#include "jisyo/jisyo_format.hpp"
 #include "mkjisyo/line_merge.hpp"
 
 namespace jot::mkjisyo {

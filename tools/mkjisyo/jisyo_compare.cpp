@@ -6,10 +6,10 @@
 #include <unordered_set>
 
 #include "format/data_files.hpp"
-#include "mkjisyo/file_bytes.hpp"
-#include "mkjisyo/jisyo_format.hpp"
-#include "mkjisyo/jisyo_line.hpp"
-#include "mkjisyo/shown_text.hpp"
+#include "jisyo/file_bytes.hpp"
+#include "jisyo/jisyo_format.hpp"
+#include "jisyo/jisyo_line.hpp"
+#include "jisyo/shown_text.hpp"
 
 namespace jot::mkjisyo {
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "mkjisyo/jisyo_check.hpp"
+#include "jisyo/jisyo_check.hpp"
 
 namespace jot::mkjisyo {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "format/data_files.hpp"
-#include "mkjisyo/jisyo_format.hpp"
+#include "jisyo/jisyo_format.hpp"
 
 namespace jot::mkjisyo {
 namespace {

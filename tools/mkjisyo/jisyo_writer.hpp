@@ -6,14 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "jisyo/jisyo_files.hpp"
 #include "mkjisyo/group_fill.hpp"
 
 namespace jot::mkjisyo {
-
-struct JisyoFiles {
-    std::string idx;
-    std::string dic;
-};
 
 // One index record per group in the given order, then the end record (code kEndCode, offset
 // the size of jisyo.dic).

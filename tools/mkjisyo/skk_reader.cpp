@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "jisyo/jisyo_format.hpp"
 #include "mkjisyo/euc_sjis.hpp"
-#include "mkjisyo/jisyo_format.hpp"
 #include "mkjisyo/skk_candidate.hpp"
 
 namespace jot::mkjisyo {

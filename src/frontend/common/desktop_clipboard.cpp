@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "format/sjis.hpp"
-#include "machine/text_form.hpp"
-#include "machine/text_keys.hpp"
+#include "machine/host/text_form.hpp"
+#include "machine/host/text_keys.hpp"
 
 namespace jot::frontend {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/clipboard.hpp"
+#include "machine/hardware/clipboard.hpp"
 
 namespace jot::frontend {
 

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "frontend/common/front_end_clock.hpp"
-#include "machine/clipboard.hpp"
-#include "machine/console.hpp"
-#include "machine/indicators.hpp"
-#include "machine/keyboard.hpp"
-#include "machine/text_saves.hpp"
+#include "machine/dos/console.hpp"
+#include "machine/dos/text_saves.hpp"
+#include "machine/hardware/clipboard.hpp"
+#include "machine/hardware/indicators.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 namespace jot::frontend {
 

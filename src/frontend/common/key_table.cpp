@@ -6,7 +6,7 @@
 #include "format/rom_charset.hpp"
 #include "format/sjis.hpp"
 #include "format/utf8.hpp"
-#include "machine/scan_codes.hpp"
+#include "machine/hardware/scan_codes.hpp"
 
 namespace jot::frontend {
 namespace {

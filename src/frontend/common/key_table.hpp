@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 
 namespace jot::frontend {
 

@@ -3,7 +3,7 @@
 // The notice of a save beside the screen (the terminal's status line, the window's title): the
 // program's message line says nothing of a save, so the front end says "保存しました 14:05" for
 // a few seconds after one, and that a save failed until the key after it is shown. It learns of
-// the saves from the DOS layer (machine/text_saves.hpp).
+// the saves from the DOS layer (machine/dos/text_saves.hpp).
 
 #include <cstdint>
 #include <initializer_list>
@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "frontend/common/front_end_clock.hpp"
-#include "machine/text_saves.hpp"
+#include "machine/dos/text_saves.hpp"
 
 namespace jot::frontend {
 

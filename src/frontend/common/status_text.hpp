@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/indicators.hpp"
+#include "machine/hardware/indicators.hpp"
 
 namespace jot::frontend {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "frontend/common/ending_signals.hpp"
+#include "host/ending_signals.hpp"
 
 namespace jot::frontend {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frontend/common/front_end.hpp"
-#include "machine/key_script.hpp"
+#include "frontend/headless/key_script.hpp"
 
 namespace jot::frontend {
 

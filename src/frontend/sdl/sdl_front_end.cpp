@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "frontend/common/desktop_clipboard.hpp"
-#include "frontend/common/ending_signals.hpp"
-#include "frontend/common/image_input.hpp"
 #include "frontend/common/save_notice.hpp"
 #include "frontend/common/status_text.hpp"
+#include "frontend/pictures/image_input.hpp"
+#include "frontend/pictures/window_picture.hpp"
 #include "frontend/sdl/sdl_display_loss.hpp"
 #include "frontend/sdl/sdl_keys.hpp"
 #include "frontend/sdl/sdl_library.hpp"
-#include "frontend/sdl/sdl_picture.hpp"
 #include "frontend/sdl/sdl_shot.hpp"
-#include "machine/host_file.hpp"
-#include "machine/scan_codes.hpp"
+#include "host/ending_signals.hpp"
+#include "machine/hardware/scan_codes.hpp"
+#include "machine/host/host_file.hpp"
 
 namespace jot::frontend {
 namespace {

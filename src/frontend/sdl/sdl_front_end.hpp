@@ -7,8 +7,8 @@
 #include <string>
 
 #include "frontend/common/front_end.hpp"
-#include "machine/rom_font.hpp"
-#include "machine/video_memory.hpp"
+#include "machine/hardware/rom_font.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 namespace jot::frontend {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "machine/text_keys.hpp"
+#include "machine/host/text_keys.hpp"
 
 namespace jot::frontend {
 namespace {

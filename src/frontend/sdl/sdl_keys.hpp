@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "frontend/common/key_table.hpp"
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 
 namespace jot::frontend {
 
@@ -34,7 +34,7 @@ class KeyTranslator {
     // character arrives with the next text input. The window's own keys deliver nothing.
     std::optional<machine::Key> key_down(const SDL_Keysym& keysym);
     // The keys a text input types. Text that no key types (an input method's kana and kanji) is
-    // text from outside: keys of scan code 0 (machine/text_keys.hpp).
+    // text from outside: keys of scan code 0 (machine/host/text_keys.hpp).
     std::vector<machine::Key> text_input(std::string_view utf8);
     // Characters of text inputs left out since the last call, for want of a code.
     std::size_t take_dropped() { return std::exchange(dropped_, 0); }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/host_file.hpp"
+#include "machine/host/host_file.hpp"
 
 namespace jot::frontend {
 

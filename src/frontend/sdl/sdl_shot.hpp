@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "frontend/sdl/sdl_picture.hpp"
+#include "frontend/pictures/window_picture.hpp"
 
 namespace jot::frontend {
 

@@ -11,15 +11,15 @@
 #include <optional>
 
 #include "frontend/common/desktop_clipboard.hpp"
-#include "frontend/common/host_locale.hpp"
 #include "frontend/common/save_notice.hpp"
-#include "frontend/common/screen_tracker.hpp"
 #include "frontend/common/status_text.hpp"
+#include "frontend/screen_reading/screen_tracker.hpp"
 #include "frontend/terminal/terminal_keys.hpp"
 #include "frontend/terminal/terminal_render.hpp"
 #include "frontend/terminal/terminal_signals.hpp"
 #include "frontend/terminal/terminal_status.hpp"
 #include "frontend/terminal/terminal_tty.hpp"
+#include "host/host_locale.hpp"
 
 namespace jot::frontend {
 namespace {

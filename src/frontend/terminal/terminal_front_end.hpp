@@ -8,8 +8,8 @@
 #include <string>
 
 #include "frontend/common/front_end.hpp"
-#include "frontend/common/screen_text.hpp"
-#include "machine/video_memory.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 namespace jot::frontend {
 

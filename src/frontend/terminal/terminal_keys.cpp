@@ -6,7 +6,7 @@
 #include <charconv>
 
 #include "format/utf8.hpp"
-#include "machine/text_keys.hpp"
+#include "machine/host/text_keys.hpp"
 
 namespace jot::frontend {
 namespace {

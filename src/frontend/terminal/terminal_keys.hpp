@@ -3,7 +3,7 @@
 // Turns the bytes a terminal sends for key presses into the palmtop's keys: the escape
 // sequences of xterm, VT220, rxvt and the Linux console, the kitty keyboard protocol and
 // xterm's modifyOtherKeys, control bytes and printable ASCII; other characters, and all of a
-// bracketed paste, as text (keys of scan code 0, machine/text_keys.hpp).
+// bracketed paste, as text (keys of scan code 0, machine/host/text_keys.hpp).
 
 #include <array>
 #include <cstddef>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "machine/key.hpp"
+#include "machine/hardware/key.hpp"
 
 namespace jot::frontend {
 

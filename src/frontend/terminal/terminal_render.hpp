@@ -12,8 +12,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "frontend/common/screen_text.hpp"
-#include "frontend/common/screen_tracker.hpp"
+#include "frontend/screen_reading/screen_text.hpp"
+#include "frontend/screen_reading/screen_tracker.hpp"
 
 namespace jot::frontend {
 

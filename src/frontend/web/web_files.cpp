@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "machine/dos_aliases.hpp"
+#include "machine/dos/dos_aliases.hpp"
 
 namespace jot::frontend {
 namespace {

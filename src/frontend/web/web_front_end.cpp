@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "frontend/common/status_text.hpp"
-#include "machine/text_keys.hpp"
+#include "machine/host/text_keys.hpp"
 
 namespace jot::frontend {
 namespace {

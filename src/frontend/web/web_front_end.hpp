@@ -15,11 +15,11 @@
 
 #include "frontend/common/desktop_clipboard.hpp"
 #include "frontend/common/front_end.hpp"
-#include "frontend/sdl/sdl_picture.hpp"
+#include "frontend/pictures/window_picture.hpp"
 #include "frontend/web/web_files.hpp"
 #include "frontend/web/web_keys.hpp"
-#include "machine/indicators.hpp"
-#include "machine/video_memory.hpp"
+#include "machine/hardware/indicators.hpp"
+#include "machine/hardware/video_memory.hpp"
 
 namespace jot::frontend {
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "jisyo/file_bytes.hpp"
 #include "mkjisyo/euc_sjis.hpp"
-#include "mkjisyo/file_bytes.hpp"
 #include "mkjisyo/utf8_euc.hpp"
 
 namespace jot::mkjisyo {
