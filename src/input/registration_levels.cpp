@@ -9,7 +9,7 @@ RegistrationLevels::RegistrationLevels(Dictionary& dictionary, UserDictionary& u
     : levels_{Level(dictionary, editing, keyboard, line, modes),
               Level(dictionary, editing, keyboard, line, modes),
               Level(dictionary, editing, keyboard, line, modes)} {
-    static_assert(kRegistrationDepth == 3, "one Level above for each level");
+    static_assert(kRegistrationDepth == 3, "the initializer makes one Level for each level");
     for (std::size_t at = 0; at < levels_.size(); ++at) {
         levels_[at].conversion.set_user_dictionary(user);
         if (at + 1 < levels_.size())
