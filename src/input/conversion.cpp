@@ -265,8 +265,8 @@ void Conversion::show_end(std::int32_t passed) {
     line_.show(std::span(shown_.data(), shown_length_));
 }
 
-// Past the last candidate the kana are shown; the next Space starts again from the whole
-// reading.
+// Past the last candidate the kana are shown (where no prompt registers a word); the next Space
+// starts again from the whole reading.
 void Conversion::next_candidate() {
     if (!has_candidate_) {
         origin_stem_ = stems_;
@@ -297,20 +297,34 @@ void Conversion::insert_shown() {
 }
 
 // A refused word (the user dictionary full, a word it cannot hold, a file not written) asks
-// again, the reason beside the prompt: Esc still goes back to the kana.
-machine::Key Conversion::register_word() {
+// again, the reason beside the prompt: Esc still goes back to the kana. Space or Up on the empty
+// word step on through the candidates instead (nothing is given then).
+std::optional<machine::Key> Conversion::register_word() {
     const auto kana = romaji_->kana().first(static_cast<std::size_t>(romaji_->stem_end(stems_)));
     std::string_view note;
     for (;;) {
-        const auto word = registration_->ask(kana, note);
-        if (word.empty()) return {format::kEsc, machine::scan::kEsc};
+        const RegistrationAnswer answer = registration_->ask(kana, note);
+        if (answer == RegistrationAnswer::kNext) next_candidate();
+        if (answer == RegistrationAnswer::kPrevious) previous_candidate();
+        if (answer != RegistrationAnswer::kWord && answer != RegistrationAnswer::kCancel)
+            return std::nullopt;
+        const auto word = registration_->word();
+        if (answer == RegistrationAnswer::kCancel)
+            return machine::Key{format::kEsc, machine::scan::kEsc};
         const UserChange result = user_->add(kana, word);
         if (result == UserChange::kDone) {
             target_->insert(word);
-            return {kEnter, machine::scan::kEnter};
+            return machine::Key{kEnter, machine::scan::kEnter};
         }
         note = result == UserChange::kFull ? kUserFull : kNotRegistered;
     }
+}
+
+std::optional<machine::Key> Conversion::offer_registration() {
+    while (offers_registration()) {
+        if (const std::optional<machine::Key> ended = register_word()) return ended;
+    }
+    return std::nullopt;
 }
 
 // The registered word shown alone leaves the user dictionary after a y; the list is walked
@@ -348,7 +362,7 @@ machine::Key Conversion::run(Romaji& romaji) {
     origin_okurigana_ = false;
     total_ = -1;
     show_at(0);
-    if (offers_registration()) return register_word();
+    if (const std::optional<machine::Key> ended = offer_registration()) return *ended;
     for (;;) {
         const machine::Key key = keyboard_.bios_read_key();
         const bool text = machine::is_text_key(key);
@@ -356,6 +370,8 @@ machine::Key Conversion::run(Romaji& romaji) {
         const bool previous_page_key = paging && format::ascii_lower(key.ch) == kPreviousPageKey;
         if ((key.ch == kBlank && !text) || (key.ch == 0 && key.scan == kDown)) {
             next_candidate();
+            // The candidates have run out: the word the user wanted is offered for registration.
+            if (const std::optional<machine::Key> ended = offer_registration()) return *ended;
         } else if ((key.ch == 0 && key.scan == kUp) || previous_page_key) {
             previous_candidate();
         } else if (key.ch == 0 && key.scan == kLeft) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "edit/editing.hpp"
@@ -89,8 +90,12 @@ class Conversion {
     bool offers_registration() const {
         return !has_candidate_ && registration_ != nullptr && user_ != nullptr;
     }
-    // The word registered for the whole reading and inserted (given as Enter), or Esc.
-    machine::Key register_word();
+    // The word registered for the whole reading and inserted (given as Enter), or Esc; nothing
+    // when the prompt went back into the candidates.
+    std::optional<machine::Key> register_word();
+    // While the candidates have run out, the prompt: the key that ended the choice, or nothing
+    // once a candidate is shown again.
+    std::optional<machine::Key> offer_registration();
 
     Dictionary& dictionary_;
     edit::Editing& editing_;

@@ -38,6 +38,7 @@ class PreEditLine {
         prefix_ = prefix.first(std::min(prefix.size(), kMaxPrefix));
     }
     void clear_prefix() { prefix_ = {}; }
+    std::span<const std::uint8_t> prefix() const { return prefix_; }
 
   private:
     display::Screen& screen_;

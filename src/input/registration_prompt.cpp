@@ -2,16 +2,21 @@
 #include "input/registration_prompt.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "format/sjis.hpp"
 #include "input/preedit.hpp"
+#include "machine/scan_codes.hpp"
 
 namespace jot::input {
 namespace {
 
-constexpr auto kOpen =
+constexpr auto kOpen =  // 【登録：
     std::to_array<std::uint8_t>({0x81, 0x79, 0x93, 0x6F, 0x98, 0x5E, 0x81, 0x46});
 constexpr auto kClose = std::to_array<std::uint8_t>({0x81, 0x7A});  // 】
+// The prompt's mode after F10, beside it until the next key, as the text's is told.
+constexpr std::string_view kKanaNote = "\x81\x79\x82\xA9\x82\xC8\x81\x7A";    // 【かな】
+constexpr std::string_view kDirectNote = "\x81\x79\x92\xBC\x90\xDA\x81\x7A";  // 【直接】
 
 std::size_t character_size(std::span<const std::uint8_t> s, std::size_t at) {
     return format::is_lead_byte(s[at]) && at + 1 < s.size() ? 2 : 1;
@@ -19,8 +24,28 @@ std::size_t character_size(std::span<const std::uint8_t> s, std::size_t at) {
 
 }  // namespace
 
-std::span<const std::uint8_t> RegistrationPrompt::ask(std::span<const std::uint8_t> kana,
-                                                      std::string_view note) {
+RegistrationAnswer RegistrationPrompt::ask(std::span<const std::uint8_t> kana,
+                                           std::string_view note) {
+    // However the prompt ends (by NoMoreKeys too), an outer prompt's line stands in front of
+    // the pre-edit again.
+    struct Prefix {
+        PreEditLine& line;
+        std::span<const std::uint8_t> outer;
+        ~Prefix() { line.set_prefix(outer); }
+    } prefix{line_, line_.prefix()};
+    set_label(kana);
+    length_ = 0;
+    kana_ = true;
+    show(note);
+    Next next = Next::kContinue;
+    while (next == Next::kContinue)
+        next = handle(keyboard_.bios_read_key());
+    line_.clear();
+    return answer_;
+}
+
+// The kana that do not fit the label are left out of it; the word is registered for all of them.
+void RegistrationPrompt::set_label(std::span<const std::uint8_t> kana) {
     std::copy(kOpen.begin(), kOpen.end(), line_bytes_.begin());
     label_ = kOpen.size();
     for (std::size_t at = 0; at < kana.size();) {
@@ -34,19 +59,10 @@ std::span<const std::uint8_t> RegistrationPrompt::ask(std::span<const std::uint8
     std::copy(kClose.begin(), kClose.end(),
               line_bytes_.begin() + static_cast<std::ptrdiff_t>(label_));
     label_ += kClose.size();
-    length_ = 0;
-    show(note);
-    Next next = Next::kContinue;
-    while (next == Next::kContinue)
-        next = handle(keyboard_.bios_read_key());
-    line_.clear();
-    if (next == Next::kEsc) return {};
-    return line().subspan(label_);
 }
 
 void RegistrationPrompt::show(std::string_view note) {
-    const std::span<const std::uint8_t> none;
-    line_.set_prefix(none);
+    line_.clear_prefix();
     line_.show(line(), note);
 }
 
@@ -62,9 +78,14 @@ void RegistrationPrompt::insert(std::span<const std::uint8_t> s) {
     show();
 }
 
+RegistrationPrompt::Next RegistrationPrompt::end(RegistrationAnswer answer) {
+    answer_ = answer;
+    return Next::kEnd;
+}
+
 // A key from text goes in as it is; the trail byte of a two-byte one follows its lead byte.
 RegistrationPrompt::Next RegistrationPrompt::handle(machine::Key key) {
-    if (!machine::is_text_key(key)) return typed(key.ch);
+    if (!machine::is_text_key(key)) return typed(key);
     if (format::is_lead_byte(key.ch)) {
         const machine::Key trail = keyboard_.bios_read_key();
         if (!machine::is_text_key(trail) || !format::is_trail_byte(trail.ch)) return handle(trail);
@@ -76,12 +97,22 @@ RegistrationPrompt::Next RegistrationPrompt::handle(machine::Key key) {
     return Next::kContinue;
 }
 
-RegistrationPrompt::Next RegistrationPrompt::typed(std::uint8_t c) {
-    if (c == format::kEnter) return Next::kEnter;
-    if (c == format::kEsc) return Next::kEsc;
-    if (c == format::kBackspace) {
+RegistrationPrompt::Next RegistrationPrompt::typed(machine::Key key) {
+    const std::uint8_t c = key.ch;
+    const bool empty = length_ == 0;
+    if (c == format::kEnter)
+        return end(empty ? RegistrationAnswer::kCancel : RegistrationAnswer::kWord);
+    if (c == format::kEsc) return end(RegistrationAnswer::kCancel);
+    // An empty word is still a place in the candidate list: a user stepping through it goes on.
+    const bool next = c == format::kBlank || (c == 0 && key.scan == machine::scan::kDown);
+    if (empty && next) return end(RegistrationAnswer::kNext);
+    if (empty && c == 0 && key.scan == machine::scan::kUp)
+        return end(RegistrationAnswer::kPrevious);
+    if (c == 0 && key.scan == machine::scan::kF10) {
+        switch_mode();
+    } else if (c == format::kBackspace) {
         backspace();
-    } else if (modes_.kana && c >= format::kFirstPrintable && c <= format::kLastPrintable) {
+    } else if (kana_ && c >= format::kFirstPrintable && c <= format::kLastPrintable) {
         // The pre-edit shows itself behind the prompt, its conversions' words going into it.
         line_.set_prefix(line());
         const std::optional<machine::Key> left_over = inner_.run(c, *this);
@@ -93,10 +124,15 @@ RegistrationPrompt::Next RegistrationPrompt::typed(std::uint8_t c) {
     return Next::kContinue;
 }
 
+void RegistrationPrompt::switch_mode() {
+    kana_ = !kana_;
+    show(kana_ ? kKanaNote : kDirectNote);
+}
+
 void RegistrationPrompt::backspace() {
-    const auto word = line().subspan(label_);
+    const auto typed_word = word();
     std::size_t last = 0;
-    for (std::size_t at = 0; at < word.size(); at += character_size(word, at))
+    for (std::size_t at = 0; at < typed_word.size(); at += character_size(typed_word, at))
         last = at;
     length_ = last;
     show();

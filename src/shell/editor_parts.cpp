@@ -21,9 +21,7 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       preedit_line(screen, drawer),
       conversion(dictionary, editing, m.keyboard(), preedit_line, modes),
       preedit(editing, m.keyboard(), preedit_line, conversion),
-      inner_conversion(dictionary, editing, m.keyboard(), preedit_line, modes),
-      inner_preedit(editing, m.keyboard(), preedit_line, inner_conversion),
-      registration(m.keyboard(), preedit_line, inner_preedit, modes),
+      registration(dictionary, user_dictionary, editing, m.keyboard(), preedit_line, modes),
       typing(model, movement, editing, preedit, modes, m.keyboard()),
       help(m.graphics(), m.keyboard(), drawer, edition),
       match_view(model, movement, screen),
@@ -34,8 +32,7 @@ EditorParts::EditorParts(machine::Machine& m, display::Edition edition,
       main_loop({m.bios(), m.indicators(), m.keyboard(), model, screen, drawer, movement, editing,
                  file, typing, help, modes, search, undo_redo, save_as, region}) {
     conversion.set_user_dictionary(user_dictionary);
-    conversion.set_registration(registration);
-    inner_conversion.set_user_dictionary(user_dictionary);
+    conversion.set_registration(registration.outermost());
 }
 
 bool EditorParts::allocate_text_memory() {

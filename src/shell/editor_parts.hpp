@@ -18,7 +18,7 @@
 #include "input/modes.hpp"
 #include "input/preedit.hpp"
 #include "input/preedit_line.hpp"
-#include "input/registration_prompt.hpp"
+#include "input/registration_levels.hpp"
 #include "machine/machine.hpp"
 #include "shell/help_screen.hpp"
 #include "shell/main_loop.hpp"
@@ -58,11 +58,9 @@ struct EditorParts {
     input::PreEditLine preedit_line;
     input::Conversion conversion;
     input::PreEdit preedit;
-    // The registration prompt's own pre-edit and conversion: the word is typed while the
-    // text's pre-edit waits for it.
-    input::Conversion inner_conversion;
-    input::PreEdit inner_preedit;
-    input::RegistrationPrompt registration;
+    // The registration prompts with their own pre-edits and conversions: the word is typed
+    // while the text's pre-edit waits for it.
+    input::RegistrationLevels registration;
     shell::Typing typing;
     HelpScreen help;
     edit::MatchView match_view;

@@ -312,6 +312,35 @@ TEST(AllocationCount, ChoosingRegisteredWordsAllocatesNothing) {
     EXPECT_EQ(drive.read("dic/USER.DIC"), "\x82\xa0\x82\xa2 /U2/U1/\n");
 }
 
+// Words registered in the prompt and in prompts inside it, down to the deepest, in both of the
+// prompt's modes, each level left by Esc; then the registered words removed again, so that
+// every round begins from an empty USER.DIC. The prompts are the program's, made with it.
+TEST(AllocationCount, RegisteringWordsAllocatesNothing) {
+    harness::ScratchDrive drive;
+    drive.write(harness::kTextFile, harness::sample_text());
+    const char space = named_key_byte("Space"), enter = named_key_byte("Enter"),
+               esc = named_key_byte("Esc"), f10 = named_key_byte("F10");
+    const std::string escs(6, esc);
+    std::string script;
+    for (int round = 0; round < 101; ++round) {
+        // ぬぬ: "ab" in direct mode, then 愛 registered for むむ in a prompt inside it; めめ,
+        // ねね and もも opened three prompts deep and each left by Esc; ぬぬ /ab愛/ registered.
+        script += std::string("nunu") + space + f10 + "ab" + f10 + "mumu" + space + "ai" + space +
+                  enter + enter + "meme" + space + "nene" + space + "momo" + space + escs + enter;
+        // Each registered word shown alone, removed.
+        script += std::string("nunu") + space + "Xy" + esc + esc;
+        script += std::string("mumu") + space + "Xy" + esc + esc;
+    }
+    script += std::string{named_key_byte("F2")} + "y";
+    run_counted_script(drive, script);
+    EXPECT_EQ(drive.read("dic/USER.DIC"), "");
+    // ab愛 went into the text once a round.
+    EXPECT_NE(drive.read(harness::kTextFile)
+                  .find("ab\x88\xA4"
+                        "ab\x88\xA4"),
+              std::string::npos);
+}
+
 // Conversions that page through the candidate list, back across pages and stems, and choose
 // from a page (learning written to the file), again and again: each round deletes its line.
 class PagingKeys : public harness::KeySupply {
@@ -320,9 +349,10 @@ class PagingKeys : public harness::KeySupply {
         constexpr std::string_view kRound[] = {
             // あい: a page, past it, back to it, back to one candidate, the page, s on it.
             "a", "i", "Space", "Space", "Space", "Space", "Up", "x", "Down", "s",
-            // あき: Down, Up back to the first, forward to the end, the kana inserted.
+            // あき: Down, Up back to the first, forward to the end, where the registration
+            // offered is declined by Enter; the kana inserted.
             "a", "k", "i", "Space", "Down", "Space", "Up", "Up", "Up", "Space", "Space", "Space",
-            "Enter",
+            "Enter", "Enter",
             // A stem changed from a page, the walk round to the whole reading again, Esc.
             "a", "i", "Space", "Space", "Space", "Left", "Space", "Space", "Space", "Esc", "Esc",
             // かか: past the page and back, x to one candidate, the page again, a on it.

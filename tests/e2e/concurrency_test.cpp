@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/c_drive.hpp"
@@ -72,6 +73,14 @@ std::vector<DictionaryLine> lines_of(const std::string& dictionary) {
     return lines;
 }
 
+// The keys that insert the nth candidate: the first two by Space and Enter, the others by their
+// selection key on the page the third Space shows (which ends the pre-edit as Enter does).
+std::string nth_candidate(int n) {
+    constexpr std::string_view kSelectionKeys = "asdfjkl";
+    if (n <= 2) return std::string(static_cast<std::size_t>(n), ' ') + "{Enter}";
+    return "   " + std::string(1, kSelectionKeys[static_cast<std::size_t>(n - 3)]);
+}
+
 // Each editor takes the nth candidate of every word, n different for each editor, repetition
 // and word, so that all of them move candidates of the same lines in different ways.
 std::string learning_keys(int editor, int round) {
@@ -80,7 +89,7 @@ std::string learning_keys(int editor, int round) {
         for (std::size_t w = 0; w < kWords.size(); ++w) {
             const int n =
                 1 + (editor + round + repetition + static_cast<int>(w)) % kWords[w].candidates;
-            keys += kWords[w].romaji + std::string(static_cast<std::size_t>(n), ' ') + "{Enter}";
+            keys += kWords[w].romaji + nth_candidate(n);
         }
     }
     return keys + "{F3}n";

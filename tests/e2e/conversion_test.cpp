@@ -58,7 +58,17 @@ class ConversionTest : public ::testing::Test {
 TEST_F(ConversionTest, SpaceStepsThroughTheCandidatesAndOnToShorterStems) {
     EXPECT_EQ(shown("kanji  "), "感じ＿");
     EXPECT_EQ(shown("kanji   "), kKanjiPage);
-    EXPECT_EQ(shown("kanji    "), "かんじ＿");
+    // Past the last page the candidates have run out: a word is offered for registration.
+    EXPECT_EQ(shown("kanji    "), "【登録：かんじ】＿");
+}
+
+// The word registered where the candidates ran out, built from a conversion inside the prompt,
+// is written to USER.DIC and offered first by the next run.
+TEST_F(ConversionTest, AWordRegisteredWhereTheCandidatesRunOutComesFirstNextTime) {
+    run("kanji    moji {Enter}{Enter}{F2}y");
+    EXPECT_EQ(utf8(work_.read("memo.txt")), "文字");
+    EXPECT_EQ(utf8(c_.read("dic/USER.DIC")), "かんじ /文字/\n");
+    EXPECT_EQ(shown("kanji "), "文字＿");
 }
 
 TEST_F(ConversionTest, UpGoesBackToTheCandidateBefore) {

@@ -346,6 +346,33 @@ INSTANTIATE_TEST_SUITE_P(Upgrades, DictionaryUpgradeTest, ::testing::ValuesIn(up
                              return std::string(test.param.name);
                          });
 
+// An upgrade is of jisyo.idx and jisyo.dic alone: through each change above (a merge, a damaged
+// copy replaced, the user's own pair kept or moved aside, a new font), the words the user
+// registered stay in USER.DIC byte for byte, its lock file beside it, and are still offered
+// first.
+class RegisteredWordsThroughAnUpgrade : public ::testing::TestWithParam<UpgradeCase> {};
+
+TEST_P(RegisteredWordsThroughAnUpgrade, AreLeftAlone) {
+    const UpgradeCase& c = GetParam();
+    Installation installation;
+    // たこ has no candidate: 文字 is registered for it, converted inside the prompt.
+    ASSERT_EQ(installation.run(kLearnKanji + "tako moji {Enter}{Enter}").err, "");
+    const std::string user = read_file(installation.drive("dic/USER.DIC"));
+    ASSERT_EQ(utf8(user), "たこ /文字/\n");
+    const std::string lock = read_file(installation.drive("dic/USER.LCK"));
+    c.change(installation);
+    const SessionResult r = installation.run("tako ");
+    EXPECT_EQ(screen_row(r.screen_text, 11), "文字＿");
+    EXPECT_EQ(read_file(installation.drive("dic/USER.DIC")), user);
+    EXPECT_EQ(read_file(installation.drive("dic/USER.LCK")), lock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Upgrades, RegisteredWordsThroughAnUpgrade,
+                         ::testing::ValuesIn(upgrade_cases()),
+                         [](const ::testing::TestParamInfo<UpgradeCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
 // Two jots started at one moment after an upgrade: one merges, the other waits for it and
 // finds the drive ready.
 TEST(DictionaryUpgradeTest, TwoJotsStartingAtOnceMergeOnce) {

@@ -194,7 +194,6 @@ class TerminalDifferentialTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!in_path("tmux")) GTEST_SKIP() << "tmux is not installed";
-        make_c_drive(c_drive_);
         decoder_ = frontend::ScreenDecoder::from_files(
             std::string(JOT_BUILD_DATA_DIR) + "/font/font.14",
             std::string(JOT_BUILD_DATA_DIR) + "/font/rom8x8.fnt");
@@ -229,19 +228,29 @@ class TerminalDifferentialTest : public ::testing::Test {
     // with the headless screen of the keys so far, and the rows below it with the status line.
     // Whether every key's screen was right.
     bool run_seed(std::uint32_t seed, int count, int pane_rows) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(pane_rows) + " rows");
+        return run_steps(random_session(seed, count), pane_rows);
+    }
+
+    // The session's keys after the F4 that turns learning off. Whether every key's screen was
+    // right.
+    bool run_steps(std::vector<Step> session, int pane_rows) {
         matched_ = false;
-        compare_keys(seed, count, pane_rows);
+        compare_keys(std::move(session), pane_rows);
         return matched_;
     }
 
-    void compare_keys(std::uint32_t seed, int count, int pane_rows) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(pane_rows) + " rows");
+    void compare_keys(std::vector<Step> session, int pane_rows) {
         TempDir work;
         work.write(kFile, notes_text());
-        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile, pane_rows);
+        // A drive of its own, as each headless run has: the words an earlier session registered
+        // on a shared one would be found by this one's Spaces.
+        TempDir drive;
+        make_c_drive(drive);
+        TmuxJot jot(work.path(), drive.path(), work.file("err"), kFile, pane_rows);
         ASSERT_TRUE(jot.started());
         std::vector<Step> steps = {key("{F4}", "F4")};
-        for (Step& step : random_session(seed, count))
+        for (Step& step : session)
             steps.push_back(std::move(step));
         std::string script;
         for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -271,7 +280,6 @@ class TerminalDifferentialTest : public ::testing::Test {
         matched_ = true;
     }
 
-    TempDir c_drive_;
     std::optional<frontend::ScreenDecoder> decoder_;
     bool matched_ = false;
     int marked_keys_ = 0;  // keys after which the screen showed a marked match
@@ -281,6 +289,20 @@ TEST_F(TerminalDifferentialTest, ThePaneShowsTheVideoMemoryAfterEveryKey) {
     run_seed(kSuiteSeed, kSuiteActions, kSmallestRows);
     // The session's searches showed a marked match, which the pane showed reversed.
     EXPECT_GT(marked_keys_, 0);
+}
+
+// A word registered in one session is on that session's drive only: the next session typing the
+// same reading is offered registration again, as its headless runs are.
+TEST_F(TerminalDifferentialTest, EachSessionStartsFromADriveOfItsOwn) {
+    std::vector<Step> registers;
+    for (const char c : std::string_view("nkanji ai"))
+        registers.push_back(text(std::string(1, c)));
+    registers.push_back(key("{Enter}", "Enter"));  // the prompt's pre-edit: あい
+    registers.push_back(key("{Enter}", "Enter"));  // the prompt: あい registered for んかんじ
+    for (int session = 1; session <= 2; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session));
+        EXPECT_TRUE(run_steps(registers, kSmallestRows));
+    }
 }
 
 // More seeds, in the smallest terminal and in the usual one by turns: JOT_TMUX_SEEDS=N runs

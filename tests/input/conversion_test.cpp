@@ -72,12 +72,15 @@ const Scenario kKanji = {
         {"kanji{Space}{Down}", "感じ＿", ""},
         {"kanji{Space}{Down}{Down}", kKanjiPage, ""},
         {"kanji{Space}{Down}{Down}{Down}{Up}", kKanjiPage, ""},
-        // Past the last page: the kana, then the whole reading again; Up brings back the page.
-        {"kanji{Space}{Space}{Space}{Space}", "かんじ＿", ""},
+        // Past the last page the candidates have run out: a word is offered for registration.
+        // While it is empty the prompt is a place in the list: Space goes on to the whole
+        // reading again, Up back to the page; Enter goes back to the kana, Left does nothing.
+        {"kanji{Space}{Space}{Space}{Space}", "【登録：かんじ】＿", ""},
         {"kanji{Space}{Space}{Space}{Space}{Space}", "漢字＿", ""},
-        {"kanji{Space}{Space}{Space}{Space}{Enter}", "", "かんじ"},
+        {"kanji{Space}{Space}{Space}{Space}{Enter}", "かんじ＿", ""},
+        {"kanji{Space}{Space}{Space}{Space}{Enter}{Enter}", "", "かんじ"},
         {"kanji{Space}{Space}{Space}{Space}{Up}", kKanjiPage, ""},
-        {"kanji{Space}{Space}{Space}{Space}{Left}", "缶じ＿", ""},
+        {"kanji{Space}{Space}{Space}{Space}{Left}", "【登録：かんじ】＿", ""},
         // The selection keys, in either case, insert their candidate and end the pre-edit.
         {"kanji{Space}{Space}{Space}a", "", "幹事"},
         {"kanji{Space}{Space}{Space}s", "", "缶じ"},
@@ -147,6 +150,50 @@ const Scenario kKanji = {
     },
 };
 
+// Registration where the candidates run out, in a prompt of its own mode, and inside a prompt
+// again, up to the deepest prompt: たこ, いか, えび and うに have no candidates.
+const Scenario kRegistration = {
+    kKanji.dictionary,
+    {
+        // Past the last page, by Space or Down: the word registered comes first afterwards.
+        {"kanji{Space}{Down}{Down}{Down}", "【登録：かんじ】＿", ""},
+        {"kanji{Space}{Space}{Space}{Space}sushi{Space}{Enter}{Enter}", "", "寿司"},
+        {"kanji{Space}{Space}{Space}{Space}sushi{Space}{Enter}{Enter}kanji{Space}", "寿司＿",
+         "寿司"},
+        // Without any candidate the empty prompt stays where it is.
+        {"tako{Space}{Space}", "【登録：たこ】＿", ""},
+        {"tako{Space}{Up}", "【登録：たこ】＿", ""},
+        // F10 switches the prompt's mode alone, told beside it; letters then go in as they are,
+        // a blank too once the word has begun.
+        {"tako{Space}{F10}", "【登録：たこ】＿ 【直接】", ""},
+        {"tako{Space}{F10}{F10}", "【登録：たこ】＿ 【かな】", ""},
+        {"tako{Space}{F10}ab c", "【登録：たこ】ab c＿", ""},
+        {"tako{Space}{F10}abc{BS}", "【登録：たこ】ab＿", ""},
+        {"tako{Space}{F10}abc{Enter}", "", "abc"},
+        {"tako{Space}{F10}ab{F10}ka{Space}{Enter}{Enter}", "", "ab蚊"},
+        {"tako{Space}{F10}abc{Enter}ka", "か＿", "abc"},
+        {"tako{Space}{F10}{Esc}{Space}ka", "【登録：たこ】か＿", ""},
+        // A reading inside the prompt without candidates, or whose candidates run out, opens a
+        // prompt of its own; its word is registered and goes into the prompt around it.
+        {"tako{Space}ika{Space}", "【登録：いか】＿", ""},
+        {"tako{Space}ka{Space}{Space}{Space}", "【登録：か】＿", ""},
+        {"tako{Space}ika{Space}sushi{Space}{Enter}", "【登録：いか】寿司＿", ""},
+        {"tako{Space}ika{Space}sushi{Space}{Enter}{Enter}", "【登録：たこ】寿司＿", ""},
+        {"tako{Space}ika{Space}sushi{Space}{Enter}{Enter}{Enter}", "", "寿司"},
+        {"tako{Space}ika{Space}sushi{Space}{Enter}{Enter}{Enter}ika{Space}", "寿司＿", "寿司"},
+        // Esc goes back one level at a time: to the kana of the prompt's reading, to the prompt
+        // around it, to the text's kana.
+        {"tako{Space}ika{Space}{Esc}", "【登録：たこ】いか＿", ""},
+        {"tako{Space}ika{Space}{Esc}{Esc}", "【登録：たこ】＿", ""},
+        {"tako{Space}ika{Space}{Esc}{Esc}{Esc}", "たこ＿", ""},
+        // Three prompts at most: the deepest one's conversion shows the kana past its last.
+        {"tako{Space}ika{Space}ebi{Space}", "【登録：えび】＿", ""},
+        {"tako{Space}ika{Space}ebi{Space}uni{Space}", "【登録：えび】うに＿", ""},
+        {"tako{Space}ika{Space}ebi{Space}uni{Space}{Enter}{Enter}", "【登録：いか】うに＿", ""},
+        {"tako{Space}ika{Space}ebi{Space}uni{Space}{Enter}{Enter}{Enter}{Enter}", "", "うに"},
+    },
+};
+
 // かいた as k a i t a: the keys かいた, かいt, かい, かi, か in this order, one candidate each.
 const Scenario kOkurigana = {
     {"かいた /甲/", "かいt /乙/", "かい /丙/", "かi /丁/", "か /戊/", "きt /切/", "かk /書/",
@@ -156,7 +203,7 @@ const Scenario kOkurigana = {
         {"kaita{Space}{Space}", "乙た＿", ""},
         // Okurigana candidates and plain ones in the order of the keys, on the page too.
         {"kaita{Space}{Space}{Space}", "a:丙た s:丁いた d:戊いた [1/1]", ""},
-        {"kaita{Space}{Space}{Space}{Space}", "かいた＿", ""},
+        {"kaita{Space}{Space}{Space}{Space}", "【登録：かいた】＿", ""},
         {"kaita{Space}{Space}{Space}{Space}{Space}", "甲＿", ""},
         {"kaita{Space}{Space}{Space}s", "", "丁いた"},
         {"kaita{Space}{Left}{Left}", "丁いた＿", ""},
@@ -186,7 +233,7 @@ const Scenario kLines = {
         {"kanji{Space}{Space}{Space}", "a:漢字 s:蚊んじ [1/1]", ""},
         // Up goes back across the lines of the key.
         {"kanji{Space}{Space}{Space}{Up}", "幹事＿", ""},
-        {"kanji{Space}{Space}{Space}{Space}", "かんじ＿", ""},
+        {"kanji{Space}{Space}{Space}{Space}", "【登録：かんじ】＿", ""},
         {"kanji{Space}{Left}", "蚊んじ＿", ""},
         // Right onto a stem without an entry goes down again.
         {"kanji{Space}{Left}{Right}", "蚊んじ＿", ""},
@@ -217,7 +264,7 @@ const Scenario kPages = {
         {"ki{Space}{Space}{Space}", "a:期 s:機 d:器 f:基 j:記 k:貴 l:帰 [1/3]", ""},
         {"ki{Space}{Space}{Space}{Space}", "a:起 s:希 d:危 f:寄 j:紀 k:規 l:季 [2/3]", ""},
         {"ki{Space}{Space}{Space}{Down}{Space}", "a:輝 s:騎 d:棋 f:岐 [3/3]", ""},
-        {"ki{Space}{Space}{Space}{Space}{Space}{Space}", "き＿", ""},
+        {"ki{Space}{Space}{Space}{Space}{Space}{Space}", "【登録：き】＿", ""},
         {"ki{Space}{Space}{Space}{Space}{Space}{Space}{Up}", "a:輝 s:騎 d:棋 f:岐 [3/3]", ""},
         {"ki{Space}{Space}{Space}{Space}{Space}{Up}", "a:起 s:希 d:危 f:寄 j:紀 k:規 l:季 [2/3]",
          ""},
@@ -266,8 +313,8 @@ const Scenario kBackToTheKana = back_to_the_kana();
 
 std::vector<ScenarioCase> all_cases() {
     std::vector<ScenarioCase> cases;
-    for (const Scenario* s :
-         {&kKanji, &kOkurigana, &kKaki, &kLines, &kAcrossStems, &kPages, &kWide, &kBackToTheKana}) {
+    for (const Scenario* s : {&kKanji, &kRegistration, &kOkurigana, &kKaki, &kLines, &kAcrossStems,
+                              &kPages, &kWide, &kBackToTheKana}) {
         for (std::size_t i = 0; i < s->cases.size(); ++i)
             cases.push_back({s, i});
     }

@@ -80,7 +80,8 @@ TEST_F(Learning, LearnsFromAPrintableKeyToo) {
 TEST_F(Learning, LeavesTheLineAloneWithoutAnInsertedCandidate) {
     start_with(kLines);
     EXPECT_EQ(types("kanji{Space}{Space}{Esc}{Enter}"), "かんじ");
-    EXPECT_EQ(types("kanji" + std::string(4, ' ') + "{Enter}"), "かんじ");
+    // Past the last candidate the word offered for registration is declined by Enter.
+    EXPECT_EQ(types("kanji" + std::string(4, ' ') + "{Enter}{Enter}"), "かんじ");
     EXPECT_EQ(types("kanji   {Esc}{Enter}"), "かんじ");
     EXPECT_EQ(dictionary_on_disk(), files.dictionary);
     EXPECT_EQ(types("kanji{Space}{Enter}"), "漢字");

@@ -48,6 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         // and one of the user dictionary (each learned where it is), goes first.
         UserCase{"tako{Space}sushi{Space}{Space}{Enter}kanji{Space}{Space}{Enter}{Enter}", "",
                  "寿司幹事", "たこ /寿司幹事/\nかんじ /幹事/寛治/\nすし /鮨/\n"},
+        // A word registered inside the prompt (for いか) goes in before the prompt's own (for
+        // たこ), each line first as it is written.
+        UserCase{"tako{Space}ika{Space}sushi{Space}{Enter}{Enter}{Enter}", "", "鮨",
+                 "たこ /鮨/\nいか /鮨/\nすし /鮨/\nかんじ /寛治/幹事/\n"},
+        // Where the candidates run out, the word registered goes first of its line.
+        UserCase{"kanji{Space}{Space}{Space}{Space}{F10}kj{Enter}", "", "kj",
+                 "かんじ /kj/寛治/幹事/\nすし /鮨/\n"},
         // X on a registered word shown alone removes it after a y; n keeps it.
         UserCase{"kanji{Space}X", "寛治を削除しますか？（y/n）", "", kUserBefore},
         UserCase{"kanji{Space}Xy", "幹事＿", "", "かんじ /幹事/\nすし /鮨/\n"},

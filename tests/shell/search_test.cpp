@@ -240,6 +240,11 @@ const KanaCase kKanaCases[] = {
     {"Esc drops the pre-edit, not the prompt", "{C-f}ta{Esc}", "【検索】＿", 0},
     {"a blank goes in as it is", "{C-f}{Space}{Enter}", "", 10},
     {"text from outside goes in as it is", "{C-f}漢字{Enter}", "", 6},
+    // A reading without candidates offers its registration over the prompt, whose label comes
+    // back with the pre-edit after it; the word registered goes into the search string.
+    {"a registration over the prompt", "{C-f}tako ", "【登録：たこ】＿", 0},
+    {"the prompt's label back after it", "{C-f}tako {Esc}", "【検索】たこ＿", 0},
+    {"the registered word searched for", "{C-f}tako {F10}x{Enter}{Enter}", "", 11},
 };
 
 class KanaPromptTest : public SearchTest, public ::testing::WithParamInterface<KanaCase> {};
