@@ -73,6 +73,18 @@ consteval auto bytes_of() {
 template <Utf8Literal literal>
 inline constexpr auto kBytes = bytes_of<literal>();
 
+// The same bytes as unsigned, for the code that takes text as bytes.
+template <Utf8Literal literal>
+consteval auto unsigned_bytes_of() {
+    std::array<std::uint8_t, kBytes<literal>.size()> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(kBytes<literal>[i]);
+    return bytes;
+}
+
+template <Utf8Literal literal>
+inline constexpr auto kUnsignedBytes = unsigned_bytes_of<literal>();
+
 }  // namespace sjis_literal
 
 namespace literals {
@@ -81,6 +93,12 @@ template <Utf8Literal literal>
 consteval std::string_view operator""_sjis() {
     const auto& bytes = sjis_literal::kBytes<literal>;
     return {bytes.data(), bytes.size()};
+}
+
+// "【登録："_sjis_bytes: the text as an array of unsigned bytes.
+template <Utf8Literal literal>
+consteval const auto& operator""_sjis_bytes() {
+    return sjis_literal::kUnsignedBytes<literal>;
 }
 
 }  // namespace literals

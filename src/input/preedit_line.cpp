@@ -6,11 +6,14 @@
 
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
+#include "format/sjis_literal.hpp"
 
 namespace jot::input {
 namespace {
-// ＿
-constexpr auto kMark = std::to_array<std::uint8_t>({0x81, 0x51});
+
+using namespace format::literals;
+
+constexpr auto& kMark = "＿"_sjis_bytes;
 }  // namespace
 
 void PreEditLine::show(std::span<const std::uint8_t> s, std::string_view note) {

@@ -17,7 +17,7 @@
 #include "input/preedit_line.hpp"
 #include "input/registration_prompt.hpp"
 #include "input/user_dictionary.hpp"
-#include "machine/keyboard.hpp"
+#include "machine/hardware/keyboard.hpp"
 
 namespace jot::input {
 

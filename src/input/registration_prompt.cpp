@@ -5,18 +5,20 @@
 #include <optional>
 
 #include "format/sjis.hpp"
+#include "format/sjis_literal.hpp"
 #include "input/preedit.hpp"
-#include "machine/scan_codes.hpp"
+#include "machine/hardware/scan_codes.hpp"
 
 namespace jot::input {
 namespace {
 
-constexpr auto kOpen =  // 【登録：
-    std::to_array<std::uint8_t>({0x81, 0x79, 0x93, 0x6F, 0x98, 0x5E, 0x81, 0x46});
-constexpr auto kClose = std::to_array<std::uint8_t>({0x81, 0x7A});  // 】
+using namespace format::literals;
+
+constexpr auto& kOpen = "【登録："_sjis_bytes;
+constexpr auto& kClose = "】"_sjis_bytes;
 // The prompt's mode after F10, beside it until the next key, as the text's is told.
-constexpr std::string_view kKanaNote = "\x81\x79\x82\xA9\x82\xC8\x81\x7A";    // 【かな】
-constexpr std::string_view kDirectNote = "\x81\x79\x92\xBC\x90\xDA\x81\x7A";  // 【直接】
+constexpr std::string_view kKanaNote = "【かな】"_sjis;
+constexpr std::string_view kDirectNote = "【直接】"_sjis;
 
 std::size_t character_size(std::span<const std::uint8_t> s, std::size_t at) {
     return format::is_lead_byte(s[at]) && at + 1 < s.size() ? 2 : 1;

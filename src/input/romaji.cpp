@@ -4,16 +4,19 @@
 
 #include <algorithm>
 
+#include "format/sjis_literal.hpp"
 #include "input/romaji_table.hpp"
 
 namespace jot::input {
 namespace {
 
+using namespace format::literals;
+
 constexpr std::uint8_t kLowercaseN = 'n';
 constexpr std::uint8_t kSmallTsuLetter = 't';
 // ん and っ, made by the rules for n before a consonant and for a doubled letter.
-constexpr auto kN = std::to_array<std::uint8_t>({0x82, 0xF1});
-constexpr auto kSmallTsu = std::to_array<std::uint8_t>({0x82, 0xC1});
+constexpr auto& kN = "ん"_sjis_bytes;
+constexpr auto& kSmallTsu = "っ"_sjis_bytes;
 
 using format::ascii_upper;
 

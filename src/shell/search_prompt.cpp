@@ -5,11 +5,15 @@
 
 #include "format/screen_layout.hpp"
 #include "format/sjis.hpp"
+#include "format/sjis_literal.hpp"
 
 namespace jot::shell {
 namespace {
+
+using namespace format::literals;
+
 // ＿: where the next character goes, as on the pre-edit line.
-constexpr auto kMark = std::to_array<std::uint8_t>({0x81, 0x51});
+constexpr auto& kMark = "＿"_sjis_bytes;
 }  // namespace
 
 std::optional<std::span<const std::uint8_t>> SearchPrompt::ask(std::string_view label) {

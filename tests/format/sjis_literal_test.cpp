@@ -43,6 +43,10 @@ static_assert(
                 {'(', 'y', '/', 'n', ')', 0x8169, 'y', '/', 'n', 0x816A}));
 static_assert(""_sjis.empty());
 static_assert(holds_codes("\\\""_sjis, {'\\', '"'}));
+// The unsigned form holds the same bytes, in one array however often it is written.
+static_assert("【登録："_sjis_bytes ==
+              std::to_array<std::uint8_t>({0x81, 0x79, 0x93, 0x6F, 0x98, 0x5E, 0x81, 0x46}));
+static_assert(&"ん"_sjis_bytes == &"ん"_sjis_bytes);
 
 struct LiteralCase {
     std::string_view utf8;
