@@ -29,6 +29,8 @@ namespace {
 constexpr int kScreenRows = kTmuxScreenRows;
 constexpr int kStatusRow = kTmuxStatusRow;
 constexpr std::string_view kFile = "MEMO.TXT";
+// How the status line's legend ends for that name, before the cursor's line and column.
+constexpr std::string_view kLegendEnd = "F3 exit ^Z undo";
 constexpr std::string_view kClock = kTmuxClock;
 
 // ASCII text as a paste brings it: each character a key of scan code 0, line ends Enter's code.
@@ -65,7 +67,7 @@ class TerminalTmuxTest : public ::testing::Test {
     // The status line ends with status_end before the cursor's line and column.
     void type_and_compare(TmuxJot& jot, const std::vector<Step>& steps,
                           const std::string& original = "",
-                          const std::string& status_end = "F3 exit") {
+                          const std::string& status_end = std::string(kLegendEnd)) {
         std::string script;
         for (const Step& step : steps) {
             script += step.script;
@@ -449,7 +451,8 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheIndicators) {
             return true;
         });
     };
-    EXPECT_TRUE(shows({"F10 かな", "F4 学習ON", std::string(kFile), "F3 exit"}, {"修正"}))
+    EXPECT_TRUE(
+        shows({"F10 かな", "F4 学習ON", std::string(kFile), std::string(kLegendEnd)}, {"修正"}))
         << jot.status_line();
     ASSERT_TRUE(jot.send("F10", false));
     EXPECT_TRUE(shows({"F10 直接"}, {"修正"})) << jot.status_line();
@@ -536,7 +539,7 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheCursorsLineAndColumn) {
         }
         EXPECT_TRUE(wait_until([&] { return jot.status_position() == c.position; }))
             << jot.status_line();
-        EXPECT_TRUE(jot.status_before_position().ends_with("F3 exit")) << jot.status_line();
+        EXPECT_TRUE(jot.status_before_position().ends_with(kLegendEnd)) << jot.status_line();
     }
 }
 
@@ -653,15 +656,15 @@ TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey
     const std::vector<Case> cases = {
         {"a save", "", save, "{F2}y", std::string(kFile), "xold", saved, saved},
         {"a save whose unique file cannot be made", "--fail-dos=create", save, "{F2}y",
-         std::string(kFile), "old", failed, "F3 exit"},
+         std::string(kFile), "old", failed, std::string(kLegendEnd)},
         {"a save whose write fails", "--fail-dos=write", save, "{F2}y", std::string(kFile), "old",
-         failed, "F3 exit"},
+         failed, std::string(kLegendEnd)},
         {"a save whose rename fails", "--fail-dos=rename", save, "{F2}y", std::string(kFile), "old",
-         failed, "F3 exit"},
+         failed, std::string(kLegendEnd)},
         {"a save under another name", "", save_as, "{S-F2}COPY.TXT{Enter}", "COPY.TXT", "xold",
          saved, saved},
         {"a save under another name whose file cannot be made", "--fail-dos=create", save_as,
-         "{S-F2}COPY.TXT{Enter}", "COPY.TXT", std::nullopt, failed, "F3 exit"},
+         "{S-F2}COPY.TXT{Enter}", "COPY.TXT", std::nullopt, failed, std::string(kLegendEnd)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
