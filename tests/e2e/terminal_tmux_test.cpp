@@ -495,6 +495,66 @@ TEST_F(TerminalTmuxTest, ACopyLeavesByOsc52AndComesBackAsAPaste) {
         << work_.read(kFile);
 }
 
+// Inside tmux, Ctrl+V asks for tmux's clipboard (OSC 52, which set-clipboard on answers from
+// the newest paste buffer) and pastes a buffer newer than the editor's own copy: a text copied
+// in tmux comes in at the cursor, as a region. The editor's own copy, read back, is not newer:
+// after a line copy Ctrl+V inserts the row, as it always has. Keys typed while the answer is
+// on its way come after the paste.
+TEST_F(TerminalTmuxTest, CtrlVPastesTmuxsNewestBufferWhenTmuxAnswersTheClipboardQuestion) {
+    const std::string original = sjis("abc\r\ndef\r\n");
+    work_.write(kFile, original);
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
+    ASSERT_TRUE(jot.started());
+    ASSERT_TRUE(jot.take_clipboard());
+    std::string script;
+    auto expect = [&](const std::string& what) {
+        const ShownScreen expected = headless_screen(script, original);
+        ASSERT_EQ(jot.wait_for(expected), expected) << what << ": " << script;
+    };
+    // In direct mode, so that the letters typed after the paste are letters. A line end of the
+    // buffer is one in the text; the editor pastes it as text from outside.
+    ASSERT_TRUE(jot.send("F10", false));
+    ASSERT_TRUE(jot.set_buffer("外から\nの文"));
+    ASSERT_TRUE(jot.send("C-v", false));
+    ASSERT_TRUE(jot.send("xy", true));
+    script += "{F10}外から{0x0D:0x00}の文xy";
+    expect("tmux's buffer pasted, the keys after it typed");
+    if (HasFatalFailure()) return;
+    for (const Step& step : {key("{C-t}", "C-t"), key("{S-Right}", "S-Right"),
+                             key("{S-Right}", "S-Right"), key("{C-c}", "C-c")}) {
+        ASSERT_TRUE(jot.send(step.tmux_keys, step.literal));
+        script += step.script;
+    }
+    expect("a region copied");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(wait_until([&] { return jot.newest_buffer() == "外か"; }))
+        << jot.newest_buffer().value_or("(no buffer)");
+    for (const Step& step : {key("{Down}", "Down"), key("{C-c}", "C-c"), key("{C-v}", "C-v")}) {
+        ASSERT_TRUE(jot.send(step.tmux_keys, step.literal));
+        script += step.script;
+    }
+    expect("the row copied last inserted, not the editor's own copy read back");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(jot.set_buffer("新しい"));
+    ASSERT_TRUE(jot.send("C-v", false));
+    script += "新しい";
+    expect("a newer buffer pasted");
+}
+
+// Where tmux does not answer (set-clipboard external, its default), Ctrl+V pastes the
+// editor's own clipboard: tmux's buffers stay tmux's.
+TEST_F(TerminalTmuxTest, CtrlVPastesTheEditorsOwnWhereTmuxDoesNotAnswer) {
+    const std::string original = sjis("abc\r\ndef\r\n");
+    work_.write(kFile, original);
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
+    ASSERT_TRUE(jot.started());
+    ASSERT_TRUE(jot.set_buffer("外から"));
+    const std::vector<Step> steps = {key("{C-v}", "C-v"), key("{S-Right}", "S-Right"),
+                                     key("{C-c}", "C-c"), key("{End}", "End"),
+                                     key("{C-v}", "C-v"), key("{C-v}", "C-v")};
+    type_and_compare(jot, steps, original);
+}
+
 // The status line ends with the cursor's line (by line ends) and column: after Ctrl+L to a
 // line, word moves, and the Shift keys, which tmux sends as xterm does (CSI 1;2C, CSI 15;2~)
 // and which move as the keys without Shift do until something gives them a use of their own;
