@@ -29,6 +29,8 @@ namespace {
 constexpr int kScreenRows = kTmuxScreenRows;
 constexpr int kStatusRow = kTmuxStatusRow;
 constexpr std::string_view kFile = "MEMO.TXT";
+// How the status line's legend ends for that name, before the cursor's line and column.
+constexpr std::string_view kLegendEnd = "F3 exit ^Z undo";
 constexpr std::string_view kClock = kTmuxClock;
 
 // ASCII text as a paste brings it: each character a key of scan code 0, line ends Enter's code.
@@ -65,7 +67,7 @@ class TerminalTmuxTest : public ::testing::Test {
     // The status line ends with status_end before the cursor's line and column.
     void type_and_compare(TmuxJot& jot, const std::vector<Step>& steps,
                           const std::string& original = "",
-                          const std::string& status_end = "F3 exit") {
+                          const std::string& status_end = std::string(kLegendEnd)) {
         std::string script;
         for (const Step& step : steps) {
             script += step.script;
@@ -449,7 +451,8 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheIndicators) {
             return true;
         });
     };
-    EXPECT_TRUE(shows({"F10 かな", "F4 学習ON", std::string(kFile), "F3 exit"}, {"修正"}))
+    EXPECT_TRUE(
+        shows({"F10 かな", "F4 学習ON", std::string(kFile), std::string(kLegendEnd)}, {"修正"}))
         << jot.status_line();
     ASSERT_TRUE(jot.send("F10", false));
     EXPECT_TRUE(shows({"F10 直接"}, {"修正"})) << jot.status_line();
@@ -490,6 +493,66 @@ TEST_F(TerminalTmuxTest, ACopyLeavesByOsc52AndComesBackAsAPaste) {
     ASSERT_TRUE(jot.send("y", true));
     EXPECT_TRUE(wait_until([&] { return work_.read(kFile) == sjis("日本語\r\nabc\r\n"); }))
         << work_.read(kFile);
+}
+
+// Inside tmux, Ctrl+V asks for tmux's clipboard (OSC 52, which set-clipboard on answers from
+// the newest paste buffer) and pastes a buffer newer than the editor's own copy: a text copied
+// in tmux comes in at the cursor, as a region. The editor's own copy, read back, is not newer:
+// after a line copy Ctrl+V inserts the row, as it always has. Keys typed while the answer is
+// on its way come after the paste.
+TEST_F(TerminalTmuxTest, CtrlVPastesTmuxsNewestBufferWhenTmuxAnswersTheClipboardQuestion) {
+    const std::string original = sjis("abc\r\ndef\r\n");
+    work_.write(kFile, original);
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
+    ASSERT_TRUE(jot.started());
+    ASSERT_TRUE(jot.take_clipboard());
+    std::string script;
+    auto expect = [&](const std::string& what) {
+        const ShownScreen expected = headless_screen(script, original);
+        ASSERT_EQ(jot.wait_for(expected), expected) << what << ": " << script;
+    };
+    // In direct mode, so that the letters typed after the paste are letters. A line end of the
+    // buffer is one in the text; the editor pastes it as text from outside.
+    ASSERT_TRUE(jot.send("F10", false));
+    ASSERT_TRUE(jot.set_buffer("外から\nの文"));
+    ASSERT_TRUE(jot.send("C-v", false));
+    ASSERT_TRUE(jot.send("xy", true));
+    script += "{F10}外から{0x0D:0x00}の文xy";
+    expect("tmux's buffer pasted, the keys after it typed");
+    if (HasFatalFailure()) return;
+    for (const Step& step : {key("{C-t}", "C-t"), key("{S-Right}", "S-Right"),
+                             key("{S-Right}", "S-Right"), key("{C-c}", "C-c")}) {
+        ASSERT_TRUE(jot.send(step.tmux_keys, step.literal));
+        script += step.script;
+    }
+    expect("a region copied");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(wait_until([&] { return jot.newest_buffer() == "外か"; }))
+        << jot.newest_buffer().value_or("(no buffer)");
+    for (const Step& step : {key("{Down}", "Down"), key("{C-c}", "C-c"), key("{C-v}", "C-v")}) {
+        ASSERT_TRUE(jot.send(step.tmux_keys, step.literal));
+        script += step.script;
+    }
+    expect("the row copied last inserted, not the editor's own copy read back");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(jot.set_buffer("新しい"));
+    ASSERT_TRUE(jot.send("C-v", false));
+    script += "新しい";
+    expect("a newer buffer pasted");
+}
+
+// Where tmux does not answer (set-clipboard external, its default), Ctrl+V pastes the
+// editor's own clipboard: tmux's buffers stay tmux's.
+TEST_F(TerminalTmuxTest, CtrlVPastesTheEditorsOwnWhereTmuxDoesNotAnswer) {
+    const std::string original = sjis("abc\r\ndef\r\n");
+    work_.write(kFile, original);
+    TmuxJot jot(work_.path(), c_drive_.path(), work_.file("err"), kFile);
+    ASSERT_TRUE(jot.started());
+    ASSERT_TRUE(jot.set_buffer("外から"));
+    const std::vector<Step> steps = {key("{C-v}", "C-v"), key("{S-Right}", "S-Right"),
+                                     key("{C-c}", "C-c"), key("{End}", "End"),
+                                     key("{C-v}", "C-v"), key("{C-v}", "C-v")};
+    type_and_compare(jot, steps, original);
 }
 
 // The status line ends with the cursor's line (by line ends) and column: after Ctrl+L to a
@@ -536,7 +599,7 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheCursorsLineAndColumn) {
         }
         EXPECT_TRUE(wait_until([&] { return jot.status_position() == c.position; }))
             << jot.status_line();
-        EXPECT_TRUE(jot.status_before_position().ends_with("F3 exit")) << jot.status_line();
+        EXPECT_TRUE(jot.status_before_position().ends_with(kLegendEnd)) << jot.status_line();
     }
 }
 
@@ -653,15 +716,15 @@ TEST_F(TerminalTmuxTest, TheStatusLineTellsOfASaveAndOfAFailedOneUntilTheNextKey
     const std::vector<Case> cases = {
         {"a save", "", save, "{F2}y", std::string(kFile), "xold", saved, saved},
         {"a save whose unique file cannot be made", "--fail-dos=create", save, "{F2}y",
-         std::string(kFile), "old", failed, "F3 exit"},
+         std::string(kFile), "old", failed, std::string(kLegendEnd)},
         {"a save whose write fails", "--fail-dos=write", save, "{F2}y", std::string(kFile), "old",
-         failed, "F3 exit"},
+         failed, std::string(kLegendEnd)},
         {"a save whose rename fails", "--fail-dos=rename", save, "{F2}y", std::string(kFile), "old",
-         failed, "F3 exit"},
+         failed, std::string(kLegendEnd)},
         {"a save under another name", "", save_as, "{S-F2}COPY.TXT{Enter}", "COPY.TXT", "xold",
          saved, saved},
         {"a save under another name whose file cannot be made", "--fail-dos=create", save_as,
-         "{S-F2}COPY.TXT{Enter}", "COPY.TXT", std::nullopt, failed, "F3 exit"},
+         "{S-F2}COPY.TXT{Enter}", "COPY.TXT", std::nullopt, failed, std::string(kLegendEnd)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

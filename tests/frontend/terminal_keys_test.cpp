@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal key decoder: every form of every key, sequences cut short, the lone Esc, the
-// protocols that tell Ctrl+I from Tab, and input that stands for no key.
+// protocols that tell Ctrl+I from Tab, input that stands for no key, and the terminal's
+// replies to the clipboard question.
 
 #include <gtest/gtest.h>
 
@@ -388,6 +389,133 @@ TEST(TerminalKeys, AnOverlongSequenceIsDroppedWhole) {
     EXPECT_EQ(decode_all(overlong), (std::vector<Key>{{0x61, 0x1E}}));
     const std::string overlong_ss3 = "\x1bO" + std::string(kMaxKeySequence, '2') + "Pb";
     EXPECT_EQ(decode_all(overlong_ss3), (std::vector<Key>{{0x62, 0x30}}));
+}
+
+// The terminal's replies to the clipboard question and the device attributes request, in
+// every form they come in, between keys: none of them is a key.
+struct ReplyCase {
+    const char* name;
+    std::string_view bytes;
+    std::vector<Key> keys;
+    std::optional<std::string> reply;  // the clipboard reply's base64 text
+    std::size_t attributes = 0;
+};
+
+const std::vector<ReplyCase> kReplyCases = {
+    {"TmuxsForm", "\x1b]52;;aGVsbG8g5pel5pys\x07", {}, "aGVsbG8g5pel5pys"},
+    {"XtermsForm", "\x1b]52;c;aGk=\x1b\\", {}, "aGk="},
+    {"BetweenKeys",
+     "a\x1b]52;c;aGk=\x07"
+     "b",
+     {{'a', 0x1E}, {'b', 0x30}},
+     "aGk="},
+    {"AnEmptyClipboard", "\x1b]52;c;\x07", {}, ""},
+    {"TheFenceAfterIt", "\x1b]52;;aGk=\x07\x1b[?1;2c", {}, "aGk=", 1},
+    {"AttributesAlone",
+     "\x1b[?62;22c"
+     "z",
+     {{'z', 0x2C}},
+     std::nullopt,
+     1},
+    // A byte with no place in a reply ends it unfinished, and is a key of its own.
+    {"BrokenOffByAKey", "\x1b]52;c;ab\rc", {{0x0D, 0x1C}, {'c', 0x2E}}, std::nullopt},
+    {"BrokenOffBySequence", "\x1b]52;c;ab\x1b[Az", {{0x00, 0x48}, {'z', 0x2C}}, std::nullopt},
+    {"BrokenSelection", "\x1b]52;C;", {{'C', 0x2E}, {';', 0x27}}, std::nullopt},
+    // Alt+] is no key, as ever, and no reply: what follows it is keys.
+    {"AltBracket", "\x1b]x", {{'x', 0x2D}}, std::nullopt},
+    {"AltBracketAndDigits", "\x1b]5x", {{'5', 0x06}, {'x', 0x2D}}, std::nullopt},
+    // Inside a paste, a reply's bytes are text.
+    {"InAPaste",
+     "\x1b[200~\x1b]52;\x1b[201~",
+     {{']', 0}, {'5', 0}, {'2', 0}, {';', 0}},
+     std::nullopt},
+};
+
+struct Decoded {
+    std::vector<Key> keys;
+    std::optional<std::string> reply;
+    std::size_t attributes = 0;
+};
+
+// What the decoder makes of input fed in pieces of the size given (0: whole).
+Decoded decode_replies(std::string_view input, std::size_t piece) {
+    TerminalKeyDecoder decoder;
+    Decoded d;
+    auto take = [&](bool timed_out) {
+        while (auto key = decoder.next_key(timed_out))
+            d.keys.push_back(*key);
+        if (auto reply = decoder.take_clipboard_reply()) d.reply = reply;
+        d.attributes += decoder.take_attributes();
+    };
+    while (!input.empty()) {
+        const std::size_t n = piece == 0 ? input.size() : std::min(piece, input.size());
+        const std::size_t fed = decoder.feed(bytes_of(input.substr(0, n)));
+        input.remove_prefix(fed);
+        take(false);
+    }
+    take(true);
+    EXPECT_FALSE(decoder.in_reply());
+    return d;
+}
+
+class TerminalReplies : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(TerminalReplies, AreTakenOutOfTheKeys) {
+    const ReplyCase& c = GetParam();
+    for (const std::size_t piece :
+         {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+        SCOPED_TRACE(piece);
+        const Decoded d = decode_replies(c.bytes, piece);
+        EXPECT_EQ(d.keys, c.keys);
+        EXPECT_EQ(d.reply, c.reply);
+        EXPECT_EQ(d.attributes, c.attributes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, TerminalReplies, ::testing::ValuesIn(kReplyCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A reply of any length streams through the small buffer; past kMaxClipboardReply its text is
+// cut, and the keys after it are keys.
+TEST(TerminalReplies, ALongReplyIsCutToTheMostKept) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < kMaxClipboardReply + 1000; ++i)
+        text += "5pel5pys";
+    const Decoded d = decode_replies("\x1b]52;c;" + text + "\x07q", 7);
+    ASSERT_TRUE(d.reply);
+    EXPECT_EQ(*d.reply, text.substr(0, kMaxClipboardReply));
+    EXPECT_EQ(d.keys, (std::vector<Key>{{'q', 0x10}}));
+}
+
+TEST(TerminalReplies, AReplyWaitsForItsEndAndCanBeEnded) {
+    TerminalKeyDecoder decoder;
+    decoder.feed(bytes_of("\x1b]52;c;aGk="));
+    EXPECT_FALSE(decoder.next_key());
+    EXPECT_TRUE(decoder.in_reply());
+    EXPECT_FALSE(decoder.has_partial());
+    // The terminator's first byte waits for its second, as an Esc does.
+    decoder.feed(bytes_of("\x1b"));
+    EXPECT_FALSE(decoder.next_key());
+    EXPECT_TRUE(decoder.has_partial());
+    decoder.feed(bytes_of("\\"));
+    EXPECT_FALSE(decoder.next_key());
+    EXPECT_EQ(decoder.take_clipboard_reply(), std::optional<std::string>("aGk="));
+    EXPECT_FALSE(decoder.take_clipboard_reply());
+    // One whose end never comes: ended, it gives nothing, and keys follow.
+    decoder.feed(bytes_of("\x1b]52;c;aGk="));
+    EXPECT_FALSE(decoder.next_key());
+    decoder.end_reply();
+    EXPECT_FALSE(decoder.in_reply());
+    decoder.feed(bytes_of("ab"));
+    EXPECT_EQ(decoder.next_key(), (Key{'a', 0x1E}));
+    EXPECT_EQ(decoder.next_key(), (Key{'b', 0x30}));
+    EXPECT_FALSE(decoder.take_clipboard_reply());
+    // An Esc after the text, when the timeout passes, is the Esc key: the reply is dropped.
+    decoder.feed(bytes_of("\x1b]52;c;aGk=\x1b"));
+    EXPECT_FALSE(decoder.next_key());
+    EXPECT_EQ(decoder.next_key(true), (Key{0x1B, 0x01}));
+    EXPECT_FALSE(decoder.in_reply());
+    EXPECT_FALSE(decoder.take_clipboard_reply());
 }
 
 TEST(TerminalKeys, TheBufferTakesNoMoreThanItHolds) {

@@ -281,6 +281,10 @@ bool TmuxJot::take_clipboard() {
     return tmux({"set-option", "-g", "set-clipboard", "on"}).ok;
 }
 
+bool TmuxJot::set_buffer(const std::string& text) {
+    return tmux({"set-buffer", "--", text}).ok;
+}
+
 std::optional<std::string> TmuxJot::newest_buffer() {
     Result r = tmux({"show-buffer"});
     if (!r.ok) return std::nullopt;

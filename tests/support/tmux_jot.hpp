@@ -83,6 +83,8 @@ class TmuxJot {
     bool take_clipboard();
     // The newest paste buffer; nothing when there is none.
     std::optional<std::string> newest_buffer();
+    // A new paste buffer holding text, the newest, as a copy in tmux's copy mode makes one.
+    bool set_buffer(const std::string& text);
     bool kill_session();
     bool session_exists();
 

@@ -4,7 +4,8 @@
 // chosen, the text saved (the download must be the Shift-JIS text), the page reloaded (the
 // learned order and the text must have survived), the editor ended and started again. Then, in
 // a browser context of its own: an input method's commit and composition, a paste through the
-// clipboard, and learning kept across a reload right after it and across a closed tab. After
+// clipboard, a region copied and cut to the clipboard and pasted back, and learning kept across
+// a reload right after it and across a closed tab. After
 // each step the canvas, read back as a bitmap, must be pixel for pixel the headless front end's
 // screen for the same keys (text from outside as a key script's UTF-8 characters).
 //
@@ -613,6 +614,39 @@ async function textFromOutsideAndStoring(browser, url) {
   assert.ok(Math.abs(placed.left - back.left) < 1 && Math.abs(placed.top - back.top) < 1,
             `the textarea is at (${placed.left}, ${placed.top}), not back at the cursor ` +
             `(${back.left}, ${back.top})`);
+
+  step("a region copied goes to the browser's clipboard as UTF-8 with LF; Ctrl+V pastes it back");
+  // The first line as the steps above made it: the committed texts, "ab" typed in direct mode,
+  // the paste and its line end. Shift+Down from the text's start marks it with its line end.
+  const firstLine = '日本語テスト' + '日本語' + 'ab' + '貼り付け';
+  await tab.evaluate(() => navigator.clipboard.writeText('something else'));
+  await keysTogether(tab, 'Control', 'KeyT');
+  await keysTogether(tab, 'Shift', 'ArrowDown');
+  keys += '{C-t}{S-Down}';
+  assertSameScreen(await canvasPixels(tab), replay(null, keys).screen, 'the region marked');
+  await keysTogether(tab, 'Control', 'KeyC');
+  keys += '{C-c}';
+  assertSameScreen(await canvasPixels(tab), replay(null, keys).screen, 'the region copied');
+  assert.equal(await tab.evaluate(() => navigator.clipboard.readText()), `${firstLine}\n`,
+               "the browser's clipboard does not hold the region");
+  // The page pastes the browser's clipboard as text: the same text as the editor's own paste
+  // of its region clipboard.
+  await keysTogether(tab, 'Control', 'KeyV');
+  const asText = '日本語テスト日本語{0x61:0x00}{0x62:0x00}貼り付け{0x0D:0x00}';
+  const pastedScreen = replay(null, keys + asText).screen;
+  assert.ok(pastedScreen.equals(replay(null, `${keys}{C-v}`).screen),
+            "the region as text is not what the editor's own paste inserts");
+  keys += asText;
+  assertSameScreen(await canvasPixels(tab), pastedScreen, 'the region pasted back');
+  // Cut: the region leaves the text, and the clipboard holds it.
+  await keysTogether(tab, 'Control', 'KeyT');
+  await keysTogether(tab, 'Shift', 'ArrowRight');
+  await keysTogether(tab, 'Shift', 'ArrowRight');
+  await keysTogether(tab, 'Control', 'KeyX');
+  keys += '{C-t}{S-Right}{S-Right}{C-x}';
+  assertSameScreen(await canvasPixels(tab), replay(null, keys).screen, 'the region cut');
+  assert.equal(await tab.evaluate(() => navigator.clipboard.readText()), '日本',
+               "the browser's clipboard does not hold the cut");
 
   step('learning stored at once: a reload right after it offers the learned candidate first');
   const [, second] = candidates('かんじ');

@@ -7,13 +7,17 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <deque>
 #include <optional>
 
 #include "frontend/common/desktop_clipboard.hpp"
 #include "frontend/common/save_notice.hpp"
 #include "frontend/common/status_text.hpp"
 #include "frontend/screen_reading/screen_tracker.hpp"
+#include "frontend/terminal/terminal_clipboard.hpp"
 #include "frontend/terminal/terminal_keys.hpp"
 #include "frontend/terminal/terminal_render.hpp"
 #include "frontend/terminal/terminal_signals.hpp"
@@ -29,9 +33,16 @@ namespace {
 constexpr int kEscTimeoutMs = 50;
 // How long the rest of a paste may take to come while a keyboard flush takes the paste.
 constexpr int kPasteRestTimeoutMs = 200;
-// How long a paste may pause before it is taken to have ended without its end mark.
+// How long a paste may pause before it is taken to have ended without its end mark, and a
+// clipboard reply too.
 constexpr int kPasteIdleMs = 1000;
 constexpr int kForever = -1;
+// How long the paste key waits at most for the replies to the clipboard question: only a
+// terminal that answers nothing at all is waited on, and once, as it is not asked again.
+constexpr std::chrono::milliseconds kClipboardReplyGuard{1000};
+// The most keys typed while the replies are waited for that are kept for after the paste key.
+constexpr std::size_t kMaxHeldKeys = 4096;
+constexpr machine::Key kCtrlV{0x16, 0x2F};
 
 // The program's console output while the screen is in use, shown once the terminal is back.
 class BufferedConsole : public machine::ConsoleSink {
@@ -48,7 +59,7 @@ class TerminalFrontEnd : public FrontEnd {
   public:
     TerminalFrontEnd(const machine::VideoMemory& video, const ScreenDecoder& decoder,
                      const ShownStatus& status, std::unique_ptr<TerminalSignals> signals,
-                     std::unique_ptr<RawTerminal> tty, bool reverse_video)
+                     std::unique_ptr<RawTerminal> tty, bool reverse_video, bool ask_clipboard)
         : video_(video),
           tracker_(decoder),
           status_(status),
@@ -57,6 +68,7 @@ class TerminalFrontEnd : public FrontEnd {
           renderer_(tty_->abilities()) {
         renderer_.set_reverse_video(reverse_video);
         if (status.clipboard != nullptr) clipboard_.emplace(*status.clipboard);
+        ask_clipboard_ = ask_clipboard && clipboard_.has_value();
         check_size();
     }
     ~TerminalFrontEnd() override { finish(); }
@@ -75,9 +87,12 @@ class TerminalFrontEnd : public FrontEnd {
     void check_size();
     void show_screen();
     void give_clipboard();
+    void read_clipboard();
+    bool await_clipboard_replies();
     std::string status_line() const;
     int notice_wait_ms() const;
     std::optional<machine::Key> decoded(bool timed_out);
+    std::optional<machine::Key> next_decoded(bool timed_out);
     void hang_up() {
         if (ended_ == KeysEnded::kNotEnded) ended_ = KeysEnded::kHangUp;
     }
@@ -115,6 +130,10 @@ class TerminalFrontEnd : public FrontEnd {
     std::optional<int> signal_;
     bool finished_ = false;
     std::optional<DesktopClipboard> clipboard_;
+    // Whether the paste key asks the terminal for its clipboard (inside tmux, until it once
+    // fails to answer at all), and the keys typed while its replies were awaited.
+    bool ask_clipboard_ = false;
+    std::deque<machine::Key> held_;
 };
 
 std::optional<machine::Key> TerminalFrontEnd::wait_key() {
@@ -131,15 +150,17 @@ std::optional<machine::Key> TerminalFrontEnd::wait_key() {
         }
         show_screen();
         const bool partial = !too_small_ && keys_.has_partial();
-        const bool pasting = !too_small_ && keys_.in_paste();
+        const bool pasting = !too_small_ && (keys_.in_paste() || keys_.in_reply());
         // A save's notice that runs out wakes the wait, to be taken off the status line.
         const int timeout = partial ? kEscTimeoutMs : pasting ? kPasteIdleMs : notice_wait_ms();
         if (wait_for_input(timeout) == Waited::kTimedOut) {
             if (partial) {
                 if (auto key = decoded(true)) return key;
             } else if (pasting) {
-                // A paste whose end mark never came: the keys typed from now on are keys again.
+                // A paste (or a clipboard reply) whose end never came: the keys typed from now
+                // on are keys again.
                 keys_.end_paste();
+                keys_.end_reply();
             }
         }
     }
@@ -163,7 +184,20 @@ std::optional<machine::Key> TerminalFrontEnd::poll_key() {
     return decoded(timed_out);
 }
 
+// The keys held while the clipboard's replies were awaited come first. The paste key asks for
+// the clipboard before the program has it, as the window reads the desktop's at Ctrl+V.
 std::optional<machine::Key> TerminalFrontEnd::decoded(bool timed_out) {
+    if (!held_.empty()) {
+        const machine::Key key = held_.front();
+        held_.pop_front();
+        return key;
+    }
+    std::optional<machine::Key> key = next_decoded(timed_out);
+    if (key && key->ch == kCtrlV.ch && key->scan == kCtrlV.scan) read_clipboard();
+    return key;
+}
+
+std::optional<machine::Key> TerminalFrontEnd::next_decoded(bool timed_out) {
     std::optional<machine::Key> key = keys_.next_key(timed_out);
     dropped_ += keys_.take_dropped();
     return key;
@@ -252,6 +286,49 @@ void TerminalFrontEnd::give_clipboard() {
     if (!tty_->write_all("\x1b]52;c;" + base64(*text) + "\x07")) hang_up();
 }
 
+// Inside tmux the paste key asks for its clipboard (its newest paste buffer, which a copy in
+// tmux or another pane's program made, or the program's own last copy), and offers its text to
+// the program, which pastes it when it is newer than the program's own. Without an answer
+// (tmux's set-clipboard off or external) the program pastes its own clipboard.
+void TerminalFrontEnd::read_clipboard() {
+    if (!ask_clipboard_ || ended()) return;
+    // Nothing of an earlier question is left over: each one was answered before the next.
+    static_cast<void>(keys_.take_attributes());
+    static_cast<void>(keys_.take_clipboard_reply());
+    if (!tty_->write_all(kClipboardQuestion)) {
+        hang_up();
+        return;
+    }
+    if (!await_clipboard_replies()) {
+        // No answer within the guard, or more keys than are kept: not asked again.
+        ask_clipboard_ = false;
+        return;
+    }
+    if (const auto reply = keys_.take_clipboard_reply())
+        clipboard_->desktop_holds(from_base64(*reply));
+}
+
+// Reads until the device attributes reply is in, keeping the keys typed meanwhile; false when
+// it does not come within the guard.
+bool TerminalFrontEnd::await_clipboard_replies() {
+    const auto deadline = std::chrono::steady_clock::now() + kClipboardReplyGuard;
+    for (;;) {
+        while (held_.size() < kMaxHeldKeys) {
+            const std::optional<machine::Key> key = next_decoded(false);
+            if (!key) break;
+            held_.push_back(*key);
+        }
+        if (keys_.take_attributes() != 0) return true;
+        if (held_.size() >= kMaxHeldKeys) return false;
+        // A terminal too small to be read from is asked again at the next paste key.
+        if (too_small_) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (ended() || left.count() <= 0) return false;
+        wait_for_input(static_cast<int>(left.count()));
+    }
+}
+
 std::string TerminalFrontEnd::status_line() const {
     const std::string note = joined_notes({dropped_note(dropped_), notice_.text()}, "  ");
     return terminal_status_line(status_.indicators, status_.shown_file_name(), note);
@@ -298,11 +375,12 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(const machine::VideoMemory& vi
     if (!signals) return nullptr;
     const std::string leave = modes->leave;
     const bool reverse_video = modes->reverse_video;
+    const bool ask_clipboard = in_tmux_pane(std::getenv("TMUX"), std::getenv("TERM"));
     auto tty = RawTerminal::open(STDIN_FILENO, STDOUT_FILENO, std::move(*modes), why_not);
     if (!tty) return nullptr;
     TerminalSignals::arm_crash_restore(STDIN_FILENO, STDOUT_FILENO, tty->saved_modes(), leave);
     return std::make_unique<TerminalFrontEnd>(video, decoder, status, std::move(signals),
-                                              std::move(tty), reverse_video);
+                                              std::move(tty), reverse_video, ask_clipboard);
 }
 
 }  // namespace jot::frontend

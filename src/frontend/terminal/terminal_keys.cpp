@@ -17,6 +17,10 @@ using format::kEsc;
 constexpr std::uint8_t kCsiIntroducer = '[';     // ESC [: control sequence
 constexpr std::uint8_t kSs3Introducer = 'O';     // ESC O: single shift 3 (application keys)
 constexpr std::uint8_t kLinuxFunctionKey = '[';  // ESC [ [ A..E: F1-F5 of the Linux console
+constexpr std::uint8_t kPrivateParameter = '?';  // CSI ? 1 ; 2 c: a device attributes reply
+constexpr std::uint8_t kAttributesFinal = 'c';
+constexpr std::uint8_t kBell = 0x07;              // ends an OSC string, as xterm and tmux send it
+constexpr std::uint8_t kStringTerminator = '\\';  // ESC \ ends one too
 constexpr std::uint8_t kDelete = 0x7F;
 constexpr unsigned kCtrlBit = 0x40;  // a control byte is its character with this bit clear
 constexpr unsigned kCaseBit = 0x20;  // lower case letters have it, upper case ones not
@@ -329,6 +333,11 @@ DecodedInput decode_csi(std::span<const std::uint8_t> input, bool timed_out) {
     if (i == input.size()) return cut_short(input, timed_out);
     if (!is_final(input[i])) return {i, std::nullopt};  // broken off: the byte starts anew
     const std::size_t length = i + 1;
+    if (input[kParametersStart] == kPrivateParameter && input[i] == kAttributesFinal) {
+        DecodedInput d{length, std::nullopt};
+        d.attributes = true;
+        return d;
+    }
     if (auto key = sequence_key(input.first(length))) return {length, key};
     if (parameters_end != i) return {length, std::nullopt};  // intermediates: no key of ours
     const std::string_view parameters =
@@ -383,6 +392,15 @@ DecodedInput decode_utf8_text(std::span<const std::uint8_t> input, bool timed_ou
 
 constexpr std::string_view kPasteStart = "\x1b[200~";
 constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr std::string_view kClipboardReplyStart = "\x1b]52;";
+
+constexpr bool is_selection(std::uint8_t b) {
+    return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
+}
+constexpr bool is_base64(std::uint8_t b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '+' ||
+           b == '/' || b == '=';
+}
 
 // Whether input begins with marker: true, false, or nothing while it may yet.
 std::optional<bool> begins_with(std::span<const std::uint8_t> input, std::string_view marker) {
@@ -405,6 +423,16 @@ DecodedInput decode_terminal_input(std::span<const std::uint8_t> input, bool tim
         DecodedInput d{kPasteStart.size(), std::nullopt};
         d.paste = PasteMark::kStart;
         return d;
+    }
+    if (first == kEsc) {
+        // A clipboard reply's start; cut short by the timeout it is Alt+] and keys, as before.
+        const std::optional<bool> reply = begins_with(input, kClipboardReplyStart);
+        if (!reply && !timed_out) return {};
+        if (reply == true) {
+            DecodedInput d{kClipboardReplyStart.size(), std::nullopt};
+            d.clipboard_reply = true;
+            return d;
+        }
     }
     if (first == kEsc) return decode_escape(input, timed_out);
     if (first < 0x80) return {1, plain_byte_key(first)};
@@ -460,10 +488,60 @@ void TerminalKeyDecoder::skip_overlong_rest() {
     drop(i);
 }
 
+void TerminalKeyDecoder::end_reply() {
+    reply_part_ = ReplyPart::kNone;
+    reply_.clear();
+}
+
+std::optional<std::string> TerminalKeyDecoder::take_clipboard_reply() {
+    if (!reply_ended_) return std::nullopt;
+    reply_ended_ = false;
+    std::string text = reply_;
+    reply_.clear();
+    return text;
+}
+
+// A reply broken off by a byte that has no place in it is dropped, and that byte starts anew;
+// one that ends is kept for take_clipboard_reply().
+bool TerminalKeyDecoder::take_reply_bytes(bool timed_out) {
+    std::size_t i = 0;
+    for (; i < length_ && in_reply(); ++i) {
+        const std::uint8_t b = buffer_[i];
+        if (reply_part_ == ReplyPart::kSelection) {
+            if (b == ';') {
+                reply_part_ = ReplyPart::kText;
+            } else if (!is_selection(b)) {
+                end_reply();
+                break;
+            }
+        } else if (is_base64(b)) {
+            if (reply_.size() < kMaxClipboardReply) reply_ += static_cast<char>(b);
+        } else if (b == kBell ||
+                   (b == kEsc && i + 1 < length_ && buffer_[i + 1] == kStringTerminator)) {
+            reply_part_ = ReplyPart::kNone;
+            reply_ended_ = true;
+            i += b == kEsc ? 2 : 1;
+            break;
+        } else if (b == kEsc && i + 1 == length_ && !timed_out) {
+            drop(i);
+            return false;  // the terminator's second byte may be on its way
+        } else {
+            end_reply();
+            break;
+        }
+    }
+    drop(i);
+    return !in_reply();
+}
+
 std::optional<machine::Key> TerminalKeyDecoder::next_key(bool timed_out) {
     if (trail_) return std::exchange(trail_, std::nullopt);
     if (skipping_) skip_overlong_rest();
     while (length_ != 0) {
+        if (in_reply()) {
+            if (!take_reply_bytes(timed_out)) return std::nullopt;
+            continue;
+        }
         const std::span<const std::uint8_t> input(buffer_.data(), length_);
         const DecodedInput d = in_paste_ ? decode_pasted_input(input, timed_out)
                                          : decode_terminal_input(input, timed_out);
@@ -474,6 +552,12 @@ std::optional<machine::Key> TerminalKeyDecoder::next_key(bool timed_out) {
             skip_overlong_rest();
         }
         if (d.paste != PasteMark::kNone) in_paste_ = d.paste == PasteMark::kStart;
+        if (d.clipboard_reply) {
+            end_reply();
+            reply_ended_ = false;
+            reply_part_ = ReplyPart::kSelection;
+        }
+        if (d.attributes) ++attributes_;
         if (d.no_code) ++dropped_;
         if (d.key) {
             trail_ = d.trail;

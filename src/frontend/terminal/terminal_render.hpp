@@ -20,8 +20,9 @@ namespace jot::frontend {
 inline constexpr int kTerminalColumns = 80;
 inline constexpr int kStatusRow = kScreenRows;  // just below the message line
 inline constexpr int kTerminalRows = kStatusRow + 1;
+// The keys before the program has lit the indicators, which name F4 and F10 from then on.
 inline constexpr std::string_view kStatusLine =
-    "F1 help  F2 save  F3 exit  F4 learning  F10 kana/direct  Alt+I text size";
+    "F1 help F2 save F3 exit F4 learning F10 kana/direct ^Z undo ^F find Alt+I size";
 static_assert(kStatusLine.size() < kTerminalColumns);
 
 // What the terminal can do besides placing its cursor and erasing, as terminfo says, each in

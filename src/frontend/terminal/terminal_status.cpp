@@ -2,6 +2,7 @@
 #include "frontend/terminal/terminal_status.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "format/utf8.hpp"
 #include "frontend/common/status_text.hpp"
@@ -10,19 +11,25 @@
 namespace jot::frontend {
 namespace {
 
-// "F10 かな  F4 学習ON    修正  MEMO.TXT      F1 help  F2 save  F3 exit  Alt+I size": F4 and F10
-// need no place in the legend once the indicators name them. The cursor's line and column,
-// once the program publishes them, end the line, and the legend gives up its last entries for
-// them: "... MEMO.TXT      F1 help  F2 save  F3 exit      12:5". A note takes the legend's place
-// while it is shown, the position staying at the end.
-constexpr std::string_view kShortLegend = "F1 help  F2 save  F3 exit  Alt+I size";
-constexpr std::string_view kLegendGap = "  ";  // between the legend's entries
-constexpr std::size_t kModeColumns = 8;        // "F10 かな"
-constexpr std::size_t kLearningColumns = 10;   // "F4 学習OFF"
-constexpr std::size_t kModifiedColumns = 4;    // "修正"
-constexpr std::size_t kNameColumns = 12;       // a DOS name: 8, a dot and 3
-// A host's longer name takes the room of the legend's last entry, but leaves it F3.
+// "F10 かな  F4 学習ON   修正  MEMO.TXT  F1 help F2 save F3 exit ^Z undo           12:5":
+// the indicators in fixed columns, each with the key that switches it (so F4 and F10 need no
+// place in the legend), the file's name, the keys, and the cursor's line and column at the end
+// once the program publishes them. The legend's entries come in the order a newcomer needs
+// them, as many as fit whole; F1 to F3 always fit, a host's long name giving way to them. The
+// entries are taken against a position of at least kPositionReserve characters, so that the
+// legend stays as it is while the cursor goes about a text of up to 999 lines of 999
+// characters. A note takes the legend's place while it is shown, the position staying at the
+// end.
+constexpr auto kLegendEntries = std::to_array<std::string_view>(
+    {"F1 help", "F2 save", "F3 exit", "^Z undo", "^F find", "^L line", "Alt+I size"});
+constexpr std::size_t kKeptEntries = 3;       // F1 help to F3 exit
+constexpr std::string_view kLegendGap = " ";  // between the legend's entries
+constexpr std::size_t kModeColumns = 8;       // "F10 かな"
+constexpr std::size_t kLearningColumns = 10;  // "F4 学習OFF"
+constexpr std::size_t kModifiedColumns = 4;   // "修正"
+constexpr std::size_t kNameColumns = 12;      // a DOS name: 8, a dot and 3
 constexpr std::size_t kLongestNameColumns = 24;
+constexpr std::size_t kPositionReserve = 7;  // "999:999"
 constexpr std::string_view kGap = "  ";
 constexpr std::size_t kLineColumns = kTerminalColumns - 1;
 
@@ -45,15 +52,15 @@ std::string_view fitted_name(std::string_view name, std::size_t columns) {
 }
 
 // The legend's first entries, as many as fit the columns whole.
-std::string_view fitted_legend(std::size_t columns) {
-    std::string_view fitted;
-    for (std::size_t end = 0; end != std::string_view::npos;) {
-        end = kShortLegend.find(kLegendGap, end + 1);
-        const std::string_view entries = kShortLegend.substr(0, end);
-        if (entries.size() > columns) break;
-        fitted = entries;
+std::string fitted_legend(std::size_t columns, std::size_t most_entries = kLegendEntries.size()) {
+    std::string legend;
+    for (std::size_t i = 0; i < std::min(most_entries, kLegendEntries.size()); ++i) {
+        const std::size_t gap = legend.empty() ? 0 : kLegendGap.size();
+        if (legend.size() + gap + kLegendEntries[i].size() > columns) break;
+        if (gap != 0) legend += kLegendGap;
+        legend += kLegendEntries[i];
     }
-    return fitted;
+    return legend;
 }
 
 // "修正", "読専" or both: a read-only file's mark goes with the modified one, the legend giving
@@ -64,12 +71,12 @@ std::string file_marks(const IndicatorWords& words) {
     return std::string(words.modified) + " " + std::string(words.read_only);
 }
 
-// While a note is shown (a save's notice, characters left out) it takes the legend's place, and
-// a host's long name gives it the columns past a DOS name's, so that the note fits whole with
-// the position after it: both marks, a DOS name, "保存しました 14:05" and "16000:12345" fit.
-std::size_t name_room(std::size_t columns_besides, std::string_view note) {
-    const std::size_t wanted = columns_besides + status_columns(note);
-    const std::size_t left = kLineColumns - std::min(kLineColumns, wanted);
+// The columns the name may take when what follows it needs the columns given: at least a DOS
+// name's, at most the longest a host's name is shown in. A note wants to be seen whole with the
+// position after it (both marks, a DOS name, "保存しました 14:05" and "16000:12345" fit); the
+// legend wants its first entries.
+std::size_t name_room(std::size_t columns_besides) {
+    const std::size_t left = kLineColumns - std::min(kLineColumns, columns_besides);
     return std::clamp(left, kNameColumns, kLongestNameColumns);
 }
 
@@ -89,14 +96,19 @@ std::string terminal_status_line(const machine::Indicators& indicators, std::str
     const std::string position = position_text(indicators);
     // A blank at least before the position.
     const std::size_t position_columns = position.empty() ? 0 : 1 + position.size();
-    const std::size_t name_columns =
-        note.empty() ? kLongestNameColumns
-                     : name_room(status_columns(line) + kGap.size() + position_columns, note);
-    append_padded(line, fitted_name(file_name, name_columns), kNameColumns);
+    const std::size_t reserved_columns =
+        position.empty() ? 0 : 1 + std::max(position.size(), kPositionReserve);
+    const std::size_t after_name =
+        note.empty() ? fitted_legend(kLineColumns, kKeptEntries).size() + reserved_columns
+                     : status_columns(note) + position_columns;
+    line += fitted_name(file_name, name_room(status_columns(line) + kGap.size() + after_name));
     line += kGap;
-    const std::size_t used = status_columns(line) + position_columns;
-    const std::size_t room = kLineColumns - std::min(used, kLineColumns);
-    line += note.empty() ? fitted_legend(room) : fitted_name(note, room);
+    const std::size_t used = status_columns(line);
+    if (note.empty()) {
+        line += fitted_legend(kLineColumns - std::min(used + reserved_columns, kLineColumns));
+    } else {
+        line += fitted_name(note, kLineColumns - std::min(used + position_columns, kLineColumns));
+    }
     if (!position.empty()) {
         line.append(kLineColumns - std::min(kLineColumns, status_columns(line) + position.size()),
                     ' ');

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The terminal's status line below the screen: the indicators, each with the key that
-// switches it, and the file's name in fixed columns, then the keys or the front end's note.
+// The terminal's status line below the screen: the indicators in fixed columns, each with the
+// key that switches it, the file's name, then the keys or the front end's note, and the cursor's
+// line and column at the end.
 
 #include <string>
 #include <string_view>

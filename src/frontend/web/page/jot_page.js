@@ -34,6 +34,8 @@ class JotPage {
     this.pasteKey = null;
     this.pasteSettled = Promise.resolve();
     this.settlePaste = null;
+    // The browser's write of the last copy, which may still be under way.
+    this.copied = Promise.resolve();
     // A test hook: the key waits' stores wait for the page to be hidden, as when a tab is
     // closed before a store could finish.
     this.holdKeyWaitStores = false;
@@ -196,7 +198,7 @@ class JotPage {
   // pastes the browser's clipboard). Where the browser refuses, the copy stays the editor's.
   copy(text) {
     if (navigator.clipboard && navigator.clipboard.writeText)
-      navigator.clipboard.writeText(text).catch(() => {});
+      this.copied = navigator.clipboard.writeText(text).catch(() => {});
   }
 
   paste(event) {
@@ -440,12 +442,13 @@ class JotPage {
   }
 
   // For scripts driving the page: resolves once a Ctrl+V's paste came or did not, the editor
-  // waits for a key (everything typed is done) and what it wrote is stored.
+  // waits for a key (everything typed is done), the browser has taken what it copied (or
+  // refused it) and what it wrote is stored.
   idle() {
     return this.pasteSettled.then(() => {
       const waiting = this.waiting ? Promise.resolve()
                                    : new Promise((resolve) => this.idleWaiters.push(resolve));
-      return waiting.then(() => Module.jotStored());
+      return waiting.then(() => this.copied).then(() => Module.jotStored());
     });
   }
 }
