@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "harness/editing_session.hpp"
 #include "harness/scratch_drive.hpp"
@@ -72,17 +72,20 @@ TEST(Soak, UndoingEveryStepGivesBackTheOpenedTextAndRedoingThemTheEditedOne) {
 // page is the read key's); the editing's waits around them are checked.
 TEST(Soak, TheHelpScreensPagesAreToldFromTheEditingsWaits) {
     using Bytes = harness::ByteKeys;
-    constexpr std::uint8_t kRaw = Bytes::kRawKey;
-    constexpr std::uint8_t kAhead = Bytes::kTypedAhead;
+    using Key = std::vector<std::uint8_t>;
+    const Key f1 = {Bytes::kRawKey, 0x00, 0x3B};
+    const Key pg_up = {Bytes::kRawKey, 0x00, 0x49};
+    const Key pg_dn = {Bytes::kRawKey, 0x00, 0x51};
+    const Key esc_ahead = {Bytes::kTypedAhead, Bytes::kRawKey, 0x1B, 0x01};
     // F1; on page 1 F1 with Esc typed ahead (page 2, the Esc dropped); PgUp, PgDn, PgDn (the
-    // end); typing; F1, PgDn, x; typing.
-    constexpr auto kKeys = std::to_array<std::uint8_t>({
-        kRaw, 0x00, 0x3B, kRaw, 0x00, 0x3B, kAhead, kRaw, 0x1B, 0x01, kRaw, 0x00, 0x49, kRaw, 0x00,
-        0x51, kRaw, 0x00, 0x51, 'a',  'b',  kRaw,   0x00, 0x3B, kRaw, 0x00, 0x51, 'x',  'c',
-    });
+    // end); typing; F1, PgDn, x (the end); typing.
+    std::vector<std::uint8_t> bytes;
+    for (const Key& key :
+         {f1, f1, esc_ahead, pg_up, pg_dn, pg_dn, Key{'a', 'b'}, f1, pg_dn, Key{'x', 'c'}})
+        bytes.insert(bytes.end(), key.begin(), key.end());
     harness::ScratchDrive drive;
     drive.write(harness::kTextFile, harness::sample_text());
-    Bytes keys(kKeys, {.end_of_editing = false});
+    Bytes keys(bytes, {.end_of_editing = false});
     harness::CheckingObserver checks(harness::CheckingObserver::OnViolation::kRecord);
     const harness::SessionEnd end =
         harness::run_session(drive, display::Edition::kDisk, keys, &checks);
