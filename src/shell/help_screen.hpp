@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help screen behind F1: a fixed summary of the keys, with the program's title and the
-// edition's version line, shown until any key is pressed. F1 or PgDn on it turns to a second
-// page, the keys added to the editor since that summary was fixed; PgUp or F1 there turns back.
+// edition's version line. F1 or PgDn on it turns to a second page, the keys added to the editor
+// since that summary was fixed, PgUp or F1 there turns back, and any other key ends it.
 
 #include <array>
 #include <cstddef>
