@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "machine/dos/console.hpp"
 #include "shared/discard_console.hpp"
@@ -48,8 +49,10 @@ void run_sessions(const ScratchDrive& drive, display::Edition edition, KeySupply
 void CheckingObserver::started(const machine::Machine& machine, const shell::Program& program) {
     machine_ = &machine;
     program_ = &program;
-    last_key_.reset();
+    read_key_.reset();
+    key_awaited_ = false;
     last_wait_main_loop_ = false;
+    help_page_.reset();
     next_check_ = 0;
     unchecked_.reset();
     checker_.forget_video();
@@ -62,12 +65,24 @@ void CheckingObserver::ended(const SessionEnd& end) {
 }
 
 void CheckingObserver::delivered(machine::Key key) {
-    last_key_ = key;
+    // The first key after a wait is the one read there; the rest, until the next wait, a flush
+    // took as typed ahead.
+    if (!std::exchange(key_awaited_, false)) return;
+    read_key_ = key;
 }
 
+// The help screen waits after the main loop's F1, and again after each key that turns its page.
 void CheckingObserver::waiting(const WaitPoint& at) {
-    const Wait wait{at, last_wait_main_loop_ && last_key_ == kF1};
+    if (last_wait_main_loop_ && read_key_ == kF1) {
+        help_page_ = shell::HelpPage::kKeys;
+    } else if (help_page_ && read_key_) {
+        help_page_ = shell::page_after(*help_page_, *read_key_);
+    } else {
+        help_page_.reset();
+    }
+    const Wait wait{at, help_page_.has_value()};
     last_wait_main_loop_ = at.main_loop;
+    key_awaited_ = true;
     if (at.keys_delivered < next_check_) {
         unchecked_ = wait;
         return;

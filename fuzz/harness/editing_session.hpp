@@ -14,6 +14,7 @@
 #include "harness/scratch_drive.hpp"
 #include "harness/session_keys.hpp"
 #include "machine/machine.hpp"
+#include "shell/help_screen.hpp"
 #include "shell/program.hpp"
 
 namespace jot::harness {
@@ -73,8 +74,12 @@ class CheckingObserver : public SessionObserver {
     InvariantChecker checker_;
     const machine::Machine* machine_ = nullptr;
     const shell::Program* program_ = nullptr;
-    std::optional<machine::Key> last_key_;
+    // The key read at the last wait (those a flush takes after it are not), and the page of the
+    // help screen that wait showed, if it was the help screen's.
+    std::optional<machine::Key> read_key_;
+    bool key_awaited_ = false;
     bool last_wait_main_loop_ = false;
+    std::optional<shell::HelpPage> help_page_;
     long next_check_ = 0;
     std::optional<Wait> unchecked_;  // the last wait, when it was not checked
     std::optional<std::string> violation_;

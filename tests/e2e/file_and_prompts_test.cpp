@@ -447,6 +447,52 @@ TEST_F(FileTest, TheHelpScreenShowsTheKeysAndLeavesEverythingAsItWas) {
     }
 }
 
+// F1 or PgDn on the help screen turns to the page of the added keys, PgUp or F1 there back;
+// whichever key then ends the help leaves the text, the cursor and an empty message line.
+TEST_F(FileTest, TheHelpScreensSecondPageListsTheAddedKeysAndTurnsBack) {
+    work_.write("memo.txt", "abc\r\ndef");
+    const std::string kPageOneTitle =
+        "==================== ＪＯＴ (Korvane Japanese text Editor) ====================";
+    const std::string kPageTwoTitle =
+        "========================== 追加キー (PgUp/F1:前の頁) ==========================";
+    struct Case {
+        const char* keys;
+        int page;
+    };
+    const Case pages[] = {
+        {"{F1}{F1}", 2},       {"{F1}{PgDn}", 2},         {"{F1}{F1}{PgUp}", 1},
+        {"{F1}{PgDn}{F1}", 1}, {"{F1}{F1}{F1}{PgDn}", 2},
+    };
+    for (const Case& c : pages) {
+        SCOPED_TRACE(c.keys);
+        const auto r = run(std::string("{Down}{Right}") + c.keys, "memo.txt");
+        EXPECT_EQ(screen_row(r.screen_text, 0), "");
+        EXPECT_EQ(screen_row(r.screen_text, 1), c.page == 1 ? kPageOneTitle : kPageTwoTitle);
+        EXPECT_EQ(
+            screen_row(r.screen_text, 11),
+            "================================== Ver.1.10 ===================================");
+        if (c.page == 1) {
+            EXPECT_EQ(screen_row(r.screen_text, 10), "    Ｆ１０      ：かな／直接切替");
+            continue;
+        }
+        EXPECT_EQ(screen_row(r.screen_text, 2),
+                  "    Ｃｔｒｌ＋Ｚ：元に戻す                Shift+移動キー：範囲選択");
+        EXPECT_EQ(screen_row(r.screen_text, 6),
+                  "    Shift+Ｆ５  ：前を検索                Ｃｔｒｌ＋←→：前／次の単語へ");
+        EXPECT_EQ(screen_row(r.screen_text, 10),
+                  "    X           ：登録した語を削除        Space(候補無) ：単語を登録");
+    }
+    for (const char* ending : {"{F1}{F1}{Esc}", "{F1}{PgDn}{PgDn}", "{F1}{F1}{PgUp}q"}) {
+        SCOPED_TRACE(ending);
+        const auto after = run(std::string("{C-i}{Down}{Right}") + ending, "memo.txt");
+        EXPECT_EQ(screen_row(after.screen_text, 0), "abc↵");
+        EXPECT_EQ(screen_row(after.screen_text, 1), "def↵");
+        EXPECT_EQ(screen_row(after.screen_text, 2), "");
+        EXPECT_EQ(screen_row(after.screen_text, 11), "");
+        EXPECT_NE(after.screen_text.find("cursor x=8 y=16"), std::string::npos);
+    }
+}
+
 TEST_F(FileTest, JotramShowsItsOwnVersionLine) {
     Session s;
     s.executable = "jotram";
