@@ -82,7 +82,7 @@ class WatchedKeys : public machine::KeySource {
 
 class EditingBench {
   public:
-    explicit EditingBench(const input::Modes& modes = kDirectMode);
+    explicit EditingBench(const input::Modes& mode_settings = kDirectMode);
     EditingBench(const EditingBench&) = delete;
     EditingBench& operator=(const EditingBench&) = delete;
     ~EditingBench();
