@@ -21,7 +21,7 @@ fs::path fresh_drive() {
     std::string pattern = (fs::temp_directory_path() / "jot-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a temporary drive");
-    const fs::path drive = pattern;
+    fs::path drive = pattern;
     const fs::path data = data_directory();
     // Copies: learning could write to the dictionary, and nothing may change the build's data.
     for (const std::string_view file :

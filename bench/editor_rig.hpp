@@ -41,7 +41,7 @@ class KeyQueue : public machine::KeySource {
 class EditorRig : private shared::OwnMachine, public shell::EditorParts {
   public:
     // Throws std::runtime_error when the data cannot be found or loaded.
-    EditorRig(display::Edition edition, const input::Modes& modes);
+    EditorRig(display::Edition edition, const input::Modes& mode_settings);
     ~EditorRig();
     EditorRig(const EditorRig&) = delete;
     EditorRig& operator=(const EditorRig&) = delete;

@@ -229,7 +229,9 @@ std::vector<Case> cases() {
          {TextKind::kJapaneseRows, "japanese_rows", 5 + kAlikeJapaneseCharacters}});
     const auto alike_row =
         static_cast<std::int16_t>(kAlikeRows * kFarDownNumerator / kFarDownDenominator);
-    for (const auto& [kind, group_name, positions] : kAlike) {
+    for (const auto& [alike_kind, group_name, positions] : kAlike) {
+        // A lambda captures no structured binding before clang 16: a copy of it, then.
+        const TextKind kind = alike_kind;
         const std::string group(group_name);
         const std::string rows = group == "ascii_rows" ? "an ASCII row" : "a Japanese row";
         auto add = [&](const std::string& name, const std::string& what, std::vector<Key> way,

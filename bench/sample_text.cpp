@@ -42,8 +42,9 @@ constexpr auto kLineKinds = std::to_array<LineKind>(
      LineKind::kShortJapanese, LineKind::kShortAscii, LineKind::kLongMixed, LineKind::kLongMixed,
      LineKind::kLongMixed, LineKind::kEmpty, LineKind::kTabbed});
 static_assert(kLineKinds.size() == 10);
-// In a long line, one piece in this many is ASCII words, the others Japanese.
-constexpr std::uint32_t kAsciiPieceOneIn = 4;
+// In a long line, one piece in this many is ASCII words (those that draw 1), the others
+// Japanese. docs/PERFORMANCE.md was measured on this text: keep the draw as it is.
+constexpr std::uint32_t kAsciiPieceOneIn = 2;
 
 std::string japanese_words(Lcg& random, int count) {
     std::string line;
@@ -73,7 +74,7 @@ std::string random_line(Lcg& random) {
             const int pieces = 6 + static_cast<int>(random.below(14));
             for (int i = 0; i < pieces; ++i) {
                 line +=
-                    random.below(2) == 0
+                    random.below(kAsciiPieceOneIn) != 1
                         ? japanese_words(random, 2 + static_cast<int>(random.below(4)))
                         : " " + ascii_words(random, 1 + static_cast<int>(random.below(4))) + " ";
             }

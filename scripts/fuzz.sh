@@ -16,7 +16,8 @@ targets=(dictionary_fuzzer font_fuzzer text_file_fuzzer session_fuzzer)
 jobs="${JOT_FUZZ_JOBS:-$(nproc)}"
 [ "$jobs" -gt ${#targets[@]} ] && jobs=${#targets[@]}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DJOT_FUZZ=ON -DJOT_WERROR=ON -DJOT_BUILD_TESTS=OFF -DJOT_BUILD_DATA=OFF > /dev/null
 cmake --build "$build" --target jot_fuzzers
 

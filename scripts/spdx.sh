@@ -20,7 +20,7 @@ comment_line() {
     *.cpp | *.hpp | *.hpp.in | *.js | *.mjs) echo "// $identifier" ;;
     *.css) echo "/* $identifier */" ;;
     *.sh | *.py | *.cmake | CMakeLists.txt | */CMakeLists.txt | .ci/run | *.bash-completion | \
-      *.desktop | .clang-format | .gitignore | */.gitignore)
+      *.desktop | .clang-format | .clang-tidy | .gitignore | */.gitignore)
       echo "# $identifier" ;;
     *.html | *.xml | *.svg) echo "<!-- $identifier -->" ;;
     *.1.in) echo ".\\\" $identifier" ;;

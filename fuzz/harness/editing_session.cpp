@@ -96,15 +96,15 @@ void CheckingObserver::check(const Wait& wait) {
     if (program_ == nullptr || violation_) return;
     ++checks_;
     const shell::ProgramState state = program_->inspect();
-    if (auto broken = checker_.check_text(state)) return report(std::move(*broken), wait.at);
+    if (auto broken = checker_.check_text(state)) return report(*broken, wait.at);
     if (auto broken = checker_.check_video_writes(machine_->video()))
-        return report(std::move(*broken), wait.at);
+        return report(*broken, wait.at);
     if (wait.help_screen) return;
     if (auto broken = checker_.check_screen(state, machine_->video()))
-        return report(std::move(*broken), wait.at);
+        return report(*broken, wait.at);
 }
 
-void CheckingObserver::report(std::string what, const WaitPoint& at) {
+void CheckingObserver::report(const std::string& what, const WaitPoint& at) {
     std::array<char, 96> where{};
     std::snprintf(where.data(), where.size(), "after %ld keys (%s wait): ", at.keys_delivered,
                   at.main_loop ? "main-loop" : "inner");

@@ -67,7 +67,7 @@ class CheckingObserver : public SessionObserver {
     };
 
     void check(const Wait& wait);
-    void report(std::string what, const WaitPoint& at);
+    void report(const std::string& what, const WaitPoint& at);
 
     OnViolation on_violation_;
     long every_;

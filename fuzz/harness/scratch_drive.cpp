@@ -99,9 +99,9 @@ std::array<std::uint8_t, machine::RomFont::kFileSize> synthetic_rom_font() {
     return font;
 }
 
-DictionaryPair dictionary_pair(std::vector<std::string> lines) {
+DictionaryPair dictionary_pair(const std::vector<std::string>& lines) {
     std::map<std::uint16_t, std::vector<std::string>> groups;
-    for (std::string& line : lines)
+    for (const std::string& line : lines)
         groups[first_character(line)].push_back(line + kLF);
     DictionaryPair out;
     for (auto& [code, group] : groups) {
@@ -124,7 +124,7 @@ const DictionaryPair& small_dictionary() {
             line += kFireCandidates;
             lines.push_back(line);
         }
-        return dictionary_pair(std::move(lines));
+        return dictionary_pair(lines);
     }();
     return pair;
 }

@@ -38,7 +38,7 @@ struct DictionaryPair {
 };
 // The pair for Shift-JIS lines (without their LF): grouped by first character, each group
 // sorted by unsigned bytes, an index record per group and an end record behind the last.
-DictionaryPair dictionary_pair(std::vector<std::string> lines);
+DictionaryPair dictionary_pair(const std::vector<std::string>& lines);
 // A few dozen lines: plain and okurigana keys, a key on two lines, and a first-character group
 // of more than 512 bytes, so that conversions reach both the bisection and the final scan.
 const DictionaryPair& small_dictionary();

@@ -25,8 +25,9 @@ void Screen::clear_band(std::int16_t x1, std::int16_t r) {
     // A start right of the clear edge leaves nothing to clear; handed to the rectangle, the
     // corners would be swapped and the screen's last column cleared.
     if (x1 <= format::kClearRight) {
-        graphics_.rectangle(machine::Graphics::kFill, x1, format::row_top(r), format::kClearRight,
-                            static_cast<std::int16_t>(format::row_top(r + 1) - 1));
+        graphics_.rectangle(
+            machine::Graphics::kFill, x1, format::row_top(r), format::kClearRight,
+            static_cast<std::int16_t>(format::row_top(static_cast<std::int16_t>(r + 1)) - 1));
     }
     graphics_.set_colour(1);
 }

@@ -190,8 +190,7 @@ std::string tell_earlier_rescues(const std::string& text_name, machine::Machine&
         earlier_rescues(text_name, shell::display_name_of(text_name), machine.files());
     machine::write_stream(stderr, earlier_rescues_note(rescues));
     std::error_code ec;
-    const std::string words =
-        earlier_rescues_words(rescues, std::filesystem::current_path(ec).string());
+    std::string words = earlier_rescues_words(rescues, std::filesystem::current_path(ec).string());
     if (!words.empty())
         machine.environment().set(kProgramNoteVariable, program_words(words, kProgramNoteLimit));
     return words;

@@ -160,7 +160,7 @@ UpgradeOutcome Upgrade::replace_damaged_pair(const mkjisyo::CheckFault& fault) {
 // Copies of the pair merged from, under the first free .old names; the pair itself stays in
 // place until the new one replaces it, so that the drive has a jisyo.dic at every moment.
 std::optional<std::string> Upgrade::keep_old_pair() {
-    const auto suffix = free_suffix({user_.idx, user_.dic}, kOldSuffix);
+    auto suffix = free_suffix({user_.idx, user_.dic}, kOldSuffix);
     if (!suffix) {
         error_ = "no free name to keep " + user_.dic.string() + kOldSuffix;
         return std::nullopt;

@@ -77,7 +77,7 @@ namespace {
 // The DOS path of a host path, on a drive of its own when it is too long for a save path.
 std::optional<std::string> dos_path_within_save_path(const std::string& host,
                                                      machine::DosFiles& files) {
-    const auto dos = files.dos_path_of(host);
+    auto dos = files.dos_path_of(host);
     if (dos && dos->size() >= edit::kSavePathSize) {
         if (auto own = on_a_drive_of_its_own(host, files)) return own;
     }
@@ -89,7 +89,7 @@ std::optional<std::string> dos_path_within_save_path(const std::string& host,
 // not name a file there already.
 std::optional<std::string> dos_path_for_new_long_name(const std::string& host,
                                                       machine::DosFiles& files) {
-    const auto dos = dos_path_within_save_path(host, files);
+    auto dos = dos_path_within_save_path(host, files);
     if (!dos || files.get_attributes(*dos)) return std::nullopt;
     return dos;
 }

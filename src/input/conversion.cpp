@@ -381,7 +381,7 @@ machine::Key Conversion::run(Romaji& romaji) {
         } else if (key.ch == kRemoveKey && !text && page_length_ == 0 && has_candidate_ &&
                    in_user_line_) {
             remove_shown();
-        } else if (key.ch == 0 && key.scan == kDel) {
+        } else if (key.ch == 0 && key.scan == kDel) {  // NOLINT(bugprone-branch-clone)
             // The text's Delete key: nothing to delete in the candidate choice.
         } else if (paging && selection_index(key.ch) >= 0) {
             if (choose(selection_index(key.ch))) return {kEnter, machine::scan::kEnter};

@@ -210,7 +210,7 @@ struct HostCase {
     // The step of the save's replace where the run holds while `during` changes the host
     // ("check": after the new text is written, before the file is looked at; "commit": after
     // the file was found unchanged, before it is replaced), or none.
-    std::string pause_step = "";
+    std::string pause_step = {};
     std::function<void(Host&)> during = {};
 };
 

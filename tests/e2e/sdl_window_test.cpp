@@ -99,7 +99,9 @@ class SdlWindowTest : public ::testing::Test {
     }
 
     // Starts the editor's window on memo.txt and gives it the keyboard.
-    void open_window(std::vector<std::string> options = {}) { open_window_in(work_, options); }
+    void open_window(std::vector<std::string> options = {}) {
+        open_window_in(work_, std::move(options));
+    }
 
     // On drive C: of drive, when given, instead of the test's.
     void open_window_in(const TempDir& work, std::vector<std::string> options = {},

@@ -27,7 +27,6 @@ namespace jot::test {
 namespace {
 
 constexpr int kScreenRows = kTmuxScreenRows;
-constexpr int kStatusRow = kTmuxStatusRow;
 constexpr std::string_view kFile = "MEMO.TXT";
 // How the status line's legend ends for that name, before the cursor's line and column.
 constexpr std::string_view kLegendEnd = "F3 exit ^Z undo";
@@ -614,7 +613,7 @@ TEST_F(TerminalTmuxTest, TheStatusLineShowsTheHostsName) {
         EXPECT_TRUE(wait_until([&] {
             const std::string line = jot.status_line();
             return line.find("  " + name + "  ") != std::string::npos &&
-                   line.find("~") == std::string::npos;
+                   line.find('~') == std::string::npos;
         })) << jot.status_line();
         ASSERT_TRUE(jot.send("F10", false));
         ASSERT_TRUE(jot.send("a", true));

@@ -210,7 +210,8 @@ TEST(ScreenTracker, TellsStandInsApartByTheNotesUnderThem) {
     for (std::int16_t r = 0; r < static_cast<std::int16_t>(test::kShownRows); ++r) {
         const auto row = static_cast<std::int16_t>(model.top_row + r);
         if (row + 1 >= model.row_count()) break;
-        const auto bytes = model.bytes(model.row_start(row), model.row_start(row + 1));
+        const auto bytes =
+            model.bytes(model.row_start(row), model.row_start(static_cast<std::int16_t>(row + 1)));
         std::string expected = test::utf8(std::string(bytes.begin(), bytes.end()));
         if (expected.ends_with("\r\n")) expected.replace(expected.size() - 2, 2, "↵");
         EXPECT_EQ(tracker.text().rows[static_cast<std::size_t>(r)], expected) << "row " << r;

@@ -92,9 +92,7 @@ TEST_F(HostArgsTest, TheDosPathLeadsBackToTheSameHostFile) {
 TEST_F(HostArgsTest, LongHostNamesReachTheProgramAsTheirAliases) {
     for (const char* name :
          {"memo-2024.md", "memo-2025.md", "notes.ja.txt", "MEMO.TXT.save", "sub/long name.txt",
-          "long directory/X.TXT", "日本語.txt", "bad\x01.txt",
-          "ctl\x02"
-          "dir/X.TXT"}) {
+          "long directory/X.TXT", "日本語.txt", "bad\x01.txt", "ctl\002dir/X.TXT"}) {
         top_.write("work/" + std::string(name), "x");
     }
     struct Case {

@@ -154,7 +154,7 @@ TEST(EarlierRescues, OnDriveCAreNotListedTwiceWhenItHoldsTheFile) {
 // last row, a record to trust, shows that the others would have hidden it.
 TEST(EarlierRescues, OnDriveCWithARecordNotToTrustAreTold) {
     using Plant = std::function<void(const Drives&, const std::string& record)>;
-    const auto holding = [](std::string bytes) {
+    const auto holding = [](const std::string& bytes) {
         return [bytes](const Drives&, const std::string& record) {
             std::ofstream(record, std::ios::binary) << bytes;
         };

@@ -29,7 +29,8 @@ std::string build_data(std::string_view name) {
     return std::string(JOT_BUILD_DATA_DIR) + "/" + std::string(name);
 }
 
-void write_dictionary(const TempDir& dir, std::string_view below, std::vector<std::string> lines) {
+void write_dictionary(const TempDir& dir, std::string_view below,
+                      const std::vector<std::string>& lines) {
     std::vector<std::string> sjis_lines;
     for (const std::string& line : lines)
         sjis_lines.push_back(sjis(line) + "\n");

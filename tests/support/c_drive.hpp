@@ -24,7 +24,8 @@ void make_c_drive(const TempDir& dir, const DriveFiles& files = {}, std::string_
 
 // jisyo.idx and jisyo.dic for the given UTF-8 lines: grouped by first character, each group
 // sorted as the dictionary requires, an end record behind the last group.
-void write_dictionary(const TempDir& dir, std::string_view below, std::vector<std::string> lines);
+void write_dictionary(const TempDir& dir, std::string_view below,
+                      const std::vector<std::string>& lines);
 
 std::string build_data(std::string_view name);  // a file of the build's data directory
 

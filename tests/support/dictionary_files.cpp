@@ -21,8 +21,8 @@ std::string index_record(std::uint16_t code, std::int32_t offset) {
 }
 
 // The same builder as the fuzzers and the soak test use.
-DictionaryBytes dictionary_bytes(std::vector<std::string> lines) {
-    harness::DictionaryPair pair = harness::dictionary_pair(std::move(lines));
+DictionaryBytes dictionary_bytes(const std::vector<std::string>& lines) {
+    harness::DictionaryPair pair = harness::dictionary_pair(lines);
     return {std::move(pair.index), std::move(pair.dictionary)};
 }
 

@@ -24,7 +24,7 @@ struct DictionaryBytes {
 };
 
 // Lines without their LF; each gets one.
-DictionaryBytes dictionary_bytes(std::vector<std::string> lines);
+DictionaryBytes dictionary_bytes(const std::vector<std::string>& lines);
 
 // One 6-byte index record: the code with its second byte first, then the offset, little-endian.
 std::string index_record(std::uint16_t code, std::int32_t offset);

@@ -63,7 +63,7 @@ std::string why_no_tmpfs() {
 
 std::string why_no_bind_mount() {
     static const std::string reason = [] {
-        if (const std::string why = why_not_root(); !why.empty()) return why;
+        if (std::string why = why_not_root(); !why.empty()) return why;
         std::string dir = (fs::temp_directory_path() / "jot-probe-XXXXXX").string();
         if (mkdtemp(dir.data()) == nullptr) return std::string("cannot make a mount point");
         const std::string from = dir + "/from";

@@ -53,7 +53,7 @@ std::vector<KeyCase> make_key_cases() {
     };
     // The key, then a mark where the cursor stands.
     auto moved = [&](std::string what, std::vector<KeyStep> keys) {
-        return KeyCase{std::move(what), then(then(keys, {f10}), typed("X"))};
+        return KeyCase{std::move(what), then(then(std::move(keys), {f10}), typed("X"))};
     };
     // The key ends the candidate choice of かんじ; Enter then inserts the kana.
     auto ends_choice = [&](std::string what, KeyStep k) {

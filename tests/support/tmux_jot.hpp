@@ -111,7 +111,7 @@ struct Step {
 inline Step key(std::string script, std::string tmux_name) {
     return {std::move(script), std::move(tmux_name), false};
 }
-inline Step text(std::string typed) {
+inline Step text(const std::string& typed) {
     return {typed, typed, true};
 }
 

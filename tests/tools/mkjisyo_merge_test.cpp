@@ -23,7 +23,7 @@ test::DictionaryBytes pair_of(const std::vector<std::string>& lines) {
     std::vector<std::string> sjis_lines;
     for (const std::string& line : lines)
         sjis_lines.push_back(sjis(line));
-    return test::dictionary_bytes(std::move(sjis_lines));
+    return test::dictionary_bytes(sjis_lines);
 }
 
 ::testing::AssertionResult passes_against(const MergedJisyo& merged,

@@ -94,7 +94,7 @@ std::optional<CheckFault> compare_lines(std::string_view dic, std::string_view r
         ++number;
         const std::size_t end = dic.find('\n', at) + 1;
         const std::size_t ref_end = ref_dic.find('\n', at) + 1;
-        const std::optional<CheckFault> fault =
+        std::optional<CheckFault> fault =
             compare_line(dic.substr(at, end - at), ref_dic.substr(at, ref_end - at), at, number);
         if (fault) return fault;
         at = end;

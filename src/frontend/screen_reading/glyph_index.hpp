@@ -79,7 +79,7 @@ class GlyphIndex {
 
     static Bitmap key(const Bitmap& glyph);
     static std::uint32_t fingerprint(const Bitmap& key);
-    const Bitmap* record(Index record) const;
+    const Bitmap* record(Index number) const;
     std::string_view text_of(Index i) const {
         return std::string_view(texts_).substr(entries_[i].text_offset, entries_[i].text_size);
     }

@@ -381,8 +381,9 @@ ScreenDecoder::ScreenDecoder(std::span<const std::uint8_t> font14,
     for (const auto& [first, last] : kNarrowOrder) {
         for (unsigned code = first; code <= last; ++code) {
             NarrowMatcher::Bitmap glyph;
-            std::copy_n(rom.begin() + code * machine::RomFont::kGlyphBytes, glyph.size(),
-                        glyph.begin());
+            std::copy_n(
+                rom.begin() + static_cast<std::ptrdiff_t>(code * machine::RomFont::kGlyphBytes),
+                glyph.size(), glyph.begin());
             const std::string_view text = one_byte_text(static_cast<std::uint8_t>(code));
             if (!NarrowMatcher::blank(glyph) && !text.empty()) narrow_.add(glyph, text);
         }

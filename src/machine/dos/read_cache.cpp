@@ -16,7 +16,7 @@ const ReadCache::Block* ReadCache::block(int fd, std::size_t slot, std::int64_t 
     const std::size_t set = (static_cast<std::size_t>(number) + slot * kSlotSpread) % kSets;
     const auto ways = std::span(blocks_).subspan(set * kWays, kWays);
     ++uses_;
-    Block* oldest = &ways[0];
+    Block* oldest = ways.data();
     for (Block& way : ways) {
         if (way.slot == owner && way.number == number) {
             way.last_use = uses_;
