@@ -37,9 +37,10 @@ constexpr int kPasteRestTimeoutMs = 200;
 // clipboard reply too.
 constexpr int kPasteIdleMs = 1000;
 constexpr int kForever = -1;
-// How long the paste key waits at most for the replies to the clipboard question: only a
-// terminal that answers nothing at all is waited on, and once, as it is not asked again.
-constexpr std::chrono::milliseconds kClipboardReplyGuard{1000};
+// How long the paste key waits at most for the replies to the clipboard question. Only a
+// terminal that answers nothing at all is waited on, and once, as it is not asked again. tmux
+// always answers, but a loaded machine may keep it from doing so within a second.
+constexpr std::chrono::milliseconds kClipboardReplyGuard{5000};
 // The most keys typed while the replies are waited for that are kept for after the paste key.
 constexpr std::size_t kMaxHeldKeys = 4096;
 constexpr machine::Key kCtrlV{0x16, 0x2F};
