@@ -94,7 +94,7 @@ class EditingBench : public EditingBenchHost,
                      private shared::OwnMachine,
                      public shell::EditorParts {
   public:
-    explicit EditingBench(const input::Modes& mode_settings = kDirectMode);
+    explicit EditingBench(const input::Modes& initial_modes = kDirectMode);
     EditingBench(const EditingBench&) = delete;
     EditingBench& operator=(const EditingBench&) = delete;
     ~EditingBench();
