@@ -84,7 +84,8 @@ bool Conversion::first_of_line() {
     return take_candidate();
 }
 
-// The walk steps through a line many times over: its length is taken once, as it is read.
+// The walk steps through a line many times over, so the line's length is taken once, when it
+// is read.
 std::int32_t Conversion::read_entry(std::int32_t offset) {
     const std::int32_t after = dictionary_.read_entry(entry_, offset);
     entry_length_ = entry_length(entry_);
@@ -120,7 +121,8 @@ bool Conversion::step(Step mode) {
     if (cursor_ < entry_length_ && find_slash(entry(), cursor_) < entry_length_)
         return take_candidate();
     if (in_user_line_) return first_in_dictionary(key);
-    // The line's last candidate is passed: the list goes on in the next line of the same key.
+    // The walk has passed the line's last candidate. The list goes on in the next line, if that
+    // line has the same key.
     const std::int32_t after = read_entry(next_line_);
     if (after < 0) return false;
     entry_start_ = dictionary_.line_start();
@@ -130,8 +132,8 @@ bool Conversion::step(Step mode) {
     return same_key && first_of_line();
 }
 
-// Whether there is a further key to try after the current one failed: the plain key after the
-// okurigana key of a stem, then the okurigana key of the next shorter stem.
+// Whether there is a further key to try after the current one failed. The plain key follows
+// the okurigana key of a stem; then comes the okurigana key of the next shorter stem.
 bool Conversion::next_key_to_try() {
     if (okurigana_) {
         okurigana_ = false;
@@ -171,7 +173,7 @@ bool Conversion::seek(std::int32_t index) {
     return true;
 }
 
-// Every candidate stands at a place of its own in the window, its "/" at least: the window's
+// Every candidate takes a place of its own in the window, at least its "/". So the window's
 // size bounds the walk.
 std::int32_t Conversion::candidate_count() {
     if (total_ >= 0) return total_;
@@ -220,8 +222,8 @@ void Conversion::show_single(std::int32_t index) {
     line_.show(std::span(shown_.data(), shown_length_));
 }
 
-// The pages are laid out from the first candidate of the list on, so that a page is the same
-// whichever way it is reached; the walk ends on the page's first candidate, which Enter takes.
+// The pages are laid out from the list's first candidate on, so that a page is the same
+// whichever way it is reached. The walk ends on the page's first candidate, which Enter takes.
 void Conversion::show_page(std::int32_t index) {
     const std::int32_t total = candidate_count();
     PageLayout layout(count_width(total - kSingleCandidates));
@@ -266,7 +268,7 @@ void Conversion::show_end(std::int32_t passed) {
     line_.show(std::span(shown_.data(), shown_length_));
 }
 
-// Past the last candidate the kana are shown; the next Space starts again from the whole
+// Past the last candidate, the kana are shown, and the next Space starts again from the whole
 // reading.
 void Conversion::next_candidate() {
     if (!has_candidate_) {
@@ -279,8 +281,8 @@ void Conversion::next_candidate() {
     show_at(index_ + std::max<std::int32_t>(page_length_, 1));
 }
 
-// Back through every candidate shown since the origin, across the stems the walk passed, and
-// from the kana past the last to the last.
+// Steps back one candidate. It can go back through every candidate shown since the origin,
+// across the stems the walk passed, and from the kana past the last candidate to the last.
 void Conversion::previous_candidate() {
     if (index_ > 0) show_at(index_ - 1);
 }
@@ -297,8 +299,9 @@ void Conversion::insert_shown() {
     if (has_candidate_) learn();
 }
 
-// A refused word (the user dictionary full, a word it cannot hold, a file not written) asks
-// again, the reason beside the prompt: Esc still goes back to the kana.
+// When the word is refused (the user dictionary is full, it cannot hold the word, or a file
+// was not written), the prompt asks again with the reason beside it. Esc still goes back to
+// the kana.
 machine::Key Conversion::register_word() {
     const auto kana = romaji_->kana().first(static_cast<std::size_t>(romaji_->stem_end(stems_)));
     std::string_view note;
@@ -314,8 +317,9 @@ machine::Key Conversion::register_word() {
     }
 }
 
-// The registered word shown alone leaves the user dictionary after a y; the list is walked
-// again from the reading's first candidate. Any other answer keeps it, shown as it was.
+// Asks whether to remove the registered word shown alone. After a y, the word leaves the user
+// dictionary, and the list is walked again from the reading's first candidate. Any other answer
+// keeps the word, shown as it was.
 void Conversion::remove_shown() {
     std::array<std::uint8_t, kCandidateSize + kRemoveQuestion.size()> question{};
     std::copy_n(candidate_.begin(), candidate_length_, question.begin());
@@ -380,7 +384,8 @@ machine::Key Conversion::run(Romaji& romaji) {
 }
 
 // The inserted candidate moves to the front of its line: /a1/a2/w/a3/ becomes /w/a1/a2/a3/.
-// A registered word moves within the user dictionary, its line first (the order of last use).
+// A registered word moves within the user dictionary instead, and its line goes first (the
+// order of last use).
 void Conversion::learn() {
     if (in_user_line_) {
         user_->learn(std::span<const std::uint8_t>(key_.data(), key_length_),
