@@ -268,7 +268,7 @@ void Conversion::show_end(std::int32_t passed) {
     line_.show(std::span(shown_.data(), shown_length_));
 }
 
-// Past the last candidate, the kana are shown, and the next Space starts again from the whole
+// Past the last candidate the kana are shown; the next Space starts again from the whole
 // reading.
 void Conversion::next_candidate() {
     if (!has_candidate_) {
@@ -299,9 +299,8 @@ void Conversion::insert_shown() {
     if (has_candidate_) learn();
 }
 
-// When the word is refused (the user dictionary is full, it cannot hold the word, or a file
-// was not written), the prompt asks again with the reason beside it. Esc still goes back to
-// the kana.
+// A refused word (the user dictionary full, a word it cannot hold, a file not written) asks
+// again, the reason beside the prompt: Esc still goes back to the kana.
 machine::Key Conversion::register_word() {
     const auto kana = romaji_->kana().first(static_cast<std::size_t>(romaji_->stem_end(stems_)));
     std::string_view note;
@@ -317,9 +316,8 @@ machine::Key Conversion::register_word() {
     }
 }
 
-// Asks whether to remove the registered word shown alone. After a y, the word leaves the user
-// dictionary, and the list is walked again from the reading's first candidate. Any other answer
-// keeps the word, shown as it was.
+// The registered word shown alone leaves the user dictionary after a y; the list is walked
+// again from the reading's first candidate. Any other answer keeps it, shown as it was.
 void Conversion::remove_shown() {
     std::array<std::uint8_t, kCandidateSize + kRemoveQuestion.size()> question{};
     std::copy_n(candidate_.begin(), candidate_length_, question.begin());

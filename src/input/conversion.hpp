@@ -93,8 +93,7 @@ class Conversion {
     bool offers_registration() const {
         return !has_candidate_ && registration_ != nullptr && user_ != nullptr;
     }
-    // Registers a word for the whole reading and inserts it, then returns Enter. Returns Esc
-    // when the user gives up.
+    // The word registered for the whole reading and inserted (given as Enter), or Esc.
     machine::Key register_word();
 
     Dictionary& dictionary_;

@@ -62,8 +62,7 @@ void RegistrationPrompt::insert(std::span<const std::uint8_t> s) {
     show();
 }
 
-// A key from text goes in as it is. For a two-byte character, the trail byte follows the lead
-// byte.
+// A key from text goes in as it is; the trail byte of a two-byte one follows its lead byte.
 RegistrationPrompt::Next RegistrationPrompt::handle(machine::Key key) {
     if (!machine::is_text_key(key)) return typed(key.ch);
     if (format::is_lead_byte(key.ch)) {
@@ -83,8 +82,7 @@ RegistrationPrompt::Next RegistrationPrompt::typed(std::uint8_t c) {
     if (c == format::kBackspace) {
         backspace();
     } else if (modes_.kana && c >= format::kFirstPrintable && c <= format::kLastPrintable) {
-        // The pre-edit shows itself behind the prompt, and its conversions' words go into the
-        // prompt.
+        // The pre-edit shows itself behind the prompt, its conversions' words going into it.
         line_.set_prefix(line());
         const std::optional<machine::Key> left_over = inner_.run(c, *this);
         show();

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The prompt that registers a word when the candidates run out: 【登録：かな】 and the word.
-// The word is typed the way text is typed. In kana mode it goes through a pre-edit of its own,
-// whose conversions build the word from the words of other readings. In direct mode it goes in
-// as it is typed.
+// The prompt that registers a word when the candidates run out: 【登録：かな】 and the word,
+// typed the way text is typed (in kana mode through a pre-edit of its own, whose conversions
+// build the word from the words of other readings; in direct mode as it is).
 
 #include <array>
 #include <cstddef>
@@ -29,8 +28,8 @@ class RegistrationPrompt final : public edit::InsertTarget {
                        const Modes& modes)
         : keyboard_(keyboard), line_(line), inner_(inner), modes_(modes) {}
 
-    // Returns the word typed for the reading, or an empty word for Esc and for Enter on an
-    // empty word. The note stands beside the prompt until the next key.
+    // The word typed for the reading; empty for Esc and for Enter on an empty word. The note
+    // stands beside the prompt until the next key.
     std::span<const std::uint8_t> ask(std::span<const std::uint8_t> kana, std::string_view note);
     void insert(std::span<const std::uint8_t> s) override;
 

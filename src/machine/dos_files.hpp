@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// DOS file services over host directories (the drives of machine/dos_drives.hpp).
-// Permissions follow DOS. A file is read-only when the running user may not write it (by its
-// mode, groups and ACLs), or when it is the user's own but lacks its owner write bit. Such a
-// file can be neither created over nor deleted, whoever the process runs as. Only regular
-// files open: a device or a FIFO is refused at once, never waited on. The calls that make
-// names never follow a link at the name they make. A replace keeps the replaced file's owner,
-// group, mode and hard links (machine/host_files.hpp).
+// DOS file services over host directories (the drives of machine/dos_drives.hpp). Permissions
+// follow DOS: a file the running user may not write (by its mode, groups and ACLs), or the
+// user's own without its owner write bit, is read-only, and neither creating nor deleting it
+// works, whoever the process runs as. Only
+// regular files open: a device or a FIFO is refused at once, never waited on. The calls that
+// make names never follow a link at the name they make, and a replace keeps the replaced
+// file's owner, group, mode and hard links (machine/host_files.hpp).
 
 #include <array>
 #include <cstdint>
@@ -177,12 +177,11 @@ class DosFiles {
     // is closed without a replace, it is removed. The call is refused (kAccessDenied) when the
     // kept file may not be written.
     DosHandle create_replacement(DosHandle kept);
-    // Closes the committed replacement and puts it in the kept file's place, by the kept name.
-    // The file's owner, group, mode, ACLs, extended attributes and hard links are kept
-    // (machine/kept_file.hpp), and the new file becomes the kept file. With kSameFile, the call
-    // fails with kFileChanged and replaces nothing when the name no longer leads to the file
-    // that was read, unchanged. A replacement that is not put in place is removed. Its handle
-    // is closed either way.
+    // Closes the committed replacement and puts it in the kept file's place by the kept name,
+    // keeping the file's owner, group, mode, ACLs, extended attributes and hard links
+    // (machine/kept_file.hpp), and keeps the new file. With kSameFile it fails with
+    // kFileChanged, replacing nothing, when the name no longer leads to the file that was read,
+    // unchanged. A replacement not put in place is removed; its handle is closed either way.
     bool replace_kept(DosHandle kept, DosHandle replacement, ReplaceCheck check);
 
     // For the tests of what happens between a replace's steps. The first time a replace comes
@@ -190,8 +189,8 @@ class DosFiles {
     // reads the FIFO to its end, which waits until the test closes it.
     void pause_at(ReplaceStep step, std::string fifo);
 
-    // The text file and the form the host keeps it in (machine/host_text.hpp). The text is read
-    // in the program's form, and the files the program creates are written in the text's form.
+    // The text file and the form the host keeps it in (machine/host_text.hpp): it is read in
+    // the program's form, and the files the program creates are written in the text's.
     void set_text(std::unique_ptr<HostText> text) { text_ = std::move(text); }
     HostText* text() { return text_.get(); }
     const HostText* text() const { return text_.get(); }

@@ -32,8 +32,7 @@ struct Key {
 };
 
 // Keys from text rather than from a key press (a paste, the host's input method; see
-// text_keys.hpp) carry scan code 0. A key pressed for a character always carries its key's scan
-// code.
+// text_keys.hpp) carry scan code 0: a key pressed for a character always has its key's.
 constexpr bool is_text_key(Key key) {
     return key.scan == 0 && key.ch != 0;
 }

@@ -3,8 +3,8 @@
 // Key scripts: the text form in which tests and demonstrations type keys into the machine.
 //
 //   plain printable ASCII   typed as itself, with its US-layout scan code
-//   other characters        (UTF-8) typed as text: each as the keys of its code, scan code 0;
-//                           a two-byte code as the lead byte, then the trail byte (text_keys.hpp)
+//   other characters        (UTF-8) typed as text: each as the keys of its code, scan code 0,
+//                           two-byte codes as the lead byte and the trail byte (text_keys.hpp)
 //   {Name}                  a named key: {Enter}, {F1}, {C-a}, ... (see named_keys())
 //   {0xCC:0xSS}             a raw character code and scan code
 //   {{                      a literal "{"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's saves as the DOS layer sees them. Every file the program creates holds its text
-// (machine/host_text.hpp). So a save is a file created, written whole, committed and closed.
-// A file made under a unique name is then renamed to its place. The DOS layer follows each such
-// file by its handle, and then by its name. It notes how each save ended, for a front end to
-// tell the user beside the screen; the program itself tells nothing of a save.
+// The program's saves as the DOS layer sees them: every file the program creates holds its text
+// (machine/host_text.hpp), so a save is a file created, written whole, committed and closed, and
+// then, for a file made under a unique name, renamed to its place. The DOS layer follows each
+// such file by its handle and then by its name, and notes how each save ended, for a front end
+// to tell the user beside the screen; the program itself tells nothing of a save.
 
 #include <array>
 #include <cstddef>
@@ -13,8 +13,8 @@
 
 namespace jot::machine {
 
-// How the last save ended. `ended` counts the saves that have ended, so that a front end sees a
-// new one even when it ended as the one before did.
+// How the last save ended; `ended` counts the saves that have, so that a front end sees a new
+// one even when it ended as the one before.
 struct TextSaveOutcome {
     std::uint32_t ended = 0;
     bool failed = false;
@@ -34,8 +34,7 @@ class TextSaves {
     // A create that failed ends a save before it began.
     void create_failed() { end(true); }
     void created(std::size_t slot, Naming naming, std::string host_path);
-    // After a write that wrote less than it was given, or a failed commit, the save fails at
-    // the close.
+    // A write that wrote less than it was given, a failed commit: the save fails at the close.
     void write_fell_short(std::size_t slot) {
         follow(slot, [](File& f) { f.fell_short = true; });
     }
@@ -43,13 +42,12 @@ class TextSaves {
         follow(slot, [](File& f) { f.committed = true; });
     }
     void closed(std::size_t slot, bool ok);
-    // A rename of the unique file to its place. A failed rename may be tried again under
-    // another name (a rescue does that). The file's removal gives the save up.
+    // A rename of the unique file to its place; a failed one may be tried again under another
+    // name (a rescue does), and the file's removal gives it up.
     void renamed(const std::string& from_host_path, bool ok);
     void removed(const std::string& host_path);
-    // A replacement of the kept file was put in its place, or was not. The save ends with it,
-    // unless the file was found changed: the program then asks first, and the save is made
-    // again.
+    // A replacement of the kept file put in its place (or not): the save ends with it, unless
+    // the file was found changed, when the program asks first and the save is made again.
     void replaced(std::size_t slot, bool ok, bool found_changed);
 
     TextSaveOutcome last() const { return last_; }
