@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The font file font.14: 16 x 14 bitmaps of the JIS X 0208 characters, found through the
-// segment table, fetched into the glyph buffer and written straight into video memory; a code
-// without a record is drawn as the stand-in 〓, its code noted in the video memory.
+// The font file font.14 holds 16 x 14 bitmaps of the JIS X 0208 characters. A glyph is found
+// through the segment table, fetched into the glyph buffer and written straight into video
+// memory. A code without a record is drawn as the stand-in 〓, and its code is noted in the
+// video memory.
 
 #include <array>
 #include <cstdint>
@@ -32,15 +33,15 @@ class Font {
          machine::Console& console, Edition edition)
         : files_(files), arena_(arena), video_(video), console_(console), edition_(edition) {}
 
-    // Opens the font under font_path, else under the c: drive's fixed name; jotram then reads
-    // its memory font. On failure the message is written and the exit status given.
+    // Opens the font under font_path, else under the c: drive's fixed name. jotram then reads
+    // its memory font. On failure it writes the message and gives the exit status.
     StepResult load(std::string_view font_path);
     void close();
 
     // Draws the glyph of a two-byte Shift-JIS code (lead byte high) with its top-left corner
-    // at (x, y); x a multiple of 8, y even. A code font.14 has no record of is drawn as 〓, and
-    // the video memory notes the code under it (VideoMemory::stand_in_note), so that the
-    // screen still reads as the text: the text's bytes stay as they are.
+    // at (x, y). x must be a multiple of 8, and y even. A code that font.14 has no record of is
+    // drawn as 〓. The video memory then notes the code under it (VideoMemory::stand_in_note),
+    // so that the screen still reads as the text; the text's bytes stay as they are.
     void draw_character(std::uint16_t sjis, std::int16_t x, std::int16_t y);
 
     long file_reads() const { return file_reads_; }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Text line drawing: every string on the screen, rows of the text and messages alike, is drawn
-// on one screen row by this, two-byte characters from the font file and one-byte characters
-// through the graphics layer's 8 x 8 text output.
+// Text line drawing. Every string on the screen, rows of the text and messages alike, is drawn
+// on one screen row by this code. Two-byte characters come from the font file; one-byte
+// characters go through the graphics layer's 8 x 8 text output.
 
 #include <cstdint>
 #include <span>
@@ -33,11 +33,11 @@ class LineDrawer {
     void draw_row(std::int16_t row, std::int16_t screen_row, DrawMode mode);
     // Draws the text's bytes from one offset to another on a screen row.
     void draw_range(std::uint16_t from, std::uint16_t to, std::int16_t screen_row, DrawMode mode);
-    // One one-byte character, its place starting at (x, y) of a screen row.
+    // Draws one one-byte character, its place starting at (x, y) of a screen row.
     void draw_narrow(std::uint8_t character, std::int16_t x, std::int16_t y);
 
   private:
-    // The bytes' first character at x (from the text area's left edge).
+    // The same as draw_range, with the first character at x (from the text area's left edge).
     void draw_range_at(std::uint16_t from, std::uint16_t to, std::int16_t screen_row, DrawMode mode,
                        std::int16_t x);
     void draw_bytes(std::span<const std::uint8_t> bytes, std::int16_t screen_row, DrawMode mode,

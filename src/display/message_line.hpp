@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Messages that stay until the user answers: the program stops on them, takes any key through
-// DOS and goes on with the screen as it was.
+// Messages that stay until the user answers. The program stops on such a message, takes any
+// key through DOS, and goes on with the screen as it was.
 
 #include <cstdint>
 #include <string_view>

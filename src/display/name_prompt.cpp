@@ -38,8 +38,8 @@ void NameLine::append(char c) {
     if (length_ < bytes_.size()) bytes_[length_++] = c;
 }
 
-// The last character goes, both bytes of a two-byte one: the name is read from its start to
-// tell a trail byte from a one-byte character.
+// Takes the last character out, both bytes of a two-byte one. The name is read from its start,
+// because only that tells a trail byte from a one-byte character.
 void NameLine::take_back() {
     std::size_t last = 0;
     for (std::size_t i = 0; i < length_;) {

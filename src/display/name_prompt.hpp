@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A file name typed on the message line after a question, as a DOS program's line input takes
-// one: characters of typed keys and of text (a key script's, the input method's), Backspace,
-// Enter to accept, Esc to cancel. The name lives in a fixed buffer; what would not fit is
-// refused, a two-byte character whole.
+// A file name typed on the message line after a question, the way a DOS program's line input
+// takes one. It takes the characters of typed keys and of text (a key script's, the input
+// method's), Backspace, Enter to accept and Esc to cancel. The name lives in a fixed buffer.
+// What would not fit is refused, and a two-byte character is refused whole.
 
 #include <array>
 #include <cstddef>
@@ -30,9 +30,11 @@ class NameLine {
   private:
     void append(char c);
     void take_back();
-    // A text key's lead byte went in, or was refused for want of room: its trail byte follows.
+    // After a text key's lead byte, its trail byte follows. kDue: the lead byte went in.
+    // kDropped: the lead byte was refused for want of room.
     enum class Trail : std::uint8_t { kNone, kDue, kDropped };
-    // The key that follows a lead byte: true when it was the trail byte and is dealt with.
+    // Takes the key that follows a lead byte. Returns true when that key was the trail byte and
+    // has been dealt with.
     bool took_trail(machine::Key key);
 
     std::array<char, kNameLength> bytes_{};
@@ -40,8 +42,8 @@ class NameLine {
     Trail trail_ = Trail::kNone;
 };
 
-// Shows the question and the name as typed until Enter or Esc; the name on Enter (not empty),
-// nothing on Esc. The message line is left as the last key left it.
+// Shows the question and the name as typed, until Enter or Esc. Returns the name on Enter, and
+// nothing on Esc or on Enter with an empty name. The message line stays as the last key left it.
 std::optional<std::string_view> ask_name(std::string_view question, NameLine& line,
                                          LineDrawer& drawer, machine::Keyboard& keyboard);
 

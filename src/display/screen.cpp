@@ -22,8 +22,8 @@ constexpr std::int16_t kBarColour = 7;
 
 void Screen::clear_band(std::int16_t x1, std::int16_t r) {
     graphics_.set_colour(0);
-    // A start right of the clear edge leaves nothing to clear; handed to the rectangle, the
-    // corners would be swapped and the screen's last column cleared.
+    // A start right of the clear edge leaves nothing to clear. Handed to the rectangle, such a
+    // start would swap the corners and clear the screen's last column.
     if (x1 <= format::kClearRight) {
         graphics_.rectangle(
             machine::Graphics::kFill, x1, format::row_top(r), format::kClearRight,
@@ -47,7 +47,7 @@ void Screen::clear_row_from_cursor(std::int16_t r) {
 
 namespace {
 
-// The bytes from upper and from lower each stand for kScrollBytes of the screen, a row apart.
+// upper and lower each point at kScrollBytes of the screen; the two blocks lie a row apart.
 template <typename Iterator>
 void move_block(Iterator upper, Iterator lower, Screen::Scroll direction) {
     if (direction == Screen::Scroll::kDown) {
@@ -65,7 +65,8 @@ void Screen::scroll_text_area(Scroll direction) {
         move_block(bytes.begin() + static_cast<std::ptrdiff_t>(bank + kUpperBlock),
                    bytes.begin() + static_cast<std::ptrdiff_t>(bank + kLowerBlock), direction);
     }
-    // The notes of the stand-in glyphs go with them: they lie as the first bank's bytes do.
+    // The notes of the stand-in glyphs move with the glyphs. The notes are laid out as the
+    // first bank's bytes are.
     auto notes = video_.stand_in_notes();
     move_block(notes.begin() + static_cast<std::ptrdiff_t>(kUpperBlock),
                notes.begin() + static_cast<std::ptrdiff_t>(kLowerBlock), direction);

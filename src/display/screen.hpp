@@ -27,18 +27,18 @@ class Screen {
     // on 8-pixel cells) of a screen row: the LCD's own way of marking. Doing it again undoes it.
     void invert_cells(std::int16_t x1, std::int16_t x2, std::int16_t r);
 
-    // The bar is drawn, and erased, at the cursor's x and y as the model last placed them: an
-    // operation hides the bar before it moves the cursor, and places the cursor before it
-    // shows the bar again.
+    // The bar is drawn and erased at the cursor's x and y, as the model last placed them. So an
+    // operation hides the bar before it moves the cursor, and places the cursor before it shows
+    // the bar again.
     void show_cursor_bar();
     void hide_cursor_bar();
-    // Inverts the bar's pixel column where it is shown: over inverted cells the bar is drawn
+    // Inverts the bar's pixel column where it is shown. Over inverted cells the bar is drawn
     // inverted too, as the cells' own pixels are. Doing it again undoes it.
     void invert_cursor_bar();
     std::int16_t cursor_bar_count() const { return bar_count_; }
 
-    // Clears the screen and selects the default video mode: the display as the program found
-    // it, for the messages that go to the console when the program ends.
+    // Clears the screen and selects the default video mode, leaving the display as the program
+    // found it. The messages that go to the console when the program ends need it so.
     void return_to_startup_mode();
 
     machine::Graphics& graphics() { return graphics_; }

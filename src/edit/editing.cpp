@@ -24,8 +24,8 @@ void Editing::insert(std::string_view s) {
     insert(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
 }
 
-// The shown rows the change laid out again are redrawn from the cursor on, unless the cursor
-// stands at a row's start: the caller redraws them whole then.
+// Redraws the shown rows that the change laid out again, from the cursor on. When the cursor
+// stands at a row's start, the caller redraws them whole instead.
 void Editing::redraw_changed_rows(const text::Relayout& relaid) {
     const text::Cursor& cursor = model_.cursor;
     if (cursor.column == 0) return;
@@ -38,9 +38,9 @@ void Editing::redraw_changed_rows(const text::Relayout& relaid) {
 }
 
 void Editing::insert_typed(std::span<const std::uint8_t> s, text::Typed typed) {
-    // The string ends at its first zero byte: the cursor moves on by the positions in front of
-    // it, so only those bytes may go in (a row copied from a text holding a zero byte goes in
-    // up to that byte).
+    // The string ends at its first zero byte. The cursor moves on by the positions in front of
+    // that byte, so only those bytes may go in. A row copied from a text holding a zero byte
+    // thus goes in up to that byte.
     s = s.first(static_cast<std::size_t>(std::find(s.begin(), s.end(), 0) - s.begin()));
     const auto size = static_cast<std::uint32_t>(s.size());
     if (model_.length() + size - text::kEndMarkSize > text::kTextCapacity) {
@@ -49,14 +49,15 @@ void Editing::insert_typed(std::span<const std::uint8_t> s, text::Typed typed) {
     }
     note_file_state();
     text::Cursor& cursor = model_.cursor;
-    // At the start of a row that continues a row broken by the width, the inserted text can
-    // fit on that row: it takes some of it, and the cursor moves on from that row's old end.
+    // At the start of a row that continues a row broken by the width, some of the inserted
+    // text can fit on the row above. That row takes it, and the cursor moves on from that
+    // row's old end.
     const std::uint8_t above_positions_before =
         cursor.row > 0 ? model_.row_positions(static_cast<std::int16_t>(cursor.row - 1)) : 0;
     screen_.hide_cursor_bar();
     const text::Cursor before = cursor;
-    // A lead byte that ends the text stands alone; what goes in behind it may pair with it, and
-    // then the row is no longer as it was up to the old place.
+    // A lead byte that ends the text stands alone. What goes in behind it may pair with it, and
+    // then the row has changed before the old place too.
     const bool behind_lone_lead = before.offset > 0 && before.offset == model_.text_size() &&
                                   format::is_lead_byte(model_.byte_at(before.offset - 1));
     const text::Relayout relaid = model_.insert_at_cursor(s);
@@ -72,7 +73,8 @@ void Editing::insert_typed(std::span<const std::uint8_t> s, text::Typed typed) {
         movement_.cursor_down();
         model_.place_cursor();
     } else if (cursor.row == before.row && !behind_lone_lead) {
-        // Still on its row, behind what went in: the row up to the old place is as it was.
+        // The cursor is still on its row, behind what went in. The row up to the old place is
+        // as it was, so the walk starts there.
         model_.place_cursor_from(before.column, before.offset, before.x);
     } else {
         model_.place_cursor();
@@ -123,14 +125,15 @@ void Editing::delete_positions(std::int16_t count) {
     show_modified();
 }
 
-// A change in a pre-edit's middle (a commit, a candidate) is shown at the pre-edit's next wait,
-// not only once the main loop waits again.
+// Lights the modified indicator now. A change in the middle of a pre-edit (a commit, a
+// candidate) then shows at the pre-edit's next wait, not only once the main loop waits again.
 void Editing::show_modified() {
     indicators_.set(machine::Indicator::kModified, model_.modified);
 }
 
-// A text not modified since its open or its last save is its file's: an undo that comes back
-// to this state clears the modified flag. Noted before the change sets the flag.
+// A text not modified since its open or its last save is its file's. An undo that comes back
+// to this state clears the modified flag. So the state is noted before the change sets the
+// flag.
 void Editing::note_file_state() {
     if (log_ != nullptr && !model_.modified) log_->note_saved();
 }
@@ -140,8 +143,8 @@ void Editing::log_deletion(std::uint16_t at, std::uint16_t count) {
     log_->record(at, model_.bytes(at, static_cast<std::uint16_t>(at + count)), {});
 }
 
-// Logged once the bytes are in, for the row they went into: the cursor's, or the row above it
-// when they filled that row and the cursor went on to the next.
+// Logs an insertion once the bytes are in, with the row they went into. That is the cursor's
+// row, or the row above it when the bytes filled that row and the cursor went on to the next.
 void Editing::log_insertion(std::uint16_t at, std::span<const std::uint8_t> inserted,
                             text::Typed typed) {
     if (log_ == nullptr || inserted.empty()) return;
@@ -163,9 +166,9 @@ void Editing::end_step() {
     if (log_ != nullptr) log_->end_step();
 }
 
-// A change at a row's start can reach the row above it. On the top screen row the view goes back
-// a row (not above the text's start) and is drawn whole; lower down, it is drawn as the change
-// needs.
+// A change at a row's start can reach the row above it. On the top screen row, the view goes
+// back a row (not above the text's start) and is drawn whole. Lower down, the view is drawn as
+// the change needs.
 void Editing::redraw_from_row_start(Redraw below_the_top) {
     if (model_.cursor.row == model_.top_row) {
         model_.top_row = std::max<std::int16_t>(0, static_cast<std::int16_t>(model_.top_row - 1));
@@ -182,9 +185,9 @@ void Editing::step_into_row_above(std::uint8_t positions_before) {
 }
 
 // A deletion can take away the rows below the cursor and leave the cursor row behind the last
-// row, where whatever is typed next would land behind the end mark. The cursor goes to the end
-// of the text instead, and the view follows it when that row lies above it; the caller redraws
-// the view.
+// row. Whatever is typed next would then land behind the end mark. So the cursor goes to the
+// end of the text instead, and the view follows it when that row lies above the view. The
+// caller redraws the view.
 void Editing::keep_cursor_in_text() {
     const auto last_row = static_cast<std::int16_t>(model_.row_count() - 1);
     if (last_row < model_.top_row) model_.top_row = last_row;
@@ -221,7 +224,7 @@ void Editing::take_line(bool copy_only) {
     // stands where this puts it: at the start of the same screen row.
     model_.place_cursor();
     if (model_.cursor.row >= model_.row_count()) {
-        // The bar goes where it stood, and comes back at the end of the text.
+        // The bar is hidden where it stood, and shown again at the end of the text.
         screen_.hide_cursor_bar();
         keep_cursor_in_text();
         movement_.view_redraw(Redraw::kAll);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// All changes of the text: insertion of a string at the cursor and deletion of positions at the
-// cursor, each redrawing only the rows the model laid out again and lighting the indicator of a
-// modified text, and each kept in the undo log; the line clipboard and its three line commands;
-// the capacity limit with its message.
+// All changes of the text: a string inserted at the cursor, and positions deleted at the
+// cursor. Each change redraws only the rows the model laid out again, lights the indicator of a
+// modified text, and is kept in the undo log. Here too are the line clipboard with its three
+// line commands, and the capacity limit with its message.
 
 #include <array>
 #include <cstdint>
@@ -39,24 +39,25 @@ class Editing final : public InsertTarget {
     // Inserts the bytes at the cursor, or shows the capacity message when they do not fit.
     void insert(std::span<const std::uint8_t> s) override { insert_typed(s, text::Typed::kNo); }
     void insert(std::string_view s);
-    // The same for a typed character or text from outside, which join the step before them in
-    // the undo log while they go on from it.
+    // The same for a typed character or for text from outside. These join the step before them
+    // in the undo log as long as they go on from where it ended.
     void insert_typed(std::span<const std::uint8_t> s, text::Typed typed);
-    // Deletes count positions at the cursor; refused when it would reach into the end mark.
+    // Deletes count positions at the cursor. Does nothing when that would reach into the end
+    // mark.
     void delete_positions(std::int16_t count);
 
     void line_copy() { take_line(true); }
     void line_delete() { take_line(false); }
     void line_insert();
 
-    // The message that the text is full, until a key is pressed.
+    // Shows the message that the text is full, until a key is pressed.
     void show_capacity_message();
 
     std::span<const std::uint8_t> clipboard() const {
         return {clipboard_.data(), clipboard_length_};
     }
 
-    // The changes between these are one step of the undo log (they may nest).
+    // The changes between these two calls are one step of the undo log. The calls may nest.
     void begin_step();
     void end_step();
 

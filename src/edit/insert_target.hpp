@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where typed text goes: the text at the cursor, or a prompt's string on the message line. The
-// pre-edit and the conversion insert through this, so that a prompt takes kana and kanji typed
-// as the text does.
+// pre-edit and the conversion insert through this interface, so that a prompt takes typed kana
+// and kanji as the text does.
 
 #include <cstdint>
 #include <span>
@@ -11,7 +11,7 @@ namespace jot::edit {
 
 class InsertTarget {
   public:
-    // Inserts the bytes, or refuses what does not fit in its own way.
+    // Inserts the bytes. Each target refuses what does not fit in its own way.
     virtual void insert(std::span<const std::uint8_t> s) = 0;
 
   protected:

@@ -36,7 +36,7 @@ std::int16_t MatchView::row_of(std::uint16_t offset) const {
     return low;
 }
 
-// The x of a character of the row, walked as the row is drawn.
+// The x of a character of the row. The row is walked as it is drawn.
 std::int16_t MatchView::x_in_row(std::int16_t row, std::uint16_t offset) const {
     int x = 0;
     for (std::uint16_t at = model_.row_start(row); at < offset;) {
@@ -60,8 +60,8 @@ void MatchView::place_cursor_at(std::uint16_t offset) {
         at = static_cast<std::uint16_t>(at + (model_.two_byte_at(at) ? 2 : 1));
     screen_.hide_cursor_bar();
     const bool shown = row >= model_.top_row && row < model_.top_row + format::kTextRows;
-    // A match further away comes to the middle of the view, with some of the text around it;
-    // near the text's end the view shows the last full page, as a page move would.
+    // A match outside the view comes to the middle of the view, with some of the text around
+    // it. Near the text's end, the view shows the last full page instead, as a page move would.
     if (!shown) {
         const auto last_top = static_cast<std::int16_t>(model_.row_count() - format::kTextRows);
         model_.top_row = std::max<std::int16_t>(

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A match found in the text, shown to the user: the cursor goes to its start, the view follows
-// when it lies outside the shown rows, and its characters are shown inverted until the next key
-// takes the marking back.
+// A match found in the text, shown to the user. The cursor goes to the match's start, and the
+// view follows when the match lies outside the shown rows. The match's characters are shown
+// inverted until the next key takes the marking back.
 
 #include <cstdint>
 #include <optional>
@@ -19,17 +19,17 @@ class MatchView {
     MatchView(text::TextModel& model, Movement& movement, display::Screen& screen)
         : model_(model), movement_(movement), screen_(screen) {}
 
-    // The cursor to the match's start and the match marked.
+    // Puts the cursor at the match's start and marks the match.
     void show(Match match);
-    // The marking taken back, if a match is marked; nothing is drawn between the two, so
-    // inverting again gives the screen as it was.
+    // Takes the marking back, if a match is marked. Nothing is drawn between show and unmark,
+    // so inverting again gives the screen as it was.
     void unmark();
     bool marked() const { return marked_.has_value(); }
 
-    // The cursor to a character's start (the view following it), without a marking.
+    // Puts the cursor at a character's start, the view following it, without a marking.
     void place_cursor_at(std::uint16_t offset);
-    // The stretch's characters on the shown rows inverted (the region's marking too); doing it
-    // again over the same view takes it back.
+    // Inverts the stretch's characters on the shown rows; the region's marking uses it too.
+    // Doing it again over the same view takes it back.
     void invert(Match match);
 
   private:

@@ -13,7 +13,7 @@ using format::kTextRows;
 
 namespace {
 constexpr std::int16_t kBottomScreenRow = format::kTextRows - 1;
-// Layout look-ahead: the row below the last shown one must be current before it is drawn.
+// The layout's look-ahead: the row below the last shown one must be current before it is drawn.
 constexpr std::int16_t kLookAhead = format::kTextRows + 1;
 constexpr std::int16_t kPageDownLookAhead = 3 * format::kTextRows;
 }  // namespace

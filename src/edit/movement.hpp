@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// text::Cursor movement over the rows, one-row scrolling when the cursor leaves the shown rows,
-// page moves, and the view redraw the other operations bring the screen up to date with.
+// Cursor movement over the rows: one-row scrolling when the cursor leaves the shown rows, page
+// moves, and the view redraw that the other operations use to bring the screen up to date.
 
 #include <cstdint>
 
@@ -22,8 +22,8 @@ class Movement {
     Movement(text::TextModel& model, display::Screen& screen, display::LineDrawer& drawer)
         : model_(model), screen_(screen), drawer_(drawer) {}
 
-    // Key operations: each hides the cursor bar first, and places the cursor and shows the bar
-    // when done.
+    // Key operations. Each hides the cursor bar first. When done, it places the cursor and shows
+    // the bar again.
     void cursor_left();
     void cursor_right();
     void cursor_up();
@@ -34,24 +34,25 @@ class Movement {
     void row_end();
     void text_start();
     void text_end();
-    // Ctrl+Left and Ctrl+Right: to the start of the word before the cursor or after it
+    // Ctrl+Left and Ctrl+Right: move to the start of the word before or after the cursor
     // (word_edges.hpp).
     void word_left();
     void word_right();
-    // To the start of a line of the file (from 1; past the last line, the last line's start).
+    // Moves to the start of a line of the file, counted from 1. A line past the last one moves
+    // to the last line's start.
     void go_to_line(std::uint16_t line);
 
-    // The moves of cursor left and right without hiding and showing the bar.
+    // Move the cursor left or right without hiding and showing the bar.
     void step_left();
     void step_right();
 
-    // Redraws the shown rows; the bar it shows stands where the cursor was last placed, so a
+    // Redraws the shown rows. The bar it shows stands where the cursor was last placed, so a
     // caller that moves the cursor places it first.
     void view_redraw(Redraw mode);
 
   private:
-    // Places the cursor on the character at offset, the view following it: a row above the
-    // shown ones comes to the top, one below them to the bottom.
+    // Places the cursor on the character at offset, and the view follows it. A row above the
+    // shown ones comes to the top; a row below them comes to the bottom.
     void move_to(std::uint16_t offset);
 
     text::TextModel& model_;

@@ -12,10 +12,11 @@ void Region::before_move() {
     unmark();
 }
 
-// The cursor bar is drawn on the last pixel column of the cell before the cursor, which can lie
-// inside the region; it is set and cleared, not inverted. The cells are inverted with the bar
-// hidden, and inverted back with it shown and then drawn again, so that it stands where it
-// should and the cells are given back as they were; in between, the bar is inverted with them.
+// The cursor bar is drawn on the last pixel column of the cell before the cursor, and that cell
+// can lie inside the region. The bar is set and cleared, not inverted. So the cells are
+// inverted while the bar is hidden. They are inverted back while the bar is shown, and then the
+// bar is drawn again. The bar then stands where it should, and the cells are given back as they
+// were. While the region is marked, a bar on a marked cell is inverted with the cells.
 void Region::after_move() {
     const Match marked = range();
     if (marked.length == 0) return;
@@ -23,7 +24,7 @@ void Region::after_move() {
     match_view_.invert(marked);
     screen_.show_cursor_bar();
     shown_ = marked;
-    // At the region's end the bar stands on the last cell marked: drawn inverted there.
+    // At the region's end, the bar stands on the last marked cell, so it is drawn inverted.
     bar_inverted_ = model_.cursor.offset == marked.offset + marked.length && model_.cursor.x > 0;
     if (bar_inverted_) screen_.invert_cursor_bar();
 }
@@ -47,8 +48,8 @@ void Region::unmark() {
     shown_.reset();
 }
 
-// From the anchor to the cursor, whichever comes first: both stand at characters' starts, so
-// the region never splits a two-byte character.
+// The region runs between the anchor and the cursor, from whichever comes first. Both stand at
+// characters' starts, so the region never splits a two-byte character.
 Match Region::range() const {
     if (!anchor_) return {};
     const std::uint16_t cursor = model_.cursor.offset;
@@ -56,8 +57,8 @@ Match Region::range() const {
     return {start, static_cast<std::uint16_t>(std::max(*anchor_, cursor) - start)};
 }
 
-// A region larger than the clipboard's block (none when the memory ran out at start-up) is not
-// taken: a cut of it would lose what did not fit.
+// A region larger than the clipboard's block is not taken: a cut of it would lose what did not
+// fit. The block is empty when the memory ran out at start-up.
 void Region::cut() {
     const Match taken = range();
     end_marking();
@@ -79,8 +80,8 @@ void Region::erase() {
     delete_range(taken);
 }
 
-// The region clipboard holds the text's bytes as they are; the desktop gets the same through
-// the clipboard service, and converts them for itself.
+// The region clipboard holds the text's bytes as they are. The desktop gets the same bytes
+// through the clipboard service, and converts them for itself.
 void Region::take(Match range) {
     const auto bytes =
         model_.bytes(range.offset, static_cast<std::uint16_t>(range.offset + range.length));
@@ -90,7 +91,8 @@ void Region::take(Match range) {
     clipboard_.put(block_.first(held_length_));
 }
 
-// The cursor to the region's start, then its characters deleted there, as one step.
+// Moves the cursor to the region's start, then deletes the region's characters there, as one
+// step.
 void Region::delete_range(Match range) {
     if (range.length == 0) return;
     match_view_.place_cursor_at(range.offset);

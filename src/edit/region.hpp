@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A region of the text, marked from the cursor by the Shift movement keys and shown inverted
-// while it is marked, and the region clipboard that a cut or a copy fills: a block as large as
-// the text, taken at start-up. What goes into the region clipboard goes to the machine's
-// clipboard service too, for the desktop; a newer text of the desktop's comes in at a paste.
+// A region of the text, and the region clipboard. The Shift movement keys mark the region from
+// the cursor, and it is shown inverted while it is marked. A cut or a copy fills the region
+// clipboard: a block as large as the text, taken at start-up. What goes into the region
+// clipboard also goes to the machine's clipboard service, for the desktop. A newer text from
+// the desktop comes in at a paste.
 
 #include <cstdint>
 #include <optional>
@@ -27,27 +28,30 @@ class Region {
           match_view_(match_view),
           clipboard_(clipboard) {}
 
-    // The region clipboard's memory, allocated at start-up; an empty block holds nothing.
+    // Hands the region clipboard its memory, allocated at start-up. An empty block holds
+    // nothing.
     void attach(std::span<std::uint8_t> block) { block_ = block; }
 
-    // Around a Shift movement key: the region starts at the cursor when none is marked, its
-    // marking is taken back before the move (which may draw the view again), and the region
-    // from its start to the cursor is shown inverted after it.
+    // Called around a Shift movement key. Before the move, the region starts at the cursor when
+    // none is marked, and its marking is taken back, since the move may draw the view again.
+    // After the move, the region from its start to the cursor is shown inverted.
     void before_move();
     void after_move();
-    // Marked and not empty: what the region commands act on.
+    // Whether a region is marked and not empty: what the region commands act on.
     bool marked() const;
-    // The marking taken back from the screen and the region forgotten.
+    // Takes the marking back from the screen and forgets the region.
     void end_marking();
 
-    // Each takes the region and ends the marking; cut and erase are one step of the undo log.
+    // Each takes the region and ends the marking. A cut or an erase is one step of the undo log.
     void cut();
     void copy();
     void erase();
-    // Ctrl+V: inserts the region clipboard at the cursor, as one step, after taking the
-    // desktop's text when it is newer. False when it holds no region (the line clipboard's).
+    // Ctrl+V: takes the desktop's text when it is newer, then inserts the region clipboard at
+    // the cursor, as one step. Returns false when it holds no region: the line clipboard is
+    // the newer then.
     bool paste();
-    // A line copy or deletion filled the line clipboard: it is the newer, which Ctrl+V inserts.
+    // A line copy or deletion filled the line clipboard. It is now the newer one, which Ctrl+V
+    // inserts.
     void line_taken() { holds_region_ = false; }
 
     // For the tests.
@@ -70,7 +74,7 @@ class Region {
     bool holds_region_ = false;
     std::optional<std::uint16_t> anchor_;  // where the marking started
     std::optional<Match> shown_;           // the stretch shown inverted
-    bool bar_inverted_ = false;            // the cursor bar stands on it, inverted with it
+    bool bar_inverted_ = false;            // the cursor bar stands on it and is inverted too
 };
 
 }  // namespace jot::edit

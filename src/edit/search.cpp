@@ -110,7 +110,7 @@ std::optional<Match> find_forward(const text::TextModel& model, const SearchPatt
     return std::nullopt;
 }
 
-// Character boundaries are known only from the text's start: the walk goes from there.
+// Character boundaries are known only from the text's start, so the walk starts there.
 std::optional<Match> find_backward(const text::TextModel& model, const SearchPattern& pattern,
                                    std::uint16_t before) {
     std::optional<Match> last;

@@ -118,7 +118,8 @@ bool TextFile::set_names(std::string_view save_path, std::string_view display_na
 
 std::string_view TextFile::name_message(std::string_view after_name, NameMessage& line,
                                         std::string_view note) const {
-    // 【 + name + the message: at most 2 + 12 + 64 bytes; then the note, cut where the line is.
+    // The line holds 【, the name and the message: at most 2 + 12 + 64 bytes. The note follows,
+    // cut where the line ends.
     const std::string_view open_note = note.empty() ? std::string_view{} : kOpenBracket;
     const std::string_view close_note = note.empty() ? std::string_view{} : kCloseBracket;
     std::size_t n = 0;
@@ -146,9 +147,9 @@ void TextFile::new_file() {
     show_opening_message(kNewFileMessage);
 }
 
-// File too large [NAME] (N bytes as Shift-JIS with CR LF line ends; 16000 at most): the
-// limit is of the text as the program holds it, which may be longer than the file (a CR before
-// each LF) or shorter (UTF-8), so the message gives that size and not the file's.
+// Writes "File too large [NAME] (N bytes as Shift-JIS with CR LF line ends; 16000 at most)".
+// The limit applies to the text as the program holds it. That text may be longer than the file
+// (a CR before each LF) or shorter (UTF-8), so the message gives its size and not the file's.
 void TextFile::write_too_large(std::int32_t size) {
     console_.write("\nFile too large [");
     console_.write(save_path());
@@ -171,8 +172,8 @@ StepResult TextFile::load() {
     }
     // One byte more than the capacity tells a file that is too long from one that fits.
     const std::int32_t n = files_.read(kept_, model_.buffer().first(text::kTextCapacity + 1));
-    // How long the text is as the program reads it: Shift-JIS with CR LF line ends, whatever
-    // the file's own form, which is what the capacity counts.
+    // The size of the text as the program reads it: Shift-JIS with CR LF line ends, whatever
+    // the file's own form. The capacity counts this size.
     const std::int32_t size =
         n > text::kTextCapacity ? files_.seek(kept_, 0, machine::SeekOrigin::kEnd) : n;
     if (n < 0) {
@@ -190,8 +191,8 @@ StepResult TextFile::load() {
     model_.setup_text(static_cast<std::uint16_t>(n));
     model_.set_cursor(0, 0);
     movement_.view_redraw(Redraw::kAll);
-    // Asked of the host at the open (its own say, ACLs counted), so that the user hears it
-    // then rather than at the first save.
+    // Whether the file may be written is asked of the host at the open (the host has its own
+    // say, ACLs counted). The user then hears it now rather than at the first save.
     const auto attributes = files_.get_attributes(save_path());
     read_only_ = attributes && (*attributes & machine::kAttributeReadOnly) != 0;
     show_opening_message(read_only_ ? kOpenedReadOnlyMessage : kOpenedMessage);
@@ -199,22 +200,22 @@ StepResult TextFile::load() {
     return std::nullopt;
 }
 
-// The text, then its commit to disk: both must succeed.
+// Writes the text, then commits it to disk. Both must succeed.
 bool TextFile::write_committed(machine::DosHandle file) {
     const auto text = model_.text();
     return files_.write(file, text) == static_cast<std::int32_t>(text.size()) &&
            files_.commit(file);
 }
 
-// The text, its commit, then the close: each must succeed.
+// Writes the text, commits it, then closes the file. Each must succeed.
 bool TextFile::write_text(machine::DosHandle file) {
     const bool written = write_committed(file);
     const bool closed = files_.close(file);
     return written && closed;
 }
 
-// The first save of a new text: the file is created only if no file has its name, and is kept
-// for the saves after it.
+// The first save of a new text. The file is created only if no file has its name, and it is
+// kept for the saves after it.
 TextFile::SaveResult TextFile::create_file() {
     const machine::DosHandle file = files_.create_new(save_path());
     if (file == machine::kNoHandle) {
@@ -236,10 +237,12 @@ void TextFile::take_kept(machine::DosHandle file) {
     kept_ = file;
 }
 
-// Writes the text to a file of a unique name beside the kept file, brings it to disk and only
-// then puts it in the kept file's place (beside the file a link led to, so that the rename
-// stays on one filesystem and the link stays a link), so that a failure at any step leaves the
-// file as it was. A file that is no longer the one read is asked about, and written again.
+// Writes the text to a file of a unique name beside the kept file, and brings it to disk. Only
+// then does it put the new file in the kept file's place, so that a failure at any step leaves
+// the file as it was. When the kept file was reached through a link, the new file goes beside
+// the file the link led to: the rename then stays on one filesystem, and the link stays a
+// link. When the file is no longer the one that was read, the user is asked, and the text is
+// written again.
 TextFile::SaveResult TextFile::replace_file(machine::DosHandle kept) {
     for (auto check = machine::ReplaceCheck::kSameFile;;) {
         const machine::DosHandle file = files_.create_replacement(kept);
@@ -257,8 +260,9 @@ TextFile::SaveResult TextFile::replace_file(machine::DosHandle kept) {
     }
 }
 
-// The file the user chose to replace is opened and kept as a loaded file is, so that the
-// replace goes to that file, through its directory, and is checked against what it held now.
+// Opens the file the user chose to replace and keeps it, as a loaded file is kept. The replace
+// then goes to that file, through its directory, and is checked against what the file holds
+// now.
 TextFile::SaveResult TextFile::replace_other_file() {
     const machine::DosHandle other = files_.open_kept(save_path());
     if (other == machine::kNoHandle) return SaveResult::kOpenError;
@@ -271,7 +275,8 @@ TextFile::SaveResult TextFile::replace_other_file() {
     return result;
 }
 
-// y saves over the file as it is now; n or Esc goes back to the editing, the text kept.
+// Asks whether to save over a file changed meanwhile. y saves over the file as it is now. n or
+// Esc goes back to the editing and keeps the text.
 bool TextFile::ask_over_change() {
     NameMessage line{};
     drawer_.draw(name_message(kChangedQuestion, line), format::kMessageLine);
@@ -305,7 +310,7 @@ bool TextFile::save() {
     return false;
 }
 
-// The text's names and whether it is new, kept while a save under another name is tried.
+// The text's names and whether it is new, kept aside while a save under another name is tried.
 struct TextFile::Names {
     std::array<char, kSavePathSize> save_path;
     std::size_t save_path_length;
@@ -322,12 +327,12 @@ SaveAsResult TextFile::save_as(std::string_view path, std::string_view display_n
         show_failure(kSaveOpenError);
         return SaveAsResult::kFailed;
     }
-    // A name that is not there yet is made as a new file is; one the user chose to replace is
-    // replaced as the opened file would be. Either way the file becomes the kept one.
+    // A name that is not there yet is made as a new file is. A file the user chose to replace
+    // is replaced as the opened file would be. Either way, the file becomes the kept one.
     const SaveResult result =
         target == SaveAsTarget::kNewFile ? create_file() : replace_other_file();
     if (result == SaveResult::kSaved) {
-        // From now on the text is that file's, which could be written.
+        // From now on the text is that file's, and the file could be written.
         new_file_ = false;
         read_only_ = false;
         model_.modified = false;
@@ -345,9 +350,9 @@ SaveAsResult TextFile::save_as(std::string_view path, std::string_view display_n
     return SaveAsResult::kFailed;
 }
 
-// Writes the text whole under a unique name in the directory, then gives it the first free one
-// of name.save, name.save.1, ...: a rescue never replaces a file, and never bears a rescue name
-// before it is complete on disk.
+// Writes the text whole under a unique name in the directory. Then it renames that file to the
+// first free name of name.save, name.save.1, ... So a rescue never replaces a file, and never
+// bears a rescue name before it is complete on disk.
 bool TextFile::keep_in(std::string_view directory, std::string_view name) {
     DosPath temporary{};
     if (!compose(temporary, {directory})) return false;
@@ -374,7 +379,8 @@ RescueResult TextFile::rescue() {
     if (!model_.modified || save_path_length_ == 0) return {};
     const std::string_view directory = directory_of(save_path());
     const std::string_view name = save_path().substr(directory.size());
-    // Where the file's own directory takes nothing (read-only, full), the user's own drive.
+    // Where the file's own directory takes nothing (read-only, full), the rescue goes to the
+    // user's own drive.
     if (keep_in(directory, name) || keep_in(kRescueDrive, display_name()))
         return {RescueOutcome::kKept, view_of(rescue_path_)};
     return {RescueOutcome::kLost, {}};

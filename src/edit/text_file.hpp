@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The text file: loading it into the text buffer at start-up (or setting up a new text), and
-// saving it so that the file on disk is replaced only once the new text is safely written. A
-// text that started as a new file never replaces a file it did not open: its first save
-// creates the file, and fails when a file of that name has appeared. The file stays open from
-// its load (or first save) on as the DOS layer's kept file, and a save replaces that file and
-// no other; one that has changed since it was read, or gone, is replaced only when the user
-// says so.
+// The text file. It is loaded into the text buffer at start-up, or a new text is set up. A
+// save replaces the file on disk only once the new text is safely written. A text that started
+// as a new file never replaces a file it did not open: its first save creates the file, and
+// fails when a file of that name has appeared. From its load (or first save) on, the file
+// stays open as the DOS layer's kept file. A save replaces that file and no other. When that
+// file has changed since it was read, or is gone, a save replaces it only if the user says so.
 
 #include <array>
 #include <cstdint>
@@ -33,7 +32,7 @@ using DosPath = std::array<char, kDosPathSize>;
 enum class RescueOutcome {
     kNothingToKeep,  // the text was not modified
     kKept,           // written, whole, under a name no other file had
-    kLost,           // neither beside the file nor on drive C:
+    kLost,           // kept neither beside the file nor on drive C:
 };
 struct RescueResult {
     RescueOutcome outcome = RescueOutcome::kNothingToKeep;
@@ -46,7 +45,7 @@ enum class SaveAsTarget : std::uint8_t {
 };
 enum class SaveAsResult : std::uint8_t {
     kSaved,
-    kNameTaken,  // a kNewFile found a file of the name, left alone; nothing was shown
+    kNameTaken,  // a kNewFile found a file of that name and left it alone; nothing was shown
     kFailed,     // refused or failed: the message was shown and a key awaited, or the user
                  // chose not to save over a file changed meanwhile
 };
@@ -70,30 +69,31 @@ class TextFile {
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    // The name the text is read and written under, and the name shown in messages.
-    // False when either is too long for its buffer.
+    // Sets the name the text is read and written under, and the name shown in messages.
+    // Returns false when either is too long for its buffer.
     bool set_names(std::string_view save_path, std::string_view display_name);
     std::string_view save_path() const { return {save_path_.data(), save_path_length_}; }
     std::string_view display_name() const { return {display_name_.data(), display_name_length_}; }
 
-    // A note for the user from whoever started the program, shown in 【】 after the message of
-    // new_file() or load(); it must outlive them.
+    // A note for the user from whoever started the program. It is shown in 【】 after the
+    // message of new_file() or load(), and it must outlive them.
     void set_opening_note(std::string_view note) { opening_note_ = note; }
     void new_file();
     StepResult load();
-    // Whether DOS says the file may not be written: a save would be refused. Learned at the open,
-    // so that the user hears it then rather than at the first save.
+    // Whether DOS says the file may not be written, so that a save would be refused. It is
+    // learned at the open, so that the user hears it then rather than at the first save.
     bool read_only() const { return read_only_; }
     // Writes the text; on failure shows the message, waits for a key and keeps the text.
     bool save();
-    // When the editing ends without the user (a hang-up), a modified text goes beside its file
-    // as FILE.save, or FILE.save.1, FILE.save.2... when that is taken, or else to the root of
-    // drive C:; the file itself is left alone, and no earlier rescue is ever replaced.
+    // Keeps a modified text when the editing ends without the user (a hang-up). The text goes
+    // beside its file as FILE.save, or as FILE.save.1, FILE.save.2... when that name is taken.
+    // Where that fails, it goes to the root of drive C:. The file itself is left alone, and no
+    // earlier rescue is ever replaced.
     RescueResult rescue();
-    // Saves the text under another DOS path and display name, with the care of any save, and
-    // from then on edits that file: its names, its kept file (the one made, or the one replaced,
-    // kept open for the check of the next save), a text not modified. On failure the names and
-    // the kept file stay the old ones and the text stays modified.
+    // Saves the text under another DOS path and display name, with the care of any save. From
+    // then on the editor edits that file. The names are its names. The kept file is the one made
+    // or replaced, kept open for the check of the next save. The text is not modified. On
+    // failure, the names and the kept file stay the old ones, and the text stays modified.
     SaveAsResult save_as(std::string_view path, std::string_view display_name, SaveAsTarget target);
 
   private:
@@ -101,16 +101,17 @@ class TextFile {
     SaveResult create_file();
     // Replaces the kept file `kept` with the text.
     SaveResult replace_file(machine::DosHandle kept);
-    // Replaces the file at the save path, kept from now on in place of the text's file.
+    // Replaces the file at the save path. That file is kept from now on, in place of the text's
+    // file.
     SaveResult replace_other_file();
-    // The file just created or kept open becomes the text's kept file; the one before is let go.
+    // Makes the file just created or opened the text's kept file, and lets the one before go.
     void take_kept(machine::DosHandle file);
     bool ask_over_change();
     bool write_committed(machine::DosHandle file);
     bool write_text(machine::DosHandle file);
     bool keep_in(std::string_view directory, std::string_view name);
     struct Names;
-    // Longer than the message line holds: the line drawing leaves out what passes its edge.
+    // Longer than the message line: the line drawing leaves out what passes the line's edge.
     using NameMessage = std::array<char, 160>;
     std::string_view name_message(std::string_view after_name, NameMessage& line,
                                   std::string_view note = {}) const;

@@ -53,13 +53,14 @@ void UndoRedo::redo() {
     finish(place);
 }
 
-// What goes out goes first: the text never holds both.
+// The old bytes go out before the new ones come in, so the text never holds both.
 void UndoRedo::replace(std::uint16_t at, std::size_t count, std::span<const std::uint8_t> bytes) {
     if (count > 0) model_.close_gap(at, static_cast<std::uint16_t>(count));
     if (!bytes.empty()) model_.open_gap(at, bytes);
 }
 
-// The step made again keeps to the capacity at every edit, as it did when it was first made.
+// The step made again must keep to the capacity at every edit, as it did when it was first
+// made.
 bool UndoRedo::fits(const text::StepEdits& edits) const {
     long size = model_.text_size();
     for (std::size_t from = 0; from < edits.end();) {
@@ -78,8 +79,8 @@ void UndoRedo::finish(std::uint16_t place) {
     editing_.show_modified();
 }
 
-// The cursor goes to the row that holds the offset, and the view scrolls as little as it must
-// to show that row.
+// Moves the cursor to the row that holds the offset. The view scrolls as little as it must to
+// show that row.
 void UndoRedo::place_cursor_at(std::uint16_t offset) {
     std::int16_t row = 0;
     for (;;) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Undo and redo: the text brought back to what it was before the last step of the undo log, or
-// on to what it was after the step undone last; the cursor goes to where the change was and the
-// view follows it. The modified flag says whether the text is now what its file holds.
+// Undo and redo. An undo brings the text back to what it was before the last step of the undo
+// log. A redo brings it on to what it was after the step undone last. The cursor goes to where
+// the change was, and the view follows it. The modified flag then says whether the text is what
+// its file holds.
 
 #include <cstdint>
 #include <span>
@@ -27,11 +28,11 @@ class UndoRedo {
           screen_(screen),
           drawer_(drawer) {}
 
-    // Each does nothing when there is no step to take back or to make again; an undo that
-    // finds the older steps dropped for room says so on the message line.
+    // Each does nothing when there is no step to take back or to make again. An undo that finds
+    // the older steps dropped for room says so on the message line.
     void undo();
     void redo();
-    // Another key came between typed characters: what is typed next is a step of its own.
+    // Another key came between typed characters, so what is typed next is a step of its own.
     void seal() { log_.seal(); }
 
   private:

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Word edges for Ctrl+Left and Ctrl+Right. ASCII words are runs of letters and digits; Japanese
-// has no spaces between words, and without a morphological analyser the edges a Japanese writer
-// sees are where the script changes: kanji, hiragana, katakana, and the rest (punctuation,
-// symbols). Full-width letters and digits go with the ASCII ones, the prolonged sound mark ー
-// with the kana before it, 々 with the kanji.
+// Word edges for Ctrl+Left and Ctrl+Right. ASCII words are runs of letters and digits.
+// Japanese has no spaces between words. Without a morphological analyser, the edges a Japanese
+// writer sees are where the script changes: kanji, hiragana, katakana, and the rest
+// (punctuation, symbols). Full-width letters and digits go with the ASCII ones. The prolonged
+// sound mark ー goes with the kana before it, and 々 with the kanji.
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@
 namespace jot::edit {
 
 enum class Script : std::uint8_t {
-    kBlank,  // spaces, tabs and line ends, which separate words and are none
+    kBlank,  // spaces, tabs and line ends: they separate words and are no word
     kLetters,
     kKanji,
     kHiragana,

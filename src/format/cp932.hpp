@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Code page 932 between its codes and Unicode, as iconv converts it on the machine that built
-// the editor (mkfont --cp932-table writes the table into the build tree), made exact for a round
-// trip: every code gives one character, and every character that some code gives goes back to
-// one code (where several codes give it, the NEC and IBM duplicates, to the one iconv itself
-// writes). A character no code gives has no code here, even where iconv would write a
-// look-alike (¥ as 5Ch), which would come back as another character.
+// Code page 932 between its codes and Unicode. The table is what iconv converts on the machine
+// that built the editor (mkfont --cp932-table writes it into the build tree), made exact for a
+// round trip. Every code gives one character, and every character that some code gives goes
+// back to one code. Where several codes give the same character (the NEC and IBM duplicates),
+// it goes back to the code iconv itself writes. A character that no code gives has no code
+// here, even where iconv would write a look-alike (¥ as 5Ch): that code would come back as
+// another character.
 //
 // The table is data in the program's image: a run reads in only the pages it looks at, and no
 // converter is loaded to build it.

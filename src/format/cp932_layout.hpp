@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// How the code page 932 table (format/cp932.hpp) is laid out: mkfont writes it so, and the
-// editor reads it so.
+// How the code page 932 table (format/cp932.hpp) is laid out. mkfont writes the table in this
+// layout, and the editor reads it in this layout.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,9 @@
 
 namespace jot::format {
 
-// The codes whose characters the table keeps: the one-byte codes, then a row for each lead
-// byte (81h-9Fh, E0h-FCh, without the gap between them) of the trail bytes 40h-FCh.
+// The codes whose characters the table keeps. The one-byte codes come first. Then comes a row
+// for each lead byte (81h-9Fh and E0h-FCh, without the gap between them), holding the trail
+// bytes 40h-FCh.
 inline constexpr std::size_t kCp932OneByteCodes = 0x100;
 inline constexpr unsigned kCp932FirstTrail = 0x40;
 inline constexpr unsigned kCp932LastTrail = 0xFC;
@@ -27,7 +28,8 @@ inline constexpr std::size_t kCp932Places = kCp932OneByteCodes + kCp932Leads * k
 static_assert(kCp932Places == 11596);
 
 // Code page 932's characters all lie in Unicode's first plane, so the table holds them in 16
-// bits, half the room; what it holds for a place with no character is U+FFFF, which is none.
+// bits, which takes half the room. A place with no character holds U+FFFF, which is no
+// character.
 inline constexpr std::uint16_t kCp932NoCharacter = 0xFFFF;
 
 // Where a code's character is kept; nothing for a code no character can have.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The data files, each named once: font.14 and the dictionary pair, which the program opens
-// through DOS, and the ROM font, which the front end loads into the machine. A name is a path
+// The data files, each named once here. The program opens font.14 and the dictionary pair
+// through DOS; the front end loads the ROM font into the machine. A name is a path
 // below a drive's root. The host writes it with "/" (the installed data, the user's drive C:, a
 // test's scratch drive). The program writes it with "\" after the start-up drive, and after
 // "c:" when that drive has none.

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// DOS file names (8.3): a base of 1 to 8 characters, optionally a "." and an extension of at most
-// 3, every character a printable ASCII one that DOS allows in a name. The program checks its file
-// name against this rule; the machine's DOS gives host names that break it a short alias.
+// DOS file names (8.3): a base of 1 to 8 characters, optionally followed by a "." and an
+// extension of at most 3. Every character is a printable ASCII one that DOS allows in a name.
+// The program checks its file name against this rule. The machine's DOS gives a short alias to
+// host names that break it.
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// How a start-up step reports that the program must end: it has written its message to the
-// console and gives the exit status. Steps that succeed give nothing. Every exit status of the
-// jot command is here, the program's own and the ones the front ends add.
+// How a start-up step reports that the program must end. The step has written its message to
+// the console, and it gives the exit status. A step that succeeds gives nothing. Every exit
+// status of the jot command is here: the program's own and the ones the front ends add.
 
 #include <optional>
 

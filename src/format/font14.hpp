@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// font.14: 16 x 14 bitmaps of the JIS X 0208 characters, 28-byte records without a header, the
-// assigned characters in code order. A table of segments (runs of consecutive cells whose
-// records follow one another) finds a code's record: the editor's glyph lookup, the font
-// builder's layout and the screen decoder all read this one table. A code between segments or
-// past them has no record, and is drawn as the stand-in 〓.
+// font.14 holds 16 x 14 bitmaps of the JIS X 0208 characters: 28-byte records without a
+// header, the assigned characters in code order. A table of segments finds a code's record. A
+// segment is a run of consecutive cells whose records follow one another. The editor's glyph
+// lookup, the font builder's layout and the screen decoder all read this one table. A code
+// between segments or past them has no record, and is drawn as the stand-in 〓.
 
 #include <array>
 #include <cstddef>
@@ -87,16 +87,16 @@ constexpr std::optional<std::size_t> record_of(std::uint16_t jis) {
     return std::nullopt;
 }
 
-// 〓 (222Eh, Shift-JIS 81ACh), the mark Japanese printing sets for a character it cannot show:
-// the editor draws it for every two-byte code font.14 holds no record of.
+// 〓 (222Eh, Shift-JIS 81ACh) is the mark Japanese printing sets for a character it cannot
+// show. The editor draws it for every two-byte code that font.14 holds no record of.
 inline constexpr std::uint16_t kStandInJis = 0x222E;
 inline constexpr std::uint16_t kStandInSjis = 0x81AC;
 inline constexpr std::size_t kStandInRecord = 107;
 static_assert(record_of(kStandInJis) == kStandInRecord && jis_to_sjis(kStandInJis) == kStandInSjis);
 
-// The record of a two-byte Shift-JIS code (lead byte high), or nothing when its bytes are no
-// JIS X 0208 character's: a byte after the lead that is no trail byte, a gap of JIS X 0208,
-// the NEC and IBM extensions of code page 932, the user-defined area.
+// The record of a two-byte Shift-JIS code (lead byte high). Returns nothing when the bytes are
+// not a JIS X 0208 character: a byte after the lead that is no trail byte, a gap of JIS X 0208,
+// the NEC and IBM extensions of code page 932, or the user-defined area.
 constexpr std::optional<std::size_t> record_of_sjis(std::uint16_t sjis) {
     if (!is_lead_byte(static_cast<std::uint8_t>(sjis >> 8)) ||
         !is_trail_byte(static_cast<std::uint8_t>(sjis & 0xFF)))
@@ -104,8 +104,8 @@ constexpr std::optional<std::size_t> record_of_sjis(std::uint16_t sjis) {
     return record_of(sjis_to_jis(sjis));
 }
 
-// The record the editor draws for a two-byte code: its own, else the stand-in's. Always one
-// of font.14's kGlyphCount records, whatever the code.
+// The record the editor draws for a two-byte code: its own, else the stand-in's. Whatever the
+// code, it is one of font.14's kGlyphCount records.
 constexpr std::size_t glyph_record(std::uint16_t sjis) {
     return record_of_sjis(sjis).value_or(kStandInRecord);
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The dictionary pair: jisyo.idx, 6-byte records of a first character's Shift-JIS code and the
-// offset where its group of lines begins in jisyo.dic, ended by an end record; and the limits
-// of jisyo.dic that the editor's buffers hold and its search relies on. The editor reads by
-// these, mkjisyo builds and checks by them.
+// The dictionary pair. jisyo.idx is a list of 6-byte records, ended by an end record. Each
+// record holds a first character's Shift-JIS code and the offset in jisyo.dic where that
+// character's group of lines begins. This header also holds the limits of jisyo.dic that the
+// editor's buffers hold and its search relies on. The editor reads by these facts; mkjisyo
+// builds and checks by them.
 
 #include <array>
 #include <cstddef>
@@ -26,8 +27,8 @@ inline constexpr std::size_t kGroupLimit = kWindowSize;
 inline constexpr std::size_t kLineBufferSize = 1024;
 inline constexpr std::size_t kLineLimit = kLineBufferSize - 1;
 
-// The longest key of a dictionary line: a key made below the pre-edit's limit is no longer
-// (input/preedit.hpp checks that the two agree).
+// The longest key of a dictionary line. A key made from a pre-edit below its limit is no
+// longer (input/preedit.hpp checks that the two agree).
 inline constexpr std::size_t kKeyLimit = 37;
 // The conversion's buffers: a key, the candidate copied out, the string shown.
 inline constexpr std::size_t kKeyBufferSize = 64;

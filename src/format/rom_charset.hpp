@@ -3,7 +3,7 @@
 // What each one-byte code of the graphics layer's 8 x 8 font shows: code page 437's pictures
 // in the control range 01h-1Fh (11h is the editor's line-end mark), ASCII from 20h, and the
 // half-width katakana A1h-DFh, which are U+FF61-U+FF9F in code order. The font builder draws
-// the ROM font by this, the screen decoder reads it back by it.
+// the ROM font by this table, and the screen decoder reads the screen back by it.
 
 #include <array>
 #include <cstdint>

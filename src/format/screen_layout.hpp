@@ -21,8 +21,9 @@ inline constexpr std::int16_t kClearRight = 638;  // last column a row clear rea
 inline constexpr std::int16_t kScreenWidth = 640;
 inline constexpr std::int16_t kScreenRows = kTextRows + 1;  // the text area and the message line
 
-// Where the glyphs stand in a screen row: a two-byte character's 14 lines from the row's top,
-// a one-byte character's 8 x 8 cell from its fifth line (the graphics layer's text line).
+// Where the glyphs stand in a screen row. A two-byte character's 14 lines start at the row's
+// top. A one-byte character's 8 x 8 cell starts at the row's fifth line (the graphics layer's
+// text line).
 inline constexpr std::int16_t kWideGlyphLines = 14;
 inline constexpr std::int16_t kNarrowGlyphTop = 4;
 inline constexpr std::int16_t kNarrowGlyphLines = 8;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Where Shift-JIS (code page 932) meets Unicode beyond one table: the seven codes that Unicode
-// text writes in two ways, as the JIS mapping has them (what Unix converters and UTF-8 locales
-// give) or as Microsoft's code page 932 has them (what Windows gives), and the byte order mark
-// that may open a UTF-8 file. A file converted to Shift-JIS and back keeps the form it used.
+// Where Shift-JIS (code page 932) meets Unicode beyond one table. Unicode text writes seven
+// codes in two ways: as the JIS mapping has them (what Unix converters and UTF-8 locales give),
+// or as Microsoft's code page 932 has them (what Windows gives). This header also holds the
+// byte order mark that may open a UTF-8 file. A file converted to Shift-JIS and back keeps the
+// form it used.
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A Unicode character as the editor's own code for it, when it has one: printable ASCII and the
-// half-width katakana as their one-byte codes, the characters of font.14 as the Shift-JIS of
-// their JIS X 0208 codes. This is how text from outside (a paste, the host's input method, a
-// key script's own characters) becomes characters the program can take; others have no code.
+// The editor's own code for a Unicode character, when it has one. Printable ASCII and the
+// half-width katakana get their one-byte codes. The characters of font.14 get the Shift-JIS of
+// their JIS X 0208 codes. Other characters have no code. This is how text from outside (a
+// paste, the host's input method, a key script's own characters) becomes characters the
+// program can take.
 
 #include <algorithm>
 #include <cstdint>

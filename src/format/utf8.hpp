@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// UTF-8, strictly: what the host's text arrives as (keys from a terminal, fonts' Unicode
-// tables, text files) and what the front ends and tools write. One decoder for all of them, so
-// that every reader refuses the same malformed bytes: overlong forms, surrogates, code points
-// past U+10FFFF and stray continuation bytes.
+// UTF-8, decoded strictly. The host's text arrives as UTF-8 (keys from a terminal, fonts'
+// Unicode tables, text files), and the front ends and tools write it. One decoder serves all
+// of them, so that every reader refuses the same malformed bytes: overlong forms, surrogates,
+// code points past U+10FFFF and stray continuation bytes.
 
 #include <array>
 #include <cstddef>

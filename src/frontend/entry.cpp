@@ -56,8 +56,8 @@ std::string absolute_directory(const std::string& dir) {
     return ec ? dir : absolute.lexically_normal().string();
 }
 
-// False when the working directory is gone (removed while a shell stood in it): no drive can
-// stand for it.
+// Returns false when the working directory is gone (removed while a shell stood in it), since
+// no drive can stand for it.
 bool map_drives(const Options& options, const std::string& c_drive, machine::DosFiles& files) {
     std::error_code ec;
     const std::filesystem::path working = std::filesystem::current_path(ec);
@@ -75,7 +75,8 @@ bool map_drives(const Options& options, const std::string& c_drive, machine::Dos
     return true;
 }
 
-// The program's arguments as DOS paths; nothing when the file's host name has no DOS name.
+// The program's arguments as DOS paths. Gives nothing when the file's host name has no DOS
+// name.
 std::optional<std::vector<std::string>> program_arguments(const Options& options,
                                                           display::Edition edition,
                                                           machine::DosFiles& files) {
@@ -150,9 +151,9 @@ std::string drive_notes(const std::vector<std::string>& notes) {
 
 // Drive C: is --data, or else the user's own directory, filled from the installed data. A user
 // drive that is there already is brought up to date at once, before the terminal reads the
-// screen with its font; one that is not there yet is made only once a front end has opened
-// (made_later), so that a run that cannot show the editor leaves nothing behind. Until then the
-// terminal reads the installed font, which is what the drive's first copy is.
+// screen with its font. A user drive that is not there yet is made only once a front end has
+// opened (made_later), so that a run that cannot show the editor leaves nothing behind. Until
+// then the terminal reads the installed font, which is what the drive's first copy holds.
 struct CDrive {
     std::string path;
     bool made_later = false;
@@ -171,8 +172,8 @@ std::optional<CDrive> choose_c_drive(const Options& options, const std::string& 
     return CDrive{*drive};
 }
 
-// The drive choose_c_drive left to be made, now that the editor is about to run. Its notes are
-// told when the screen has been given back, as the front end holds it now.
+// Makes the drive that choose_c_drive left to be made, now that the editor is about to run.
+// Its notes are told when the screen has been given back, because the front end holds it now.
 bool make_user_drive(const std::string& data_root, std::string& notes, std::string& error) {
     std::vector<std::string> lines;
     const bool made = prepare_user_drive(data_root, error, lines).has_value();
@@ -180,10 +181,11 @@ bool make_user_drive(const std::string& data_root, std::string& notes, std::stri
     return made;
 }
 
-// Texts kept by earlier runs of the text: on standard error before the screen is taken, so that
-// the line is still there when the screen is given back, and for the program to show beside its
-// opening message. The rescues are looked for as the program makes them: on the DOS drives, in
-// any letter case. The words for beside the screen, empty when there is none.
+// Tells of the texts kept by earlier runs of the text. The note goes to standard error before
+// the screen is taken, so that the line is still there when the screen is given back. It also
+// goes to the program, to show beside its opening message. The rescues are looked for as the
+// program makes them: on the DOS drives, in any letter case. Returns the words for beside the
+// screen, empty when there are none.
 std::string tell_earlier_rescues(const std::string& text_name, machine::Machine& machine) {
     if (text_name.empty()) return {};
     const std::vector<std::string> rescues =
@@ -197,8 +199,9 @@ std::string tell_earlier_rescues(const std::string& text_name, machine::Machine&
 }
 
 // A write past the file-size limit (ulimit -f) would end the run by SIGXFSZ, with the text
-// unsaved and the save's temporary file left half written. Ignored, the write fails with EFBIG,
-// and the save fails as on a full disk: the message, the text kept, the temporary file removed.
+// unsaved and the save's temporary file left half written. With the signal ignored, the write
+// fails with EFBIG, and the save fails as on a full disk: the message shows, the text is kept,
+// and the temporary file is removed.
 void ignore_file_size_signal() {
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);

@@ -19,13 +19,13 @@ struct FrontEndPaths {
     std::string rom_font;
 };
 
-// The screen decoder, made from the drive's font or the installed one; nothing when neither
-// can be read.
+// The screen decoder, made from the drive's font or the installed one. Gives nothing when
+// neither can be read.
 std::optional<ScreenDecoder> load_screen_decoder(const FrontEndPaths& paths);
 
-// nullptr, with the reason in why_not, when the chosen front end cannot run here. The terminal
-// shows the screen through `decoder`, which is made here and must outlive the front end; the
-// machine and the indicators of status must too.
+// Opens the chosen front end. Returns nullptr, with the reason in why_not, when it cannot run
+// here. The terminal shows the screen through `decoder`, which is made here and must outlive
+// the front end. The machine and the indicators of status must outlive it too.
 std::unique_ptr<FrontEnd> open_front_end(const Options& options, const machine::Machine& machine,
                                          const FrontEndPaths& paths, const ShownStatus& status,
                                          std::optional<ScreenDecoder>& decoder,

@@ -117,8 +117,8 @@ UpgradeOutcome Upgrade::run() {
     if (const auto fault = fault_of(fresh_.idx, fresh_.dic)) {
         return postpone("the installed pair fails the dictionary check, " + fault_text(*fault));
     }
-    // A copy whose dictionary could not be read holds nothing to merge; one whose index could
-    // not be read is merged by the new index if its dictionary fits it.
+    // A copy whose dictionary could not be read holds nothing to merge. A copy whose index
+    // could not be read is merged by the new index, if its dictionary fits it.
     const std::optional<bool> dic_replaced = replace_if_irregular(installed_.dic, user_.dic);
     if (!dic_replaced) return UpgradeOutcome::kFailed;
     if (*dic_replaced) {
@@ -137,9 +137,9 @@ UpgradeOutcome Upgrade::run() {
     return merge();
 }
 
-// What stands in the place of a copy and is not a regular file (a FIFO, a directory, a device:
-// reading it would wait or fail) is moved aside, a whole copy of the installed file made in its
-// place. Whether it was; nothing, with the error, when it could not be.
+// Moves aside what stands in the place of a copy and is not a regular file (a FIFO, a
+// directory, a device: reading it would wait or fail), and makes a whole copy of the installed
+// file in its place. Returns whether it did; gives nothing, with the error, when it could not.
 std::optional<bool> Upgrade::replace_if_irregular(const fs::path& installed, const fs::path& user) {
     std::error_code ec;
     const fs::file_status status = fs::status(user, ec);
@@ -157,8 +157,8 @@ UpgradeOutcome Upgrade::replace_damaged_pair(const mkjisyo::CheckFault& fault) {
     return replaced ? UpgradeOutcome::kDone : UpgradeOutcome::kFailed;
 }
 
-// Copies of the pair merged from, under the first free .old names; the pair itself stays in
-// place until the new one replaces it, so that the drive has a jisyo.dic at every moment.
+// Writes copies of the pair merged from, under the first free .old names. The pair itself stays
+// in place until the new one replaces it, so that the drive has a jisyo.dic at every moment.
 std::optional<std::string> Upgrade::keep_old_pair() {
     auto suffix = free_suffix({user_.idx, user_.dic}, kOldSuffix);
     if (!suffix) {
@@ -175,14 +175,14 @@ std::optional<std::string> Upgrade::keep_old_pair() {
     return suffix;
 }
 
-// The merged pair from the user's jisyo.dic as old_ holds it, written whole before either file
-// takes its name (a full disk leaves the old pair as it was); an outcome instead when there is
-// nothing to rename (the same bytes) or the merge cannot be used.
+// Stages the pair merged from the user's jisyo.dic as old_ holds it. Both files are written
+// whole before either takes its name, so a full disk leaves the old pair as it was. Gives an
+// outcome instead when there is nothing to rename (the same bytes) or the merge cannot be used.
 std::optional<UpgradeOutcome> Upgrade::stage_merge(StagedPair& staged) {
     const mkjisyo::MergedJisyo merged = mkjisyo::merge_jisyo(old_.dic, fresh_.idx, fresh_.dic);
     if (merged.files.dic == old_.dic) {
-        // The same bytes installed again, or lines whose order the user's covers: nothing to
-        // keep aside, only the index may have to follow.
+        // The same bytes were installed again, or lines whose order the user's covers. Nothing
+        // is kept aside; only the index may have to follow.
         if (old_.idx == fresh_.idx) return UpgradeOutcome::kDone;
         return write_whole(user_.idx, fresh_.idx, kCopyMode, error_) ? UpgradeOutcome::kDone
                                                                      : UpgradeOutcome::kFailed;
@@ -212,7 +212,8 @@ UpgradeOutcome Upgrade::merge() {
     const WholeFileLock lock(user_.dic);
     const std::optional<std::string> now = lock.read();
     if (now && *now != old_.dic) {
-        // It learned since the pair was read: merged again, its move with the rest.
+        // The editor learned since the pair was read. The pair is merged again, with that move
+        // among the rest.
         old_.dic = *now;
         if (const auto outcome = stage_merge(staged)) return *outcome;
         if (!write_whole(user_.dic.string() + *suffix, old_.dic, kCopyMode, error_))
@@ -230,8 +231,8 @@ UpgradeOutcome Upgrade::merge() {
     return UpgradeOutcome::kDone;
 }
 
-// Both files aside under one free suffix, then the installed pair copied: the index and the
-// dictionary are kept and replaced together.
+// Moves both files aside under one free suffix, then copies the installed pair. The index and
+// the dictionary are kept and replaced together.
 bool replace_whole_pair(const DictionaryFiles& installed, const DictionaryFiles& user,
                         const std::string& why, std::vector<std::string>& notes,
                         std::string& error) {

@@ -25,8 +25,8 @@ constexpr std::size_t kCopyChunk = 65536;
 constexpr int kAsideNames = 100;
 constexpr const char* kDamagedSuffix = ".damaged";
 
-// Calls fill(fd) on a new temporary file beside the target, then brings it to disk; a failure
-// after the file was made is `failure` and the host's reason.
+// Calls fill(fd) on a new temporary file beside the target, then brings it to disk. A failure
+// after the file was made is reported as `failure` with the host's reason.
 template <typename FillFn>
 std::optional<std::string> staged_temporary(const fs::path& target, mode_t mode, FillFn fill,
                                             const std::string& failure, std::string& error) {
@@ -60,7 +60,8 @@ std::span<const std::uint8_t> byte_span(std::string_view bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
 }
 
-// A lock of the whole file, waiting for any other holder; false where the host has none.
+// Takes a lock of the whole file, waiting for any other holder. Returns false where the host
+// has no locks.
 bool lock_whole(int fd, short type) {
     struct flock region {};
     region.l_type = type;

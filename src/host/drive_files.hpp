@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The host file work of filling the user's drive C: from the installed data: files written
-// whole under a temporary name before they take their own, copies kept aside under a free name,
-// whole files read under a shared lock, and the lock that lets one jot at a time prepare the
+// The host file work of filling the user's drive C: from the installed data. Files are written
+// whole under a temporary name before they take their own. Copies are kept aside under a free
+// name. Whole files are read under a shared lock. And a lock lets one jot at a time prepare the
 // drive.
 
 #include <sys/types.h>
@@ -20,16 +20,16 @@
 
 namespace jot::frontend {
 
-// How a staged file takes its name: only while the name is free (another jot starting at the
-// same moment may have made its copy first, and may be learning into it already), or over the
-// file that has it.
+// How a staged file takes its name: only while the name is free, or over the file that has it.
+// The first is for a copy that another jot starting at the same moment may have made first,
+// and may be learning into already.
 enum class Placement { kNewName, kReplace };
 
 // The copies on the drive are the user's own, writable whatever the installed files' modes.
 inline constexpr mode_t kCopyMode = 0644;
 
-// New bytes for a file, whole and on disk under a temporary name beside it, so that a full disk
-// or an interruption never leaves a part of them under the file's name. The temporary file is
+// New bytes for a file, whole and on disk under a temporary name beside it. A full disk or an
+// interruption then never leaves a part of them under the file's name. The temporary file is
 // removed with the object unless it was placed.
 class StagedFile {
   public:
@@ -45,7 +45,8 @@ class StagedFile {
     StagedFile& operator=(const StagedFile&) = delete;
     ~StagedFile();
 
-    // kNone, or kFileExists when the name was not free for kNewName.
+    // Gives the file its name. Returns kNone, or kFileExists when the name was not free for
+    // kNewName.
     machine::DosError place(Placement placement);
 
   private:
@@ -56,40 +57,40 @@ class StagedFile {
     std::string temporary_;  // empty once placed or moved from
 };
 
-// The installed file copied whole under the target's name. With kNewName a name that another
+// Copies the installed file whole under the target's name. With kNewName, a name that another
 // jot took meanwhile counts as done.
 bool copy_whole(const std::filesystem::path& source, const std::filesystem::path& target,
                 Placement placement, std::string& error);
 
-// Bytes written whole under the target's name, replacing what it held.
+// Writes the bytes whole under the target's name, replacing what it held.
 bool write_whole(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
                  std::string& error);
 
-// Passes the file's bytes to chunk() from its start, a piece at a time, while it returns true;
-// false when the host fails to read or chunk() refuses a piece.
+// Passes the file's bytes to chunk() from its start, a piece at a time, while it returns true.
+// Returns false when the host fails to read or chunk() refuses a piece.
 bool for_each_chunk(int fd, const std::function<bool(std::span<const std::uint8_t>)>& chunk);
 
-// The whole file; with `shared` under a shared lock of all of it, so that no line an editor is
-// rewriting at that moment is read half done.
+// Reads the whole file. With `shared`, it reads under a shared lock of all of the file, so that
+// no line an editor is rewriting at that moment is read half done.
 std::optional<std::string> read_whole(const std::filesystem::path& path, bool shared = false);
 
-// The first suffix, of `suffix`, `suffix`.1, `suffix`.2 ..., under which none of the files has a
-// name taken yet.
+// The first of `suffix`, `suffix`.1, `suffix`.2 ... under which no name of the files is taken
+// yet.
 std::optional<std::string> free_suffix(const std::vector<std::filesystem::path>& files,
                                        std::string_view suffix);
 
-// A copy found damaged is moved aside under NAME.damaged (or .damaged.1 ...) and the installed
-// file copied whole in its place; the note says that the copy `why` (held so many bytes...) and
-// where it is kept.
+// Moves a copy found damaged aside under NAME.damaged (or .damaged.1 ...), and copies the
+// installed file whole in its place. The note says that the copy `why` (held so many bytes...)
+// and where it is kept.
 bool replace_damaged(const std::filesystem::path& source, const std::filesystem::path& target,
                      const std::string& why, std::string& error, std::vector<std::string>& notes);
 
 std::string host_error(const std::string& what);
 
-// A write lock of a whole file, waited for and held with the object: the dictionary's upgrade
-// holds one of the user's old jisyo.dic while the new pair takes its names, so that an editor
-// reading or learning from the old pair (each time under a lock of a group) is done before,
-// and finds the new pair after. Nothing is held where the file cannot be locked.
+// A write lock of a whole file, waited for and held with the object. The dictionary's upgrade
+// holds one on the user's old jisyo.dic while the new pair takes its names. An editor reading
+// or learning from the old pair (each time under a lock of a group) is then done before, and
+// finds the new pair after. Nothing is held where the file cannot be locked.
 class WholeFileLock {
   public:
     explicit WholeFileLock(const std::filesystem::path& path);
@@ -97,15 +98,16 @@ class WholeFileLock {
     WholeFileLock(const WholeFileLock&) = delete;
     WholeFileLock& operator=(const WholeFileLock&) = delete;
 
-    // The file's bytes as they are under the lock; nothing when it is not held or not read.
+    // The file's bytes as they are under the lock. Gives nothing when the lock is not held or
+    // the file is not read.
     std::optional<std::string> read() const;
 
   private:
     int fd_ = -1;
 };
 
-// Held while a jot fills or brings up to date the user's drive, so that jots started at one
-// moment do it one after the other: the later one finds the drive ready. Where no lock can be
+// Held while a jot fills the user's drive or brings it up to date. Jots started at one moment
+// then do it one after the other, and the later one finds the drive ready. Where no lock can be
 // taken (a directory the user may not write, no locking), the drive is prepared without one.
 class DriveLock {
   public:

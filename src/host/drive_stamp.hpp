@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Which installed data the copies on the user's drive C: were made from: for each file its
-// size, modification time and a checksum of its bytes, recorded when the copy was made or
-// brought up to date. Comparing the installed files with it tells a newer installation (a new
-// package, a rebuilt build tree) from the one the copies came from. The time only spares the
-// checksum: a file of the recorded size and time is taken as the recorded one, any other is
-// read through, so that a file written again with the same bytes is no newer.
+// Which installed data the copies on the user's drive C: were made from. For each file, the
+// stamp records its size, modification time and a checksum of its bytes, when the copy was
+// made or brought up to date. Comparing the installed files with it tells a newer installation
+// (a new package, a rebuilt build tree) from the one the copies came from. The time only spares
+// the checksum. A file of the recorded size and time is taken as the recorded one. Any other
+// file is read through, so that a file written again with the same bytes is no newer.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,15 +30,16 @@ inline bool same_content(const InstalledVersion& a, const InstalledVersion& b) {
 // By the file's name below the drive's root ("dic/jisyo.dic").
 using DriveStamp = std::map<std::string, InstalledVersion>;
 
-// The installed file as it is now; `recorded` when its size and time are those recorded.
-// Nothing when it cannot be read.
+// The installed file as it is now, or `recorded` when its size and time are those recorded.
+// Gives nothing when the file cannot be read.
 std::optional<InstalledVersion> installed_version(const std::filesystem::path& file,
                                                   const InstalledVersion* recorded);
 
-// Nothing when there is no stamp or it is not one: the copies are then judged by their sizes.
+// Gives nothing when there is no stamp, or the file is not one. The copies are then judged by
+// their sizes.
 std::optional<DriveStamp> read_drive_stamp(const std::filesystem::path& path);
-// Written whole before it takes the name; false when it could not be, which costs only the
-// checksums of the next start.
+// Writes the stamp whole before it takes the name. Returns false when it could not be written,
+// which costs only the checksums of the next start.
 bool write_drive_stamp(const std::filesystem::path& path, const DriveStamp& stamp);
 
 }  // namespace jot::frontend

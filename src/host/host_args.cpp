@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The drive letters a deep directory may take: A: and B: are the floppies' and Z: is the
-// host's root; the highest free one is taken, away from the drives a user maps.
+// The drive letters a deep directory may take. A: and B: are the floppies', and Z: is the
+// host's root. The highest free letter is taken, away from the drives a user maps.
 constexpr char kFirstOwnDrive = 'E';
 constexpr char kLastOwnDrive = 'Y';
 
@@ -33,7 +33,7 @@ bool host_entry_exists(const std::string& path) {
 }
 
 // A DOS name, or a path written the DOS way ("a:\work\x.txt"), names no host file unless the
-// working directory has an entry of exactly that name; any other name is a host file's, there
+// working directory has an entry of exactly that name. Any other name is a host file's, there
 // or yet to be made.
 bool names_host_file(const std::string& arg) {
     if (arg.find('/') != std::string::npos) return true;
@@ -84,9 +84,9 @@ std::optional<std::string> dos_path_within_save_path(const std::string& host,
     return dos;
 }
 
-// A new file of a long name is made in the directory the argument names (the program's current
-// directory, set from the argument), under the alias that directory gives the name, which must
-// not name a file there already.
+// A new file of a long name is made in the directory the argument names: the program's current
+// directory, set from the argument. It is made under the alias that directory gives the name,
+// and that alias must not name a file there already.
 std::optional<std::string> dos_path_for_new_long_name(const std::string& host,
                                                       machine::DosFiles& files) {
     auto dos = dos_path_within_save_path(host, files);
@@ -108,7 +108,8 @@ std::optional<std::string> dos_path_for_argument(const std::string& arg, machine
 
 namespace {
 
-// Shift-JIS as UTF-8; nothing for a byte or pair that code page 932 gives no character.
+// Shift-JIS as UTF-8. Gives nothing for a byte or pair to which code page 932 gives no
+// character.
 std::optional<std::string> utf8_of_sjis(std::string_view sjis) {
     std::string utf8;
     for (std::size_t i = 0; i < sjis.size(); ++i) {

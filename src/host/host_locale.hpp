@@ -8,8 +8,8 @@
 
 namespace jot::frontend {
 
-// Whether the locale the environment names uses UTF-8; its code set's name in codeset. A locale
-// that is not installed is ASCII, as the C library takes it.
+// Whether the locale the environment names uses UTF-8. The name of its code set goes into
+// codeset. A locale that is not installed is ASCII, as the C library takes it.
 bool environment_locale_is_utf8(std::string& codeset);
 
 // Whether the user's texts are UTF-8: the locale's code set, or, where the locale named is not

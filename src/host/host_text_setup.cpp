@@ -19,9 +19,9 @@ using machine::ProblemKind;
 // Below it, control characters, which are named by their code alone.
 constexpr char32_t kFirstShownCharacter = 0xA0;
 
-// A new text is UTF-8 when the options or the locale say so; a two-form character new to a
-// file takes the form UTF-8 locales use (the JIS one), or else the one code page 932's own
-// conversion gives.
+// A new text is UTF-8 when the options or the locale say so. A two-form character new to a
+// file takes the form that UTF-8 locales use (the JIS one), or else the one that code page
+// 932's own conversion gives.
 machine::NewTextForm new_text_form_for(machine::EncodingChoice choice) {
     const bool utf8_locale = locale_texts_are_utf8();
     const bool utf8 = choice == machine::EncodingChoice::kUtf8 ||

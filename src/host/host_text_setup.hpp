@@ -2,7 +2,7 @@
 #pragma once
 // The text file's host form, set up before the program starts: which host file the text is,
 // the encoding the options and the locale choose for it, and the refusal of a file that holds
-// what the program's Shift-JIS cannot; and what the user is told at the end about a text that
+// what the program's Shift-JIS cannot. Also what the user is told at the end about a text that
 // its file's encoding could not hold.
 
 #include <optional>
@@ -20,9 +20,9 @@ namespace jot::frontend {
 bool set_up_text_file(const std::string& dos_name, std::string_view shown_name,
                       machine::EncodingChoice choice, machine::DosFiles& files, std::string& err);
 
-// What holds a host file back from being the program's text, by the name the user gave (as
-// set_up_text_file names it); nothing when it can be given to the program. The page checks a
-// text so before it keeps it in place of the one it has.
+// What holds a host file back from being the program's text, told by the name the user gave
+// (as set_up_text_file names it). Gives nothing when the file can be given to the program. The
+// page checks a text so before it keeps it in place of the one it has.
 std::optional<std::string> text_file_refusal(const std::string& host_path,
                                              std::string_view shown_name,
                                              machine::EncodingChoice choice);
@@ -30,9 +30,9 @@ std::optional<std::string> text_file_refusal(const std::string& host_path,
 // What holds the file back, for standard error.
 std::string unfit_text_message(std::string_view shown_name, const machine::TextProblems& problems);
 
-// The lines for standard error once the display is given back: that the last save could not
-// write the text in its file's encoding, or that the rescue kept it in Shift-JIS and why; empty
-// when neither happened.
+// The lines for standard error once the display is given back. They say that the last save
+// could not write the text in its file's encoding, or that the rescue kept it in Shift-JIS,
+// and why. They are empty when neither happened.
 std::string text_form_notes(const machine::DosFiles& files, std::string_view shown_name);
 
 }  // namespace jot::frontend

@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 // As many as the program's rescue may make.
 constexpr int kRescueNames = 100;
 
-// Whether a rescue on drive C: may be the text's: its record names the text's file, or it has
-// none to trust (an older jot kept no record), so that no rescue of the text goes untold.
+// Whether a rescue on drive C: may be the text's. It may be when its record names the text's
+// file, or when it has no record to trust (an older jot kept none). So no rescue of the text
+// goes untold.
 bool may_be_for(const std::string& rescue, const std::optional<std::string>& text) {
     const auto origin = read_rescue_origin(rescue);
     return !origin || !text || same_text_file(*origin, *text);

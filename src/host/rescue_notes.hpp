@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the user is told about rescued texts: at start-up, which texts kept from an earlier run
-// that ended without saving lie beside the file being opened; at the end, where this run's
-// text went or that it could not be kept.
+// What the user is told about rescued texts. At start-up, the user learns which texts, kept
+// from an earlier run that ended without saving, lie beside the file being opened. At the end,
+// the user learns where this run's text went, or that it could not be kept.
 
 #include <string>
 #include <string_view>
@@ -31,8 +31,8 @@ std::string earlier_rescues_note(const std::vector<std::string>& rescues);
 std::string earlier_rescues_words(const std::vector<std::string>& rescues,
                                   const std::string& current_directory);
 
-// Words for the program, which shows them on its message line: in Shift-JIS, a character that
-// has no code (or a control character) as "?", and no longer than limit bytes.
+// Words for the program, which shows them on its message line. They are in Shift-JIS, with "?"
+// for a character that has no code (or a control character), and no longer than limit bytes.
 std::string program_words(std::string_view utf8, std::size_t limit);
 // Twice what the message line shows: the words always fit in the program's environment.
 inline constexpr std::size_t kProgramNoteLimit = 160;
@@ -40,9 +40,9 @@ inline constexpr std::size_t kProgramNoteLimit = 160;
 // The environment variable the program shows beside its opening message.
 inline constexpr std::string_view kProgramNoteVariable = "JOTNOTE";
 
-// Once the program has kept its text in the root of drive C:, the record of which file it was
-// for (the host path of the text's file) beside it. False when there is none to write or it
-// could not be written: the rescue is then told for every text of its name.
+// Once the program has kept its text in the root of drive C:, writes beside it the record of
+// which file it was for (the host path of the text's file). Returns false when there is none
+// to write or it could not be written; the rescue is then told for every text of its name.
 bool record_rescue_on_drive_c(const shell::Program::Rescue& rescue, const machine::DosFiles& files);
 
 // The line for standard error once the display is given back; empty when nothing was modified.

@@ -18,13 +18,14 @@ namespace fs = std::filesystem;
 constexpr const char* kFontFile = format::kFont14File.host_c_str();
 constexpr const char* kIndexFile = format::kIndexFile.host_c_str();
 constexpr const char* kDictionaryFile = format::kDictionaryFile.host_c_str();
-// Beside the drive's directory, out of the DOS program's sight: what its copies were made from,
-// and the lock under which one jot at a time fills the drive or brings it up to date.
+// These lie beside the drive's directory, out of the DOS program's sight: the record of what
+// its copies were made from, and the lock under which one jot at a time fills the drive or
+// brings it up to date.
 constexpr const char* kStampSuffix = ".stamp";
 constexpr const char* kLockSuffix = ".lock";
 
-// Learning reorders lines in place and never changes a file's size: a copy of another size
-// was cut short (a full disk at its first copy, say) and would find nothing.
+// Learning reorders lines in place and never changes a file's size. So a copy of another size
+// was cut short (a full disk at its first copy, say), and would find nothing.
 bool replace_if_not_whole(const fs::path& source, const fs::path& target, std::string& error,
                           std::vector<std::string>& notes) {
     std::error_code ec;
@@ -42,8 +43,8 @@ bool replace_if_not_whole(const fs::path& source, const fs::path& target, std::s
     return replace_damaged(source, target, why, error, notes);
 }
 
-// One start's work on the drive: each file's copy checked against the installed file and the
-// stamp, and the stamp the drive gets when all is done.
+// One start's work on the drive. Each file's copy is checked against the installed file and
+// the stamp, and the drive gets its new stamp when all is done.
 class DrivePreparation {
   public:
     DrivePreparation(const std::string& installed, const std::string& drive, std::string& error,
@@ -89,18 +90,18 @@ std::optional<InstalledVersion> DrivePreparation::version(const char* name) {
 }
 
 // Whether the installed file is not the one the copy came from. A copy made by a jot that kept
-// no record is judged by its size alone, as it always was: another size is damage or an
-// older installation, which the dictionary's check tells apart.
+// no record is judged by its size alone, as it always was. Another size means damage or an
+// older installation, and the dictionary's check tells those apart.
 bool DrivePreparation::newer(const char* name, const InstalledVersion& now) const {
     if (const InstalledVersion* was = recorded(name)) return !same_content(*was, now);
     std::error_code ec;
     return fs::file_size(target(name), ec) != now.size || ec;
 }
 
-// Whether the pair on the drive is the one jot copied or merged there: its index is then the
-// installed one recorded, byte for byte, as learning never touches jisyo.idx (and a merged
-// pair has the installed index). Without a record the drive's pair is taken for jot's, as it
-// always was.
+// Whether the pair on the drive is the one jot copied or merged there. Its index is then the
+// installed one recorded, byte for byte, because learning never touches jisyo.idx (and a
+// merged pair has the installed index). Without a record, the drive's pair is taken for jot's,
+// as it always was.
 bool DrivePreparation::made_by_jot() const {
     const InstalledVersion* was = recorded(kIndexFile);
     if (was == nullptr) return true;

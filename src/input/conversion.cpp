@@ -83,7 +83,8 @@ bool Conversion::first_of_line() {
     return take_candidate();
 }
 
-// The walk steps through a line many times over: its length is taken once, as it is read.
+// The walk steps through a line many times over, so the line's length is taken once, when it
+// is read.
 std::int32_t Conversion::read_entry(std::int32_t offset) {
     const std::int32_t after = dictionary_.read_entry(entry_, offset);
     entry_length_ = entry_length(entry_);
@@ -119,7 +120,8 @@ bool Conversion::step(Step mode) {
     if (cursor_ < entry_length_ && find_slash(entry(), cursor_) < entry_length_)
         return take_candidate();
     if (in_user_line_) return first_in_dictionary(key);
-    // The line's last candidate is passed: the list goes on in the next line of the same key.
+    // The walk has passed the line's last candidate. The list goes on in the next line, if that
+    // line has the same key.
     const std::int32_t after = read_entry(next_line_);
     if (after < 0) return false;
     entry_start_ = dictionary_.line_start();
@@ -129,8 +131,8 @@ bool Conversion::step(Step mode) {
     return same_key && first_of_line();
 }
 
-// Whether there is a further key to try after the current one failed: the plain key after the
-// okurigana key of a stem, then the okurigana key of the next shorter stem.
+// Whether there is a further key to try after the current one failed. The plain key follows
+// the okurigana key of a stem; then comes the okurigana key of the next shorter stem.
 bool Conversion::next_key_to_try() {
     if (okurigana_) {
         okurigana_ = false;
@@ -170,7 +172,7 @@ bool Conversion::seek(std::int32_t index) {
     return true;
 }
 
-// Every candidate stands at a place of its own in the window, its "/" at least: the window's
+// Every candidate takes a place of its own in the window, at least its "/". So the window's
 // size bounds the walk.
 std::int32_t Conversion::candidate_count() {
     if (total_ >= 0) return total_;
@@ -219,8 +221,8 @@ void Conversion::show_single(std::int32_t index) {
     line_.show(std::span(shown_.data(), shown_length_));
 }
 
-// The pages are laid out from the first candidate of the list on, so that a page is the same
-// whichever way it is reached; the walk ends on the page's first candidate, which Enter takes.
+// The pages are laid out from the list's first candidate on, so that a page is the same
+// whichever way it is reached. The walk ends on the page's first candidate, which Enter takes.
 void Conversion::show_page(std::int32_t index) {
     const std::int32_t total = candidate_count();
     PageLayout layout(count_width(total - kSingleCandidates));
@@ -278,8 +280,8 @@ void Conversion::next_candidate() {
     show_at(index_ + std::max<std::int32_t>(page_length_, 1));
 }
 
-// Back through every candidate shown since the origin, across the stems the walk passed, and
-// from the kana past the last to the last.
+// Steps back one candidate. It can go back through every candidate shown since the origin,
+// across the stems the walk passed, and from the kana past the last candidate to the last.
 void Conversion::previous_candidate() {
     if (index_ > 0) show_at(index_ - 1);
 }
@@ -395,7 +397,8 @@ machine::Key Conversion::run(Romaji& romaji) {
 }
 
 // The inserted candidate moves to the front of its line: /a1/a2/w/a3/ becomes /w/a1/a2/a3/.
-// A registered word moves within the user dictionary, its line first (the order of last use).
+// A registered word moves within the user dictionary instead, and its line goes first (the
+// order of last use).
 void Conversion::learn() {
     if (in_user_line_) {
         user_->learn(std::span<const std::uint8_t>(key_.data(), key_length_),

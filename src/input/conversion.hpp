@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Kana-kanji conversion: the kana part is looked up by its longest stem first, each stem as an
-// okurigana key and as a plain key; the user steps through the candidates, one at a time and
-// then a page at a time, and inserts one, and the chosen candidate moves to the front of its
+// Kana-kanji conversion. The kana part is looked up by its longest stem first, and each stem
+// as an okurigana key and as a plain key. The user steps through the candidates, one at a time
+// and then a page at a time, and inserts one. The chosen candidate moves to the front of its
 // dictionary line (learning).
 
 #include <array>
@@ -38,17 +38,18 @@ class Conversion {
           line_(line),
           modes_(modes) {}
 
-    // Runs the candidate choice on the kana part; gives the key that ended it. For character
-    // codes from 20h up, for Enter and for a key from text, the shown string (on a page, its
-    // first candidate) has been inserted. A selection key on a page inserts its candidate and
-    // is given back as Enter: it ends the pre-edit as Enter does.
+    // Runs the candidate choice on the kana part, and returns the key that ended it. When that
+    // key is a character code from 20h up, Enter or a key from text, the shown string has been
+    // inserted (on a page, the page's first candidate). A selection key on a page inserts its
+    // candidate and is returned as Enter, so it ends the pre-edit as Enter does.
     machine::Key run(Romaji& romaji);
-    // Where the shown string goes: the text unless a prompt takes it.
+    // Sets where the shown string goes: the text, unless a prompt takes it.
     void set_target(edit::InsertTarget& target) { target_ = &target; }
-    // The words the user registered: each key's line of them comes before jisyo.dic's.
+    // The words the user registered. Each key's line of them comes before jisyo.dic's line.
     void set_user_dictionary(UserDictionary& user) { user_ = &user; }
-    // Where the candidates run out (and where a reading has none), the prompt registers a word
-    // for the reading. A conversion without one (the prompt's own) shows the kana there.
+    // Where the candidates run out (or a reading has none), this prompt registers a word for
+    // the reading. A conversion without a prompt (the prompt's own conversion) shows the kana
+    // there.
     void set_registration(RegistrationPrompt& prompt) { registration_ = &prompt; }
 
   private:
@@ -66,16 +67,18 @@ class Conversion {
     void build_key();
     void learn();
 
-    // The walk through the candidates in the order the search gives them (the keys of the
-    // origin's stem, then those of the shorter stems), which leaves the stepping state on the
-    // candidate reached: the candidates shown so far are found again by their place in it.
+    // The walk through the candidates, in the order the search gives them: the keys of the
+    // origin's stem, then those of the shorter stems. The walk leaves the stepping state on the
+    // candidate it reached. The candidates shown so far are found again by their place in this
+    // order.
     bool walk_first();
     bool walk_next();
     bool seek(std::int32_t index);
     std::int32_t candidate_count();
 
     void compose_shown();
-    // Shows the candidate `index` alone, the page that holds it, or the kana past the last.
+    // Shows the candidate `index` alone, or the page that holds it, or the kana past the last
+    // candidate.
     void show_at(std::int32_t index);
     void show_single(std::int32_t index);
     void show_page(std::int32_t index);
@@ -83,7 +86,8 @@ class Conversion {
     void next_candidate();
     void previous_candidate();
     void change_stem(std::int16_t stem);
-    // A selection key's candidate of the page, inserted; false for a key past the page's end.
+    // Inserts the page's candidate behind a selection key. Returns false for a key past the
+    // page's end.
     bool choose(int selection);
     void insert_shown();
     void remove_shown();
@@ -116,7 +120,8 @@ class Conversion {
     // Where the walk begins: the whole reading, or the stem Left and Right chose.
     std::int16_t origin_stem_ = 0;
     bool origin_okurigana_ = false;
-    // The candidate shown alone or the first of the page shown; past the last, how many were.
+    // The candidate shown alone, or the first of the page shown. Past the last candidate, it is
+    // the count of candidates.
     std::int32_t index_ = 0;
     std::int32_t page_length_ = 0;  // candidates on the page shown; 0 for one shown alone
     std::int32_t total_ = -1;       // the walk's candidates, once counted

@@ -91,8 +91,8 @@ bool Dictionary::index_replaced() {
     return true;
 }
 
-// For reading and update; a dictionary the user may not write (a shared, system-wide one) is
-// still read, and learning then stays in the window.
+// Opens the dictionary for reading and update. A dictionary the user may not write (a shared,
+// system-wide one) is still opened for reading, and learning then stays in the window.
 machine::DosHandle Dictionary::open_dictionary(std::string_view path) {
     const machine::DosHandle file = files_.open(path, machine::OpenAccess::kReadWrite);
     if (file != machine::kNoHandle || files_.get_attributes(path) == std::nullopt) return file;
@@ -115,11 +115,11 @@ bool Dictionary::load_window_by_index(std::int32_t from, std::int32_t to) {
     window_start_ = from;
     window_end_ = to;
     held_end_ = from;
-    // A group larger than the window, or an index whose offsets go backwards, holds only what
-    // fits; it is searched as far as it is held.
+    // For a group larger than the window, or an index whose offsets go backwards, the window
+    // holds only what fits. The group is searched as far as it is held.
     const std::int64_t wanted = std::clamp<std::int64_t>(std::int64_t{to} - from, 0, kWindowSize);
     if (from < 0 || wanted == 0) return true;
-    // Under the lock, no other editor's write-back is half done in what is read.
+    // Under the lock, what is read holds no other editor's half-done write-back.
     const std::int32_t locked_end = from + static_cast<std::int32_t>(wanted);
     const bool locked = lock_group(from, locked_end);
     const bool replaced = locked && index_replaced();
@@ -151,8 +151,8 @@ std::int32_t Dictionary::next_line(std::int32_t start) const {
     return start < held_end_ ? start + 1 : held_end_;
 }
 
-// Compares the key with the start of the line at `start`, bytes as unsigned values; a line that
-// ends before the key does is the smaller.
+// Compares the key with the start of the line at `start`, byte by byte as unsigned values. A
+// line that ends before the key does is the smaller.
 int Dictionary::compare_key(std::int32_t start, std::span<const std::uint8_t> key) const {
     for (std::size_t i = 0; i < key.size(); ++i) {
         const auto position = start + static_cast<std::int32_t>(i);
@@ -169,18 +169,19 @@ bool Dictionary::is_entry_of(std::int32_t start, std::span<const std::uint8_t> k
     return compare_key(start, key) == 0 && in_window(after) && window_byte(after) == kBlank;
 }
 
-// Bisection on byte offsets that only ever compares whole lines: every probe is the first line
-// that starts at or after the midpoint, or the line the midpoint falls in when none starts
-// before hi. lo and hi are line starts (or the end of what is held); lines before lo sort below
-// the key, lines from hi on sort at or above it, so the key's first line, if there is one,
-// starts in [lo, hi].
 std::int32_t Dictionary::search(std::span<const std::uint8_t> key) {
     bool replaced = false;
     const std::int32_t found = search_by_index(key, replaced);
-    // The group found again by the index that replaced the one held; a second replacement at
-    // that moment leaves the window empty, and the key unfound.
+    // After a replacement, the group is found again by the new index. A second replacement at
+    // that moment leaves the window empty and the key unfound.
     return replaced ? search_by_index(key, replaced) : found;
 }
+
+// A bisection on byte offsets that only ever compares whole lines. Each probe is the first line
+// that starts at or after the midpoint. When no line starts there before hi, the probe is the
+// line the midpoint falls in. lo and hi are line starts (or the end of what is held). Lines
+// before lo sort below the key, and lines from hi on sort at or above it. So the key's first
+// line, if there is one, starts in [lo, hi].
 
 std::int32_t Dictionary::search_by_index(std::span<const std::uint8_t> key, bool& replaced) {
     replaced = false;
@@ -204,8 +205,8 @@ std::int32_t Dictionary::search_by_index(std::span<const std::uint8_t> key, bool
     while (hi - lo >= kScanRange) {
         const std::int32_t m = lo + (hi - lo) / 2;
         std::int32_t probe = line_start_at_or_after(m);
-        // No line starts in [m, hi) when m falls in a long line: that line is probed instead,
-        // so that hi stays a line start and the line at hi is never passed over.
+        // When m falls in a long line, no line may start in [m, hi). The long line is probed
+        // instead, so that hi stays a line start and the line at hi is never passed over.
         if (probe >= hi) probe = line_start_at_or_before(m, lo);
         if (compare_key(probe, key) < 0) {
             lo = next_line(probe);
@@ -268,8 +269,9 @@ void Dictionary::learn_at(std::int32_t line_start, std::span<const std::uint8_t>
     if (move_to_front(bytes, candidate)) put_in_window(line_start, bytes);
 }
 
-// The move made on the file's own line, under the group's lock; false when the file was not
-// written (the group stayed locked by another, or the line there is no longer this one).
+// Makes the move on the file's own line, under the group's lock. Returns false when the file
+// was not written: another editor kept the group locked, or the line there is no longer this
+// one.
 bool Dictionary::learn_in_file(std::int32_t line_start, std::span<const std::uint8_t> line,
                                std::span<const std::uint8_t> candidate, bool index_may_change) {
     // Only bytes the window holds are written, so nothing lands beyond the group's end.

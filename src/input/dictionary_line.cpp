@@ -58,7 +58,7 @@ bool move_to_front(std::span<std::uint8_t> line, std::span<const std::uint8_t> c
     if (candidate.empty() || !parse(line, parts)) return false;
     const std::size_t at = find_candidate(line, parts, candidate);
     if (at == 0) return false;
-    // The candidates before it move right by its length and its "/"; it takes their place.
+    // The candidates before it move right by its length and its "/", and it takes their place.
     const std::size_t front = parts.first_slash + 1;
     std::rotate(line.begin() + static_cast<std::ptrdiff_t>(front),
                 line.begin() + static_cast<std::ptrdiff_t>(at),

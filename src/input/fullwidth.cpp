@@ -10,8 +10,8 @@ constexpr std::uint16_t kSymbolRow = 0x8140;
 constexpr std::uint16_t kUpperOffset = 0x821F;  // 'A' -> 8260h, '0' -> 824Fh
 constexpr std::uint16_t kLowerOffset = 0x8220;  // 'a' -> 8281h
 
-// The one-byte character whose full-width form is 8140h + position; blanks fill the positions
-// without one (the blank at position 0 is found first, so the fillers never take effect).
+// The one-byte character whose full-width form is 8140h + position. Blanks fill the positions
+// without one. The blank at position 0 is found first, so the fillers never take effect.
 constexpr auto kFullWidthMap = std::to_array<std::uint8_t>({
     0x20, 0xA4, 0xA1, 0x2C, 0x2E, 0xA5, 0x3A, 0x3B,  // 8140h-8147h
     0x3F, 0x21, 0xDE, 0xDF, 0x20, 0x20, 0x20, 0x5E,  // 8148h-814Fh

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Full-width forms of one-byte characters: letters and digits by their offset, the symbols and
-// the eight half-width katakana marks through a table of the Shift-JIS row 8140h-8197h.
+// Full-width forms of one-byte characters. Letters and digits are found by their offset. The
+// symbols and the eight half-width katakana marks are found through a table of the Shift-JIS
+// row 8140h-8197h.
 
 #include <cstdint>
 #include <span>
@@ -13,8 +14,8 @@ inline constexpr std::size_t kFullWidthLimit = 17;  // longer strings are left a
 // The full-width Shift-JIS code of a one-byte character, or the character itself.
 std::uint16_t fullwidth_of(std::uint8_t c);
 
-// Rewrites s[0, length) in full-width form into out (room for twice the limit); gives the new
-// length, or nothing happens and 0 is given when s is longer than the limit.
+// Writes s in full-width form into out, which has room for twice the limit. Returns the new
+// length. When s is longer than the limit, nothing is written and 0 is returned.
 std::size_t fullwidth_convert(std::span<const std::uint8_t> s, std::span<std::uint8_t> out);
 
 }  // namespace jot::input

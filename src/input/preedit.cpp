@@ -35,9 +35,9 @@ constexpr std::string_view kFullNote = "【これ以上入りません】"_sjis;
 
 constexpr std::uint16_t kHiraganaRow = 0x24;
 constexpr std::uint16_t kKatakanaRow = 0x25;
-// The hiragana row ends at ん (2473h); the katakana row goes on with ヴ, ヵ and ヶ, which have no
-// hiragana form: cells past this one stay as they are, so that no toggle makes a code JIS X 0208
-// does not have.
+// The hiragana row ends at ん (2473h). The katakana row goes on with ヴ, ヵ and ヶ, which have
+// no hiragana form. Cells past this one stay as they are, so that no toggle makes a code that
+// JIS X 0208 does not have.
 constexpr std::uint16_t kLastPairedCell = 0x73;
 
 bool contains(std::string_view set, std::uint8_t code) {
@@ -75,9 +75,9 @@ bool PreEdit::inserts_first(std::uint8_t code) const {
     return auto_commit_ && contains(kAutoCommitLetters, format::ascii_upper(code));
 }
 
-// A full pre-edit takes no key that would make it longer; all it had stays, and every key that
-// inserts or converts it still works. The note is no message of its own: it stands beside the
-// pre-edit and goes with the next key.
+// A full pre-edit takes no key that would make it longer. All it had stays, and every key that
+// inserts or converts it still works. The note is not a message of its own: it stands beside
+// the pre-edit and goes away with the next key.
 PreEdit::Next PreEdit::refuse_when_full() {
     line_.show(std::span(text_.data(), text_length_), kFullNote);
     note_shown_ = true;
@@ -87,7 +87,7 @@ PreEdit::Next PreEdit::refuse_when_full() {
 std::optional<machine::Key> PreEdit::run(std::uint8_t first, edit::InsertTarget& target) {
     target_ = &target;
     conversion_.set_target(target);
-    // The text is the target again however the run ends, by NoMoreKeys too.
+    // However the run ends (by NoMoreKeys too), the text is the target again afterwards.
     struct Restore {
         PreEdit& preedit;
         ~Restore() {
@@ -109,7 +109,7 @@ std::optional<machine::Key> PreEdit::run(std::uint8_t first) {
     return left_over_;
 }
 
-// Nothing typed is lost to the text that comes in: the pre-edit goes in as it is shown.
+// The text that comes in must not lose what was typed, so the pre-edit goes in as it is shown.
 PreEdit::Next PreEdit::end_for_text(machine::Key key) {
     insert(std::span(text_.data(), text_length_));
     line_.clear();
@@ -221,8 +221,8 @@ PreEdit::Next PreEdit::character(std::uint8_t code) {
 
 PreEdit::Next PreEdit::space() {
     if (romaji_.kana().empty()) return Next::kContinue;
-    // The conversion gives the key that ended it, having inserted what it showed for a
-    // character or a key from text.
+    // The conversion returns the key that ended it. For a character or a key from text, it has
+    // inserted what it showed.
     const machine::Key ended_key = conversion_.run(romaji_);
     if (machine::is_text_key(ended_key)) {
         line_.clear();
@@ -240,8 +240,8 @@ PreEdit::Next PreEdit::space() {
         line_.clear();
         return Next::kEnd;
     }
-    // Nothing went in: the line shows the kana again at once, so that it shows what Enter
-    // inserts (a candidate left on it would be a lie). Pending romaji comes back with the next
+    // Nothing went in. The line shows the kana again at once, so that it shows what Enter
+    // inserts; a candidate left on it would be a lie. Pending romaji comes back with the next
     // key that redraws the line.
     line_.show(romaji_.kana());
     if (ended_by == kBackspace) return backspace();
@@ -252,7 +252,8 @@ PreEdit::Next PreEdit::enter() {
     line_.clear();
     const auto kana = romaji_.kana();
     std::array<std::uint8_t, 2 * kFullWidthLimit> wide{};
-    // Only a short kana part takes the full-width form (of its passed-through letters).
+    // Only a short kana part takes the full-width form, which changes its passed-through
+    // letters.
     const std::size_t wide_length = fullwidth_convert(kana, wide);
     if (wide_length > 0) {
         insert(std::span<const std::uint8_t>(wide.data(), wide_length));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The pre-edit line on the message line: the string entered so far followed by the mark "＿",
-// or the candidate shown during a conversion, or a page of the candidate list; a short note may
-// stand beside the mark. Inside a prompt, the prompt's label and string stand in front of it
-// (not of a page, which takes the whole line).
+// The pre-edit line on the message line. It shows the string entered so far followed by the
+// mark "＿", or the candidate shown during a conversion, or a page of the candidate list. A
+// short note may stand beside the mark. Inside a prompt, the prompt's label and string stand
+// in front of the pre-edit, but not in front of a page, which takes the whole line.
 
 #include <algorithm>
 #include <cstdint>
@@ -26,14 +26,14 @@ class PreEditLine {
 
     // An empty string clears the message line.
     void show(std::span<const std::uint8_t> s) { show(s, {}); }
-    // The string, the mark, a blank and the note (cut to kMaxNote bytes).
+    // Shows the string, the mark, a blank and the note (cut to kMaxNote bytes).
     void show(std::span<const std::uint8_t> s, std::string_view note);
     void clear() { show({}); }
-    // A page of the candidate list: the bytes as they are, without the mark.
+    // Shows a page of the candidate list: the bytes as they are, without the mark.
     void show_page(std::span<const std::uint8_t> page);
 
-    // What stands in front of the pre-edit until it is taken away (cut to kMaxPrefix bytes);
-    // the bytes stay the caller's and must outlive it.
+    // Sets what stands in front of the pre-edit until it is taken away (cut to kMaxPrefix
+    // bytes). The bytes stay the caller's, and they must outlive the prefix.
     void set_prefix(std::span<const std::uint8_t> prefix) {
         prefix_ = prefix.first(std::min(prefix.size(), kMaxPrefix));
     }

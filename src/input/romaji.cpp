@@ -54,7 +54,8 @@ void Romaji::set_kana_length(std::int16_t n) {
 }
 
 void Romaji::append_chunk(std::span<const std::uint8_t> s, std::uint8_t letter) {
-    // The pre-edit's length limit keeps the kana part within its room; this only guards it.
+    // The pre-edit's length limit keeps the kana part within its room; this check only guards
+    // it.
     const std::size_t room = kKanaSize - 1 - static_cast<std::size_t>(kana_length_);
     if (chunk_count_ >= static_cast<std::int16_t>(kChunkEntries - 1) || s.size() > room) return;
     chunks_[static_cast<std::size_t>(chunk_count_++)] = {kana_length_, letter};
@@ -86,7 +87,8 @@ void Romaji::step(std::uint8_t ch) {
         if (std::holds_alternative<NoEntry>(r)) r = pending();
     }
     if (const auto* kana = std::get_if<std::span<const std::uint8_t>>(&r)) {
-        // The kana may be the pending characters themselves: copy before emptying them.
+        // The kana may be the pending characters themselves, so they are copied before the
+        // pending characters are emptied.
         std::array<std::uint8_t, kPendingSize> piece{};
         const std::size_t n = std::min(kana->size(), piece.size());
         std::copy_n(kana->begin(), n, piece.begin());

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Romaji to kana: each character entered joins the pending romaji; complete spellings become
-// kana chunks in the kana part, each chunk remembering where it starts and the letter that began
-// it (for Backspace and for the dictionary's okurigana keys).
+// Romaji to kana. Each character entered joins the pending romaji. A complete spelling becomes
+// a kana chunk in the kana part. Each chunk remembers where it starts and the letter that began
+// it, for Backspace and for the dictionary's okurigana keys.
 
 #include <array>
 #include <cstdint>

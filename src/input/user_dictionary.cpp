@@ -57,8 +57,8 @@ bool valid_word(Bytes word) {
     });
 }
 
-// Puts the new line in place of the old one (at `at`, `old` bytes long): at the front, or where
-// the old one stood.
+// Puts the new line in place of the old one, which is `old` bytes long at `at`. The new line
+// goes to the front, or where the old one stood.
 UserChange replace_line(std::span<std::uint8_t> buffer, std::size_t& length, std::size_t at,
                         std::size_t old, const NewLine& line, bool to_front) {
     if (!line.fits || length - old + line.length > buffer.size()) return UserChange::kFull;
@@ -159,8 +159,8 @@ std::span<const std::uint8_t> UserDictionary::line_of(Bytes key) const {
     return user_lines::find(bytes(), key);
 }
 
-// A file longer than the buffer is read up to its last whole line that fits, and then never
-// written: what did not fit would be lost.
+// A file longer than the buffer is read up to its last whole line that fits. It is then never
+// written, because what did not fit would be lost.
 bool UserDictionary::read_file() {
     length_ = 0;
     oversize_ = false;
@@ -201,8 +201,9 @@ bool UserDictionary::write_file() {
     return false;
 }
 
-// The lock file beside the dictionary (USER.LCK): its first byte, locked by the editor that
-// changes the dictionary. The dictionary itself is replaced at each change, its lock with it.
+// Locks the lock file beside the dictionary (USER.LCK). The editor that changes the dictionary
+// locks the file's first byte. The lock is not taken on the dictionary itself, because the
+// dictionary is replaced at each change, and a lock on it would go with it.
 machine::DosHandle UserDictionary::lock() {
     std::array<char, 64> name{};
     const std::size_t stem = std::min(path_length_, name.size() - 5);
@@ -231,7 +232,7 @@ UserChange UserDictionary::change(Kind kind, Bytes key, Bytes word) {
     if (buffer_.empty()) return UserChange::kFailed;
     const machine::DosHandle held = lock();
     if (held == machine::kNoHandle) return UserChange::kFailed;
-    // Under the lock, the file as another editor may have left it.
+    // Under the lock, the file is read again, as another editor may have left it.
     UserChange result = read_file() ? UserChange::kDone : UserChange::kFailed;
     if (result == UserChange::kDone && oversize_) result = UserChange::kFull;
     if (result == UserChange::kDone) {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The user dictionary: the words the user registered, in C:\DIC\USER.DIC, in the line format
-// of jisyo.dic ("key /word/word/" and LF), the line used last first. It is held whole in a
-// buffer allocated at start-up, and every change is made on the file as it is at that moment
-// (another editor may have registered a word meanwhile) under a lock of a region of its lock
-// file, then written whole under a unique name, committed, and put in place by a rename: a
-// reader sees the old file or the new one, never half of one.
+// The user dictionary: the words the user registered, kept in C:\DIC\USER.DIC. It has the line
+// format of jisyo.dic ("key /word/word/" and LF), with the line used last first. It is held
+// whole in a buffer allocated at start-up. Each change is made under a lock of a region of the
+// dictionary's lock file, on the file as it is at that moment, because another editor may have
+// registered a word meanwhile. The file is then written whole under a unique name, committed,
+// and put in place by a rename. So a reader sees the old file or the new one, never half of one.
 
 #include <array>
 #include <cstddef>
@@ -29,16 +29,18 @@ enum class UserChange : std::uint8_t {
     kFailed,   // the file could not be written: nothing changed
 };
 
-// The changes on the lines themselves, on a buffer of `length` bytes out of its size.
+// The changes on the lines themselves. Each works on a buffer that holds `length` bytes out of
+// its size.
 namespace user_lines {
 // The line of the key ("key /...": the key and a blank), or an empty span.
 std::span<const std::uint8_t> find(std::span<const std::uint8_t> lines,
                                    std::span<const std::uint8_t> key);
-// The word first on its key's line, and that line first of all (a new line when there was none).
+// Puts the word first on its key's line, and that line first of all. With may_add, a word the
+// line lacks is added, and a key without a line gets a new one.
 UserChange put_first(std::span<std::uint8_t> buffer, std::size_t& length,
                      std::span<const std::uint8_t> key, std::span<const std::uint8_t> word,
                      bool may_add);
-// The word taken from its key's line; a line left without words goes too.
+// Takes the word from its key's line. A line left without words goes too.
 UserChange remove(std::span<std::uint8_t> buffer, std::size_t& length,
                   std::span<const std::uint8_t> key, std::span<const std::uint8_t> word);
 }  // namespace user_lines
@@ -48,7 +50,7 @@ class UserDictionary {
     UserDictionary(machine::DosFiles& files, machine::MemoryArena& arena)
         : files_(files), arena_(arena) {}
 
-    // Allocates the buffer and reads the file; a missing file is an empty dictionary.
+    // Allocates the buffer and reads the file. A missing file is an empty dictionary.
     void load(std::string_view path = kUserDictionaryPath);
     bool loaded() const { return !buffer_.empty(); }
 
@@ -56,9 +58,9 @@ class UserDictionary {
     std::span<const std::uint8_t> line_of(std::span<const std::uint8_t> key) const;
     std::span<const std::uint8_t> bytes() const { return buffer_.first(length_); }
 
-    // Registers the word under the key (first of its line, its line first).
+    // Registers the word under the key: first on its line, and its line first.
     UserChange add(std::span<const std::uint8_t> key, std::span<const std::uint8_t> word);
-    // Learning: a word of the dictionary chosen moves to the front, its line first.
+    // Learning: the chosen word of the dictionary moves to the front, and its line goes first.
     UserChange learn(std::span<const std::uint8_t> key, std::span<const std::uint8_t> word);
     UserChange remove(std::span<const std::uint8_t> key, std::span<const std::uint8_t> word);
 

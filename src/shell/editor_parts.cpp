@@ -40,8 +40,8 @@ bool EditorParts::allocate_text_memory() {
     model.attach_buffer(arena.allocate(text::kTextBufferSize));
     if (!model.has_buffer()) return false;
     region.attach(arena.allocate(text::kTextCapacity));
-    // With less memory left than the log's size, the log takes what there is: fewer steps can
-    // be undone, and none with nothing left.
+    // With less memory left than the log's size, the log takes what there is. Fewer steps can
+    // then be undone, and none when nothing is left.
     undo_log.attach(arena.allocate(std::min(text::kUndoLogSize, arena.available())));
     return true;
 }

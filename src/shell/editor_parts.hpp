@@ -36,9 +36,9 @@ struct EditorParts {
     EditorParts(const EditorParts&) = delete;
     EditorParts& operator=(const EditorParts&) = delete;
 
-    // The start-up's memory, from the machine's arena: the text buffer first, then the region
-    // clipboard (as large as a text) and the undo log (what is left, up to its size). False,
-    // with nothing more taken, when the text buffer does not fit.
+    // Takes the start-up's memory from the machine's arena: the text buffer first, then the
+    // region clipboard (as large as a text), then the undo log (what is left, up to its size).
+    // Returns false, and takes nothing more, when the text buffer does not fit.
     bool allocate_text_memory();
 
     // Member order is construction order.

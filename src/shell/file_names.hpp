@@ -11,8 +11,9 @@ namespace jot::shell {
 // The part of a name after its last "\" or ":", or the whole name.
 std::string_view display_name_of(std::string_view name);
 
-// Whether a display name is a valid DOS file name: a base of 1 to 8 characters, optionally a
-// "." and an extension of at most 3, every character a printable ASCII one that DOS allows.
+// Whether a display name is a valid DOS file name: a base of 1 to 8 characters, optionally
+// followed by a "." and an extension of at most 3. Every character must be a printable ASCII
+// one that DOS allows.
 bool valid_file_name(std::string_view name);
 
 // The start-up drive (the first two characters of the program's own path) followed by a suffix.

@@ -85,7 +85,7 @@ constexpr std::size_t kVersionLineSize = 79;
 using VersionLine = std::array<char, kVersionLineSize>;
 static_assert(format::kVersion.size() < kVersionLineSize / 2);
 
-// " Ver.<version><edition mark> " centred in a row of "=", the odd "=" on the right.
+// Centres " Ver.<version><edition mark> " in a row of "="; an odd "=" goes on the right.
 constexpr VersionLine version_line(std::string_view edition_mark) {
     const std::string_view pieces[] = {" Ver.", format::kVersion, edition_mark, " "};
     std::size_t label = 0;

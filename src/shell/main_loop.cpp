@@ -56,8 +56,9 @@ struct Binding {
     Action action;
 };
 
-// Any other key goes to the character keys with its character code alone; the scan codes keep
-// Ctrl+I apart from Tab and the Ctrl keys apart from other keys with their character codes.
+// A key of the table must match both codes. Any other key goes to the character keys with its
+// character code alone. The scan codes keep Ctrl+I apart from Tab, and the Ctrl keys apart from
+// other keys with the same character codes.
 constexpr Binding function_key(std::uint8_t scan_code, Action action) {
     return {0x00, scan_code, action};
 }
@@ -91,7 +92,8 @@ constexpr auto kKeyTable = std::to_array<Binding>({
     ctrl_key('g', Action::kSearchForward),
     function_key(machine::scan::kShiftF5, Action::kSearchBackward),
     ctrl_key('r', Action::kReplace),
-    // Keys the character keys ignore; a front end that tells Ctrl+Shift+Z apart sends Ctrl+Y.
+    // The character keys ignore these two. A front end that tells Ctrl+Shift+Z apart sends
+    // Ctrl+Y for it.
     ctrl_key('z', Action::kUndo),
     ctrl_key('y', Action::kRedo),
     function_key(machine::scan::kShiftF2, Action::kSaveAs),
@@ -101,7 +103,7 @@ constexpr auto kKeyTable = std::to_array<Binding>({
 });
 static_assert(kKeyTable.size() == 31);
 
-// The last binding of the key, as the table has always been read.
+// Finds the key's last binding in the table, as the table has always been read.
 const Binding* binding_of(machine::Key key) {
     const Binding* binding = nullptr;
     for (const Binding& b : kKeyTable) {
@@ -123,8 +125,8 @@ constexpr auto kRegionMoves = std::to_array<std::uint8_t>({
 });
 static_assert(kRegionMoves.size() == 8);
 
-// The shift flags come from the BIOS (as they stood when the key was typed), as a DOS program
-// reads them beside the key.
+// Whether the key is a movement key typed with Shift. The shift flags come from the BIOS, as
+// they stood when the key was typed; a DOS program reads them beside the key in the same way.
 bool is_region_move(machine::Key key, std::uint8_t shift_flags) {
     if ((shift_flags & machine::shift_flags::kShift) == 0 || key.ch != 0) return false;
     return std::find(kRegionMoves.begin(), kRegionMoves.end(), key.scan) != kRegionMoves.end();
@@ -183,8 +185,8 @@ void MainLoop::run() {
     }
 }
 
-// Whatever the last key changed (a mode, the text by a save, the cursor's line and column)
-// shows while the next is awaited.
+// Lights the indicators before the wait. Whatever the last key changed (a mode, the text by a
+// save, the cursor's line and column) then shows while the next key is awaited.
 void MainLoop::show_indicators() {
     p_.indicators.set(machine::Indicator::kKanaMode, p_.modes.kana);
     p_.indicators.set(machine::Indicator::kLearning, p_.modes.learning);
@@ -203,8 +205,8 @@ std::uint8_t MainLoop::read_answer() {
     return display::wait_for_key(p_.keyboard);
 }
 
-// With Shift, a movement key marks the region from the cursor; while one is marked, the keys
-// that take it act on it, and any other key ends the marking before it does what it does.
+// A movement key typed with Shift marks the region from the cursor. While a region is marked,
+// the keys that take it act on it. Any other key ends the marking, and then does what it does.
 bool MainLoop::region_key(machine::Key key) {
     if (is_region_move(key, p_.keyboard.bios_shift_flags())) {
         p_.region.before_move();
@@ -307,8 +309,8 @@ MainLoop::Outcome MainLoop::dispatch(machine::Key key) {
             p_.region.line_taken();
             break;
         case Action::kLineInsert:
-            // The clipboard filled last: the region's (or the desktop's newer text), else the
-            // line's.
+            // Inserts the clipboard filled last: the region's (or the desktop's newer text),
+            // else the line's.
             if (!p_.region.paste()) p_.editing.line_insert();
             break;
         case Action::kTextSize:

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main loop: reads one key at a time, marking each wait to the BIOS extension and lighting
-// the indicators for it, and dispatches it by the key table; owns the save and exit prompts, the
-// two flags' switches and the text size message, and hands undo and redo on.
+// The main loop. It reads one key at a time and dispatches it by the key table. Before each
+// wait it lights the indicators and marks the wait to the BIOS extension. It owns the save and
+// exit prompts, the switches of the two flags and the text size message, and it hands undo and
+// redo on.
 
 #include <cstdint>
 #include <string_view>

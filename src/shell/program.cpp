@@ -16,8 +16,9 @@ constexpr std::string_view kNoTextMemory = "ERROR --- cannnot allocate 16KB \n";
 constexpr std::string_view kReadOnlyDictionary = "The dictionary is read-only: learning is off.\n";
 constexpr std::string_view kUsage = "\nUSAGE: jot [filename to open/create]\n";
 constexpr std::string_view kNoGraphicsMode = "This video card does not support CGA B/W mode.\n";
-// The environment variable whose value is shown beside the opening message: what whoever
-// started the program has to tell the user of the text (texts kept by an earlier run, say).
+// The environment variable whose value is shown beside the opening message. Whoever started
+// the program puts there what they have to tell the user about the text (texts kept by an
+// earlier run, say).
 constexpr std::string_view kNoteVariable = "JOTNOTE";
 
 }  // namespace
@@ -91,8 +92,8 @@ int Program::Parts::run(std::span<const std::string> args) {
     return end_normally();
 }
 
-// Loads the named file, or sets up a new text when it does not exist; an exit status when the
-// program must end instead.
+// Loads the named file, or sets up a new text when the file does not exist. Returns an exit
+// status when the program must end instead.
 std::optional<int> Program::Parts::open_text(std::string_view name, std::string_view display_name) {
     file.set_opening_note(machine.environment().value(kNoteVariable));
     if (!machine.files().get_attributes(name)) {
@@ -104,7 +105,7 @@ std::optional<int> Program::Parts::open_text(std::string_view name, std::string_
     const machine::DosHandle probe = machine.files().open(name, machine::OpenAccess::kRead);
     if (probe == machine::kNoHandle) {
         screen.return_to_startup_mode();
-        // Out of handles the name is not at fault: no file at all could be opened.
+        // When the handles ran out, the name is not at fault: no file at all could be opened.
         if (machine.files().last_error() == machine::DosError::kTooManyOpenFiles)
             return name_exit("\nToo many open files: no file can be opened [", name, "]\n\n");
         return name_exit("\nIllegal filename [", name, "]\n\n");

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The editor as one program object: every subsystem, composed over the machine it runs on. run()
-// is the program's entry: the start-up checks in their fixed order, the editing, the normal end.
+// The editor as one program object: every subsystem, composed over the machine it runs on.
+// run() is the program's entry. It makes the start-up checks in their fixed order, runs the
+// editing, and ends normally.
 
 #include <memory>
 #include <span>
@@ -34,12 +35,12 @@ class Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // args[0] is the program's own DOS path, args[1] the file to open or create. Gives the
+    // args[0] is the program's own DOS path, args[1] the file to open or create. Returns the
     // exit status.
     int run(std::span<const std::string> args);
 
-    // After the keys ended without the user (a hang-up, a window gone): writes a modified text
-    // beside its file (or on drive C:), never over another file.
+    // Called after the keys ended without the user (a hang-up, a window gone). Writes a
+    // modified text beside its file (or on drive C:), never over another file.
     struct Rescue {
         bool modified = false;  // there was something to keep
         std::string dos_name;   // where it went; empty when it could not be kept

@@ -38,9 +38,9 @@ void SaveAs::run() {
     if (!usable_path(*typed)) return refuse_name();
     const std::string_view path = view_of(path_);
     const std::string_view name = display_name_of(path);
-    // Made only when no file has the name; one that has it is replaced only on the user's y.
-    // A name taken already is asked about before anything is made, so that no save begins (to
-    // be told as failed beside the screen) while the user may still choose to replace it.
+    // The file is made only when no file has the name. A file that has the name is replaced
+    // only on the user's y. A taken name is asked about before anything is made. So no save
+    // begins, to end in a failure message, while the user may still choose to replace the file.
     const bool taken = files_.get_attributes(path).has_value();
     if ((taken || file_.save_as(path, name, edit::SaveAsTarget::kNewFile) ==
                       edit::SaveAsResult::kNameTaken) &&

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Save as (Shift+F2): asks on the message line for a name, a DOS name or path or a host path as
-// on the command line, and saves the text there with the care of a new file's first save: a
-// name that is taken is replaced only when the user says so. From then on the text is that
-// file's. The way out of a save the file or its directory refuses.
+// Save as (Shift+F2). It asks on the message line for a name: a DOS name or path, or a host
+// path as on the command line. It saves the text there with the care of a new file's first
+// save: a file that has the name is replaced only when the user says so. From then on, the text
+// is that file's. Save as is the way out when the file or its directory refuses a save.
 
 #include <string_view>
 

@@ -108,8 +108,8 @@ void SearchCommands::replace() {
     }
 }
 
-// From the cursor to the text's end, then from the start back up to where it began; the place
-// it began moves with the replacements made in front of it.
+// The replace goes from the cursor to the text's end, then from the start back up to where it
+// began. The place where it began moves with the replacements made in front of it.
 SearchCommands::Replaced SearchCommands::replace_all_from(std::uint16_t origin) {
     std::uint16_t at = origin;
     bool wrapped = false;
@@ -155,7 +155,7 @@ SearchCommands::Answer SearchCommands::ask_at(edit::Match match) {
     }
 }
 
-// The match's characters go and the replacement takes their place; a replacement that would
+// The match's characters go, and the replacement takes their place. A replacement that would
 // take the text past its capacity is not made, and the capacity message says why.
 bool SearchCommands::replace_match(edit::Match match) {
     p_.view.place_cursor_at(match.offset);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Search and replace behind Ctrl+F, F5 or Ctrl+G, Shift+F5 and Ctrl+R: the strings asked for on
-// the message line, the match shown at the cursor (inverted until the next key), the search
-// wrapping round the text with a note, and the replace asking at each match.
+// Search and replace, behind Ctrl+F, F5 or Ctrl+G, Shift+F5 and Ctrl+R. The strings are asked
+// for on the message line. A match is shown at the cursor, inverted until the next key. The
+// search wraps round the text with a note, and the replace asks at each match.
 
 #include <array>
 #include <cstdint>
@@ -40,7 +40,7 @@ class SearchCommands {
     void repeat_backward();  // Shift+F5: the last search string before the cursor
     void replace();          // Ctrl+R
 
-    // Before every key the main loop handles: the marked match goes back to normal.
+    // Called before every key the main loop handles: the marked match goes back to normal.
     void end_marking() { p_.view.unmark(); }
 
     const edit::SearchPattern& last_search() const { return last_; }
@@ -52,7 +52,7 @@ class SearchCommands {
         bool found = false;  // a match was found, replaced or not
     };
 
-    // Sets the last search string from what was typed: an empty one keeps the last.
+    // Sets the last search string from what was typed. An empty string keeps the last one.
     bool take_search_string(std::optional<std::span<const std::uint8_t>> typed);
     void find_forward_from(std::uint16_t from);
     Replaced replace_all_from(std::uint16_t origin);

@@ -51,7 +51,7 @@ void SearchPrompt::insert(std::span<const std::uint8_t> s) {
     show();
 }
 
-// A key from text is a character as it is, in either mode; Enter and Tab from text end nothing.
+// A key from text is a character as it is, in either mode. Enter and Tab from text end nothing.
 SearchPrompt::Next SearchPrompt::handle(machine::Key key) {
     return machine::is_text_key(key) ? insert_text(key.ch) : typed(key.ch);
 }
@@ -62,8 +62,8 @@ SearchPrompt::Next SearchPrompt::typed(std::uint8_t c) {
     if (c == format::kBackspace) {
         backspace();
     } else if (modes_.kana && c >= format::kFirstPrintable && c <= format::kLastPrintable) {
-        // The pre-edit shows itself behind the prompt, and the line is the prompt's again after
-        // (however the pre-edit ends, by NoMoreKeys too).
+        // The pre-edit shows itself behind the prompt. Afterwards the line is the prompt's
+        // again, however the pre-edit ends (by NoMoreKeys too).
         struct Prefix {
             input::PreEditLine& line;
             ~Prefix() { line.clear_prefix(); }

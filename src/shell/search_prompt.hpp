@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The prompt on the message line that asks for a search string or a replacement: its label,
-// the string typed so far and the mark ＿. The string is typed in the current input mode: in
-// kana mode the pre-edit and the conversion run inside the prompt, inserting into its string.
+// The prompt on the message line that asks for a search string or a replacement. It shows its
+// label, the string typed so far and the mark ＿. The string is typed in the current input
+// mode: in kana mode the pre-edit and the conversion run inside the prompt and insert into its
+// string.
 
 #include <array>
 #include <cstdint>
@@ -35,9 +36,9 @@ class SearchPrompt final : public edit::InsertTarget {
           preedit_line_(preedit_line),
           modes_(modes) {}
 
-    // Asks with the label (cut to kMaxLabel bytes) until Enter, which gives the string (empty
-    // when nothing was typed), or Esc, which gives nothing. The message line is cleared either
-    // way; the string stays valid until the next ask.
+    // Asks with the label (cut to kMaxLabel bytes) until Enter or Esc. Enter returns the
+    // string, which is empty when nothing was typed. Esc returns nothing. The message line is
+    // cleared either way. The string stays valid until the next ask.
     std::optional<std::span<const std::uint8_t>> ask(std::string_view label);
 
     // Whole characters go in while they fit; the rest is refused.

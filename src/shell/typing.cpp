@@ -15,7 +15,8 @@ using format::kBlank;
 constexpr std::array<std::uint8_t, 1> kTabCharacter = {format::kTab};
 constexpr std::array<std::uint8_t, 2> kLineEnd = {format::kCR, format::kLF};
 
-// A character JIS X 0208 has: the only two-byte codes text from outside may put in.
+// Whether the code is a character of JIS X 0208. Text from outside may put in no other
+// two-byte codes.
 bool is_assigned(std::uint8_t lead, std::uint8_t trail) {
     const auto sjis = static_cast<std::uint16_t>(lead << 8 | trail);
     return format::record_of(format::sjis_to_jis(sjis)).has_value();
@@ -53,9 +54,9 @@ std::optional<machine::Key> Typing::typed(std::uint8_t c) {
     return std::nullopt;
 }
 
-// Text goes in as it is: no romaji and no commands, a blank a blank in kana mode too. The trail
-// byte comes from the keyboard after its lead byte, as a front-end processor hands them over;
-// a lead byte without one is dropped.
+// Text goes in as it is: no romaji and no commands, and a blank stays a blank in kana mode
+// too. The trail byte comes from the keyboard after its lead byte, as a front-end processor
+// hands them over. A lead byte without a trail byte is dropped.
 std::optional<machine::Key> Typing::insert_text(machine::Key key) {
     const std::uint8_t c = key.ch;
     // Line ends and tabs of a paste join the rest of it: the whole paste is one step to undo.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Character keys: every key the main loop's key table does not take arrives here, and becomes a
-// tab, a line end, a Backspace, a one-byte character, or in kana mode the start of a pre-edit.
-// Text from outside (keys of scan code 0: a paste, the host's input method) goes in as it is in
-// either mode, a lead byte and the trail byte after it as one character.
+// Character keys. Every key that the main loop's key table does not take arrives here. It
+// becomes a tab, a line end, a Backspace, a one-byte character, or in kana mode the start of a
+// pre-edit. Text from outside (keys of scan code 0: a paste, the host's input method) goes in
+// as it is in either mode. A lead byte and the trail byte after it go in as one character.
 
 #include <cstdint>
 #include <optional>
@@ -30,12 +30,12 @@ class Typing {
           keyboard_(keyboard) {}
 
     void handle(machine::Key key);
-    // A key pressed for the character code c.
+    // Handles a key pressed for the character code c.
     void handle(std::uint8_t c);
 
   private:
-    // Each gives the key it leaves to be handled next, if any: a key from text that ended the
-    // pre-edit, or the key after a lead byte that was no trail byte.
+    // Each returns the key it leaves to be handled next, if any: a key from text that ended the
+    // pre-edit, or the key after a lead byte that was not a trail byte.
     std::optional<machine::Key> typed(std::uint8_t c);
     std::optional<machine::Key> insert_text(machine::Key key);
 

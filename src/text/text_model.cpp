@@ -15,8 +15,8 @@ using format::kTextRight;
 using format::kWideWidth;
 
 namespace {
-// A change brings the layout up to date this far below the view's top row: the row below the
-// last shown one must be current before it is drawn.
+// After a change, the layout is brought up to date this far below the view's top row. The row
+// below the last shown one must be current before it is drawn.
 constexpr std::int16_t kLookAhead = format::kTextRows + 1;
 }  // namespace
 
@@ -64,15 +64,15 @@ void TextModel::move_text_to_close(std::uint16_t offset, std::uint16_t count) {
     modified = true;
 }
 
-// The first row a change at `at` can alter: its own row, or the row above it when the change
-// is at its row's start, for that row, broken by the width, may take what now stands there.
-// Rows before that are laid out from bytes the change left alone. Nothing when the change lies
-// behind the laid-out rows.
+// The first row that a change at `at` can alter. That is the change's own row, or the row
+// above it when the change is at its row's start: a row above that was broken by the width
+// may take what now stands there. The rows before it were laid out from bytes the change left
+// alone. Returns nothing when the change lies behind the laid-out rows.
 std::optional<std::int16_t> TextModel::first_row_to_walk(std::uint16_t at) const {
     if (layout_mark_ < 0) return std::nullopt;
     const std::int16_t next_row = static_cast<std::int16_t>(layout_mark_ + 1);
     if (at > row_start(next_row)) return std::nullopt;
-    // Changes are made in the view: the search starts at its top row.
+    // Changes are made in the view, so the search starts at the view's top row.
     auto row = std::clamp<std::int16_t>(top_row, 0, next_row);
     while (row > 0 && row_start(row) > at)
         --row;
@@ -106,10 +106,10 @@ Relayout TextModel::relayout_at_cursor(const Change& change,
     return relaid;
 }
 
-// Lays the rows out again from the first row the change can alter until a row starts where an
-// old row, moved by the change, started: from there on the rows are the old ones moved (by a
-// row or two when a line end went in or out), and are taken over instead of laid out. Then the
-// layout is brought as far as the view needs.
+// Lays the rows out again, from the first row the change can alter, until a row starts where
+// an old row started (moved by the change). From there on, the rows are the old ones moved, by
+// a row or two when a line end went in or out. They are taken over instead of laid out. Then
+// the layout is brought as far as the view needs.
 Relayout TextModel::relayout_change(const Change& change, std::optional<std::int16_t> first_row) {
     Relayout relaid{static_cast<std::int16_t>(layout_mark_ + 1), false, false};
     if (first_row) relaid = walk_altered_rows(change, *first_row);
@@ -138,7 +138,7 @@ Relayout TextModel::walk_altered_rows(const Change& change, std::int16_t first_r
     return {row, true, false};
 }
 
-// The walk ends at `row` without knowing more: the rows before it are laid out, and `row`
+// Ends the walk at `row` without knowing more. The rows before it are laid out, and `row`
 // starts at `start`.
 Relayout TextModel::end_walk_at(std::int16_t row, std::uint16_t start) {
     row_starts_[index(row)] = start;
@@ -148,9 +148,10 @@ Relayout TextModel::end_walk_at(std::int16_t row, std::uint16_t start) {
     return {row, false, false};
 }
 
-// The row offset d for which the walked row, starting at `start`, is the old row `row + d`
-// moved by the change: it starts behind what the change put in, where that old row started
-// before the change, and that old row was laid out.
+// Finds the row offset d for which the walked row (starting at `start`) is the old row
+// `row + d`, moved by the change. Three things must hold: the walked row starts behind what
+// the change put in; it starts where the old row started, moved by the shift; and the old row
+// was laid out.
 std::optional<std::int16_t> TextModel::moved_row_offset(std::int16_t row, std::uint16_t start,
                                                         const Change& change,
                                                         std::int16_t old_mark) const {
@@ -163,7 +164,7 @@ std::optional<std::int16_t> TextModel::moved_row_offset(std::int16_t row, std::u
     return std::nullopt;
 }
 
-// Where a row started before the change: rows the walk has overwritten are kept aside.
+// Where a row started before the change. The walk keeps aside the entries it overwrote.
 std::uint16_t TextModel::old_start(std::int16_t row) const {
     return walked(row) ? walk_.kept[kept_slot(row)].start : row_start(row);
 }
@@ -177,16 +178,16 @@ void TextModel::keep_overwritten(std::int16_t row) {
     walk_.last = row;
 }
 
-// The rows from `row` on are the old rows from `row + offset` on, moved by the shift: they are
-// taken over as far as the view needs them (a row the layout reached before the change stays
-// reached), and the rows behind that are left to the lazy layout.
+// The rows from `row` on are the old rows from `row + offset` on, moved by the shift. They are
+// taken over as far as the view needs them, and a row the walk already reached stays reached.
+// The rows behind that are left to the lazy layout.
 Relayout TextModel::take_moved_rows(std::int16_t row, std::int16_t offset, int shift,
                                     std::int16_t old_mark) {
     const auto all_moved = static_cast<std::int16_t>(std::min<int>(old_mark - offset, kRowLimit));
     const auto needed = std::max<std::int16_t>(static_cast<std::int16_t>(top_row + kLookAhead),
                                                static_cast<std::int16_t>(row - 1));
     const std::int16_t mark = std::min(all_moved, needed);
-    // The row after the new mark is taken too: its start is what the next extension goes on from.
+    // The row after the new mark is taken too: the next extension goes on from its start.
     auto move = [&](std::int16_t to) {
         const auto from = static_cast<std::int16_t>(to + offset);
         set_row(to, static_cast<std::uint16_t>(old_start(from) + shift), old_positions(from));
@@ -202,7 +203,8 @@ Relayout TextModel::take_moved_rows(std::int16_t row, std::int16_t offset, int s
     layout_mark_ = mark;
     row_count_ = static_cast<std::int16_t>(mark + 1);
     if (offset == 0) return {row, false, false};
-    // Rows moved to other row numbers: every row from the walk's end on shows another row now.
+    // The rows moved to other row numbers, so every row from the walk's end on now shows a
+    // different row.
     const bool reached_end = row_start(end) >= length_;
     return {end, reached_end, false};
 }
@@ -258,8 +260,9 @@ std::optional<std::uint16_t> TextModel::lay_out_newest(std::int16_t row, std::ui
     return std::nullopt;
 }
 
-// One more than the row's positions keeps a step right at the end of the text on the end mark
-// instead of wrapping to a row that does not exist; the entry behind it ends the row.
+// The last row gets one position more than it holds: the end mark. A step right at the end of
+// the text then stays on the end mark instead of wrapping to a row that does not exist. The
+// entry behind the row ends it.
 void TextModel::finish_text(std::int16_t row, std::uint8_t positions, std::uint16_t end) {
     row_positions_[index(row)] = static_cast<std::uint8_t>(positions + 1);
     set_row(static_cast<std::int16_t>(row + 1), end, 0);
@@ -280,7 +283,7 @@ void TextModel::extend_layout(std::int16_t last) {
             return;
         }
         ++row;
-        // Where the extension stops, the next one goes on from.
+        // The next extension goes on from where this one stops.
         row_starts_[index(row)] = start;
     }
 }

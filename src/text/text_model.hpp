@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The document: the text buffer with its end mark, the rows it is laid out in, the view and the
-// cursor, and the modified flag. Every other part of the editor reads and changes the text
-// through this model, and the model alone writes the rows: a change takes the layout back to
-// where it can have altered it, and a change at the cursor lays the altered rows out again.
+// The document: the text buffer with its end mark, the rows the text is laid out in, the view,
+// the cursor and the modified flag. Every other part of the editor reads and changes the text
+// through this model. Only the model writes the rows: after a change, it lays the rows out
+// again from the first row the change can have altered.
 
 #include <algorithm>
 #include <array>
@@ -34,29 +34,32 @@ struct RowMeasure {
     std::uint8_t positions = 0;  // positions in the measured row
 };
 
-// What laying the rows out again after a change at the cursor found, for the redraw.
+// What the model found when it laid the rows out again after a change at the cursor. The
+// redraw goes by it.
 struct Relayout {
-    std::int16_t next_row = 0;  // the row after the last one laid out again from the cursor row
-    bool reached_end = false;   // those rows ran to the end of the text
-    // The cursor row starts further on than before: the row above it, broken by the width with
-    // room left over, took what now stands at the change.
+    std::int16_t next_row = 0;  // the first row not laid out again: the redraw stops before it
+    bool reached_end = false;   // the rows laid out again ran to the end of the text
+    // The cursor row now starts further on than before. The row above it was broken by the
+    // width and had room left over, so it took what now stands at the change.
     bool row_above_took_some = false;
 };
 
-// Where an offset is in the file's lines, which line ends (CR or CR LF) count, not rows: both
-// from 1, the column in characters (a two-byte character is one).
+// Where an offset lies in the file's lines. A line ends at a CR or a CR LF; the rows of the
+// layout do not count. The line and the column both count from 1. The column counts
+// characters, so a two-byte character is one column.
 struct LinePosition {
     std::uint16_t line = 1;
     std::uint16_t column = 1;
     friend bool operator==(const LinePosition&, const LinePosition&) = default;
 };
 
-// Positions in a zero-terminated byte string: a two-byte character and CR LF count one each.
+// Counts the positions in a zero-terminated byte string. A two-byte character is one
+// position, and so is a CR LF.
 std::int16_t position_count(std::span<const std::uint8_t> s);
 
 class TextModel {
   public:
-    // The 16384-byte block the text lives in, allocated at start-up.
+    // Hands the model the 16384-byte block the text lives in, allocated at start-up.
     void attach_buffer(std::span<std::uint8_t> block) { buffer_ = block; }
     bool has_buffer() const { return buffer_.size() >= kTextBufferSize; }
 
@@ -70,22 +73,25 @@ class TextModel {
     }
 
     // Whether the byte at offset starts a two-byte character: a lead byte whose trail byte is
-    // still text. A lead byte just before the end mark stands alone, so the end mark always
-    // ends the last row.
+    // still part of the text. A lead byte just before the end mark stands alone, so the end
+    // mark always ends the last row.
     bool two_byte_at(std::uint16_t offset) const {
         return format::is_lead_byte(buffer_[offset]) && offset + 1 < length_ - kEndMarkSize;
     }
 
-    // An insertion (the caller has checked the capacity) or a deletion at the cursor: the rows
-    // are laid out again from the cursor row until one has merely moved, and then as far as
-    // the view needs. The cursor keeps its row and column, and its derived fields their old
-    // values, which the redraw of the changed rows goes by.
+    // Insert or delete at the cursor; for an insertion, the caller has checked the capacity.
+    // The rows are laid out again from the cursor row (or the row above it, when the cursor is
+    // at its row's start) until a row turns out to have merely moved. Then the layout goes on
+    // as far as the view needs. The cursor keeps its row and column. Its derived fields keep
+    // their old values, because the redraw of the changed rows goes by them.
     Relayout insert_at_cursor(std::span<const std::uint8_t> bytes);
     Relayout delete_at_cursor(std::uint16_t count);
 
-    // Block moves of the text behind offset (the caller has checked the capacity). The text is
-    // modified, and the rows the change can have altered are laid out again, from the row
-    // above the change's when the change is at its row's start, until one has merely moved.
+    // Open a gap at offset and fill it with bytes, or close a gap of count bytes there, by
+    // moving the text behind offset; the caller has checked the capacity. The text becomes
+    // modified. The rows the change can have altered are laid out again, until a row turns out
+    // to have merely moved. The walk starts at the change's row, or at the row above when the
+    // change is at its row's start.
     void open_gap(std::uint16_t offset, std::span<const std::uint8_t> bytes);
     void close_gap(std::uint16_t offset, std::uint16_t count);
 
@@ -98,35 +104,38 @@ class TextModel {
     std::uint8_t row_positions(std::int16_t row) const { return row_positions_[index(row)]; }
     std::int16_t row_count() const { return row_count_; }
     void reset_row_count() { row_count_ = 0; }
-    // How far the layout reaches: rows 0 to the mark are laid out for the text as it is, and
-    // the row after the mark starts where it should (-1 before the first layout).
+    // How far the layout reaches. Rows 0 to the mark are laid out for the current text, and the
+    // start of the row after the mark is right too. The mark is -1 before the first layout.
     std::int16_t layout_mark() const { return layout_mark_; }
-    // Rows measured since the start (each row_layout the model made), for the benchmarks and
-    // the tests of how lazy the layout is.
+    // Counts the rows the model has measured since the start (each row_layout it made). The
+    // benchmarks and the tests of the lazy layout read it.
     std::uint32_t rows_laid_out() const { return rows_laid_out_; }
 
-    // The cursor's offset, x and y from its row and column, the column brought back into its
-    // row; gives x. Whatever moves the cursor places it before the bar is shown again.
+    // Derives the cursor's offset, x and y from its row and column, and returns x. A column
+    // beyond the row's end is brought back into the row. Whatever moves the cursor calls this
+    // before the cursor bar is shown again.
     std::int16_t place_cursor();
-    // The same from a place on the cursor's row whose offset and x are known, at or before the
-    // cursor's column: what a step or an insertion left unchanged is not walked again.
+    // Does the same, starting from a known place on the cursor's row: a column at or before the
+    // cursor's, with its offset and x. The part of the row that a step or an insertion left
+    // unchanged is then not walked again.
     std::int16_t place_cursor_from(std::int16_t column, std::uint16_t offset, std::int16_t x);
     std::int16_t set_cursor(std::int16_t column, std::int16_t row);
     std::uint16_t position_offset() const;
 
-    // The characters of the text: the length of the one at offset (1, or 2 for a two-byte
-    // character), the same walk the rows are laid out by.
+    // The length of the character at offset: 1, or 2 for a two-byte character. The rows are
+    // laid out by the same walk.
     std::uint16_t character_length(std::uint16_t offset) const {
         return two_byte_at(offset) ? 2 : 1;
     }
-    // The line and column of an offset at a character's start (the end mark's is the text's
-    // end: the line after a last line end, or the last line's end).
+    // The line and column of an offset at a character's start. The end mark's offset gives the
+    // text's end: the line after a final line end, or else the end of the last line.
     LinePosition line_position(std::uint16_t offset) const;
-    // The start of a line (from 1); past the text's last line, the start of the last line, which
-    // is the one holding the text's last character (none after a last line end).
+    // The start of a line, counted from 1. A line past the text's last line gives the start of
+    // the last line. The last line is the one that holds the text's last character: a final
+    // line end starts no line after it.
     std::uint16_t line_start(std::uint16_t line) const;
-    // The row an offset at a character's start is in, the rows laid out as far as that; the last
-    // row laid out when the offset is beyond the rows ever laid out.
+    // The row that holds an offset at a character's start. It lays the rows out as far as that
+    // row. For an offset beyond the last row that is ever laid out, it gives that last row.
     std::int16_t row_of(std::uint16_t offset);
     // The positions from the row's start to an offset in it.
     std::int16_t column_of(std::int16_t row, std::uint16_t offset) const;
@@ -144,7 +153,7 @@ class TextModel {
     struct Change {
         std::uint16_t at = 0;
         int shift = 0;
-        // Where the text as it was goes on, in the new text: behind what went in.
+        // Where the old text resumes in the new text: just behind what went in.
         std::uint16_t end() const { return static_cast<std::uint16_t>(at + std::max(shift, 0)); }
     };
     void move_text_for_gap(std::uint16_t offset, std::span<const std::uint8_t> bytes);
@@ -160,19 +169,20 @@ class TextModel {
                              std::int16_t old_mark);
     RowMeasure lay_out_row(std::uint16_t start);
     void set_row(std::int16_t row, std::uint16_t start, std::uint8_t positions);
-    // Lays the row out from start as the layout's last row: the start of the row behind it, or
-    // nothing when the text ends in it (the text's end is then laid out too).
+    // Lays the row out from start as the layout's last row. Returns the start of the next row,
+    // or nothing when the text ends in this row; the text's end is then laid out too.
     std::optional<std::uint16_t> lay_out_newest(std::int16_t row, std::uint16_t start);
     void finish_text(std::int16_t row, std::uint8_t positions, std::uint16_t end);
 
-    // The old entries of the rows the walk overwrote: a walk that stops where the rows have
-    // moved down by a row or two (a line end put in) takes the last of them over moved.
+    // The old entries of the rows the walk overwrote. When a line end goes in, the rows behind
+    // it move down by a row or two. A walk that stops there takes the last of these entries
+    // over, moved.
     struct OldRow {
         std::uint16_t start = 0;
         std::uint8_t positions = 0;
     };
-    // How many rows a line end put in or taken out moves the rest by, at most, for the walk to
-    // recognise them; further moves are laid out.
+    // The walk recognises the rows behind a change as moved when a line end put in or taken out
+    // moved them by at most this many rows. Rows that moved further are laid out again.
     static constexpr std::int16_t kLargestRowOffset = 2;
     static constexpr auto kRowOffsets = std::to_array<std::int16_t>({0, -1, 1, -2, 2});
     static_assert(kRowOffsets.size() == 2 * kLargestRowOffset + 1);

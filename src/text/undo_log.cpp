@@ -6,17 +6,18 @@
 namespace jot::text {
 namespace {
 
-// A step in the log: its size, its state (the number that names the text it leaves), its
-// edits, and its size again, so that the log can be walked back from any step's end.
+// A step in the log holds its size, its state (the number that names the text it leaves), its
+// edits, and its size again. The size at the end lets the log be walked back from any step's
+// end.
 constexpr std::size_t kStepHeader = 8;
 constexpr std::size_t kStepTrailer = 4;
-// An edit: its place, the counts of the bytes taken out and put in, those bytes, and its size
-// again for the walk back.
+// An edit holds its place, the counts of the bytes taken out and put in, those bytes, and its
+// size again for the walk back.
 constexpr std::size_t kEditHeader = 6;
 constexpr std::size_t kEditTrailer = 2;
 constexpr std::size_t kEditLimit = 0xFFFF;  // an edit's size is kept in 16 bits
-// A full log drops at least this share of itself at once: the steps it keeps are moved down
-// to its start, and that should not happen for every key.
+// A full log drops at least this share of itself at once. The steps it keeps are moved down to
+// its start, and that should not happen at every key.
 constexpr std::size_t kDropShare = 8;
 
 std::uint16_t get16(std::span<const std::uint8_t> m, std::size_t at) {
@@ -98,9 +99,9 @@ void UndoLog::record_typed(std::uint16_t at, std::span<const std::uint8_t> inser
         run_ = {typed, row, static_cast<std::uint16_t>(at + inserted.size())};
 }
 
-// A typed character joins the step before when that step is the newest, is a run of the same
-// kind that ends where the character goes in (on the same row, for a character key), and is
-// not the saved state (which would then no longer be the file's).
+// A typed character joins the step before it when three things hold. That step is the newest.
+// It is a run of the same kind, ending where the character goes in (on the same row, for a
+// character key). And it is not the saved state, which would then no longer be the file's.
 bool UndoLog::joins_run(std::uint16_t at, Typed typed, std::int16_t row, std::size_t size) const {
     if (typed == Typed::kNo || run_.typed != typed || at != run_.end || depth_ > 0) return false;
     if (point_ != end_ || end_ == 0 || current_state() == saved_state_) return false;
@@ -109,7 +110,7 @@ bool UndoLog::joins_run(std::uint16_t at, Typed typed, std::int16_t row, std::si
     return last_edit + size <= kEditLimit;
 }
 
-// The run's bytes grow at the end of its step's only edit, the two trailers moving behind them.
+// The run's bytes grow at the end of its step's only edit. The two trailers move behind them.
 void UndoLog::extend_run(std::span<const std::uint8_t> inserted) {
     std::size_t start = start_of_step_before(end_);
     if (!make_room(inserted.size(), start)) {
@@ -166,8 +167,9 @@ void UndoLog::add_edit(std::uint16_t at, std::span<const std::uint8_t> removed,
     put16(memory_, end_ - kEditTrailer, edit_size);
 }
 
-// Room for `extra` more bytes behind the end, made by dropping the oldest steps, never the one
-// starting at `kept_from` or a later one. False when even that is not enough.
+// Makes room for `extra` more bytes behind the end by dropping the oldest steps. It never
+// drops the step starting at `kept_from` or a later one. Returns false when even that is not
+// enough.
 bool UndoLog::make_room(std::size_t extra, std::size_t kept_from) {
     if (end_ + extra <= capacity()) return true;
     const std::size_t needed = end_ + extra - capacity();
@@ -190,7 +192,7 @@ void UndoLog::drop_oldest(std::size_t bytes) {
     if (open_started_ && depth_ > 0) open_ -= bytes;
 }
 
-// A step larger than the whole log: nothing before it can be undone, nor the step itself.
+// For a step larger than the whole log. Nothing before it can be undone, nor the step itself.
 void UndoLog::drop_everything(std::uint32_t state) {
     end_ = point_ = 0;
     base_state_ = state;

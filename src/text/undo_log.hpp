@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The record of the text's changes that undo and redo go back and forth in: a block of memory
-// given at start-up, holding steps one after the other, oldest first, and dropping its oldest
-// steps when a new one needs the room. A step is what one key did to the text: one edit or
-// more, each a place, the bytes taken out there and the bytes put in. Typed characters join
-// the step before them while they go on from where it ended.
+// The record of the text's changes, which undo and redo go back and forth in. It lives in a
+// block of memory given at start-up. It holds its steps one after the other, oldest first, and
+// drops the oldest steps when a new one needs the room. A step is what one key did to the
+// text: one edit or more. Each edit is a place, the bytes taken out there and the bytes put
+// in. Typed characters join the step before them as long as they go on from where it ended.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,36 +48,40 @@ class StepEdits {
 
 class UndoLog {
   public:
-    // The log's memory, allocated at start-up; an empty block keeps nothing.
+    // Hands the log its memory, allocated at start-up. With an empty block the log keeps
+    // nothing.
     void attach(std::span<std::uint8_t> block);
     std::size_t capacity() const { return memory_.size(); }
-    // Nothing kept: a text just opened.
+    // Forgets every step, as for a text just opened.
     void clear() { attach(memory_); }
 
-    // Every change the text makes between these is one step (a replace of every match, say);
-    // they may nest. Outside them each change is a step of its own.
+    // Every change made between these two calls is one step (a replace of every match, say).
+    // The calls may nest. Outside them, each change is a step of its own.
     void begin_step();
     void end_step();
-    // A change about to be made: at `at`, the bytes `removed` go and `inserted` take their place.
+    // Records a change about to be made: at `at`, the bytes `removed` go and `inserted` take
+    // their place.
     void record(std::uint16_t at, std::span<const std::uint8_t> removed,
                 std::span<const std::uint8_t> inserted);
-    // An insertion by a typed character or by text from outside, with the cursor's row.
+    // Records an insertion by a typed character or by text from outside, with the cursor's row.
     void record_typed(std::uint16_t at, std::span<const std::uint8_t> inserted, Typed typed,
                       std::int16_t row);
     // Whatever is typed next begins a step of its own: another key came in between.
     void seal() { run_.typed = Typed::kNo; }
-    // The text as it stands is the file's: a save, or the open.
+    // Notes that the text as it stands is the file's, after a save or the open.
     void note_saved() { saved_state_ = current_state(); }
     bool at_saved() const { return saved_state_ == current_state(); }
 
     bool can_undo() const { return point_ > 0; }
     bool can_redo() const { return point_ < end_; }
-    // Steps were dropped for room: the oldest state the log can go back to is not the open.
+    // Whether steps were dropped for room. The oldest state the log can go back to is then not
+    // the text as it was opened.
     bool dropped_older() const { return base_state_ != kOpened; }
     // The step an undo takes back, and the one a redo makes again (empty when there is none).
     StepEdits step_to_undo() const;
     StepEdits step_to_redo() const;
-    // The text has been brought to the state before (after) that step.
+    // Tell the log that the text is now in the state before that step (undone) or after it
+    // (redone).
     void step_undone();
     void step_redone();
 
@@ -105,7 +109,7 @@ class UndoLog {
 
     std::span<std::uint8_t> memory_;
     std::size_t end_ = 0;    // the steps take the bytes up to here
-    std::size_t point_ = 0;  // the steps before this are in the text, the ones from it undone
+    std::size_t point_ = 0;  // steps before this are in the text; steps from here are undone
     std::size_t open_ = 0;   // the start of the step being recorded, while depth_ > 0
     bool open_started_ = false;
     bool open_dropped_ = false;  // the step being recorded did not fit: it is not kept

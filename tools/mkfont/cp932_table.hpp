@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code page 932 as this machine's iconv reads and writes it, made exact for a round trip
-// (format/cp932_layout.hpp), written at build time as the C++ header format/cp932_table.hpp of the
-// build tree: the editor's DOS layer converts UTF-8 texts through it, and the terminal front
-// end reads the screen's two-byte characters with it, without loading a converter.
+// (format/cp932_layout.hpp). It is written at build time as the C++ header
+// format/cp932_table.hpp of the build tree. The editor's DOS layer converts UTF-8 texts through
+// it, and the terminal front end reads the screen's two-byte characters with it, without
+// loading a converter.
 
 #include <cstdint>
 #include <string>

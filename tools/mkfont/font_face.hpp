@@ -39,8 +39,8 @@ class FontFace {
     int descent() const { return descent_; }
     int advance(std::uint32_t glyph) const;
 
-    // Renders into the cell; the count of set pixels that fell outside it, or -1 when the glyph
-    // could not be rendered.
+    // Renders into the cell. Returns the count of set pixels that fell outside it, or -1 when
+    // the glyph could not be rendered.
     int render(std::uint32_t glyph, Placement at, MonoBitmap& cell) const;
 
   private:

@@ -36,7 +36,7 @@ std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
            static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-// One UTF-8 character at b[at]; its length in bytes, 0 when the bytes are not UTF-8.
+// The length in bytes of the UTF-8 character at b[at], or 0 when the bytes are not UTF-8.
 std::size_t decode_utf8(std::span<const std::uint8_t> b, std::size_t at, char32_t& out) {
     const format::Utf8Char c = format::decode_utf8(b.subspan(at));
     if (c.status != format::Utf8Status::kValid) return 0;

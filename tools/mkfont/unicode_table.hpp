@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The Unicode characters of font.14's records, the other way round: for each character a
-// JIS X 0208 code stands for, by EUC-JP and by CP932 where the two read it apart, the code's
-// Shift-JIS. Written at build time as the C++ header format/unicode_sjis_table.hpp of the build
-// tree, through which the front ends turn text from outside (a paste, an input method) into the
-// program's characters.
+// The Unicode characters of font.14's records, the other way round. For each character that a
+// JIS X 0208 code stands for, the table gives the code's Shift-JIS. Where EUC-JP and CP932 read
+// a code apart, both readings are listed. The table is written at build time as the C++ header
+// format/unicode_sjis_table.hpp of the build tree. Through it, the front ends turn text from
+// outside (a paste, an input method) into the program's characters.
 
 #include <cstdint>
 #include <string>

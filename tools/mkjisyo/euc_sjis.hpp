@@ -17,9 +17,9 @@ bool jis0208_assigned(unsigned row, unsigned cell);
 // The Shift-JIS code (lead byte high) of a JIS X 0208 row and cell.
 std::uint16_t jis0208_to_sjis(unsigned row, unsigned cell);
 
-// Converts a whole string; nullopt when any character has no Shift-JIS code: JIS X 0212 (8Fh
-// prefix), cells outside JIS X 0208, or malformed bytes. Half-width katakana (8Eh xx) become
-// the one byte xx.
+// Converts a whole string. Gives nullopt when any character has no Shift-JIS code: JIS X 0212
+// (8Fh prefix), cells outside JIS X 0208, or malformed bytes. Half-width katakana (8Eh xx)
+// become the one byte xx.
 std::optional<std::string> euc_to_sjis(std::string_view euc);
 
 }  // namespace jot::mkjisyo

@@ -47,8 +47,8 @@ std::string ranked_text(const MergedLine& line, const Ranking& ranking) {
     return ranked.text();
 }
 
-// Fills one group from its claims; the first claim for a key adds the key's line whole or
-// not at all, later claims add what candidates fit.
+// Fills one group from its claims. The first claim for a key adds the key's line whole or not
+// at all; later claims add what candidates fit.
 class GroupFiller {
   public:
     GroupFiller(DropStats& drops, const Ranking& ranking) : drops_(drops), ranking_(ranking) {}

@@ -32,14 +32,14 @@ struct Ranking {
     double first_bonus = 0.0;  // log10, for the first source's first candidate of a line
 };
 
-// sources: the entries of each source, the first source given first. Within a group the first
-// source's lines go in before a later source's, shorter lines before longer ones within one
-// source; a later source adds candidates to a kept key while its line and its group have room.
-// With frequencies, the later sources' lines that have a known candidate, or one spelled by
-// known words, go in after the first source's and before the others, the line of the most
-// written word first (by best_frequency), and each line's candidates are ranked by
-// rank_candidates. Returns the groups in
-// the order of their codes.
+// Fills the groups from the sources: the entries of each source, the first source given first.
+// Within a group, the first source's lines go in before a later source's, and shorter lines
+// before longer ones within one source. A later source adds candidates to a kept key while its
+// line and its group have room. With frequencies, the later sources' lines that have a known
+// candidate, or one spelled by known words, go in after the first source's and before the
+// others. Among those, the line of the most written word goes first (by best_frequency), and
+// each line's candidates are ranked by rank_candidates. Returns the groups in the order of
+// their codes.
 std::vector<Group> fill_groups(std::vector<std::vector<SkkEntry>> sources, DropStats& drops,
                                const Ranking& ranking = {});
 

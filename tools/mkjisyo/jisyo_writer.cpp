@@ -44,9 +44,10 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
-// A file's new bytes, whole and on disk under a name of their own beside it: made exclusively
-// (a name that is there already, a planted link among them, is never opened), so that no other
-// run's or user's file is written through. Removed with the object unless placed.
+// A file's new bytes, whole and on disk under a name of their own beside it. The file is made
+// exclusively: a name that is there already, a planted link among them, is never opened. So no
+// other run's or user's file is written through. The file is removed with the object unless it
+// was placed.
 class Staged {
   public:
     Staged(const fs::path& target, const std::string& bytes) : target_(target) {
@@ -81,9 +82,9 @@ class Staged {
     std::string temporary_;
 };
 
-// A write lock of the whole jisyo.dic being replaced, held while the pair changes names: an
+// A write lock of the whole jisyo.dic being replaced, held while the pair changes names. An
 // editor reads a group or learns only under a lock of it, and so never sees the new jisyo.dic
-// with the old jisyo.idx. Nothing to hold when there is no pair yet or no locking.
+// with the old jisyo.idx. There is nothing to hold when there is no pair yet, or no locking.
 class ReplacedPairLock {
   public:
     explicit ReplacedPairLock(const fs::path& dic)

@@ -16,10 +16,10 @@ namespace jot::mkjisyo {
 JisyoFiles lay_out(const std::vector<Group>& groups);
 
 // Writes dir/jisyo.idx and dir/jisyo.dic, creating dir. Both are written whole and brought to
-// disk under unique names of their own, made exclusively, before either takes its name: a
-// failed run (a full disk) leaves the pair that was there as it was and no temporary file. The
-// names then change, jisyo.dic first, under a write lock of the jisyo.dic replaced, for which
-// editors reading or learning from that pair wait. Throws std::runtime_error.
+// disk under unique names of their own, made exclusively, before either takes its name. So a
+// failed run (a full disk) leaves the pair that was there as it was, and no temporary file. The
+// names then change, jisyo.dic first, under a write lock of the jisyo.dic replaced. Editors
+// reading or learning from that pair wait for the lock. Throws std::runtime_error.
 void write_jisyo(const std::filesystem::path& dir, const JisyoFiles& files);
 
 }  // namespace jot::mkjisyo

@@ -11,9 +11,9 @@ constexpr std::size_t kOctalDigits = 3;
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
 
-// A dictionary line cannot hold "/" or LF inside a candidate, the editor handles candidates as
-// zero-terminated strings, and a control byte (a tab or CR as well) is no character the
-// conversion should put into the text: the dictionary check rejects every one of them.
+// A dictionary line cannot hold "/" or LF inside a candidate. The editor handles candidates as
+// zero-terminated strings. And a control byte (a tab or CR as well) is no character that the
+// conversion should put into the text. The dictionary check rejects every one of them.
 bool is_unstorable(char c) {
     const auto b = static_cast<unsigned char>(c);
     return c == '/' || b < kFirstPrintable || b == kDelete;
@@ -29,8 +29,8 @@ bool is_ascii_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Decodes the escape after a backslash at expr[i]; advances i past it. nullopt for escapes
-// whose meaning depends on more of elisp than a byte value (\x, \u, \C-, ...).
+// Decodes the escape after a backslash at expr[i], and advances i past it. Gives nullopt for
+// escapes whose meaning depends on more of elisp than a byte value (\x, \u, \C-, ...).
 std::optional<char> decode_escape(std::string_view expr, std::size_t& i) {
     if (i >= expr.size()) return std::nullopt;
     if (is_octal(expr[i])) {

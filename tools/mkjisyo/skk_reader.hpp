@@ -38,7 +38,7 @@ class SjisConverter {
 // Whether a Shift-JIS key is an okurigana key: kana followed by one lowercase ASCII letter.
 bool is_okuri_key(std::string_view key);
 
-// The entries of one source in file order, without comment lines; what cannot go into the
+// The entries of one source in file order, without comment lines. What cannot go into the
 // dictionary is counted in drops and left out.
 std::vector<SkkEntry> read_skk(std::string_view bytes, Encoding encoding, DropStats& drops);
 

@@ -22,7 +22,7 @@ class WordFrequencies {
 
     // The candidate's log10 probability under a dictionary key. An okurigana key (kana and a
     // letter, "かk" for 書く) adds up the stem ("か", "書") and the forms that end in one of
-    // the letter's kana ("かく", "書く"; "かき", "書き"...), which is how such words are listed.
+    // the letter's kana ("かく", "書く"; "かき", "書き"...). That is how such words are listed.
     std::optional<double> candidate(std::string_view key, std::string_view candidate) const;
 
     // A surface's log10 probability as the most probable sequence of known surfaces (of any
@@ -34,15 +34,16 @@ class WordFrequencies {
     std::unordered_map<std::string, double> surfaces_;  // under its most probable reading
 };
 
-// Reorders one line's candidates, most often written first; the candidates the frequencies
-// lack follow the known ones in the order they had. first_bonus (log10) is added to the
-// first candidate's frequency: the SKK sources' own first choice. The order is a
-// permutation, so the line keeps its bytes' count.
+// Reorders one line's candidates, the most often written first. The candidates that the
+// frequencies lack follow the known ones, in the order they had. first_bonus (log10) is added
+// to the first candidate's frequency, because that is the SKK sources' own first choice. The
+// new order is a permutation, so the line keeps its count of bytes.
 void rank_candidates(std::string_view key, std::vector<std::string>& candidates,
                      const WordFrequencies& frequencies, double first_bonus);
 
-// The frequency of the line's most written candidate; when none is known, that of the most
-// probable one spelled by known words (a compound such as 圧縮率); nothing when none is either.
+// The frequency of the line's most written candidate. When none is known, it is the frequency
+// of the most probable candidate spelled by known words (a compound such as 圧縮率). Gives
+// nothing when there is neither.
 std::optional<double> best_frequency(std::string_view key,
                                      const std::vector<std::string>& candidates,
                                      const WordFrequencies& frequencies);

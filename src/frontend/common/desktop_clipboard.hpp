@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The machine's clipboard service joined to a desktop's clipboard, for the front ends that
-// reach one: what the program copies leaves as UTF-8 with LF line ends, which other programs
-// paste, and a desktop text the program has not seen comes in at its next paste, converted by
-// the same table as the text from outside (a paste, an input method).
+// reach one. What the program copies leaves as UTF-8 with LF line ends, which other programs
+// paste. A desktop text that the program has not seen comes in at its next paste. It is
+// converted by the same table as the text from outside (a paste, an input method).
 
 #include <cstdint>
 #include <optional>
@@ -31,8 +31,8 @@ class DesktopClipboard {
 
     // The program's copy, for the desktop, when it put one since the last call.
     std::optional<std::string> take_put();
-    // The desktop's text, read when the program is about to paste: offered to the program
-    // when it is not the one the desktop last had from either side.
+    // The desktop's text, read when the program is about to paste. It is offered to the
+    // program when it is not the text the desktop last had from either side.
     void desktop_holds(std::string_view utf8);
 
   private:

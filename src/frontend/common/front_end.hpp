@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A front end: shows the machine's video memory and delivers its keys. The program sees only
-// the key source; the entry also asks how the keys ended and lets the front end put its device
-// back in order before the program's last console messages are shown.
+// A front end shows the machine's video memory and delivers its keys. The program sees only
+// the key source. The entry also asks how the keys ended, and lets the front end put its
+// device back in order before the program's last console messages are shown.
 
 #include <functional>
 #include <optional>
@@ -25,13 +25,15 @@ enum class KeysEnded {
     kClosed,        // the window went away for good
 };
 
-// What a front end shows beside the screen, where it has room: the indicators the program
-// lights, with the name of the file being edited: the host's name of the file it started with,
-// or, once a save under another name has made another file the text's, of that one; the saves
-// the DOS layer sees end, each noted for a while by the clock (frontend/common/save_notice.hpp);
-// and a note that the window's title keeps all along (the texts an earlier run kept). Beside
-// it, the machine's clipboard service, which a front end that reaches the desktop's clipboard
-// joins to it (none: no clipboard).
+// What a front end shows beside the screen, where it has room:
+// - the indicators the program lights;
+// - the name of the file being edited: the host's name of the file it started with, or of
+//   another file once a save under another name has made that file the text's;
+// - the saves that the DOS layer sees end, each noted for a while by the clock
+//   (frontend/common/save_notice.hpp);
+// - a note that the window's title keeps all along (the texts an earlier run kept).
+// Beside it is the machine's clipboard service. A front end that reaches the desktop's
+// clipboard joins the service to it; without one, there is no clipboard.
 struct ShownStatus {
     const machine::Indicators& indicators;
     std::string file_name;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The front ends' clock, for what they show for a while beside the screen (a save's notice):
-// the host's, or, with JOT_TEST_CLOCK=HH:MM in the environment, one that stands at that time,
-// so that a test sees the same words however long it takes and never waits on time.
+// The front ends' clock, for what they show for a while beside the screen (a save's notice).
+// It is the host's clock. With JOT_TEST_CLOCK=HH:MM in the environment, it is a clock that
+// stands at that time instead, so that a test sees the same words however long it takes, and
+// never waits on time.
 
 #include <cstdint>
 #include <memory>

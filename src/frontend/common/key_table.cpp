@@ -113,8 +113,8 @@ std::uint8_t scan_code_of(const KeyPosition& p) {
     return machine::key_for_ascii(p.us_char).value_or(Key{}).scan;
 }
 
-// The code point of the character at text[i] if it is one the program takes (printable ASCII or
-// half-width katakana), advancing i past it; nothing for anything else.
+// The code point of the character at text[i], if it is one the program takes (printable ASCII
+// or half-width katakana); i advances past it. Gives nothing for anything else.
 std::optional<char32_t> next_accepted(std::string_view text, std::size_t& i) {
     const format::Utf8Char c = format::decode_utf8(text.substr(i));
     if (c.status != format::Utf8Status::kValid) return std::nullopt;

@@ -20,10 +20,10 @@ class SaveNotice {
   public:
     static constexpr std::int64_t kSavedShownMs = 5000;
 
-    // Brings the notice up to the clock's now and the last save the DOS layer saw end; true
-    // when its words changed.
+    // Brings the notice up to the clock's now, and to the last save the DOS layer saw end.
+    // Returns true when its words changed.
     bool update(const machine::TextSaveOutcome& last, const FrontEndClock& clock);
-    // A key was read: a failure's notice shown before it goes.
+    // Called when a key was read. A failure's notice shown before the key goes.
     bool key_read();
     // The words, empty when there is no notice.
     const std::string& text() const { return text_; }

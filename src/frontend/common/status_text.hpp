@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the front ends show beside the screen: the indicators the program lights (the input
-// mode, the learning flag, a modified text) and the cursor's line and column it publishes, with
-// the file's name, and a short note of their own (characters of a paste left out). The terminal
-// puts them on its status line, the window in its title, the page beside its canvas.
+// mode, the learning flag, a modified text) and the cursor's line and column it publishes,
+// with the file's name. A front end adds a short note of its own (characters of a paste left
+// out). The terminal puts all this on its status line, the window in its title, and the page
+// beside its canvas.
 
 #include <cstddef>
 #include <string>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The headless front end's keys: a parsed key script, typed one key each time the program waits,
-// except keys marked as typed ahead, which are already waiting in the keyboard buffer. An ending
-// signal (when the script keys watch for them) ends the keys as a hang-up does; a {Hold} waits
-// for one.
+// The headless front end's keys: a parsed key script, typed one key each time the program
+// waits. Keys marked as typed ahead are already waiting in the keyboard buffer instead. An
+// ending signal (when the script keys watch for them) ends the keys as a hang-up does, and a
+// {Hold} waits for one.
 
 #include <cstddef>
 #include <utility>

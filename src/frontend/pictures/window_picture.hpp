@@ -90,10 +90,10 @@ constexpr int window_unit_height(bool tall, bool legend) {
 void draw_legend(const machine::RomFont& font, const Palette& palette,
                  std::span<Argb, kLegendPixels> out);
 
-// The picture in an output of width x height pixels: scaled by the largest whole factor that
-// fits and centred. An output smaller than the picture itself gets the picture shrunk to fit,
-// keeping its shape; nothing when the output is empty. With the legend the picture and the
-// legend below it are fitted as one: the rectangle is theirs.
+// Where the picture sits in an output of width x height pixels: scaled by the largest whole
+// factor that fits, and centred. An output smaller than the picture itself gets the picture
+// shrunk to fit, keeping its shape. Gives nothing when the output is empty. With the legend,
+// the picture and the legend below it are fitted as one, and the rectangle is theirs.
 PictureRect fit_picture(int width, int height, bool tall, bool legend = false);
 
 // The picture's part of a rectangle fitted with the legend, and the legend's.
@@ -106,10 +106,10 @@ struct WindowPlacement {
     friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
-// The window as it opens in the usable area of a display (the screen less its panels): the
-// picture at the requested scale, or at the largest whole scale that fits when that one would
-// not, centred. Scale 1 at the least; a window larger than the area starts at its top left,
-// so that its title bar stays on the screen.
+// The window as it opens in the usable area of a display (the screen less its panels). It
+// shows the picture at the requested scale, or at the largest whole scale that fits when that
+// one would not, and it is centred. The scale is 1 at the least. A window larger than the area
+// starts at the area's top left, so that its title bar stays on the screen.
 WindowPlacement place_window(int requested_scale, bool tall, bool legend,
                              const PictureRect& usable);
 

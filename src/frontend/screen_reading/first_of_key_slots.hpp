@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The open-addressing table through which GlyphMatcher and GlyphIndex find the first glyph added
-// with a key; the later ones with that key hang behind it in a chain. The two key their glyphs
-// differently (whole masked bitmaps, or a fingerprint of one) but probe, grow and chain alike.
+// The open-addressing table through which GlyphMatcher and GlyphIndex find the first glyph
+// added with a key. The later glyphs with that key hang behind it in a chain. The two key their
+// glyphs differently (whole masked bitmaps, or a fingerprint of one), but they probe, grow and
+// chain alike.
 
 #include <cstddef>
 #include <limits>
@@ -11,7 +12,7 @@
 namespace jot::frontend {
 
 // The entries stay with their owner, in one array in the order they were added, and are passed
-// to every call: the table holds only indices (two bytes a slot for a 16-bit Index), and an
+// to every call. The table holds only indices (two bytes a slot for a 16-bit Index). So an
 // owner that is moved leaves nothing behind that the table would point to.
 //
 // Keys gives, as static functions, with Keys::Key the type of a key:
@@ -26,9 +27,9 @@ class FirstOfKeySlots {
     using Key = typename Keys::Key;
     static constexpr Index kNone = std::numeric_limits<Index>::max();
 
-    // Enters the last of `entries`, whose key is `key` and whose next_same_key is kNone: at the
-    // end of the chain of its key, or as the first of a new key. The table grows only here, so
-    // only while the owner is being filled at start-up.
+    // Enters the last of `entries`, whose key is `key` and whose next_same_key is kNone. It goes
+    // at the end of the chain of its key, or as the first of a new key. The table grows only
+    // here, so only while the owner is being filled at start-up.
     void add(std::vector<Entry>& entries, const Key& key) {
         const auto index = static_cast<Index>(entries.size() - 1);
         if (const Index head = first(entries, key); head != kNone) {
@@ -66,7 +67,7 @@ class FirstOfKeySlots {
         return s;
     }
 
-    // Doubles the table; the first entry of each key is entered again, in the order added, so
+    // Doubles the table. The first entry of each key is entered again, in the order added, so
     // that it stays the head of its chain.
     void rebuild(const std::vector<Entry>& entries) {
         slots_.assign(slots_.empty() ? kFirstSlots : slots_.size() * 2, kEmpty);

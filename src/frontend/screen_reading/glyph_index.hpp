@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// font.14's glyphs found by bitmap, for reading two-byte characters back off the screen, without
-// holding all the bitmaps for the editor's lifetime: a glyph is found through a 32-bit
-// fingerprint of its key (the bitmap without the bar's column, as GlyphMatcher keys it), and what
-// the fingerprint finds is checked against the glyph's record, read from the font when it is not
-// among the records checked lately. For font.14's 6900 glyphs that is some 100 kilobytes instead
-// of the 340 their bitmaps and GlyphMatcher's table took. A screen's text uses a few hundred
-// glyphs, whose records stay among those checked lately.
+// font.14's glyphs found by bitmap, for reading two-byte characters back off the screen,
+// without holding all the bitmaps for the editor's lifetime. A glyph is found through a 32-bit
+// fingerprint of its key (the bitmap without the bar's column, as GlyphMatcher keys it). What
+// the fingerprint finds is checked against the glyph's record. The record is read from the font
+// when it is not among the records checked lately. For font.14's 6900 glyphs that is some 100
+// kilobytes instead of the 340 that their bitmaps and GlyphMatcher's table took. A screen's
+// text uses a few hundred glyphs, whose records stay among those checked lately.
 
 #include <array>
 #include <cstddef>
@@ -38,8 +38,8 @@ class GlyphIndex {
     explicit GlyphIndex(std::unique_ptr<Records> records = nullptr);
     void set_records(std::unique_ptr<Records> records) { records_ = std::move(records); }
 
-    // Among glyphs with the same key, the one added first is found unless another matches
-    // exactly; texts longer than 255 bytes are cut there, and glyphs beyond the 65534th are
+    // Among glyphs with the same key, the one added first is found, unless another matches
+    // exactly. Texts longer than 255 bytes are cut there, and glyphs beyond the 65534th are
     // left out (font.14 has 7907 records at most).
     void add(std::size_t record, const Bitmap& glyph, std::string_view text);
     void reserve(std::size_t glyphs) { entries_.reserve(std::min(glyphs, kMostEntries)); }

@@ -18,9 +18,9 @@ namespace jot::frontend {
 
 inline constexpr std::uint8_t kBarColumnBit = 0x01;  // bit 0 is a byte's rightmost pixel
 
-// Eight-byte chunks combined by multiplication, then mixed (MurmurHash3's finalizer) so that
-// every bit of the result depends on every bit of them: GlyphMatcher picks a slot by the low
-// bits, GlyphIndex keeps the high half as a fingerprint.
+// Combines eight-byte chunks by multiplication, then mixes them (MurmurHash3's finalizer), so
+// that every bit of the result depends on every bit of the chunks. GlyphMatcher picks a slot by
+// the low bits, and GlyphIndex keeps the high half as a fingerprint.
 template <std::size_t Count>
 std::uint64_t mixed_hash(const std::array<std::uint64_t, Count>& chunks) {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
@@ -42,10 +42,10 @@ std::uint64_t mixed_hash(const std::array<std::uint64_t, Count>& chunks) {
 // cursor bar is drawn and erased, is left out of the key; an exact match wins over the others.
 //
 // The terminal front end looks up every cell of every changed screen row, and the whole font
-// stays in memory for the editor's lifetime: the glyphs lie in one array in the order they were
-// added, found through an open-addressing table of their indices, with their texts in one
-// string. That is a few hundred kilobytes for font.14, not megabytes of hash nodes. Keys are
-// hashed and compared eight bytes at a time.
+// stays in memory for the editor's lifetime. So the glyphs lie in one array, in the order they
+// were added, and are found through an open-addressing table of their indices. Their texts lie
+// in one string. That is a few hundred kilobytes for font.14, not megabytes of hash nodes. Keys
+// are hashed and compared eight bytes at a time.
 template <std::size_t N, std::size_t BytesPerLine>
 class GlyphMatcher {
   public:

@@ -171,17 +171,17 @@ ColumnPair column_pair(const RowPixels& row, int column) {
     return {band_entry(row, column), last ? 0 : band_entry(row, column + 1), last};
 }
 
-// Whether no glyph can start in the byte column: it is empty, its rightmost pixel included (a
-// two-byte glyph may draw there, in the middle of its cell), and the next one holds nothing
-// but that pixel, which the matching leaves out as the cursor bar's.
+// Whether no glyph can start in the byte column. That is so when the column is empty, its
+// rightmost pixel included (a two-byte glyph may draw there, in the middle of its cell), and
+// the next column holds nothing but that pixel, which the matching leaves out as the cursor
+// bar's.
 bool nothing_starts_at(const ColumnPair& pair) {
     return bits_of(pair.here, kAllBands) == 0 &&
            (pair.last || !glyph_bits_of(pair.next, kAllBands));
 }
 
-// The two-byte glyph starting at the byte column, when lines 14-15 are clear.
 // Whether a two-byte cell's key (the bar's pixels left out) lies within lines 4-11, where a
-// one-byte glyph lies: rows of one-byte characters are made of such cells.
+// one-byte glyph lies. Rows of one-byte characters are made of such cells.
 bool key_in_middle_band(const ColumnPair& pair) {
     return bits_of(pair.here, kTopBand | kLowBand) == 0 &&
            !glyph_bits_of(pair.next, kTopBand | kLowBand);
@@ -198,6 +198,7 @@ ScreenDecoder::WideMatcher::Bitmap wide_cell(const RowPixels& row, int column) {
     return cell;
 }
 
+// The two-byte glyph starting at the byte column, when lines 14-15 are clear.
 std::optional<std::string_view> match_wide(const GlyphIndex& all,
                                            const ScreenDecoder::WideMatcher& middle_band,
                                            const RowPixels& row, int column,
@@ -221,10 +222,10 @@ std::optional<std::string_view> match_narrow(const ScreenDecoder::NarrowMatcher&
     return matcher.find(cell);
 }
 
-// The character a two-byte cell stands for when the video memory noted a code under a stand-in
-// drawn at the byte column and the cell still shows the stand-in: the note's character, or 〓
-// for a code that is no character. A note without the stand-in's pixels is an old one, of a
-// glyph drawn over or cleared since.
+// The character a two-byte cell stands for, when the video memory noted a code under a
+// stand-in drawn at the byte column and the cell still shows the stand-in. It is the note's
+// character, or 〓 for a code that is no character. A note without the stand-in's pixels is an
+// old one, of a glyph drawn over or cleared since.
 std::optional<CellText> stand_in_text(const ScreenDecoder& decoder, const RowPixels& row,
                                       int column) {
     const std::uint16_t note = row.image.note(column);
@@ -429,8 +430,8 @@ void ScreenDecoder::decode(const VideoMemory& video, ScreenText& out) const {
 namespace {
 
 // A match the editor marks is drawn inverted, and its cells set every pixel of lines 14 and 15,
-// which a glyph never reaches: such a cell reads as the character it marks, and is noted on the
-// image's mark line.
+// which a glyph never reaches. Such a cell is inverted back here, so that it reads as the
+// character it marks, and it is noted on the image's mark line.
 void uninvert_marked_cells(RowImage& row) {
     const auto& probe = row.lines[kBarProbe];
     const auto& below = row.lines[kBarProbe + 1];

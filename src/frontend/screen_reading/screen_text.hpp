@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Reads the editor's screen back as text: each screen row's glyphs matched against font.14 and
-// the ROM font, and the cursor bar's position. A stand-in 〓 reads as the character whose code
-// the video memory notes under it, and a 〓 without a note as 〓. The headless front end writes it
-// out, and the terminal front end shows the screen with it.
+// Reads the editor's screen back as text. Each screen row's glyphs are matched against font.14
+// and the ROM font, and the cursor bar's position is found. A stand-in 〓 reads as the
+// character whose code the video memory notes under it; a 〓 without a note reads as 〓. The
+// headless front end writes this text out, and the terminal front end shows the screen with it.
 
 #include <algorithm>
 #include <array>
@@ -35,8 +35,8 @@ struct CursorPos {
     friend bool operator==(const CursorPos&, const CursorPos&) = default;
 };
 
-// A cell's character as UTF-8, held in place rather than in a string of its own: a front end
-// decoding the screen after every key copies and compares them by the dozen.
+// A cell's character as UTF-8, held in place rather than in a string of its own. A front end
+// that decodes the screen after every key copies and compares cells by the dozen.
 class CellText {
   public:
     static constexpr std::size_t kCapacity = 7;  // one character takes up to 4 bytes
@@ -63,7 +63,7 @@ class CellText {
     std::uint8_t size_ = 0;
 };
 
-// A character on the screen; blank cells are left out, except marked ones, which have no text.
+// A character on the screen. Blank cells are left out, except marked ones, which have no text.
 struct ScreenCell {
     int x = 0;            // pixel column of its left edge, a multiple of 8 from 8 on
     CellText text;        // UTF-8
@@ -71,13 +71,15 @@ struct ScreenCell {
     bool marked = false;  // drawn inverted: a search match, a region
 };
 
-// One screen row as the matching sees it: its 16 pixel lines of 80 bytes with the cursor bars
-// taken out, so that a bar standing in a blank cell cannot pass for a glyph's vertical stroke;
-// then two lines that hold, in each byte column, the high and the low byte of the video
-// memory's stand-in note for a glyph there (0 for none), so that every comparison of two images
-// sees a changed note as a change; then a line that holds kMarked in each byte column drawn
-// inverted (the pixel lines hold it as it was before), so that a change of marking is a change
-// too; and the row's first bar.
+// One screen row as the matching sees it, in lines of 80 bytes:
+// - its 16 pixel lines, with the cursor bars taken out, so that a bar standing in a blank cell
+//   cannot pass for a glyph's vertical stroke;
+// - two lines that hold, in each byte column, the high and the low byte of the video memory's
+//   stand-in note for a glyph there (0 for none), so that every comparison of two images sees
+//   a changed note as a change;
+// - a line that holds kMarked in each byte column drawn inverted, so that a change of marking
+//   is a change too (the pixel lines hold such a column as it was before it was inverted).
+// The image also holds the row's first bar.
 struct RowImage {
     static constexpr std::size_t kPixelLines = 16;
     static constexpr std::size_t kNoteLines = 2;
@@ -99,16 +101,17 @@ struct RowImage {
 };
 
 struct ScreenText {
-    // UTF-8, a space a blank cell (a marked one too), no trailing blanks
+    // UTF-8; a blank cell (a marked one too) is a space; no trailing blanks
     std::array<std::string, kScreenRows> rows;
     std::array<std::vector<ScreenCell>, kScreenRows> cells;
     std::optional<CursorPos> cursor;  // the first bar found; none when the bar is hidden
 };
 
-// The two fonts' glyphs, indexed for matching; built once, then decodes any number of screens.
+// The two fonts' glyphs, indexed for matching. It is built once, then decodes any number of
+// screens.
 class ScreenDecoder {
   public:
-    // Nothing when a file cannot be read or the ROM font is not 2048 bytes.
+    // Gives nothing when a file cannot be read or the ROM font is not 2048 bytes.
     static std::optional<ScreenDecoder> from_files(const std::string& font14_path,
                                                    const std::string& rom_path);
 
@@ -121,17 +124,17 @@ class ScreenDecoder {
     // nothing once they have grown.
     void decode(const machine::VideoMemory& video, ScreenText& out) const;
     // Decodes screen row r alone into out.rows[r] and out.cells[r], leaving out.cursor as it
-    // is; the first cursor bar in the row, if any.
+    // is. Returns the first cursor bar in the row, if any.
     std::optional<CursorPos> decode_row(const machine::VideoMemory& video, int r,
                                         ScreenText& out) const;
     // The same in two steps: screen row r's image, then its characters from the image.
     static void read_row(const machine::VideoMemory& video, int r, RowImage& out);
     void decode_image(const RowImage& image, int r, ScreenText& out) const;
-    // The same when out holds row r decoded from `before`, the row's image the last time: only
-    // what the changed pixels can have changed is matched again, and the cells that lie where
-    // they lay, or moved sideways by a column or two (a character typed or deleted), are taken
-    // over. spare is room for the old cells behind the first change while that is done. The
-    // first byte column whose character was found again (the cells before it are as they
+    // The same, when out holds row r decoded from `before`, the row's image the last time. Only
+    // what the changed pixels can have changed is matched again. The cells that lie where they
+    // lay, or that moved sideways by a column or two (a character typed or deleted), are taken
+    // over. spare is room for the old cells behind the first change while that is done. Returns
+    // the first byte column whose character was found again (the cells before it are as they
     // were), or nothing when the row's characters did not change.
     std::optional<int> decode_image_changes(const RowImage& before, const RowImage& image, int r,
                                             ScreenText& out, std::vector<ScreenCell>& spare) const;
@@ -146,11 +149,11 @@ class ScreenDecoder {
     const NarrowMatcher& narrow() const { return narrow_; }
 
   private:
-    // Font.14 record `index`, unless it is blank or stands for no character.
+    // Adds font.14 record `index`, unless it is blank or stands for no character.
     void add_wide(std::size_t index, const WideMatcher::Bitmap& glyph, Cp932Decoder& cp932);
 
-    // All of font.14's glyphs, the records read again from the font file, or from a copy of the
-    // bytes given, when a find must check one.
+    // All of font.14's glyphs. When a find must check a record, it reads the record again from
+    // the font file, or from a copy of the bytes given.
     GlyphIndex wide_;
     WideMatcher wide_middle_band_;  // those of wide_ whose keys lie within lines 4-11
     NarrowMatcher narrow_;

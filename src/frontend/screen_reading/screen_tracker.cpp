@@ -63,8 +63,8 @@ ScreenRows ScreenTracker::look_at_rows(const machine::VideoMemory& video, Screen
     return looked_at;
 }
 
-// A scrolled text area shows each row one row up or down: such a row takes the text of the
-// row it was, so that a scroll decodes only the row that came into view.
+// A scrolled text area shows each row one row up or down. Such a row takes the text of the row
+// it was, so that a scroll decodes only the row that came into view.
 std::array<std::optional<std::size_t>, kScreenRows> ScreenTracker::moved_rows(
     const ScreenChanges& changes) const {
     std::array<std::optional<std::size_t>, kScreenRows> moved_from;

@@ -32,10 +32,10 @@ class ScreenTracker {
     // The decoder must outlive the tracker.
     explicit ScreenTracker(const ScreenDecoder& decoder) : decoder_(decoder) {}
 
-    // Brings text() up to the video memory, the same one each time; every row counts as
-    // changed the first time and after invalidate(). Only the rows with scan lines written
-    // since the last update are looked at, and of a changed row only what the changed pixels
-    // can have changed is decoded again.
+    // Brings text() up to date with the video memory, which must be the same one each time.
+    // Every row counts as changed the first time, and after invalidate(). Only the rows with
+    // scan lines written since the last update are looked at. Of a changed row, only what the
+    // changed pixels can have changed is decoded again.
     ScreenChanges update(const machine::VideoMemory& video);
     void invalidate() { valid_ = false; }
 

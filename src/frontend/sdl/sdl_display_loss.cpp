@@ -12,8 +12,8 @@
 namespace jot::frontend {
 namespace {
 
-// The library SDL's X11 driver runs on; it is linked into the process already when the window
-// is on X11, and only looked up here, so that nothing else needs to link it.
+// The library SDL's X11 driver runs on. It is linked into the process already when the window
+// is on X11. It is only looked up here, so that nothing else needs to link it.
 constexpr const char* kXlibName = "libX11.so.6";
 
 std::atomic<bool> lost{false};

@@ -8,10 +8,10 @@
 
 namespace jot::frontend {
 
-// Installs the guard for the X display of the window and gives the connection's file
-// descriptor, which the window must wait on itself (SDL's own wait would retry a dead
-// connection forever); -1 when the window is not on X11 or this Xlib cannot be told to let a
-// broken connection pass.
+// Installs the guard for the X display of the window, and returns the connection's file
+// descriptor. The window must wait on that itself, because SDL's own wait would retry a dead
+// connection forever. Returns -1 when the window is not on X11, or when this Xlib cannot be
+// told to let a broken connection pass.
 int guard_display_loss(SDL_Window* window);
 
 // True once the connection to the X server has broken: no SDL call may use it again, tearing

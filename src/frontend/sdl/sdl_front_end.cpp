@@ -46,9 +46,9 @@ constexpr auto kCtrlV = machine::scan::ctrl('v');
 constexpr int kMaxScale = 16;     // beyond this the window outgrows any screen
 constexpr int kFirstDisplay = 0;  // where SDL opens a window unless told otherwise
 constexpr int kArgbBits = 32;     // a pixel of the icon, as SDL counts its depth
-// Xlib can take events off the connection into its own queue inside any call that waits for
-// a reply, where no poll() on the connection sees them. The wait then looks at SDL again at
-// least this often, so that such an event (a close request, say) is never left lying.
+// Xlib can take events off the connection into its own queue inside any call that waits for a
+// reply, and no poll() on the connection sees those events. So the wait looks at SDL again at
+// least this often, and such an event (a close request, say) is never left lying.
 constexpr int kLostWakeUpLimitMs = 250;
 constexpr int kBytesPerPixel = static_cast<int>(sizeof(Argb));
 
@@ -172,8 +172,9 @@ bool SdlFrontEnd::open(std::string& why_not) {
     }
     watch_ending_signals();
     const PictureRect at = placement().window;
-    // Hidden until the renderer is made: an OpenGL renderer makes SDL replace the window by one
-    // that can take it, and a window already shown would come up, vanish and come up again.
+    // The window stays hidden until the renderer is made. An OpenGL renderer makes SDL replace
+    // the window by one that can take it, and a window already shown would come up, vanish and
+    // come up again.
     window_.reset(sdl().CreateWindow(kWindowTitle, at.x, at.y, at.width, at.height,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
     if (!window_) {
@@ -189,9 +190,9 @@ bool SdlFrontEnd::open(std::string& why_not) {
     }
     sdl().SetWindowMinimumSize(window_.get(), VideoMemory::kWidth, picture_unit_height(tall_));
     show_icon();
-    // SDL waits inside Xlib until the window is shown; a display lost during that wait would,
-    // with the guard's handler, leave Xlib's wait turning for ever. Nothing is edited yet, so
-    // Xlib's own handler ending the run is right there.
+    // SDL waits inside Xlib until the window is shown. If the display were lost during that
+    // wait, the guard's handler would leave Xlib's wait turning for ever. Nothing is edited yet,
+    // so it is right for Xlib's own handler to end the run there.
     sdl().ShowWindow(window_.get());
     x_connection_ = guard_display_loss(window_.get());
     if (const char* shot = std::getenv(kShotVariable); shot != nullptr) shot_path_ = shot;
@@ -258,8 +259,8 @@ bool SdlFrontEnd::make_legend() {
 
 void SdlFrontEnd::release() {
     if (display_lost()) {
-        // Tearing down talks to the X server, and on SDL's other, unguarded connection that
-        // would end the process after all; the process is about to end anyway.
+        // Tearing down would talk to the X server. On SDL's other, unguarded connection that
+        // would end the process after all, and the process is about to end anyway.
         static_cast<void>(texture_.release());
         static_cast<void>(legend_texture_.release());
         static_cast<void>(renderer_.release());
@@ -428,9 +429,9 @@ void SdlFrontEnd::handle(const SDL_Event& event) {
 void SdlFrontEnd::handle_window(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            // Read as F3 once the keys typed before it are read: an unchanged text ends at once,
-            // a changed one gets the program's question whether to save it, so closing never
-            // loses the text.
+            // The close request is read as F3 once the keys typed before it are read. An
+            // unchanged text ends at once. A changed one gets the program's question whether to
+            // save it, so closing never loses the text.
             close_requested_ = true;
             break;
         case SDL_WINDOWEVENT_SHOWN:

@@ -20,9 +20,10 @@ struct SdlSettings {
     bool legend = false;       // a line of the function keys below the screen
 };
 
-// A window showing video, its title the indicators of status; video, the ROM font (the legend's
-// characters) and the indicators must outlive the front end. nullptr, with the reason in
-// why_not, when no window can be opened (no display, SDL cannot start).
+// Opens a window showing video, with the indicators of status in its title. video, the ROM
+// font (the legend's characters) and the indicators must outlive the front end. Returns
+// nullptr, with the reason in why_not, when no window can be opened (no display, SDL cannot
+// start).
 std::unique_ptr<FrontEnd> open_sdl_front_end(const machine::VideoMemory& video,
                                              const machine::RomFont& rom_font,
                                              const ShownStatus& status, const SdlSettings& settings,

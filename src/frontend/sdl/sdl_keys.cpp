@@ -10,8 +10,9 @@ namespace {
 
 using machine::Key;
 
-// Keys that only change the meaning of others; pressing one must not break the pairing of the
-// next key-down with its text. By key code, as the named keys: a Caps Lock made Ctrl is Ctrl.
+// Keys that only change the meaning of others. Pressing one must not break the pairing of the
+// next key-down with its text. They are known by key code, as the named keys are, so a Caps
+// Lock made Ctrl is Ctrl.
 constexpr std::array<SDL_Keycode, 12> kModifierKeys = {{
     SDLK_LCTRL,
     SDLK_LSHIFT,
@@ -35,11 +36,11 @@ bool is_modifier(SDL_Keycode keycode) {
     return false;
 }
 
-// The usual position of a key that types no text, by its key code, so that a remapped key
-// (Caps Lock made Escape, say) does what its label says. SDL makes such a key code from the
-// position's usage and SDLK_SCANCODE_MASK; Enter, Tab, Escape, Backspace and Delete are their
-// control characters instead (Delete is DEL, 7Fh), and must be named here, or they would wait
-// for a text input that never comes.
+// The usual position of a key that types no text, found by its key code, so that a remapped
+// key (Caps Lock made Escape, say) does what its label says. SDL makes such a key code from the
+// position's usage and SDLK_SCANCODE_MASK. But the key codes of Enter, Tab, Escape, Backspace
+// and Delete are their control characters (Delete is DEL, 7Fh). They must be named here, or
+// they would wait for a text input that never comes.
 std::optional<std::uint16_t> usage_of_keycode(SDL_Keycode keycode) {
     switch (keycode) {
         case SDLK_RETURN:

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// SDL keyboard events as the palmtop's keys, through the front ends' key table (SDL's scancodes
-// are the USB HID usages it knows positions by). Scan codes come from the key's physical position;
-// the character of a printable key comes from the host's layout through SDL's text input, which
-// follows the key-down it belongs to. Keys that type no text (function keys, cursor keys, Enter,
-// Tab, Ctrl+letter) are translated from the key-down alone, exactly as the machine's key table
-// has them.
+// SDL keyboard events as the palmtop's keys, through the front ends' key table. (SDL's
+// scancodes are the USB HID usages it knows positions by.) Scan codes come from the key's
+// physical position. The character of a printable key comes from the host's layout, through
+// SDL's text input, which follows the key-down it belongs to. Keys that type no text (function
+// keys, cursor keys, Enter, Tab, Ctrl+letter) are translated from the key-down alone, exactly
+// as the machine's key table has them.
 
 #include <SDL2/SDL_keyboard.h>
 
@@ -23,8 +23,8 @@ namespace jot::frontend {
 // The PC set-1 scan code of the key at a physical position; 0 for positions without one.
 std::uint8_t pc_scan_code(SDL_Scancode scancode);
 
-// Alt+Enter, which switches the window to full screen and back, as on the DOS hosts of the
-// palmtop's programs: the window's own key, never one for the program.
+// Alt+Enter switches the window to full screen and back, as on the DOS hosts of the palmtop's
+// programs. It is the window's own key, never one for the program.
 bool toggles_full_screen(const SDL_Keysym& keysym);
 
 // Pairs key-downs with the text input that follows them.

@@ -110,9 +110,9 @@ class TerminalFrontEnd : public FrontEnd {
     std::string output_;
     bool screen_current_ = false;
     std::string shown_status_;
-    // What the status line was last built from: it is built again only when that changes, as
-    // building it (its words measured in columns) cost more than the rest of a typed letter's
-    // terminal work.
+    // What the status line was last built from. It is built again only when that changes,
+    // because building it (its words measured in columns) cost more than the rest of a typed
+    // letter's terminal work.
     struct StatusSource {
         std::uint32_t indicator_changes = 0;
         std::size_t dropped = 0;
@@ -173,7 +173,7 @@ std::optional<machine::Key> TerminalFrontEnd::poll_key() {
     if (ended() || too_small_) return std::nullopt;
     if (auto key = decoded(false)) return key;
     // A flush (after the capacity message, say) takes a paste whole, also what is still on its
-    // way: the paste stops there.
+    // way. The paste stops there.
     while (keys_.in_paste() && !ended()) {
         if (wait_for_input(kPasteRestTimeoutMs) == Waited::kTimedOut) break;
         if (auto key = decoded(false)) return key;

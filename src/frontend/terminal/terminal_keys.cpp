@@ -170,11 +170,11 @@ constexpr unsigned kCtrl = 4;
 constexpr unsigned kLockBits = 64 | 128;  // Caps Lock, Num Lock: no part of the key
 constexpr unsigned kKeyRelease = 3;       // the event type of a release
 
-// xterm's modified keys (also kitty's, and tmux's to the programs in its panes): the key's own
-// sequence with the modifiers as a parameter, one plus their bits: CSI 1;2C is Shift+Right,
-// CSI 1;5D Ctrl+Left, CSI 15;2~ Shift+F5, SS3 2C where a terminal keeps SS3. Shift and Ctrl
-// give the combinations the machine names; the others (Ctrl+Up, Shift+F1, anything with Alt)
-// give nothing, as they always have here.
+// xterm's modified keys, which kitty also sends, and tmux to the programs in its panes. Such a
+// key is the key's own sequence with the modifiers as a parameter: one plus their bits. CSI
+// 1;2C is Shift+Right, CSI 1;5D is Ctrl+Left, CSI 15;2~ is Shift+F5, and SS3 2C comes where a
+// terminal keeps SS3. Shift and Ctrl give the combinations the machine names. The others
+// (Ctrl+Up, Shift+F1, anything with Alt) give nothing, as they always have here.
 std::optional<Key> modified_key(std::string_view unmodified, unsigned modifiers) {
     const unsigned mods = (modifiers > 0 ? modifiers - 1 : 0) & ~kLockBits;
     if ((mods & ~(kShift | kCtrl)) != 0) return std::nullopt;
@@ -185,7 +185,8 @@ std::optional<Key> modified_key(std::string_view unmodified, unsigned modifiers)
     return key;
 }
 
-// The unmodified sequence of ESC introducer, the key's number when it has one, and final.
+// Builds the unmodified sequence (ESC, the introducer, the key's number when it has one, and
+// the final byte), then reads it with the modifiers.
 std::optional<Key> modified_key(std::uint8_t introducer, std::optional<unsigned> number,
                                 std::uint8_t final_byte, unsigned modifiers) {
     std::array<char, kMaxKeySequence> bytes{};
@@ -255,8 +256,8 @@ std::optional<Key> extended_key(unsigned code, unsigned modifiers) {
     return std::nullopt;
 }
 
-// Up to three parameters of a control sequence, with the first two sub-parameters of each
-// ("105;5:1u"); nothing when the parameters are not plain numbers.
+// Reads up to three parameters of a control sequence, with the first two sub-parameters of each
+// ("105;5:1u"). Gives nothing when the parameters are not plain numbers.
 struct CsiParameters {
     static constexpr std::size_t kFields = 3;
     static constexpr unsigned kMaxValue = 0x10FFFF + 1;  // larger numbers mean nothing to us
@@ -402,7 +403,7 @@ constexpr bool is_base64(std::uint8_t b) {
            b == '/' || b == '=';
 }
 
-// Whether input begins with marker: true, false, or nothing while it may yet.
+// Whether input begins with marker: true or false, or nothing while it still may.
 std::optional<bool> begins_with(std::span<const std::uint8_t> input, std::string_view marker) {
     const std::size_t n = std::min(input.size(), marker.size());
     if (as_text(input.first(n)) != marker.substr(0, n)) return false;

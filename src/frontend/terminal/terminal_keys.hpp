@@ -50,11 +50,11 @@ struct DecodedInput {
     bool attributes = false;       // a device attributes reply, CSI ? ... c
 };
 
-// The first key of input (not empty). timed_out: no more bytes came within the Esc timeout,
-// so a sequence cut short is decided as it stands (a lone Esc is the Esc key).
+// Decodes the first key of input, which is not empty. With timed_out, no more bytes came within
+// the Esc timeout, so a sequence cut short is decided as it stands (a lone Esc is the Esc key).
 DecodedInput decode_terminal_input(std::span<const std::uint8_t> input, bool timed_out);
-// The same inside a bracketed paste, where everything but the paste's end is text: each
-// character is typed as text, CR LF, CR and LF are each one line end, Tab the tab, and other
+// The same inside a bracketed paste, where everything but the paste's end is text. Each
+// character is typed as text. CR LF, CR and LF are each one line end, and Tab is the tab. Other
 // control bytes give nothing.
 DecodedInput decode_pasted_input(std::span<const std::uint8_t> input, bool timed_out);
 
@@ -69,16 +69,17 @@ class TerminalKeyDecoder {
     }
     // Takes the first count bytes of free_space() as read.
     void commit(std::size_t count);
-    // Appends what fits of bytes; the number taken.
+    // Appends what fits of bytes, and returns how many it took.
     std::size_t feed(std::span<const std::uint8_t> bytes);
 
     // The next key; nothing when the bytes are used up or only begin a sequence.
     std::optional<machine::Key> next_key(bool timed_out = false);
-    // Bytes wait that begin a sequence: the caller waits the Esc timeout for the rest.
+    // Whether bytes that begin a sequence are waiting. The caller then waits the Esc timeout
+    // for the rest.
     bool has_partial() const { return length_ != 0; }
-    // Inside a bracketed paste: the rest of it is on its way.
+    // Whether a bracketed paste has begun and its rest is still on its way.
     bool in_paste() const { return in_paste_; }
-    // The paste is over though its end mark did not come: what follows is keys again.
+    // Ends the paste, though its end mark did not come. What follows is keys again.
     void end_paste() { in_paste_ = false; }
     // How many characters without a code were dropped since the last call.
     std::size_t take_dropped() { return std::exchange(dropped_, 0); }

@@ -27,8 +27,8 @@ constexpr int kRowsForLineMove = 2;
 constexpr int kLargestLineMove = 3;
 // ...when that leaves more cells unwritten than the two operations cost in bytes.
 constexpr int kLineMoveCostInCells = 12;
-// A row's rest moved by up to this many columns is shifted by the terminal when that leaves
-// fewer bytes to write, the shift's own bytes counted.
+// When the rest of a row moved by up to this many columns, the terminal shifts it, if that
+// leaves fewer bytes to write (the shift's own bytes counted).
 constexpr int kLargestShift = 2;
 // What a character of uncertain width costs beyond its bytes: the blanks written under it, or
 // the cursor placed again behind it.
@@ -46,12 +46,12 @@ constexpr char kIndex = '\n';
 constexpr std::string_view kReverseIndex = "\x1bM";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
-// SGR 7, and SGR 0 to end it: shorter than SGR 27, and the same here, as reverse video is the
-// only attribute written.
+// SGR 7, and SGR 0 to end it. SGR 0 is shorter than SGR 27, and it does the same here, because
+// reverse video is the only attribute written.
 constexpr std::string_view kReverseOn = "\x1b[7m";
 constexpr std::string_view kReverseOff = "\x1b[m";
 // Blanks both columns of a two-column character whose width the terminal may see otherwise,
-// and steps back, so that a one-column rendering leaves a blank, not an old character, behind.
+// then steps back. A one-column rendering then leaves a blank behind, not an old character.
 constexpr std::string_view kBlankTwoColumns = "  \b\b";
 
 struct CodeRange {
@@ -130,8 +130,8 @@ void append_number(std::string& out, int n) {
     out.append(digits.data(), end);
 }
 
-// CSI n followed by the final byte; n is left out when it is 1, which every sequence written
-// here takes a missing n for. The moves are counted before one is chosen and written.
+// CSI n followed by the final byte. n is left out when it is 1, because every sequence written
+// here takes a missing n as 1. The moves are counted before one is chosen and written.
 std::size_t csi_length(int n) {
     return kCsi.size() + (n == 1 ? 0 : static_cast<std::size_t>(decimal_digits(n))) + 1;
 }
@@ -310,10 +310,11 @@ void TerminalRenderer::build_wanted_row(const ScreenText& screen, int r, int fro
     }
 }
 
-// A line inserted or deleted, a line's folding changed, or the text area scrolled: the rows
-// from some row of the text area down are the shown ones moved by a row or a few. The terminal
-// moves them itself when that saves writing more cells than the two line operations cost.
-// Every row the operations moved is looked at again (the caller's rows may hold none of them).
+// After a line is inserted or deleted, a line's folding changes, or the text area scrolls, the
+// rows from some row of the text area down are the shown ones, moved by a row or a few. The
+// terminal moves them itself when that saves writing more cells than the two line operations
+// cost. Every row the operations moved is looked at again, as the caller's rows may hold none
+// of them.
 ScreenRows TerminalRenderer::move_lines_if_shifted(ScreenRows rows, std::string& out) {
     if (static_cast<int>(rows.count()) < kRowsForLineMove || !can_move_lines()) return {};
     const LineMove move = best_line_move();
@@ -326,7 +327,8 @@ ScreenRows TerminalRenderer::move_lines_if_shifted(ScreenRows rows, std::string&
 }
 
 // Of the moves of the rows from `top` to the text area's end by `lines` (down when positive,
-// up when negative), the one that leaves the most cells to write fewer, if any does.
+// up when negative), finds the one that saves writing the most cells. Gives no move when none
+// saves more cells than a move costs.
 TerminalRenderer::LineMove TerminalRenderer::best_line_move() const {
     std::array<int, kScrolledRows> cells{};     // the wanted row's cells, for every row
     std::array<int, kScrolledRows> in_place{};  // the same where the shown row is the wanted one
@@ -340,8 +342,8 @@ TerminalRenderer::LineMove TerminalRenderer::best_line_move() const {
     for (int lines = -kLargestLineMove; lines <= kLargestLineMove; ++lines) {
         if (lines == 0) continue;
         const int span = lines > 0 ? lines : -lines;
-        // Whether the move brings each wanted row the shown row it needs (a blank one counts
-        // for nothing: it costs nothing either way).
+        // Whether the move brings each wanted row the shown row it needs. A blank wanted row
+        // counts for nothing, because it costs nothing either way.
         std::array<bool, kScrolledRows> brought{};
         for (int r = 0; r < kScrolledRows; ++r) {
             const int from = r - lines;
@@ -370,7 +372,8 @@ bool TerminalRenderer::can_move_lines() const {
     return abilities_.insert_delete_lines || abilities_.scroll_region;
 }
 
-// The fewer bytes of the two ways the terminal has, the scroll region where they are as many.
+// Writes the move in the fewer bytes of the two ways the terminal has. Where both take as many
+// bytes, the scroll region is used.
 void TerminalRenderer::move_lines(const LineMove& move, std::string& out) {
     const int span = move.lines > 0 ? move.lines : -move.lines;
     if (!abilities_.scroll_region) {
@@ -402,10 +405,10 @@ void TerminalRenderer::move_lines(const LineMove& move, std::string& out) {
     }
 }
 
-// The rows below the text area (the message and status lines, and any the terminal has
-// beyond them) must end where they were, whatever the terminal's height: lines deleted first
-// pull them up with blanks behind them, and the lines inserted after push them back, the
-// blanks falling off the terminal's bottom.
+// The rows below the text area (the message and status lines, and any the terminal has beyond
+// them) must end where they were, whatever the terminal's height. The lines deleted first pull
+// them up, with blanks behind them. The lines inserted after push them back, and the blanks
+// fall off the terminal's bottom.
 void TerminalRenderer::write_by_lines(const LineMove& move, std::string& out) {
     const int span = move.lines > 0 ? move.lines : -move.lines;
     const int deleted_at = move.lines > 0 ? kScrolledRows - span : move.top;
@@ -418,9 +421,9 @@ void TerminalRenderer::write_by_lines(const LineMove& move, std::string& out) {
     cursor_.col = 0;
 }
 
-// The region from the move's top row to the text area's end scrolled, the rows outside it
-// untouched, and the whole terminal made the region again. Setting a region puts the cursor
-// at the terminal's top left.
+// Scrolls the region from the move's top row to the text area's end, leaving the rows outside
+// it untouched. Then the whole terminal is made the region again. Setting a region puts the
+// cursor at the terminal's top left.
 void TerminalRenderer::write_by_region(const LineMove& move, std::string& out) {
     const int span = move.lines > 0 ? move.lines : -move.lines;
     out += kCsi;
@@ -441,9 +444,9 @@ void TerminalRenderer::write_by_region(const LineMove& move, std::string& out) {
     cursor_ = Position{0, 0};
 }
 
-// A character typed or deleted in a row moves the rest of the row by its width: the terminal
-// inserts or deletes that many columns at the first change when that saves writing the rest.
-// Where row r's wanted and shown cells first differ, and where each ends.
+// Where row r's wanted and shown cells first differ, and where each row ends. A character
+// typed or deleted in a row moves the rest of the row by its width. The terminal inserts or
+// deletes that many columns at the first change when that saves writing the rest.
 TerminalRenderer::RowSpan TerminalRenderer::row_span(int r) const {
     const Row& want = wanted_[static_cast<std::size_t>(r)];
     const Row& have = shown_[static_cast<std::size_t>(r)];
@@ -467,9 +470,9 @@ bool TerminalRenderer::shift_if_shorter(int r, const RowSpan& span, std::string&
         return false;
     // Nothing shown from there on (a first picture, a cleared row): nothing to move.
     if (have_end <= first) return false;
-    // The bytes to write if the row were shifted so, counted up to `enough` at most: the
-    // columns blanks came into, and the others against the cells moved there. Behind both
-    // rows' ends (the shown one's moved) all is blank.
+    // The bytes to write if the row were shifted so, counted up to `enough` at most. They are
+    // the columns that blanks came into, and the other columns against the cells moved there.
+    // Behind both rows' ends (the shown one's moved) all is blank.
     auto differing = [&](int shift, int enough) {
         const int end = std::min(kTerminalColumns, std::max(want_end, have_end + shift));
         const int moved_from = std::min(first + std::max(shift, 0), end);
@@ -502,8 +505,8 @@ bool TerminalRenderer::shift_if_shorter(int r, const RowSpan& span, std::string&
     return true;
 }
 
-// An insert of characters, or blanks written in insert mode, which the terminal takes the
-// same way; a delete of characters. The cursor stays where it was.
+// Writes the shift: an insert of characters, or blanks written in insert mode (which the
+// terminal takes the same way), or a delete of characters. The cursor stays where it was.
 void TerminalRenderer::write_shift(int shift, std::string& out) {
     if (shift < 0) {
         append_csi(out, -shift, 'P');
@@ -517,7 +520,7 @@ void TerminalRenderer::write_shift(int shift, std::string& out) {
     }
 }
 
-// The bytes of the shift: the sequence, or insert mode entered, the blanks and backspaces
+// The bytes of the shift: the sequence; or insert mode entered, the blanks, the backspaces
 // over them, and insert mode left.
 int TerminalRenderer::shift_cost(int shift) const {
     const int columns = shift > 0 ? shift : -shift;
@@ -526,19 +529,19 @@ int TerminalRenderer::shift_cost(int shift) const {
     return static_cast<int>(csi_length(columns));
 }
 
-// The bytes that write the wanted cell over the one there: none when they are the same, a
-// blank's one, a character's own and, where the terminal may give it another width, what
-// that takes.
+// The bytes that write the wanted cell over the one there. There are none when the cells are
+// the same, and one for a blank. A character takes its own bytes, and more where the terminal
+// may give it another width.
 int TerminalRenderer::write_cost(const Cell& want, const Cell& there) {
     if (want == there || want.covered) return 0;
     if (want.size <= 1) return 1;
     return want.size + (width_is_certain(want.text(), want.width) ? 0 : kUncertainWidthCost);
 }
 
-// The row as the terminal leaves it after inserting (shift > 0) or deleting (shift < 0) that
-// many columns at column `from`: blanks come in at `from` or at the end, and cells pushed past
-// the right edge are lost. A two-column character pushed into the last column has lost its
-// right half there; no character is ever wanted in that place, so it is erased or written
+// Makes the row as the terminal leaves it after inserting (shift > 0) or deleting (shift < 0)
+// that many columns at column `from`. Blanks come in at `from` or at the end, and cells pushed
+// past the right edge are lost. A two-column character pushed into the last column has lost
+// its right half there. No character is ever wanted in that place, so it is erased or written
 // over.
 void TerminalRenderer::shift_cells(Row& row, int from, int shift) {
     const auto at = row.begin() + from;
@@ -559,7 +562,7 @@ int TerminalRenderer::end_of(const Row& row) {
 }
 
 // Whether the terminal can shift so, leaving every two-column character whole (apart from one
-// pushed past the edge): a deletion must not take a character's left half and keep its right
+// pushed past the edge). A deletion must not take a character's left half and keep its right
 // one.
 bool TerminalRenderer::can_shift(const Row& row, int from, int shift) const {
     if (shift > 0) return abilities_.insert_characters || abilities_.insert_mode;
@@ -585,7 +588,7 @@ void TerminalRenderer::put(int r, int c, std::string& out) {
     const Cell& cell = wanted_[static_cast<std::size_t>(r)][at];
     Row& have = shown_[static_cast<std::size_t>(r)];
     if (cell.covered) return;  // drawn with its left half
-    // Reverse video stays on only from one cell written to the next one: a move may write the
+    // Reverse video stays on only from one cell written to the next one. A move may write the
     // cells it passes over again, and those are not reversed.
     if (cursor_.row != r || cursor_.col != c) set_reversed(false, out);
     move_to(r, c, out);
@@ -636,8 +639,8 @@ void TerminalRenderer::place_cursor(const std::optional<CursorPos>& cursor, std:
 
 void TerminalRenderer::move_to(int r, int c, std::string& out) {
     if (cursor_.row == r && cursor_.col == c) return;
-    // The shortest of the cursor address, a move up or down and along the row, and a carriage
-    // return and a move along; the first of equals.
+    // Takes the shortest of three ways: the cursor address; a move up or down and along the
+    // row; a carriage return and a move along. Of equals, the first wins.
     enum class Way { kAddress, kAlong, kFromRowStart };
     Way way = Way::kAddress;
     std::size_t best = address_length(r, c);
@@ -662,9 +665,9 @@ void TerminalRenderer::move_to(int r, int c, std::string& out) {
     cursor_ = Position{r, c};
 }
 
-// Back by a few columns as backspaces, else by a sequence; forward by a sequence, or by
-// writing again the characters passed over when that is shorter and they are plain one-byte
-// ones.
+// Going back by a few columns takes backspaces, and farther back a sequence. Going forward
+// takes a sequence, or writing again the characters passed over, when that is shorter and they
+// are plain one-byte characters.
 std::size_t TerminalRenderer::horizontal_length(int r, int from, int to) const {
     if (to == from) return 0;
     if (to < from) {

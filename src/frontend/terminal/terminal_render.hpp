@@ -25,8 +25,9 @@ inline constexpr std::string_view kStatusLine =
     "F1 help F2 save F3 exit F4 learning F10 kana/direct ^Z undo ^F find Alt+I size";
 static_assert(kStatusLine.size() < kTerminalColumns);
 
-// What the terminal can do besides placing its cursor and erasing, as terminfo says, each in
-// the ANSI form the renderer writes. Where terminfo cannot be asked, an ANSI terminal's all.
+// What the terminal can do besides placing its cursor and erasing, as terminfo says. Each
+// ability is written in the ANSI form the renderer uses. Where terminfo cannot be asked, all of
+// an ANSI terminal's abilities are assumed.
 struct TerminalAbilities {
     bool insert_characters = true;    // ich, ich1: ESC [ n @
     bool delete_characters = true;    // dch, dch1: ESC [ n P
@@ -36,41 +37,42 @@ struct TerminalAbilities {
     bool operator==(const TerminalAbilities&) const = default;
 };
 
-// Keeps what the terminal shows and writes the bytes that bring it to a new screen: only the
-// cells that changed, each placed at its own column, with the shortest cursor motion. When the
-// text area's rows from one of them down have moved by a row or a few (a line inserted or
-// deleted, the text area scrolled), or a row's rest has moved by a column or two (a character
-// typed or deleted), the terminal is asked to move the cells itself (insert and delete
-// character, or insert mode; delete and insert line, or a scroll region scrolled), as far as
-// it can and in the fewest bytes, and only what that leaves wrong is written. Marked cells are
-// shown in reverse video, which is on only while such cells are written one after another.
+// Keeps what the terminal shows, and writes the bytes that bring it to a new screen. It writes
+// only the cells that changed, each placed at its own column, with the shortest cursor motion.
+// Sometimes the text area's rows from one row down have moved by a row or a few (a line
+// inserted or deleted, the text area scrolled). Sometimes the rest of a row has moved by a
+// column or two (a character typed or deleted). The terminal is then asked to move the cells
+// itself, as far as it can and in the fewest bytes: by insert and delete character, or insert
+// mode; by delete and insert line, or a scroll region scrolled. Only what that leaves wrong is
+// written. Marked cells are shown in reverse video, which is on only while such cells are
+// written one after another.
 class TerminalRenderer {
   public:
     explicit TerminalRenderer(TerminalAbilities abilities = {},
                               std::string_view status_line = kStatusLine);
 
-    // What the terminal shows is unknown (a start, a resize, another picture in between): the
-    // next render clears it and draws everything.
+    // Marks what the terminal shows as unknown (a start, a resize, another picture in between).
+    // The next render clears the terminal and draws everything.
     void invalidate();
     // Appends to out the bytes that turn the terminal's picture into screen.
     void render(const ScreenText& screen, std::string& out);
-    // The same when only the given rows of the screen can differ from the last one rendered:
-    // the others are not looked at (after invalidate() every row is).
+    // The same, when only the given rows can differ from the last screen rendered. The other
+    // rows are not looked at (after invalidate(), every row is).
     void render(const ScreenText& screen, ScreenRows rows, std::string& out);
-    // The same with the tracker's word on each changed row's first column that can differ:
-    // the cells before it are taken as they were.
+    // The same, with the tracker's word on the first column of each changed row that can
+    // differ. The cells before that column are taken as they were.
     void render(const ScreenText& screen, const ScreenChanges& changes, std::string& out);
     // Appends the request for a larger terminal, shown instead of the screen.
     void render_too_small(int columns, int rows, std::string& out);
-    // The status line from the next render on (UTF-8; what fits in 79 columns is shown).
+    // Sets the status line from the next render on (UTF-8; what fits in 79 columns is shown).
     void set_status_line(std::string_view status_line);
     // Whether marked cells are shown in reverse video (the terminal has it), from the next render.
     void set_reverse_video(bool available);
 
   private:
     // A cell's character as a value of eight bytes, so that rows are copied and compared
-    // cheaply: every changed row of every frame is compared cell by cell, several ways, and a
-    // comparison is one of two 64-bit numbers.
+    // cheaply. Every changed row of every frame is compared cell by cell, several ways, and a
+    // comparison is then one of two 64-bit numbers.
     struct Cell {
         static constexpr std::size_t kTextCapacity = 4;  // one UTF-8 character takes up to 4
 
@@ -113,12 +115,13 @@ class TerminalRenderer {
         int top = 0;    // the first text row that moves
         int lines = 0;  // how far: down when positive, up when negative, 0 for no move
     };
-    // The rows the terminal was asked to move.
+    // Asks the terminal to move the text area's lines when they have shifted. Returns the rows
+    // the terminal was asked to move.
     ScreenRows move_lines_if_shifted(ScreenRows rows, std::string& out);
     LineMove best_line_move() const;
     bool can_move_lines() const;
     void move_lines(const LineMove& move, std::string& out);
-    // The move written as delete and insert line, or as the scroll region scrolled.
+    // Write the move as delete and insert line, or as the scroll region scrolled.
     void write_by_lines(const LineMove& move, std::string& out);
     void write_by_region(const LineMove& move, std::string& out);
     struct RowSpan {
@@ -127,7 +130,8 @@ class TerminalRenderer {
         int have_end = 0;
     };
     RowSpan row_span(int r) const;
-    // Whether the terminal was asked to shift the row.
+    // Asks the terminal to shift the row's cells when that takes fewer bytes than writing
+    // them. Returns whether it asked.
     bool shift_if_shorter(int r, const RowSpan& span, std::string& out);
     void render_row(int r, const RowSpan& span, std::string& out);
     void put(int r, int c, std::string& out);
@@ -135,7 +139,8 @@ class TerminalRenderer {
     void erase_tail(int r, int from, int end, std::string& out);
     void place_cursor(const std::optional<CursorPos>& cursor, std::string& out);
     void move_to(int r, int c, std::string& out);
-    // The bytes of a move along row r from one column to another: their count, and the bytes.
+    // The bytes of a move along row r from one column to another: horizontal_length counts
+    // them, and horizontal writes them.
     std::size_t horizontal_length(int r, int from, int to) const;
     void horizontal(int r, int from, int to, std::string& out) const;
     bool rewritable_run(int r, int from, int to) const;

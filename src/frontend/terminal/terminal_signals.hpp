@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The signals the terminal front end takes over while it owns the terminal. A hang-up, a
-// terminate or an interrupt ends the keys, a window change redraws the screen: their handlers
-// only write to a pipe, so that a blocking wait wakes up and a signal that arrives while the
-// program is busy is noticed at its next wait. A crash puts the terminal back before the
+// terminate or an interrupt ends the keys, and a window change redraws the screen. Their
+// handlers only write to a pipe. So a blocking wait wakes up, and a signal that arrives while
+// the program is busy is noticed at its next wait. A crash puts the terminal back before the
 // process dies of it.
 
 #include <termios.h>
@@ -17,8 +17,8 @@ namespace jot::frontend {
 
 class TerminalSignals {
   public:
-    // Installs the handlers; nothing, with the reason, when the pipe cannot be made. One at a
-    // time: the handlers are the process's.
+    // Installs the handlers. Gives nothing, with the reason, when the pipe cannot be made. Only
+    // one may be installed at a time, because the handlers are the process's.
     static std::unique_ptr<TerminalSignals> install(std::string& why_not);
     ~TerminalSignals();  // the handlers found at install() come back
     TerminalSignals(const TerminalSignals&) = delete;
@@ -34,8 +34,8 @@ class TerminalSignals {
     // The signals that arrived since the last call.
     Arrived take();
 
-    // What a crash writes to the terminal before the modes it puts back; longer bytes are
-    // cut, the modes still restored.
+    // Sets what a crash writes to the terminal before it puts the modes back. Bytes beyond the
+    // room kept for them are cut; the modes are still restored.
     static void arm_crash_restore(int in_fd, int out_fd, const termios& modes,
                                   std::string_view bytes);
     static void disarm_crash_restore();

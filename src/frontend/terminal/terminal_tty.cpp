@@ -40,8 +40,8 @@ constexpr std::string_view kAnsiReverseIndex = "\x1bM";
 
 constexpr std::string_view kAnsiAlternateScreen = "\x1b[?1049h";
 constexpr std::string_view kAnsiNormalScreen = "\x1b[?1049l";
-// The kitty keyboard protocol's "disambiguate" flag pushed and popped, and xterm's
-// modifyOtherKeys level 2 and its reset: either reports Ctrl+I apart from Tab.
+// The kitty keyboard protocol's "disambiguate" flag, pushed and popped, and xterm's
+// modifyOtherKeys level 2 and its reset. Either one reports Ctrl+I apart from Tab.
 constexpr std::string_view kKeyboardProtocolsOn = "\x1b[>1u\x1b[>4;2m";
 constexpr std::string_view kKeyboardProtocolsOff = "\x1b[<u\x1b[>4m";
 // Bracketed paste: a paste comes between ESC[200~ and ESC[201~, so that it is text, not keys.
@@ -54,17 +54,17 @@ constexpr std::string_view kLinuxConsole = "linux";
 constexpr int kTerminfoOk = 0;        // OK of curses, whose other names would crowd ours
 constexpr int kOutputStallMs = 1000;  // how long a write waits for a full terminal to drain
 
-// The terminfo library, loaded for the few questions asked at the start and let go again, so
-// that the editing that follows does not keep it mapped: the libraries that may hold terminfo,
-// in the order they are tried.
+// The libraries that may hold terminfo, in the order they are tried. The library is loaded for
+// the few questions asked at the start and let go again, so that the editing that follows does
+// not keep it mapped.
 constexpr auto kTerminfoLibraries = std::to_array<const char*>(
     {"libtinfo.so.6", "libtinfow.so.6", "libncursesw.so.6", "libncurses.so.6"});
 static_assert(kTerminfoLibraries.size() == 4);
 
 // terminfo keeps a few start-up allocations for the process's life and never frees them, by
-// design; once the library is let go nothing points at them any more. Under AddressSanitizer
-// the library stays mapped, so that LeakSanitizer, which cannot tell them from a leak of ours,
-// still finds them reachable.
+// design. Once the library is let go, nothing points at them any more, and LeakSanitizer
+// cannot tell them from a leak of ours. So under AddressSanitizer the library stays mapped,
+// and LeakSanitizer still finds them reachable.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kTerminfoOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
 #else
@@ -94,8 +94,8 @@ class TerminfoLibrary {
         return value;
     }
 
-    // Whether the capability, given the arguments, reads as expected (tiparm's result lives in
-    // the terminal's data: it is compared at once).
+    // Whether the capability, given the arguments, reads as expected. tiparm's result lives in
+    // the terminal's data, so it is compared at once.
     bool expands_to(const char* name, std::string_view expected, int first, int second = 0) const {
         const std::string value = capability(name);
         const char* expanded = value.empty() ? nullptr : tiparm_(value.c_str(), first, second);

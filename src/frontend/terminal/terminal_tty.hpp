@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The terminal the front end runs on, in raw mode: every key byte reaches the editor (no echo,
-// no line editing, no signal, flow-control or literal-next keys) and output is written as it
-// is. restore() gives the terminal back as it was found.
+// The terminal the front end runs on, in raw mode. Every key byte reaches the editor: no echo,
+// no line editing, no signal, flow-control or literal-next keys. Output is written as it is.
+// restore() gives the terminal back as it was found.
 
 #include <termios.h>
 
@@ -29,9 +29,9 @@ struct TerminalModes {
     TerminalAbilities abilities;
 };
 
-// The modes for the terminal named by TERM, from terminfo; ANSI defaults when terminfo has no
-// entry for it. Nothing, with the reason, when the terminal cannot place its cursor the ANSI
-// way, which the screen renderer relies on.
+// The modes for the terminal named by TERM, from terminfo, or ANSI defaults when terminfo has
+// no entry for it. Gives nothing, with the reason, when the terminal cannot place its cursor
+// the ANSI way, which the screen renderer relies on.
 std::optional<TerminalModes> terminal_modes(int out_fd, std::string& why_not);
 
 struct TerminalSize {
@@ -41,17 +41,18 @@ struct TerminalSize {
 
 class RawTerminal {
   public:
-    // Nothing, with the reason, when in_fd or out_fd is no terminal or its modes cannot be set.
+    // Gives nothing, with the reason, when in_fd or out_fd is no terminal or its modes cannot
+    // be set.
     static std::unique_ptr<RawTerminal> open(int in_fd, int out_fd, TerminalModes modes,
                                              std::string& why_not);
     ~RawTerminal() { restore(); }
     RawTerminal(const RawTerminal&) = delete;
     RawTerminal& operator=(const RawTerminal&) = delete;
 
-    // Writes modes.leave and puts the saved modes back; once.
+    // Writes modes.leave and puts the saved modes back. Only the first call does so.
     void restore();
 
-    // False once the terminal has gone away; later writes are dropped.
+    // Returns false once the terminal has gone away; later writes are dropped.
     bool write_all(std::string_view bytes);
 
     struct ReadResult {
@@ -61,7 +62,7 @@ class RawTerminal {
     // Reads what is waiting into buffer; call when the input is readable.
     ReadResult read(std::span<std::uint8_t> buffer);
 
-    // Nothing when the terminal does not say.
+    // The terminal's size, or nothing when the terminal does not say.
     std::optional<TerminalSize> size() const;
 
     int input_fd() const { return in_fd_; }

@@ -55,7 +55,7 @@ WebFrontEnd::WebFrontEnd(const VideoMemory& video, const machine::Indicators& in
       text_stamp_(stamp_of(text_)) {}
 
 // The screen is shown, and the disk looked at, each time the program has done what the last
-// key asked and waits for the next: never in the middle of drawing or saving.
+// key asked and waits for the next. So neither happens in the middle of drawing or saving.
 std::optional<Key> WebFrontEnd::wait_key() {
     if (note_shown_) {
         dropped_ = 0;
@@ -140,15 +140,16 @@ void WebFrontEnd::follow_the_text() {
 
 void WebFrontEnd::check_disk() {
     follow_the_text();
-    // A save replaces the file (a new inode) or writes it (a new time): either way a new stamp,
-    // also when the text is the same as before, since the user asked for it.
+    // A save replaces the file (a new inode) or writes it (a new time). Either way the stamp is
+    // new, also when the text is the same as before, since the user asked for the save.
     const auto text_stamp = stamp_of(text_);
     if (text_stamp && text_stamp != text_stamp_) {
         if (const auto bytes = read_whole(text_)) page_.saved(download_name_, *bytes);
     }
     text_stamp_ = text_stamp;
-    // The page knows what was written (a dictionary line learned in place keeps its file's
-    // size, and its time may be the second of the last store); the front end says when.
+    // The page knows what was written, and the front end says when to store it. (A dictionary
+    // line learned in place keeps its file's size, and its time may be the second of the last
+    // store.)
     page_.store();
 }
 

@@ -31,19 +31,19 @@ class PageLink {
     // alpha), top line first.
     virtual void show(std::span<const std::uint8_t> rgba, int width, int height) = 0;
     // Returns once the page has had an event for the front end (a key, a request to open
-    // another text); meanwhile the page runs its own event loop and the editor uses nothing.
+    // another text). Meanwhile the page runs its own event loop, and the editor uses nothing.
     virtual void wait() = 0;
     // The program saved the text: its bytes go to the user as a download of that name.
     virtual void saved(const std::string& download_name, std::string_view bytes) = 0;
-    // The program has done what the last key asked: the page keeps what was written on the
-    // drives since the last store in the browser's storage (the page's file system marks every
-    // file written, made, renamed or removed, whatever its time says), and nothing when
-    // nothing was.
+    // The program has done what the last key asked. The page keeps in the browser's storage
+    // what was written on the drives since the last store, and nothing when nothing was. The
+    // page's file system marks every file written, made, renamed or removed, whatever its time
+    // says.
     virtual void store() = 0;
     // What the page shows beside the canvas: the indicators and the front end's note (UTF-8).
     virtual void status(std::string_view text) = 0;
-    // The program copied or cut a region: the text (UTF-8, LF) goes to the browser's
-    // clipboard, which the page's Ctrl+V pastes back as text from outside.
+    // The program copied or cut a region. The text (UTF-8, LF) goes to the browser's clipboard,
+    // and the page's Ctrl+V pastes it back as text from outside.
     virtual void copy(std::string_view text) { static_cast<void>(text); }
 };
 
@@ -77,20 +77,20 @@ class WebFrontEnd final : public FrontEnd {
 
     // A key-down on the page.
     KeyDownOutcome key_down(const DomKeyDown& event);
-    // Text from a paste or the end of an input method's composition (UTF-8), typed as text
-    // from outside; how many of its characters were left out for want of a code.
+    // Types text from a paste or from the end of an input method's composition (UTF-8) as text
+    // from outside. Returns how many of its characters were left out for want of a code.
     std::size_t text_input(std::string_view utf8);
-    // Another text is to be opened: the editor is asked to end (as with F3) once the keys
-    // typed before are read. The user may still answer its question with Esc and go on.
+    // Another text is to be opened. The editor is asked to end (as with F3) once the keys typed
+    // before are read. The user may still answer its question with Esc and go on.
     void request_end() { end_requested_ = true; }
     void set_picture(PictureSettings settings);
     // Shows the screen as it is now.
     void present();
-    // Looks at the disk after the program did something: a saved text is handed to the user,
+    // Looks at the disk after the program did something. A saved text is handed to the user,
     // and what was written is stored.
     void check_disk();
-    // How a DOS path names a host file, so that once a save under another name makes another
-    // file the text's, that file is the one handed to the user.
+    // Sets how a DOS path names a host file. Once a save under another name makes another file
+    // the text's, that file is then the one handed to the user.
     void follow_saves_as(std::function<std::optional<std::string>(std::string_view)> host_path_of) {
         host_path_of_ = std::move(host_path_of);
     }
@@ -116,7 +116,8 @@ class WebFrontEnd final : public FrontEnd {
     bool end_requested_ = false;
     std::string shown_status_;
     bool status_known_ = false;
-    // Characters of a text left out: noted beside the canvas until the next key after it.
+    // Characters of a text left out. They are noted beside the canvas until the first key
+    // after the note is shown.
     std::size_t dropped_ = 0;
     bool note_shown_ = false;
 };

@@ -2,8 +2,8 @@
 #pragma once
 // The page's keyboard events as the palmtop's keys, through the front ends' key table. A browser
 // says with each key-down both where the key is (KeyboardEvent.code) and what it types or does
-// on the user's layout (KeyboardEvent.key), so one event gives the whole key: the character from
-// the layout, the scan code from the position.
+// on the user's layout (KeyboardEvent.key). So one event gives the whole key: the character
+// from the layout, and the scan code from the position.
 
 #include <string_view>
 #include <vector>
@@ -25,19 +25,20 @@ struct DomKeyDown {
     bool paste_declined = false;
 };
 
-// The keys a key-down types: none for modifiers, for keys the machine lacks (F11, media keys),
-// for an input method's composition and for the host's own shortcuts (with the Meta key); one
-// for a named key or Ctrl+letter; one for a printable character.
+// The keys a key-down types. There are none for modifiers, for keys the machine lacks (F11,
+// media keys), for an input method's composition, and for the host's own shortcuts (with the
+// Meta key). There is one for a named key or Ctrl+letter, and one for a printable character.
 std::vector<machine::Key> keys_for_key_down(const DomKeyDown& event);
 
-// Whether the page keeps the browser from acting on a key-down that reached the editor's screen:
-// always when it typed a key (F1 to F10 and Tab among them, which the browser would take for
-// help, reload or moving the focus), and for every other Ctrl combination.
+// Whether the page keeps the browser from acting on a key-down that reached the editor's
+// screen. It always does when the key-down typed a key. F1 to F10 and Tab are among those, and
+// the browser would take them for help, reload or moving the focus. It also does for every
+// other Ctrl combination.
 bool page_keeps_key(const DomKeyDown& event, bool typed);
 
 // Whether a key-down is the browser's paste (Ctrl+V, Ctrl+Shift+V), which the page lets the
-// browser do: the clipboard's text comes as text from outside, and only when it brings none
-// (an empty clipboard) does the key go to the editor as its own Ctrl+V, the line insert.
+// browser do. The clipboard's text then comes as text from outside. Only when the paste brings
+// none (an empty clipboard) does the key go to the editor, as its own Ctrl+V, the line insert.
 bool browser_pastes(const DomKeyDown& event);
 
 }  // namespace jot::frontend

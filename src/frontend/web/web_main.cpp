@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // jot in the browser: the machine and the program compiled to WebAssembly, shown by the page
-// (page/index.html, page/jot_page.js). The program's key reads block; under Asyncify a wait
-// for a key unwinds to the browser's event loop and resumes when the page has an event, so an
+// (page/index.html, page/jot_page.js). The program's key reads block. Under Asyncify, a wait
+// for a key unwinds to the browser's event loop, and resumes when the page has an event. So an
 // idle page runs nothing at all.
 //
 // The page mounts its stored directory (the browser's IndexedDB) before main runs, and keeps it
 // in step when told to. Each run of the program is a session: a fresh machine over the same
-// drives, the text the page has open, and at its end either the next text the user opened or
-// the page's notice that the editor ended, with a button to start again. The text is kept under
-// its own name and given to the program as the native entry gives it: through its alias, and
-// converted from and to its encoding and line ends by the DOS layer.
+// drives, with the text the page has open. At a session's end comes either the next text the
+// user opened, or the page's notice that the editor ended, with a button to start again. The
+// text is kept under its own name. It is given to the program as the native entry gives it:
+// through its alias, and converted from and to its encoding and line ends by the DOS layer.
 
 #include <emscripten.h>
 
@@ -106,8 +106,9 @@ std::string one_message(const std::string& text) {
     return text.substr(0, text.find_last_not_of('\n') + 1);
 }
 
-// Whether a text the user opens can be the program's, as the native editor judges a file
-// before it starts; when not, the page says why, and the editor goes on with the text it has.
+// Whether a text the user opens can be the program's, judged as the native editor judges a
+// file before it starts. When it cannot, the page says why, and the editor goes on with the
+// text it has.
 bool opened_text_fits(const OpenRequest& open) {
     std::error_code ec;
     std::filesystem::create_directories(kOpenedText, ec);
@@ -157,7 +158,7 @@ int run_session(std::string& error) {
     if (!c_drive) return kExitMachineError;
     const auto text = choose_text(error);
     if (!text) return kExitMachineError;
-    // The drive's first copy, a text just opened and the record of it are stored now; what the
+    // The drive's first copy, a text just opened and the record of it are stored now. What the
     // program writes is stored as it commits it (emscripten stores a file system on fsync), at
     // every key wait, and when the page is hidden or closed.
     jot_page_store();
@@ -218,8 +219,9 @@ using jot::frontend::page;
 // wakes the wait by resolving the page's promise afterwards.
 extern "C" {
 
-// 0: the browser may act on the key, 1: it is kept from the browser, 2: the browser pastes
-// (the page gives the key again, with kPasteDeclined, when the paste brings no text).
+// Returns 0 when the browser may act on the key, 1 when the key is kept from the browser, and
+// 2 when the browser pastes. When the paste brings no text, the page gives the key again, with
+// kPasteDeclined.
 EMSCRIPTEN_KEEPALIVE int jot_key_down(const char* key, const char* code, int flags) {
     enum : int { kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8, kComposing = 16, kPasteDeclined = 32 };
     if (page().front_end == nullptr) return 0;
@@ -234,8 +236,8 @@ EMSCRIPTEN_KEEPALIVE int jot_key_down(const char* key, const char* code, int fla
     return static_cast<int>(page().front_end->key_down(event));
 }
 
-// Where the cursor bar stands on the picture, in video pixels (x, y of its top; 640 x 200), so
-// that the page puts an input method's composition there; -1, -1 while no editor runs.
+// Where the cursor bar stands on the picture, in video pixels (x, y of its top; 640 x 200).
+// The page puts an input method's composition there. Gives -1, -1 while no editor runs.
 EMSCRIPTEN_KEEPALIVE const int* jot_cursor_place() {
     static int place[2];
     place[0] = place[1] = -1;
@@ -247,14 +249,15 @@ EMSCRIPTEN_KEEPALIVE const int* jot_cursor_place() {
     return place;
 }
 
-// Text pasted or composed on the page; the characters left out for want of a code.
+// Text pasted or composed on the page. Returns the count of characters left out for want of a
+// code.
 EMSCRIPTEN_KEEPALIVE int jot_text_input(const char* utf8) {
     if (page().front_end == nullptr) return 0;
     return static_cast<int>(page().front_end->text_input(utf8));
 }
 
-// A text the user opened: 1 when it is to replace the open one, 0 when it was refused (the page
-// was told why).
+// A text the user opened. Returns 1 when it is to replace the open one, and 0 when it was
+// refused (the page was told why).
 EMSCRIPTEN_KEEPALIVE int jot_open_text(const char* file_name, const char* bytes, int length) {
     jot::frontend::OpenRequest open{file_name,
                                     std::string(bytes, static_cast<std::size_t>(length))};

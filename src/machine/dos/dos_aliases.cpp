@@ -27,9 +27,9 @@ std::string upper(std::string_view name) {
     return out;
 }
 
-// Appends the DOS form of a part of a host name: blanks and dots dropped, letters upper case, a
-// character DOS refuses or one beyond ASCII (a UTF-8 sequence, or a byte that starts none) one
-// "_". False at a control character.
+// Appends the DOS form of a part of a host name. Blanks and dots are dropped, and letters go to
+// upper case. A character that DOS refuses, or one beyond ASCII (a UTF-8 sequence, or a byte
+// that starts none), becomes one "_". Returns false at a control character.
 bool append_dos_form(std::string_view part, std::string& out) {
     while (!part.empty()) {
         const auto b = static_cast<unsigned char>(part.front());

@@ -92,8 +92,8 @@ std::string joined(const std::string& directory, std::string_view name) {
     return (directory == "/" ? "" : directory) + "/" + std::string(name);
 }
 
-// How much of host_path the directory holds: its length when host_path is the directory or
-// lies below it, else nothing.
+// How much of host_path the directory holds: the directory's length when host_path is the
+// directory or lies below it, else nothing.
 std::optional<std::size_t> held_length(std::string_view directory, std::string_view host_path) {
     if (directory == "/")
         return host_path.starts_with('/') ? std::optional<std::size_t>(0) : std::nullopt;
@@ -142,9 +142,10 @@ std::optional<std::string> DosDrives::host_path(std::string_view dos_path, DosEr
     return host;
 }
 
-// The exact name if it is there, else an alias known already (without reading the directory),
-// else the first entry that differs only in letter case, else an alias of a long name that has
-// appeared since; a name that matches nothing stands for itself (a file yet to be created).
+// The entry is tried in this order: the exact name if it is there; an alias known already
+// (without reading the directory); the first entry that differs only in letter case; an alias
+// of a long name that has appeared since. A name that matches nothing stands for itself (a
+// file yet to be created).
 std::string DosDrives::match_component(const std::string& directory,
                                        const std::string& name) const {
     if (exists(joined(directory, name))) return name;
@@ -158,7 +159,7 @@ std::string DosDrives::match_component(const std::string& directory,
 }
 
 // A long name that is not there yet is given its alias now, so that the program can make the
-// file under it; a name longer than a host directory can hold gets none.
+// file under it. A name longer than a host directory can hold gets no alias.
 std::optional<std::string> DosDrives::dos_component(const std::string& directory,
                                                     const std::string& name) const {
     if (format::valid_dos_name(name)) return name;

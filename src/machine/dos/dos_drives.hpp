@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The drive letters of the emulated DOS and the host directories behind them. A DOS path
-// (drive letter, backslashes or slashes; from the drive's root when it starts with one, else
-// from the drive's current directory, which DOS keeps for each drive) stands for a host path
-// inside its drive's directory, each name matched
-// case-insensitively when the exact name is not there. A path whose ".." climbs above its
+// The drive letters of the emulated DOS and the host directories behind them. A DOS path has a
+// drive letter and backslashes or slashes. It starts from the drive's root when it starts with
+// a separator, and otherwise from the drive's current directory, which DOS keeps for each
+// drive. It stands for a host path inside its drive's directory. Each name is matched without
+// regard to letter case when the exact name is not there. A path whose ".." climbs above its
 // drive's root names nothing, as on DOS, rather than being held at the root. A host name that
 // is no DOS name is seen through its alias (machine/dos/dos_aliases.hpp), in both directions.
 
@@ -26,24 +26,24 @@ class DosDrives {
     void set_current_drive(char letter) { current_drive_ = upper(letter); }
     char current_drive() const { return current_drive_; }
     bool has_drive(char letter) const { return drives_.contains(upper(letter)); }
-    // Function 3Bh: the current directory of the path's drive (the current drive's when it
-    // names none). It need not exist yet: a file named in it is then not found. False when the
-    // drive is not mapped or the path climbs above its root.
+    // Function 3Bh: sets the current directory of the path's drive (of the current drive when
+    // the path names none). The directory need not exist yet; a file named in it is then not
+    // found. Returns false when the drive is not mapped or the path climbs above its root.
     bool set_current_directory(std::string_view dos_path);
     // The path from its drive's root, as the drive's current directory gives it now
-    // ("D:\NOTES\MEMO.TXT"), the names as written; nothing when the drive is not mapped or the
-    // path climbs above its root.
+    // ("D:\NOTES\MEMO.TXT"), with the names as written. Gives nothing when the drive is not
+    // mapped or the path climbs above its root.
     std::optional<std::string> full_path(std::string_view dos_path) const;
 
-    // The host path a DOS path stands for; nothing, with the reason in `error`, when its drive
-    // is not mapped or it climbs above the drive's root.
+    // The host path a DOS path stands for. Gives nothing, with the reason in `error`, when the
+    // path's drive is not mapped or the path climbs above the drive's root.
     std::optional<std::string> host_path(std::string_view dos_path, DosError& error) const;
 
-    // The DOS path of an absolute host path: on the drive whose directory holds it most
-    // closely (the current drive when two hold it alike), each host name that is no DOS name
-    // given as its alias, also one that is not there yet (a file to be made under it). Nothing
-    // when no drive holds it, or when a name can have no alias (a control character) or is
-    // longer than a host directory holds.
+    // The DOS path of an absolute host path, on the drive whose directory holds it most closely
+    // (the current drive when two hold it alike). Each host name that is no DOS name appears as
+    // its alias. So does a name that is not there yet (a file to be made under it). Gives
+    // nothing when no drive holds the path, or when a name can have no alias (a control
+    // character) or is longer than a host directory holds.
     std::optional<std::string> dos_path_of(std::string_view host_path) const;
 
     static char upper(char c) { return format::ascii_upper(c); }
@@ -57,7 +57,8 @@ class DosDrives {
 
     std::map<char, std::string> drives_;
     char current_drive_ = 'C';
-    // Each drive's current directory below its root, as the names of its path; none: the root.
+    // Each drive's current directory below its root, as the names of its path. No names means
+    // the root.
     std::map<char, std::vector<std::string>> current_directories_;
     // Filled as the directories are met; an alias then stays the same for the run.
     mutable DosAliases aliases_;

@@ -27,8 +27,8 @@ static_assert(kCallNames.size() == kDosCallKinds);
 constexpr auto kStepNames = std::to_array<std::string_view>({"check", "commit"});
 static_assert(kStepNames.size() == kReplaceSteps);
 
-// The new files of create and create_new get the mode the user's umask leaves; the unique
-// files of create_unique are temporary and private until renamed.
+// The new files of create and create_new get the mode that the user's umask leaves. The unique
+// files of create_unique are temporary, and private until they are renamed.
 constexpr unsigned kNewFileMode = 0666;
 constexpr unsigned kUniqueFileMode = 0600;
 constexpr int kUniqueNameTries = 64;
@@ -166,7 +166,8 @@ DosHandle DosFiles::open(std::string_view path, OpenAccess access) {
     return handle;
 }
 
-// The text is read whole and handed over in the program's form, unless that is its own.
+// The text is read whole. It is handed over in the program's form, unless the file is in that
+// form already.
 DosHandle DosFiles::open_text(int fd) {
     TextReading reading = text_->read_text(fd);
     if (reading.error != DosError::kNone) {
@@ -187,8 +188,9 @@ DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mod
         return kNoHandle;
     }
     cache_.forget_all();
-    // A file that must be new is made in its directory held open, and that place kept: the
-    // file the program goes on to keep (keep) is the one it made, whatever the name means then.
+    // A file that must be new is made in its directory, which is held open, and that place is
+    // kept. So the file the program goes on to keep (keep) is the one it made, whatever the
+    // name means by then.
     std::optional<HeldEntry> entry;
     if ((flags & O_EXCL) != 0) entry = hold_entry(host);
     const int fd = entry ? open_entry(*entry, flags, mode)
@@ -199,17 +201,17 @@ DosHandle DosFiles::create_host(const std::string& host, int flags, unsigned mod
     }
     const DosHandle handle = adopt(fd);
     if (handle == kNoHandle) return handle;
-    // Unwritten from the start: even an empty text gives the file its form's bytes (a UTF-8
-    // file's byte order mark).
+    // The file counts as unwritten from the start, so even an empty text gives it its form's
+    // bytes (a UTF-8 file's byte order mark).
     if (text_ && text_->converts()) held_[slot_of(handle)] = HeldText{{}, true};
     if (entry) kept_[slot_of(handle)] = KeptPlace{std::move(*entry), std::nullopt, false};
     if (beside_text(host)) saves_.created(slot_of(handle), naming, host);
     return handle;
 }
 
-// The text's saves and rescues are made beside it (or its directory is named, for a unique
-// file); another file the program keeps the same careful way (its user dictionary on drive C:)
-// is no save of the text.
+// Whether a created file is a save of the text. The text's saves and rescues are made beside
+// it, or in its directory when a unique file is made there. Another file that the program keeps
+// the same careful way (its user dictionary on drive C:) is not a save of the text.
 bool DosFiles::beside_text(const std::string& host) const {
     if (!text_ || text_->directory().empty() || text_->is_text(host)) return true;
     const std::string& directory = text_->directory();
@@ -306,9 +308,9 @@ bool DosFiles::user_path(std::string_view typed, std::span<char> out) {
     return true;
 }
 
-// Each handle keeps its own file pointer, as DOS does: a seek only moves it, and reads and
-// writes go to it with pread and pwrite. A seek and a read of a glyph are then one system call,
-// not two, and the jot edition makes one for every two-byte character it draws.
+// Each handle keeps its own file pointer, as DOS does. A seek only moves the pointer, and reads
+// and writes go to it with pread and pwrite. A seek and a read of a glyph are then one system
+// call, not two. The jot edition makes one for every two-byte character it draws.
 std::int32_t DosFiles::read(DosHandle handle, std::span<std::uint8_t> buffer) {
     if (should_fail(DosCall::kRead)) return -1;
     const int fd = host_fd(handle);
@@ -350,8 +352,8 @@ std::int32_t DosFiles::write_bytes(DosHandle handle, std::span<const std::uint8_
         return static_cast<std::int32_t>(n);
     }
     cache_.forget_all();
-    // A host error with nothing written (a handle opened for reading) is a failed call; a
-    // short write is not, as on DOS, but says why it was short.
+    // A host error with nothing written (a handle opened for reading) is a failed call. A short
+    // write is not a failed call, as on DOS, but last_error() says why it was short.
     errno = 0;
     const std::int64_t n = write_at(fd, bytes, position);
     if (n < 0) {
@@ -421,8 +423,8 @@ bool DosFiles::close_file(DosHandle handle) {
     return written && !failed;
 }
 
-// The whole text goes over the host file's bytes at once; a form that cannot hold it fails the
-// call, with nothing of it written.
+// The whole text goes over the host file's bytes at once. A form that cannot hold the text
+// fails the call, and nothing of the text is written.
 bool DosFiles::write_held(std::size_t slot, int fd) {
     if (!held_[slot] || !held_[slot]->unwritten) return true;
     const auto host = text_->host_form(held_[slot]->bytes);
@@ -439,9 +441,9 @@ bool DosFiles::write_held(std::size_t slot, int fd) {
 
 namespace {
 
-// Locks of the open file itself, not of the process: two editors in one process (the tests)
-// exclude each other as two processes do, and no other close drops them. A region held by
-// another is tried again `retries` times, a tick apart.
+// The locks belong to the open file itself, not to the process. So two editors in one process
+// (the tests) exclude each other as two processes do, and no other close drops the locks. A
+// region that another holds is tried again `retries` times, a tick apart.
 DosError set_region_lock(int fd, short type, std::int32_t offset, std::int32_t length,
                          int retries) {
     struct flock region {};
@@ -479,8 +481,8 @@ bool DosFiles::set_lock(DosHandle handle, std::int32_t offset, std::int32_t leng
     return !locked || follow_replaced_file(slot, offset, length);
 }
 
-// Checked once the lock is held: whoever replaced the file has let go of it by then (the
-// dictionary's merge holds a lock of the whole old file until the new pair has its names).
+// This is checked once the lock is held. Whoever replaced the file has let go of it by then:
+// the dictionary's merge holds a lock of the whole old file until the new pair has its names.
 bool DosFiles::follow_replaced_file(std::size_t slot, std::int32_t offset, std::int32_t length) {
     struct stat held {};
     struct stat named {};
@@ -561,8 +563,8 @@ bool DosFiles::rename_file(std::string_view from, std::string_view to, RenameTar
     struct stat source_st;
     if (::lstat(source->c_str(), &source_st) != 0) return fail(dos_error_from_errno(errno));
     if (!S_ISREG(source_st.st_mode)) return fail(DosError::kAccessDenied);
-    // A replace goes through links to the file they lead to, which keeps them links; a new name
-    // is made where it is asked for.
+    // A replace goes through links to the file they lead to, so the links stay links. A new
+    // name is made where it is asked for.
     const auto destination = target == RenameTarget::kReplace ? final_target(*named) : named;
     if (!destination) return fail(DosError::kPathNotFound);
     if (!writable_directory(parent_of(*source)) || !writable_directory(parent_of(*destination)))
@@ -574,9 +576,9 @@ bool DosFiles::rename_file(std::string_view from, std::string_view to, RenameTar
     return error == DosError::kNone || fail(error);
 }
 
-// The file is found once, here: links are followed to the file they lead to now, its directory
-// held, and from then on nothing is looked up by name again. What it holds is taken before the
-// program reads a byte, so that any change after this is seen at the save.
+// The file is found once, here. Links are followed to the file they lead to now, and its
+// directory is held. From then on, nothing is looked up by name again. What the file holds is
+// noted before the program reads a byte, so that the save sees any change made after this.
 DosHandle DosFiles::open_kept(std::string_view path) {
     if (should_fail(DosCall::kOpen)) return kNoHandle;
     const auto host = host_path(path);
@@ -656,16 +658,17 @@ DosHandle DosFiles::adopt_kept(int fd, HeldEntry entry, bool replacement) {
         ::unlinkat(entry.directory(), entry.name().c_str(), 0);
         return kNoHandle;
     }
-    // A replacement is unwritten from the start, as a created file: an empty text still gets
-    // its form's bytes.
+    // A replacement counts as unwritten from the start, as a created file does, so an empty
+    // text still gets its form's bytes.
     if (text_ && text_->converts()) held_[slot_of(handle)] = HeldText{{}, replacement};
     if (replacement) saves_.created(slot_of(handle), TextSaves::Naming::kReplacement, {});
     kept_[slot_of(handle)] = KeptPlace{std::move(entry), std::nullopt, replacement};
     return handle;
 }
 
-// The replacement's handle is closed first, as the program would close it before a rename, and
-// its file goes again unless it is put in place: the call takes the handle whatever it gives.
+// The replacement's handle is closed first, as the program would close it before a rename. Its
+// file is removed again unless it is put in place. The call takes the handle, whatever it
+// returns.
 bool DosFiles::replace_kept(DosHandle kept, DosHandle replacement, ReplaceCheck check) {
     const int kept_fd = host_fd(kept);
     const int fd = host_fd(replacement);

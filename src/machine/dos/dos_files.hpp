@@ -76,9 +76,9 @@ std::optional<ReplaceStep> replace_step_by_name(std::string_view name);
 // Room that create_unique needs behind the directory: an 8-character name and its terminator.
 inline constexpr std::size_t kUniqueNameRoom = 9;
 
-// The host side's reading of a file name the user typed into the program, as it reads the
-// command line's: a host path becomes the DOS path of the file it names. Nothing when no DOS
-// path can name it.
+// How the host side reads a file name that the user typed into the program. It reads the name
+// as it reads the command line's: a host path becomes the DOS path of the file it names. It
+// gives nothing when no DOS path can name the file.
 class UserNames {
   public:
     virtual ~UserNames() = default;
@@ -113,9 +113,9 @@ class DosFiles {
     // The host path a DOS path stands for, or nothing when its drive is not mapped or it
     // climbs above its drive's root.
     std::optional<std::string> host_path(std::string_view dos_path) const;
-    // The DOS path of an absolute host path, on the drive that holds it most closely, long
-    // names as their aliases (a name not there yet given one to be made under); nothing when no
-    // drive holds it or a name can have no alias.
+    // The DOS path of an absolute host path, on the drive that holds it most closely. Long
+    // names appear as their aliases; a name not there yet gets an alias to be made under. Gives
+    // nothing when no drive holds the path, or when a name can have no alias.
     std::optional<std::string> dos_path_of(std::string_view host_path) const {
         return drives_.dos_path_of(host_path);
     }
@@ -127,25 +127,28 @@ class DosFiles {
     // Function 5Bh: creates a file that is not there yet; kFileExists when the name is taken.
     DosHandle create_new(std::string_view path);
     // Function 5Ah: `path` holds a zero-terminated directory ("D:\DIR\", "D:" or "") with
-    // kUniqueNameRoom bytes to spare behind it; a file of a name no entry has is created there
-    // and its name appended to the path.
+    // kUniqueNameRoom bytes to spare behind it. A file is created there under a name that no
+    // entry has, and that name is appended to the path.
     DosHandle create_unique(std::span<char> path);
-    // Function 60h: the full DOS path of the file a path finally names, symbolic links
-    // followed, zero-terminated into `out`; false when it does not fit or no drive holds it.
+    // Function 60h: writes the full DOS path of the file a path finally names, symbolic links
+    // followed, zero-terminated into `out`. Returns false when the path does not fit or no
+    // drive holds the file.
     bool true_name(std::string_view path, std::span<char> out);
-    // The DOS path a file name the user typed stands for, zero-terminated into `out`: a DOS
-    // name or path as it is, a host path as the host side maps the command line's (set_user_names).
-    // False, with kPathNotFound, when it names nothing or does not fit.
+    // Writes the DOS path that a file name the user typed stands for, zero-terminated into
+    // `out`. A DOS name or path is taken as it is. A host path is mapped as the host side maps
+    // the command line's (set_user_names). Returns false, with kPathNotFound, when the name
+    // names nothing or the path does not fit.
     bool user_path(std::string_view typed, std::span<char> out);
     void set_user_names(UserNames* names) { user_names_ = names; }
     // Function 5Ch: locks or unlocks a region of an open file against other openers. A region
-    // held by another is waited for a while (the sharing retries), then kLockViolation. A file
-    // is shared with the programs that open it by its name: when another program has put a new
-    // file in its place meanwhile (a newer dictionary merged at another editor's start), the
-    // handle is moved to the file the name now gives, and the region locked there.
+    // that another holds is waited for a while (the sharing retries); then the call fails with
+    // kLockViolation. A file is shared with the programs that open it by its name. Another
+    // program may have put a new file in its place meanwhile (a newer dictionary merged at
+    // another editor's start). The handle then moves to the file the name now gives, and the
+    // region is locked there.
     bool lock(DosHandle handle, std::int32_t offset, std::int32_t length);
     bool unlock(DosHandle handle, std::int32_t offset, std::int32_t length);
-    // Function 440Bh: how many times a lock held by another is tried again, a tick apart,
+    // Function 440Bh: sets how many times a lock held by another is tried again, a tick apart,
     // before kLockViolation.
     void set_sharing_retries(int retries) { sharing_retries_ = retries; }
     std::int32_t read(DosHandle handle, std::span<std::uint8_t> buffer);
@@ -160,18 +163,19 @@ class DosFiles {
                 RenameTarget target = RenameTarget::kReplace);
     DosError last_error() const { return last_error_; }
 
-    // This DOS's own calls for a program that replaces a file it has read (its text), so that
-    // the save goes to the file that was read and to no other. The handle of open_kept stays
-    // open while the text is edited, and is the kept file: its directory, held open from the
-    // open on; its name there (the name a link led to at the open, the long name of an alias);
-    // and what it held then (device, inode, size, modification time, a hash of its bytes).
+    // This DOS's own calls for a program that replaces a file it has read (its text). They make
+    // the save go to the file that was read and to no other. The handle of open_kept stays open
+    // while the text is edited: it is the kept file. The kept file holds its directory, open
+    // from the open on, and its name there: the name a link led to at the open, or the long
+    // name of an alias. It also holds what the file was then: device, inode, size, modification
+    // time and a hash of its bytes.
     // Opens an existing file for reading and keeps it.
     DosHandle open_kept(std::string_view path);
     // Keeps a file that create_new has made and the program has written and committed.
     bool keep(DosHandle handle);
-    // Creates a file of a unique name in the kept file's directory, for the new text; closed
-    // without a replace, it is removed. Refused (kAccessDenied) when the kept file may not be
-    // written.
+    // Creates a file of a unique name in the kept file's directory, for the new text. When it
+    // is closed without a replace, it is removed. The call is refused (kAccessDenied) when the
+    // kept file may not be written.
     DosHandle create_replacement(DosHandle kept);
     // Closes the committed replacement and puts it in the kept file's place by the kept name,
     // keeping the file's owner, group, mode, ACLs, extended attributes and hard links
@@ -180,9 +184,9 @@ class DosFiles {
     // unchanged. A replacement not put in place is removed; its handle is closed either way.
     bool replace_kept(DosHandle kept, DosHandle replacement, ReplaceCheck check);
 
-    // For the tests of what happens between a replace's steps: the first time a replace comes
-    // to the step it opens the FIFO for reading, which waits for the test to open it, and
-    // reads it to its end, which waits for the test to close it.
+    // For the tests of what happens between a replace's steps. The first time a replace comes
+    // to the step, it opens the FIFO for reading, which waits until the test opens it. Then it
+    // reads the FIFO to its end, which waits until the test closes it.
     void pause_at(ReplaceStep step, std::string fifo);
 
     // The text file and the form the host keeps it in (machine/host/host_text.hpp): it is read in
@@ -194,7 +198,7 @@ class DosFiles {
     // (machine/dos/text_saves.hpp).
     const TextSaves& saves() const { return saves_; }
 
-    // Makes the nth call (1 = the next) of the given kind fail; a failed write reports that
+    // Makes the nth call (1 = the next) of the given kind fail. A failed write reports that
     // nothing was written, as on a full disk.
     void fail_call(DosCall call, int nth = 1);
     long calls_made(DosCall call) const { return counts_[static_cast<std::size_t>(call)]; }
@@ -220,7 +224,8 @@ class DosFiles {
     // The index of a handle that host_fd has found open.
     static std::size_t slot_of(DosHandle handle);
     DosHandle adopt(int fd, bool read_only = false);
-    // The open host file, checked to be a regular file; -1 (and the error) otherwise.
+    // Opens the host file and checks that it is a regular file. Returns -1 (and sets the error)
+    // otherwise.
     int open_regular(const std::string& host, int flags);
     DosHandle create_host(const std::string& host, int flags, unsigned mode,
                           TextSaves::Naming naming);
@@ -240,8 +245,9 @@ class DosFiles {
         bool replacement = false;
     };
     DosError put_in_place(KeptPlace& place, int fd, const KeptPlace& own, ReplaceCheck check);
-    // The region locked on the file that the handle's name now gives, when that is no longer
-    // the handle's file; whether the region is locked on the handle's file afterwards.
+    // When the handle's name now gives another file than the handle's, the handle moves to that
+    // file and the region is locked there. Returns whether the region is locked on the handle's
+    // file afterwards.
     bool follow_replaced_file(std::size_t slot, std::int32_t offset, std::int32_t length);
 
     DosDrives drives_;

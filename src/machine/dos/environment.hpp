@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The DOS environment the program is started with: NAME=value strings that whoever starts it
-// (the front end, as COMMAND.COM would) sets beforehand, and that the program reads as a DOS
-// program reads the environment block its PSP points to. The block has a fixed size, as DOS's
-// has; a string that does not fit is not set.
+// The DOS environment the program is started with: NAME=value strings. Whoever starts the
+// program (the front end, as COMMAND.COM would) sets them beforehand. The program reads them as
+// a DOS program reads the environment block its PSP points to. The block has a fixed size, as
+// DOS's has, and a string that does not fit is not set.
 
 #include <array>
 #include <cstddef>
@@ -15,9 +15,10 @@ class Environment {
   public:
     static constexpr std::size_t kBlockSize = 512;
 
-    // Sets NAME=value, in place of an earlier value of the name; the name goes in upper case,
-    // as DOS's SET puts it. False, with the block as it was, when the name is empty or holds
-    // '=' or a zero byte, the value holds a zero byte, or the string does not fit.
+    // Sets NAME=value, in place of an earlier value of the name. The name goes in upper case,
+    // as DOS's SET puts it. Returns false, and leaves the block as it was, when the name is
+    // empty or holds '=' or a zero byte, when the value holds a zero byte, or when the string
+    // does not fit.
     bool set(std::string_view name, std::string_view value);
     // The value of the name in any letter case; empty when it is not set.
     std::string_view value(std::string_view name) const;

@@ -7,10 +7,10 @@
 
 namespace jot::machine {
 
-// Four ways a set: a block can stand in any of its set's four places, and the one used
+// Four ways a set: a block can stand in any of its set's four places, and the block used
 // longest ago makes room. A file read over and over (the font, read a glyph at a time in the
-// order of the text shown) keeps the blocks it reads most, not only the last one of those that
-// share a place, as one place a block would.
+// order of the text shown) then keeps the blocks it reads most. With one place a block, it
+// would keep only the last of the blocks that share a place.
 const ReadCache::Block* ReadCache::block(int fd, std::size_t slot, std::int64_t number) {
     const auto owner = static_cast<std::int32_t>(slot);
     const std::size_t set = (static_cast<std::size_t>(number) + slot * kSlotSpread) % kSets;

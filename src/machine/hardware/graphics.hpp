@@ -37,8 +37,8 @@ class Graphics {
                    std::int16_t y2);
     // 1-based 8 x 8 character cells: 25 text lines of 80 columns.
     void set_text_position(std::int16_t line, std::int16_t column);
-    // Draws a zero-terminated string in the 8 x 8 font in colour 1; a line feed draws nothing
-    // and moves to the start of the next text line.
+    // Draws a zero-terminated string in the 8 x 8 font in colour 1. A line feed draws nothing;
+    // it moves to the start of the next text line.
     void output_text(const std::uint8_t* text);
 
   private:

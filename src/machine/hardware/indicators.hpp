@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The palmtop's annunciators: marks beside the LCD that the program lights to say the state it
-// is in (the input mode, the learning flag, a modified text, a file the user may not write), and
-// the cursor's line and column that it publishes with them. The program only sets them; the
-// front ends show them as they can: the terminal on its status line, the window in its title,
-// the page beside its canvas.
+// The palmtop's annunciators: marks beside the LCD that the program lights to say what state it
+// is in (the input mode, the learning flag, a modified text, a file the user may not write).
+// The program publishes the cursor's line and column with them. The program only sets them.
+// The front ends show them as they can: the terminal on its status line, the window in its
+// title, the page beside its canvas.
 
 #include <array>
 #include <cstddef>
@@ -26,13 +26,13 @@ class Indicators {
     void set(Indicator which, bool lit);
     bool lit(Indicator which) const { return lit_[index(which)]; }
     // The DOS path of the file being edited, which the front ends show by its host name. It
-    // changes when a save under another name makes that file the text's; a path longer than
-    // the program's save paths is not taken.
+    // changes when a save under another name makes that file the text's. A path longer than the
+    // program's save paths is not taken.
     void set_file(std::string_view dos_path);
     std::string_view file() const { return {file_.data(), file_length_}; }
     // Whether the file is another than the first the program named.
     bool file_changed() const { return file_changed_; }
-    // Whether the program has set any yet: before that a front end shows none.
+    // Whether the program has set any yet. Until then a front end shows none.
     bool shown() const { return shown_; }
     // Counts the changes, so that a front end sees when to show them again.
     std::uint32_t changes() const { return changes_; }
@@ -40,7 +40,7 @@ class Indicators {
     // The cursor's place in the file, which the front ends show beside the indicators: its
     // line (by line ends, not rows) and column (in characters), both from 1.
     void set_position(std::uint16_t line, std::uint16_t column);
-    // Whether the program has set it yet: before that a front end shows none.
+    // Whether the program has set it yet. Until then a front end shows none.
     bool position_shown() const { return position_shown_; }
     std::uint16_t line() const { return line_; }
     std::uint16_t column() const { return column_; }

@@ -13,9 +13,9 @@ namespace {
 constexpr NamedKey ctrl(std::string_view name, char letter) {
     return {name, {scan::ctrl(letter).ch, scan::ctrl(letter).scan}};
 }
-// A key typed with Shift or Ctrl held whose codes alone may not tell it from the key without:
-// the BIOS gives Shift+Right as Right, and the shift flags say Shift was down. Left Shift, as
-// the key a user or a script most often holds.
+// A key typed with Shift or Ctrl held, whose codes alone may not tell it from the key without
+// them. The BIOS gives Shift+Right as Right, and the shift flags say that Shift was down. The
+// flag is Left Shift's, as the key a user or a script most often holds.
 constexpr NamedKey shifted(std::string_view name, std::uint8_t scan_code) {
     return {name, {0x00, scan_code, shift_flags::kLeftShift}};
 }
@@ -77,8 +77,8 @@ constexpr auto kNamedKeys = std::to_array<NamedKey>({
     ctrl("C-x", 'x'),
     ctrl("C-y", 'y'),
     ctrl("C-z", 'z'),
-    // Added after the first table: the fuzzers' key bytes keep the order above, and each
-    // later name goes after the last.
+    // These were added after the first table. The fuzzers' key bytes keep the order above, so
+    // each later name goes after the last.
     shifted("S-F5", scan::kShiftF5),
     shifted("S-F2", scan::kShiftF2),
     shifted("S-Left", scan::kLeft),

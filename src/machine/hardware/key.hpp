@@ -24,9 +24,9 @@ inline constexpr std::uint8_t kAlt = 0x08;
 struct Key {
     std::uint8_t ch = 0;    // character code (AL); 0 for function and cursor keys
     std::uint8_t scan = 0;  // PC set-1 scan code (AH)
-    // The shift flags held while the key was typed, which the keyboard reports once the key is
-    // read (keyboard.hpp). Only the shifted keys the machine names set them ({S-Right},
-    // {C-Left}, ...); every other key, those of the older names included, leaves them clear.
+    // The shift flags held while the key was typed. The keyboard reports them once the key is
+    // read (keyboard.hpp). Only the shifted keys that the machine names set them ({S-Right},
+    // {C-Left}, ...). Every other key leaves them clear, the keys of the older names included.
     std::uint8_t shift = shift_flags::kNone;
     friend bool operator==(const Key&, const Key&) = default;
 };
@@ -48,10 +48,11 @@ std::span<const NamedKey> named_keys();
 
 std::optional<Key> key_by_name(std::string_view name);
 
-// The key a named key gives with Shift or Ctrl held, for the front ends: the combination the
-// machine names ({C-Left}, {S-Right}, {S-Tab}, {S-F5}), Ctrl first, with the flags of both
-// when both are held; else the key by itself, as the program has always read it (Shift+F1 is
-// F1). Nothing for a name the machine does not have.
+// The key that a named key gives with Shift or Ctrl held, for the front ends. That is the
+// combination the machine names ({C-Left}, {S-Right}, {S-Tab}, {S-F5}). Ctrl is tried first,
+// and the key has the flags of both when both are held. Otherwise it is the key by itself, as
+// the program has always read it (Shift+F1 is F1). Gives nothing for a name the machine does
+// not have.
 std::optional<Key> key_with_modifiers(std::string_view name, bool shift, bool ctrl);
 
 // The US-layout key for a printable ASCII character (20h-7Eh): the character with the scan code

@@ -32,16 +32,17 @@ class Keyboard {
   public:
     void attach(KeySource* source) { source_ = source; }
 
-    // Interrupt 16h, AH = 0: waits for a key; scan code and character code (the shift flags
-    // are not part of what it returns: they come from function 02h).
+    // Interrupt 16h, AH = 0: waits for a key, and returns its scan code and character code. The
+    // shift flags are not part of what it returns; they come from function 02h.
     Key bios_read_key();
     // Interrupt 16h, AH = 02h: the shift flags (AL) as they stood when the last key read was
-    // typed, so that a program tells Shift+Right, which reads as Right, from Right.
+    // typed. By them a program tells Shift+Right, which reads as Right, from Right.
     std::uint8_t bios_shift_flags() const { return shift_flags_; }
-    // AH = 12h: AL as function 02h; AH which Ctrl and Alt key is down (bit 0 left Ctrl, bit 1
-    // left Alt). The front ends do not tell left from right: Ctrl and Alt count as the left.
+    // AH = 12h: AL as function 02h gives it, and AH says which Ctrl and Alt keys are down (bit
+    // 0 left Ctrl, bit 1 left Alt). The front ends do not tell left from right, so Ctrl and Alt
+    // count as the left ones.
     std::uint16_t bios_extended_shift_flags() const;
-    // DOS function 08h: one character without echo; keys without a character give 0.
+    // DOS function 08h: reads one character without echo. Keys without a character give 0.
     std::uint8_t dos_read_char();
     // DOS function 0Ch with AL = 0: discards the keys waiting in the keyboard buffer.
     void dos_flush();

@@ -16,7 +16,8 @@ class RomFont {
     static constexpr std::size_t kGlyphBytes = 8;
     static constexpr std::size_t kFileSize = kGlyphs * kGlyphBytes;
 
-    // Reads a file of exactly 2048 bytes; false (and the font unchanged) otherwise.
+    // Reads a file of exactly 2048 bytes. Returns false, and leaves the font unchanged,
+    // otherwise.
     bool load(const std::string& host_path);
     void set(std::span<const std::uint8_t, kFileSize> bytes);
 

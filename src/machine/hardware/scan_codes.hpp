@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The PC keyboard's set-1 scan codes as the BIOS reports them in AH: one table, which the key
-// names, the key scripts, the front ends' key maps and the program's key tables all read.
+// The PC keyboard's set-1 scan codes, as the BIOS reports them in AH. This one table is read by
+// the key names, the key scripts, the front ends' key maps and the program's key tables.
 
 #include <array>
 #include <cstdint>

@@ -4,17 +4,17 @@
 // lines in the first and odd ones in the second, 80 bytes a scan line, bit 7 leftmost.
 //
 // Every way of changing the bytes goes through bytes(), lines_for_writing(), set_pixel(),
-// set_pixels(), set_column() or clear(), and each of them counts as a write access: while the
-// count stands still, the bytes cannot have changed unless something wrote past the end of a
+// set_pixels(), set_column() or clear(). Each of them counts as a write access. So while the
+// count stands still, the bytes cannot have changed, unless something wrote past the end of a
 // neighbouring object. The fuzz sessions check exactly that.
 //
-// Beside the pixels, and no part of the palmtop's hardware, the video memory keeps a note for
-// each place a two-byte glyph can stand: the code of the character a stand-in glyph was drawn
-// for there (see stand_in_note()).
+// Beside the pixels, the video memory keeps a note for each place where a two-byte glyph can
+// stand. The notes are no part of the palmtop's hardware. A note holds the code of the
+// character that a stand-in glyph was drawn for there (see stand_in_note()).
 //
-// Every four scan lines also keep the count of the last access that could write them, so that
-// a front end showing the screen after every key looks again only at the lines written since
-// it last looked, not at all 200.
+// Each group of four scan lines also keeps the count of the last access that could write it.
+// A front end that shows the screen after every key then looks again only at the lines written
+// since it last looked, not at all 200.
 
 #include <array>
 #include <cstddef>
@@ -52,12 +52,14 @@ class VideoMemory {
     bool pixel(int x, int y) const;
     // Pixels outside the screen are ignored.
     void set_pixel(int x, int y, bool on);
-    // Pixels x1 to x2 (x1 <= x2) of scan line y, a byte at a time; the part outside the screen
-    // is ignored.
+    // Sets pixels x1 to x2 (x1 <= x2) of scan line y, a byte at a time. The part outside the
+    // screen is ignored.
     void set_pixels(int x1, int x2, int y, bool on);
-    // The same on scan lines y1 to y2 (y1 <= y2): a filled rectangle, the masks worked out once.
+    // The same on scan lines y1 to y2 (y1 <= y2): a filled rectangle, with the masks worked out
+    // once.
     void set_pixels(int x1, int x2, int y1, int y2, bool on);
-    // Pixel column x of scan lines y1 to y2 (y1 <= y2): a vertical line, such as the cursor bar.
+    // Sets pixel column x of scan lines y1 to y2 (y1 <= y2): a vertical line, such as the
+    // cursor bar.
     void set_column(int x, int y1, int y2, bool on);
     void clear() {
         written(0, kHeight - 1);
@@ -65,16 +67,17 @@ class VideoMemory {
         notes_.fill(0);
     }
 
-    // A glyph's place is its top-left byte, a byte column of an even scan line: one note a byte
-    // of the first bank. The font notes the Shift-JIS code of each character it draws the
-    // stand-in for, and 0 for one drawn with its own glyph; the scroll moves the notes with the
-    // pixels and a clear erases them. The program never reads them: the screen text does, so
-    // that a stand-in drawn for a character reads as that character, and a real 〓 as 〓.
+    // A glyph's place is its top-left byte: a byte column of an even scan line. So there is one
+    // note for each byte of the first bank. The font notes the Shift-JIS code of each character
+    // it draws the stand-in for, and 0 for a character drawn with its own glyph. The scroll
+    // moves the notes with the pixels, and a clear erases them. The program never reads the
+    // notes; the screen text does. A stand-in drawn for a character then reads as that
+    // character, and a real 〓 reads as 〓.
     static constexpr std::size_t kNotePlaces = kBankOffset;
     // The note of the place whose top-left pixel is (x, y); 0 off the screen or on an odd line.
     std::uint16_t stand_in_note(int x, int y) const;
-    // The same place's note; a place off the screen or on an odd line is ignored. Counts as a
-    // write of scan line y.
+    // Sets the same place's note. A place off the screen or on an odd line is ignored. Counts
+    // as a write of scan line y.
     void note_stand_in(int x, int y, std::uint16_t code);
     // For moving the notes as the pixels of the first bank move: every scan line counts as
     // written.

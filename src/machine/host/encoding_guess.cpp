@@ -22,7 +22,7 @@ enum class CharacterClass : std::uint8_t {
     kUpper,
     kLower,
     kPunct,
-    kHalf,       // half-width katakana but the small ones
+    kHalf,       // half-width katakana other than the small ones
     kHalfVowel,  // ｧ to ｫ
     kHalfSmall,  // ｬ to ｯ
     kSymbol,     // JIS rows 1 and 2
@@ -39,9 +39,10 @@ enum class CharacterClass : std::uint8_t {
 };
 constexpr std::size_t kClasses = 19;
 
-// How likely a character of a class is after one of another, in sixteenths of a bit (the log
-// of its share of what follows, less the log of how many characters the class spreads over).
-// Rows: the class before; columns: the class after. From tools/dev/encoding_model.py.
+// How likely a character of one class is after a character of another, in sixteenths of a bit.
+// A value is the log of the class's share of what follows, less the log of how many characters
+// the class spreads over. Rows are the class before; columns are the class after. The values
+// come from tools/dev/encoding_model.py.
 constexpr std::array<std::array<std::int16_t, kClasses>, kClasses> kFollows = {{
     {-111, -133, -149, -100, -130, -171, -326, -321, -294, -325, -232, -226, -174, -442, -214, -282,
      -255, -546, -467},  // after space
@@ -83,10 +84,11 @@ constexpr std::array<std::array<std::int16_t, kClasses>, kClasses> kFollows = {{
      -243, -353, -361},  // after other
 }};
 static_assert(kFollows.size() == kClasses);
-// Of the model's held-out texts (half of what it was made from), all 19293 UTF-8 ones that are
-// valid Shift-JIS score lower as Shift-JIS (by 79 or more), and all but one of the 56 Shift-JIS
-// ones that are valid UTF-8 score higher: a file is taken as the likelier reading, a tie as
-// UTF-8. A file of a few characters is a guess either way: ¬ alone reads as well as ﾂｬ.
+// The model was checked on held-out texts, half of what it was made from. All 19293 UTF-8
+// texts that are valid Shift-JIS score lower as Shift-JIS, by 79 or more. All but one of the 56
+// Shift-JIS texts that are valid UTF-8 score higher as Shift-JIS. So a file is taken as its
+// likelier reading, and a tie as UTF-8. A file of a few characters is a guess either way: ¬
+// alone reads as well as ﾂｬ.
 
 constexpr std::uint8_t kFirstNonAscii = 0x80;
 constexpr char32_t kFirstPrivateUse = 0xE000;
@@ -162,10 +164,10 @@ class Score {
     std::int64_t total_ = 0;
 };
 
-// The UTF-8 reading's score; nothing when the bytes are not UTF-8. A character cut short at the
-// end scores as the least likely kind: a Shift-JIS file that ends in the lead byte and the first
-// trail of what UTF-8 would take for a longer character (閾 as E8 87) is not read as UTF-8 cut
-// short, while a UTF-8 text of any length still reads far likelier than its Shift-JIS jumble.
+// The UTF-8 reading's score, or nothing when the bytes are not UTF-8. A character cut short at
+// the end scores as the least likely kind. A Shift-JIS file may end in bytes that UTF-8 takes
+// for the start of a longer character (閾 as E8 87); such a file is then not read as UTF-8 cut
+// short. A UTF-8 text of any length still reads far likelier than its Shift-JIS jumble.
 std::optional<std::int64_t> utf8_score(Bytes host) {
     Score score;
     for (std::size_t i = 0; i < host.size();) {
@@ -181,8 +183,8 @@ std::optional<std::int64_t> utf8_score(Bytes host) {
     return score.total();
 }
 
-// The Shift-JIS reading's; nothing when a byte or a code has no character in code page 932 (or
-// only one of its private use area, the user-defined rows).
+// The Shift-JIS reading's score, or nothing when a byte or a code has no character in code
+// page 932, or only one in its private use area (the user-defined rows).
 std::optional<std::int64_t> shift_jis_score(Bytes host) {
     Score score;
     for (std::size_t i = 0; i < host.size();) {

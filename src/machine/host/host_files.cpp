@@ -35,8 +35,8 @@ std::string joined(const std::string& directory, const std::string& name) {
 }
 
 // The target takes the source's place only once the source carries the target's owner, group
-// and mode; false when the host refuses one of them (another user's file, say). Through the
-// source's descriptor: its name may lead elsewhere by now.
+// and mode. Returns false when the host refuses one of them (another user's file, say). The
+// change goes through the source's descriptor, because its name may lead elsewhere by now.
 bool take_owner_and_mode(int source, const struct stat& source_st, const struct stat& target_st) {
     if ((source_st.st_uid != target_st.st_uid || source_st.st_gid != target_st.st_gid) &&
         ::fchown(source, target_st.st_uid, target_st.st_gid) != 0)
@@ -62,9 +62,9 @@ int allocate_blocks(int fd, std::int64_t size) {
 #endif
 }
 
-// Takes the disk blocks a file needs to grow to `size` before any byte of it is overwritten,
-// so that a text that grows fails on a full disk here, with the old text still whole. Where
-// the filesystem cannot reserve blocks, zeros written past the old end take them, and are cut
+// Takes the disk blocks a file needs to grow to `size`, before any byte of it is overwritten.
+// A text that grows then fails on a full disk here, with the old text still whole. Where the
+// filesystem cannot reserve blocks, zeros written past the old end take them. The zeros are cut
 // off again when that fails.
 DosError reserve_blocks(int out, std::int64_t old_size, std::int64_t size) {
     if (size <= old_size) return DosError::kNone;

@@ -13,9 +13,9 @@
 namespace jot::machine {
 namespace {
 
-// The file's bytes, up to one past kLargestText; nothing when the host fails. The buffer is
-// sized by the file, grown only for a file that grows as it is read: a text of a few kilobytes
-// must not make the editor touch a megabyte.
+// Reads the file's bytes, up to one past kLargestText. Gives nothing when the host fails. The
+// buffer is sized by the file, and grown only for a file that grows as it is read: a text of a
+// few kilobytes must not make the editor touch a megabyte.
 std::optional<std::vector<std::uint8_t>> read_whole(int fd) {
     struct stat st {};
     const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;

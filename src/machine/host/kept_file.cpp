@@ -54,7 +54,8 @@ bool same_content_facts(const struct stat& st, const FileIdentity& kept) {
            st.st_mtim.tv_nsec == kept.modified.tv_nsec;
 }
 
-// The entry as it is, a link not followed; false (errno) when there is nothing.
+// Reads the status of the entry as it is, without following a link. Returns false, with errno
+// set, when there is nothing.
 bool entry_status(const HeldEntry& entry, struct stat& st) {
     return ::fstatat(entry.directory(), entry.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
@@ -66,14 +67,14 @@ void sync_held_directory(const HeldEntry& entry) {
     ::close(fd);
 }
 
-// The extended attributes a copy takes (as cp -a does): the user's own, the access ACL, and
-// the trusted ones root sees. Security labels are the system's to give a new file.
+// The extended attributes a copy takes, as cp -a does: the user's own, the access ACL, and the
+// trusted ones that root sees. Security labels are the system's to give a new file.
 bool carried(std::string_view name) {
     return name.starts_with("user.") || name.starts_with("trusted.") ||
            name == "system.posix_acl_access";
 }
 
-// Copies the carried attributes of from onto to; false when one cannot be copied.
+// Copies the carried attributes of from onto to. Returns false when one cannot be copied.
 bool copy_attributes(int from, int to) {
 #ifdef __EMSCRIPTEN__
     static_cast<void>(from);
@@ -101,8 +102,9 @@ bool copy_attributes(int from, int to) {
 #endif
 }
 
-// The replacement takes what the target had: owner and group, mode, then (the ACL setting
-// the mode's group bits as it did on the target) the attributes. All through descriptors.
+// The replacement takes what the target had, all through descriptors: owner and group, then
+// mode, then the attributes. The attributes come last because the ACL sets the mode's group
+// bits, as it did on the target.
 bool take_what_target_had(int replacement, const struct stat& replacement_st, int target,
                           const FileIdentity& facts) {
     if ((replacement_st.st_uid != facts.owner || replacement_st.st_gid != facts.group) &&
@@ -113,8 +115,8 @@ bool take_what_target_had(int replacement, const struct stat& replacement_st, in
     return target < 0 || copy_attributes(target, replacement);
 }
 
-// The replacement's bytes go into the target file itself: the same inode keeps its owner,
-// mode, ACLs, attributes and every hard link; the replacement stays until they are on disk.
+// The replacement's bytes go into the target file itself. The same inode then keeps its owner,
+// mode, ACLs, attributes and every hard link. The replacement stays until the bytes are on disk.
 DosError write_into(const HeldEntry& target, const struct stat& target_st, int replacement,
                     const HeldEntry& replacement_entry, FileIdentity& placed) {
     HostDescriptor out(open_entry(target, O_WRONLY));
@@ -144,8 +146,8 @@ DosError write_into(const HeldEntry& target, const struct stat& target_st, int r
     return DosError::kNone;
 }
 
-// Whether the replacement's own entry still names the replacement: a directory that another
-// user may write could have had it swapped for something else by now.
+// Whether the replacement's own entry still names the replacement. In a directory that another
+// user may write, the entry could have been swapped for something else by now.
 bool still_own_entry(const HeldEntry& entry, int fd) {
     struct stat named;
     struct stat own;
@@ -165,8 +167,9 @@ int rename_entry(const HeldEntry& from, const HeldEntry& to, bool must_be_new) {
 #endif
 }
 
-// The kept file is gone, or a link or another file stands at its name, and the user has said
-// to save over it: the entry itself is replaced (a link never followed), or made again.
+// For when the kept file is gone, or a link or another file stands at its name, and the user
+// has said to save over it. The entry itself is replaced (a link is never followed), or made
+// again.
 DosError replace_other(const HeldEntry& target, const FileIdentity& kept, int replacement,
                        const HeldEntry& replacement_entry, FileIdentity& placed) {
     struct stat target_st;
@@ -175,7 +178,7 @@ DosError replace_other(const HeldEntry& target, const FileIdentity& kept, int re
     if (present && !S_ISLNK(target_st.st_mode)) return DosError::kAccessDenied;
     struct stat replacement_st;
     if (::fstat(replacement, &replacement_st) != 0) return last_host_error();
-    // As the file was: its owner where the user may give it, its mode.
+    // The new file takes what the file had: its owner where the user may give it, and its mode.
     if (!take_what_target_had(replacement, replacement_st, -1, kept) &&
         ::fchmod(replacement, kept.mode & 0777) != 0)
         return last_host_error();
@@ -280,8 +283,9 @@ DosError replace_entry(const HeldEntry& target, const FileIdentity& kept, int re
     facts.owner = target_st.st_uid;
     facts.group = target_st.st_gid;
     facts.mode = target_st.st_mode;
-    // Another name of the file, another filesystem at the name (a file mounted there), or an
-    // owner, mode or attribute the new file cannot take: the text goes into the file itself.
+    // The text goes into the file itself when the file has another name, when another
+    // filesystem is at the name (a file mounted there), or when the new file cannot take an
+    // owner, mode or attribute.
     const bool in_place = target_st.st_nlink > 1 || replacement_st.st_dev != target_st.st_dev ||
                           old_file.get() < 0 ||
                           !take_what_target_had(replacement, replacement_st, old_file.get(), facts);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The host side of a file that is read now and replaced later: the file is found once, at the
-// open, and from then on it is the entry of one directory, held open, whatever the names on
-// the way to it come to mean (a directory renamed, a link planted, a twin of its DOS name). A
-// replace goes to that entry only, through descriptors: the new file is made in the held
-// directory, given owner, mode, ACLs and extended attributes through its own descriptor, and
-// renamed over the entry, or written into the file in place where that cannot keep them.
+// The host side of a file that is read now and replaced later. The file is found once, at the
+// open. From then on it is the entry of one directory, held open, whatever the names on the
+// way to it come to mean (a directory renamed, a link planted, a twin of its DOS name). A
+// replace goes to that entry only, through descriptors. The new file is made in the held
+// directory and given owner, mode, ACLs and extended attributes through its own descriptor.
+// Then it is renamed over the entry. Where a rename cannot keep those, the new bytes are
+// written into the file in place instead.
 
 #include <sys/stat.h>
 
@@ -55,31 +56,35 @@ class HeldEntry {
     std::string name_;
 };
 
-// The directory of the host path held open (links on the way followed, now), and the path's
-// last name. Nothing (errno set) when the directory cannot be opened.
+// Holds the directory of the host path open (following the links on the way, as they are
+// now), with the path's last name. Gives nothing, with errno set, when the directory cannot be
+// opened.
 std::optional<HeldEntry> hold_entry(const std::string& host);
 
-// Opens the entry itself, never through a link at its name, never waiting; -1 and errno.
+// Opens the entry itself, never through a link at its name, and never waits. Returns -1, with
+// errno set, on failure.
 int open_entry(const HeldEntry& entry, int flags, unsigned mode = 0);
 
-// Whether the running user may not write the entry's file: the host says so (ACLs counted),
-// or it is the user's own file without its owner write bit, as DOS keeps a file read-only for
-// every user.
+// Whether the running user may not write the entry's file. Either the host says so (ACLs
+// counted), or the file is the user's own but lacks its owner write bit: DOS keeps a read-only
+// file read-only for every user.
 bool entry_read_only(const HeldEntry& entry);
 
 // The same of the held directory: whether the user may not make and remove names in it.
 bool directory_read_only(const HeldEntry& entry);
 
-// kNone while the entry still leads to the file the identity was taken of, unchanged;
-// kFileChanged when it has been changed, replaced, removed, or is a link now.
+// Returns kNone while the entry still leads to the file the identity was taken of, unchanged.
+// Returns kFileChanged when that file has been changed, replaced or removed, or when the entry
+// is a link now.
 DosError check_entry(const HeldEntry& entry, const FileIdentity& kept);
 
-// Puts the committed file open as replacement (made at its own entry, in the same directory)
-// in the place of target, as the top of this header says, and only while target is still the
-// kept file (kFileChanged otherwise). over_change also replaces what is at the name when it is
-// no longer the kept file (another file; a link, which is then replaced itself, never
-// followed) and makes the file again when it has gone. On success the identity of the file
-// now at the name goes into placed.
+// Puts the committed file open as replacement in the place of target, as the top of this
+// header says. The replacement was made at its own entry, in the same directory. The replace
+// happens only while target is still the kept file; otherwise the call returns kFileChanged.
+// With over_change, it also replaces what is at the name when that is no longer the kept file:
+// another file, or a link (which is then replaced itself, never followed). It also makes the
+// file again when it has gone. On success, the identity of the file now at the name goes into
+// placed.
 DosError replace_entry(const HeldEntry& target, const FileIdentity& kept, int replacement,
                        const HeldEntry& replacement_entry, bool over_change, FileIdentity& placed);
 

@@ -12,9 +12,9 @@ constexpr std::int32_t kNone = -1;
 // Room for the paths of each direction: a diagonal for every step either way, and one more on
 // each side, which the first step reads.
 constexpr std::size_t kDiagonals = 2 * kAlignedCharacters + 4;
-// The work an alignment may take, in diagonals tried and characters followed along them:
-// thousands of changed characters between two saves align at once; past it, what is left of
-// a change is taken as new text rather than keeping the user waiting.
+// The work an alignment may take, counted in diagonals tried and characters followed along
+// them. Thousands of changed characters between two saves align at once. Past this budget, what
+// is left of a change is taken as new text, rather than keeping the user waiting.
 constexpr std::int64_t kStepBudget = std::int64_t{1} << 26;
 
 }  // namespace
@@ -79,9 +79,9 @@ std::optional<std::size_t> TextAlignment::before_offset(std::size_t n) const {
     return static_cast<std::size_t>(before_offsets_[static_cast<std::size_t>(same_[n])]);
 }
 
-// The common start and end are the same characters; what lies between is split where the
-// shortest edit's middle lies, and each side aligned on its own, so that the depth of the
-// splits grows with the logarithm of the edit's length.
+// The common start and end are the same characters. What lies between is split where the
+// shortest edit's middle lies, and each side is aligned on its own. The depth of the splits
+// then grows with the logarithm of the edit's length.
 void TextAlignment::align_part(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1) {
     const auto at = [](std::int32_t i) { return static_cast<std::size_t>(i); };
     while (a0 < a1 && b0 < b1 && before_[at(a0)] == now_[at(b0)])
@@ -100,8 +100,8 @@ void TextAlignment::align_part(std::int32_t a0, std::int32_t a1, std::int32_t b0
     align_part(split->before, a1, split->now, b1);
 }
 
-// Paths from both ends at once, one more edit each round, until a forward and a backward one
-// overlap: the point where they do is on a shortest edit.
+// Walks paths from both ends at once, one more edit each round, until a forward path and a
+// backward one overlap. The point where they overlap lies on a shortest edit.
 std::optional<TextAlignment::Split> TextAlignment::middle(Part& part) {
     const std::int32_t max_d = (part.n + part.m + 1) / 2;
     part.offset = max_d;

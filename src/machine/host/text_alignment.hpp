@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Which characters of a text the program wrote are those of the text last read or written, moved
-// by what was typed or deleted before them: the common characters of the two texts in order, by
-// the shortest edit between them (Myers' difference algorithm, in linear space). A UTF-8 file's
-// two-form characters keep their forms through it (text_form.hpp), wherever an edit moved them.
+// Which characters of a text the program wrote are those of the text last read or written,
+// moved only by what was typed or deleted before them. These are the common characters of the
+// two texts, in order, by the shortest edit between them (Myers' difference algorithm, in
+// linear space). Through this alignment, a UTF-8 file's two-form characters keep their forms
+// (text_form.hpp), wherever an edit moved them.
 //
 // The room is made once, for the largest text the program holds; a save aligns within it.
 
@@ -29,12 +30,12 @@ class TextAlignment {
     TextAlignment();
 
     // Aligns `now` with `before`, both in the program's form (a lead byte and the byte after it
-    // are one character). False when either has more characters than the room holds: then
-    // nothing is aligned. A change too large to align within a bounded amount of work leaves
-    // the part of it that is left unaligned (its characters are new).
+    // are one character). Returns false, and aligns nothing, when either has more characters
+    // than the room holds. A change too large to align within a bounded amount of work leaves
+    // part of it unaligned; that part's characters count as new.
     bool align(std::span<const std::uint8_t> before, std::span<const std::uint8_t> now);
-    // Then pairs the characters of these codes that neither text kept, in their order, each with
-    // the next of its code: a character that an edit around it moved across another change
+    // After align, pairs the characters of these codes that neither text kept, in their order,
+    // each with the next one of its code. So a character that edits moved across another change
     // (a word deleted before it and typed again after it) is still the one it was.
     void pair_left_over(std::span<const std::uint16_t> codes);
     // The byte offset in `before` of `now`'s n-th character, when it is one of the unchanged.

@@ -38,7 +38,7 @@ bool starts_with_byte_order_mark(Bytes host) {
                       host.begin());
 }
 
-// Only a file whose every line end is one LF is given CR LF; one without line ends takes its
+// Only a file whose every line end is one LF is given CR LF. A file without line ends takes its
 // encoding's usual ones, as a new text does.
 bool lf_line_ends(Bytes host, TextEncoding encoding) {
     if (std::find(host.begin(), host.end(), format::kCR) != host.end()) return false;
@@ -104,8 +104,8 @@ void append_utf8(std::vector<std::uint8_t>& out, char32_t character) {
         out.push_back(static_cast<std::uint8_t>(bytes[i]));
 }
 
-// How often a file used each form of each two-form code, and which it used first: the form a
-// new character takes is the one the file uses most.
+// How often a file used each form of each two-form code, and which form it used first. A new
+// character takes the form the file uses most.
 class FormCounts {
   public:
     void count(const TwoFormUse& use) {
@@ -124,7 +124,8 @@ class FormCounts {
     std::array<UnicodeForm, kTwoFormCodes> first_{};
 };
 
-// The Shift-JIS form of a character of the file, behind the text; false when it has none.
+// Appends the Shift-JIS form of a character of the file behind the text. Returns false when the
+// character has none.
 bool append_shift_jis(char32_t character, FormCounts& counts, FormMemory& memory) {
     std::vector<std::uint8_t>& text = memory.text;
     if (character < kFirstNonAscii) {
@@ -190,10 +191,10 @@ std::optional<UnicodeForm> form_at(const FormMemory& memory, std::size_t offset)
     return found->form;
 }
 
-// The forms the two-form codes of a text had when it was last read or written, where they are
-// unchanged: each character the alignment finds in that text, wherever the edits moved it. A
-// text too long to align keeps them in the part it has in common with that text at its start,
-// and at its end.
+// The forms that the two-form codes of a text had when it was last read or written, where they
+// are unchanged. That covers each character the alignment finds in that text, wherever the
+// edits moved it. A text too long to align keeps the forms only in the part it shares with
+// that text at its start, and in the part it shares at its end.
 class KeptForms {
   public:
     KeptForms(const FormMemory& last, Bytes now, TextAlignment& alignment)

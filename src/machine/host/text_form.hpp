@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The forms a text file takes on the host, and the one form the program edits: Shift-JIS (code
-// page 932) with CR LF line ends. A host file is UTF-8, perhaps behind a byte order mark, or
-// Shift-JIS; its line ends are all lone LFs (which the program sees as CR LF), or anything
-// else, which is kept as it is. Decoding gives the program's form and what it takes to give the
-// file back its own bytes; encoding gives a text the program wrote in the file's form, or names
-// what that form cannot hold.
+// page 932) with CR LF line ends. A host file is UTF-8 (perhaps behind a byte order mark) or
+// Shift-JIS. Its line ends are either all lone LFs, which the program sees as CR LF, or
+// anything else, which is kept as it is. Decoding gives the program's form, and what it takes
+// to give the file back its own bytes. Encoding writes a text of the program's in the file's
+// form, or names what that form cannot hold.
 
 #include <array>
 #include <cstddef>
@@ -26,8 +26,9 @@ enum class UnicodeForm : std::uint8_t { kJis, kMicrosoft };
 
 inline constexpr std::size_t kTwoFormCodes = format::kTwoFormCodes.size();
 
-// What a text whose bytes do not tell is written as: a new one, or one of ASCII alone (which
-// reads the same in either encoding); and the form a two-form character new to a file takes.
+// How a text is written when its bytes do not tell its form: a new text, or one of ASCII alone
+// (which reads the same in either encoding). It also gives the form that a two-form character
+// new to a file takes.
 struct NewTextForm {
     TextEncoding encoding = TextEncoding::kShiftJis;
     UnicodeForm usual_form = UnicodeForm::kJis;
@@ -37,8 +38,8 @@ struct TextForm {
     TextEncoding encoding = TextEncoding::kShiftJis;
     bool byte_order_mark = false;
     bool lf_line_ends = false;
-    // The form of a two-form character whose own form the file does not give (a new one): the
-    // form the file uses most, or the usual one.
+    // For each two-form character, the form it takes when the file does not give its own form
+    // (a new character): the form the file uses most, or else the usual one.
     std::array<UnicodeForm, kTwoFormCodes> forms{};
 
     bool is_programs_own() const { return encoding == TextEncoding::kShiftJis && !lf_line_ends; }
@@ -52,8 +53,8 @@ struct FormAt {
     std::size_t offset = 0;
     UnicodeForm form = UnicodeForm::kJis;
 };
-// The program's form of the text last read or written, and the forms its two-form codes had,
-// so that the characters a later text has unchanged keep their forms.
+// The program's form of the text last read or written, and the forms its two-form codes had.
+// The characters that a later text has unchanged then keep their forms.
 struct FormMemory {
     std::vector<std::uint8_t> text;
     std::vector<FormAt> forms;  // by offset
@@ -70,7 +71,7 @@ struct TextProblem {
     std::size_t line = 0;                 // from 1
     std::size_t column = 0;               // from 1, in characters
     char32_t character = 0;               // kNoShiftJisForm
-    std::array<std::uint8_t, 4> bytes{};  // but for kNoShiftJisForm: the first of them
+    std::array<std::uint8_t, 4> bytes{};  // except for kNoShiftJisForm: the first of the bytes
     std::size_t byte_count = 0;           // all of them
 };
 // The first few problems of a text in text order, and how many there are in all.
@@ -85,10 +86,10 @@ struct TextProblems {
     void extend_last(std::span<const std::uint8_t> bytes);
 };
 
-// Under kAuto: UTF-8 for a file that starts with a byte order mark; `plain` for ASCII alone;
-// otherwise Shift-JIS for a file that is not UTF-8 (a character cut short at its end aside),
-// UTF-8 for one that is not Shift-JIS, and for one that is both, the likelier reading
-// (encoding_guess.hpp).
+// Under kAuto, a file that starts with a byte order mark is UTF-8, and a file of ASCII alone
+// is `plain`. Otherwise a file that is not UTF-8 (apart from a character cut short at its end)
+// is Shift-JIS. A file that is not Shift-JIS is UTF-8. A file that is both is its likelier
+// reading (encoding_guess.hpp).
 TextEncoding detect_encoding(std::span<const std::uint8_t> host, EncodingChoice choice,
                              TextEncoding plain);
 
@@ -106,12 +107,12 @@ struct EncodedText {
     FormMemory memory;
     TextProblems problems;
 };
-// A Shift-JIS file gets the program's bytes as they are. Each two-form character of a UTF-8
-// file that the alignment with the last text finds there unchanged keeps the form it had; a
-// new one takes the form the file uses most (TextForm::forms).
+// A Shift-JIS file gets the program's bytes as they are. In a UTF-8 file, a two-form character
+// that the alignment with the last text finds unchanged keeps the form it had. A new one takes
+// the form the file uses most (TextForm::forms).
 EncodedText encode_text(std::span<const std::uint8_t> text, const TextForm& form,
                         const FormMemory& last, TextAlignment& alignment);
-// With room of its own for the alignment.
+// The same, with room of its own for the alignment.
 EncodedText encode_text(std::span<const std::uint8_t> text, const TextForm& form,
                         const FormMemory& last);
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// An allocator for the room a part makes once at the start for the largest text it can be
-// given: its memory comes zeroed from calloc, in blocks large enough to be fresh pages, and a
-// vector's value-initialised elements are left as those zero bytes rather than written, so the
-// pages no text ever reaches are never touched and cost the host nothing. Only for types whose
-// value-initialised form is all zero bytes, and for a few large blocks made once.
+// An allocator for the room that a part makes once, at the start, for the largest text it can
+// be given. Its memory comes zeroed from calloc, in blocks large enough to be fresh pages. A
+// vector's value-initialised elements are left as those zero bytes rather than written. So the
+// pages that no text ever reaches are never touched, and they cost the host nothing. It is
+// only for types whose value-initialised form is all zero bytes, and for a few large blocks
+// made once.
 
 #include <cstddef>
 #include <cstdlib>
@@ -25,8 +26,9 @@ class UntouchedAllocator {
     template <typename U>
     UntouchedAllocator(const UntouchedAllocator<U>&) noexcept {}
 
-    // At least this many bytes a block: the C library maps a block this large as fresh zero
-    // pages, where a smaller one from its heap would be cleared, and so touched, by calloc.
+    // A block has at least this many bytes. The C library maps a block this large as fresh zero
+    // pages. A smaller block would come from its heap, and calloc would clear it, and so touch
+    // it.
     static constexpr std::size_t kLeastBytes = 256 * 1024;
 
     T* allocate(std::size_t n) {

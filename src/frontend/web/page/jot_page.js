@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the editor: the canvas that shows the palmtop's screen, its keys, the texts
-// the user opens and gets back, and the notice when the editor ends. Loaded before jot.js,
-// which takes the Module defined here. The program calls in through Module.jotPage; the page
-// calls the program's exported functions (web_main.cpp) while the program waits for a key.
+// the user opens and gets back, and the notice when the editor ends. This file is loaded before
+// jot.js, which takes the Module defined here. The program calls in through Module.jotPage. The
+// page calls the program's exported functions (web_main.cpp) while the program waits for a key.
 //
 // The keyboard's focus is in a textarea that lies over the canvas at the editor's cursor, as
-// terminals in the browser do: a canvas gets no input events, a textarea gets them all. A
+// terminals in the browser do: a canvas gets no input events, and a textarea gets them all. A
 // key-down that types a key for the editor is kept from the browser, so it never also comes as
-// input; what does come as input (an input method's commit, a paste, text from anywhere else)
+// input. What does come as input (an input method's commit, a paste, text from anywhere else)
 // is text from outside. While an input method composes, the textarea shows the composition at
 // the cursor, and the input method puts its candidates beside it.
 'use strict';
@@ -120,9 +120,9 @@ class JotPage {
     });
   }
 
-  // Text from outside the keys goes in as it is, in either mode, never as romaji: a paste, what
-  // an input method composed, any other text put into the textarea. Paste and composition
-  // events are taken wherever on the screen they come.
+  // Text from outside the keys goes in as it is, in either mode, never as romaji. It is a paste,
+  // what an input method composed, or any other text put into the textarea. Paste and
+  // composition events are taken wherever on the screen they come.
   bindInput() {
     const input = this.input;
     input.addEventListener('keydown', (event) => this.keyDown(event));
@@ -131,8 +131,8 @@ class JotPage {
     input.addEventListener('compositionstart', () => this.compositionStart());
     this.area.addEventListener('compositionend', (event) => this.compositionEnd(event));
     this.area.addEventListener('paste', (event) => this.paste(event));
-    // A click on the screen gives the textarea the keys; a right click puts it under the
-    // pointer, so that the menu that opens is the textarea's, with its Paste.
+    // A click on the screen gives the textarea the keys. A right click puts the textarea under
+    // the pointer, so that the menu that opens is the textarea's, with its Paste.
     this.canvas.addEventListener('mousedown', (event) => {
       if (event.button === 2) {
         this.placeInputAt(event.clientX, event.clientY);
@@ -210,8 +210,8 @@ class JotPage {
     this.placeInput();
   }
 
-  // The browser pastes after the key-down it belongs to, in the same task; a Ctrl+V that
-  // brought no paste at all is the editor's own key.
+  // The browser pastes after the key-down it belongs to, in the same task. A Ctrl+V that brought
+  // no paste at all is the editor's own key.
   awaitPaste(key) {
     this.pasteKey = key;
     this.pasteSettled = new Promise((resolve) => {
