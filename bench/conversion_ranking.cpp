@@ -135,7 +135,7 @@ struct Readings {
 Readings readings_of(const std::vector<fs::path>& sources) {
     Readings readings;
     for (const fs::path& path : sources) {
-        const std::string bytes = jot::mkjisyo::read_file(path);
+        const std::string bytes = jot::jisyo::read_file(path);
         jot::mkjisyo::DropStats drops;
         for (const SkkEntry& e : jot::mkjisyo::read_skk(
                  bytes, jot::mkjisyo::detect_encoding(path.filename().string(), bytes), drops)) {
@@ -214,7 +214,7 @@ using Lines = std::unordered_map<std::string, std::vector<std::string>>;
 // The pair's lines by key (jisyo.dic alone: the index only says where groups begin).
 Lines read_pair(const fs::path& dir) {
     Lines lines;
-    const std::string dic = jot::mkjisyo::read_file(dir / jot::format::kDictionaryFile.name());
+    const std::string dic = jot::jisyo::read_file(dir / jot::format::kDictionaryFile.name());
     std::size_t start = 0;
     while (start < dic.size()) {
         std::size_t end = dic.find('\n', start);

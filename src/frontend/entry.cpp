@@ -63,11 +63,11 @@ bool map_drives(const Options& options, const std::string& c_drive, machine::Dos
     const std::filesystem::path working = std::filesystem::current_path(ec);
     if (ec) return false;
     files.map_drive('C', absolute_directory(c_drive));
-    files.map_drive(kWorkingDrive, working.string());
-    files.map_drive(kHostRootDrive, "/");
+    files.map_drive(host::kWorkingDrive, working.string());
+    files.map_drive(host::kHostRootDrive, "/");
     for (const auto& [letter, dir] : options.drives)
         files.map_drive(letter, absolute_directory(dir));
-    files.set_current_drive(kWorkingDrive);
+    files.set_current_drive(host::kWorkingDrive);
     for (const auto& [call, nth] : options.dos_failures)
         files.fail_call(call, nth);
     for (const auto& [step, fifo] : options.dos_pauses)
@@ -84,14 +84,14 @@ std::optional<std::vector<std::string>> program_arguments(const Options& options
         edition == display::Edition::kRam ? format::kRamProgramPath : format::kProgramPath;
     std::vector<std::string> args{options.program_path.value_or(std::string(own_path))};
     for (const std::string& arg : options.program_args) {
-        auto dos = dos_path_for_argument(arg, files);
+        auto dos = host::dos_path_for_argument(arg, files);
         // Only the first argument names the file; the program ignores the others. It starts in
         // the file's directory, where a new text's bare name is made, and is handed a path that
         // still names the file from there.
         if (args.size() == 1) {
             if (!dos) return std::nullopt;
-            dos = path_from_its_directory(*dos, files);
-            enter_directory_of(*dos, files);
+            dos = host::path_from_its_directory(*dos, files);
+            host::enter_directory_of(*dos, files);
         }
         args.push_back(dos.value_or(arg));
     }
@@ -162,11 +162,11 @@ struct CDrive {
 std::optional<CDrive> choose_c_drive(const Options& options, const std::string& data_root,
                                      std::string& error) {
     if (options.data_dir) return CDrive{*options.data_dir};
-    const auto place = user_drive_directory(error);
+    const auto place = host::user_drive_directory(error);
     if (!place) return std::nullopt;
-    if (!user_drive_exists(*place)) return CDrive{*place, true};
+    if (!host::user_drive_exists(*place)) return CDrive{*place, true};
     std::vector<std::string> notes;
-    const auto drive = prepare_user_drive(data_root, error, notes);
+    const auto drive = host::prepare_user_drive(data_root, error, notes);
     machine::write_stream(stderr, drive_notes(notes));
     if (!drive) return std::nullopt;
     return CDrive{*drive};
@@ -176,7 +176,7 @@ std::optional<CDrive> choose_c_drive(const Options& options, const std::string& 
 // Its notes are told when the screen has been given back, because the front end holds it now.
 bool make_user_drive(const std::string& data_root, std::string& notes, std::string& error) {
     std::vector<std::string> lines;
-    const bool made = prepare_user_drive(data_root, error, lines).has_value();
+    const bool made = host::prepare_user_drive(data_root, error, lines).has_value();
     notes = drive_notes(lines);
     return made;
 }
@@ -189,12 +189,14 @@ bool make_user_drive(const std::string& data_root, std::string& notes, std::stri
 std::string tell_earlier_rescues(const std::string& text_name, machine::Machine& machine) {
     if (text_name.empty()) return {};
     const std::vector<std::string> rescues =
-        earlier_rescues(text_name, shell::display_name_of(text_name), machine.files());
-    machine::write_stream(stderr, earlier_rescues_note(rescues));
+        host::earlier_rescues(text_name, shell::display_name_of(text_name), machine.files());
+    machine::write_stream(stderr, host::earlier_rescues_note(rescues));
     std::error_code ec;
-    std::string words = earlier_rescues_words(rescues, std::filesystem::current_path(ec).string());
+    std::string words =
+        host::earlier_rescues_words(rescues, std::filesystem::current_path(ec).string());
     if (!words.empty())
-        machine.environment().set(kProgramNoteVariable, program_words(words, kProgramNoteLimit));
+        machine.environment().set(host::kProgramNoteVariable,
+                                  host::program_words(words, host::kProgramNoteLimit));
     return words;
 }
 
@@ -231,7 +233,7 @@ int run_jot(int argc, char** argv, display::Edition edition) {
                                           std::string(format::kLicenseLine) + "\n");
         return kExitNormal;
     }
-    const std::string installed = data_root();
+    const std::string installed = host::data_root();
     std::string error;
     const auto c_drive = choose_c_drive(options, installed, error);
     if (!c_drive) return machine_error(error);
@@ -254,8 +256,8 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     // Before the screen is taken: a file that cannot be opened is left before anything shows.
     if (!text_name.empty()) {
         std::string refusal;
-        const bool fit =
-            set_up_text_file(text_name, shown_name, options.encoding, machine->files(), refusal);
+        const bool fit = host::set_up_text_file(text_name, shown_name, options.encoding,
+                                                machine->files(), refusal);
         machine::write_stream(stderr, refusal);
         if (!fit) return kExitTextUnfit;
     }
@@ -266,15 +268,16 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     const std::unique_ptr<FrontEndClock> clock = front_end_clock();
     // The file's name as the host has it, beside the screen: the program itself sees the alias.
     machine::DosFiles& files = machine->files();
-    const ShownStatus shown{machine->indicators(),
-                            text_name.empty() ? std::string() : host_name_of_text(text_name, files),
-                            files.saves(),
-                            *clock,
-                            rescues_words,
-                            [&files](std::string_view dos_path) {
-                                return host_name_of_text(std::string(dos_path), files);
-                            },
-                            &machine->clipboard()};
+    const ShownStatus shown{
+        machine->indicators(),
+        text_name.empty() ? std::string() : host::host_name_of_text(text_name, files),
+        files.saves(),
+        *clock,
+        rescues_words,
+        [&files](std::string_view dos_path) {
+            return host::host_name_of_text(std::string(dos_path), files);
+        },
+        &machine->clipboard()};
     const std::unique_ptr<FrontEnd> front_end =
         open_front_end(options, *machine, paths, shown, screen_decoder, error);
     if (!front_end) return machine_error(error);
@@ -288,7 +291,7 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     machine->console().attach(front_end->console_sink());
 
     // A name typed for a save under another name is read as the command line's are.
-    TypedNames typed_names(machine->files());
+    host::TypedNames typed_names(machine->files());
     machine->files().set_user_names(&typed_names);
     auto program = std::make_unique<shell::Program>(*machine, edition);
     int status = kExitNormal;
@@ -304,14 +307,14 @@ int run_jot(int argc, char** argv, display::Edition edition) {
     if (ended == KeysEnded::kHangUp || ended == KeysEnded::kClosed) {
         if (machine::HostText* text = machine->files().text()) text->allow_programs_form();
         const shell::Program::Rescue rescue = program->rescue_text();
-        record_rescue_on_drive_c(rescue, machine->files());
-        rescue_note = rescue_report(rescue, machine->files());
+        host::record_rescue_on_drive_c(rescue, machine->files());
+        rescue_note = host::rescue_report(rescue, machine->files());
         status = kExitBySignal + front_end->ending_signal().value_or(SIGHUP);
     }
     const int output_status = write_outputs(options, paths, *machine);
     front_end->finish();
-    machine::write_stream(
-        stderr, made_drive_notes + rescue_note + text_form_notes(machine->files(), shown_name));
+    machine::write_stream(stderr, made_drive_notes + rescue_note +
+                                      host::text_form_notes(machine->files(), shown_name));
     return output_status != kExitNormal ? output_status : status;
 }
 

@@ -43,7 +43,7 @@ std::unique_ptr<FrontEnd> open_window(const Options& options, const machine::Mac
     const SdlSettings settings{.scale = options.scale,
                                .tall = options.tall,
                                .cga_palette = options.palette == PaletteChoice::kCga,
-                               .icon_file = window_icon_file(),
+                               .icon_file = host::window_icon_file(),
                                .legend = options.legend};
     return open_sdl_front_end(machine.video(), machine.rom_font(), status, settings, why_not);
 }
@@ -53,7 +53,7 @@ std::unique_ptr<FrontEnd> open_window(const Options& options, const machine::Mac
 std::optional<ScreenDecoder> load_screen_decoder(const FrontEndPaths& paths) {
     const std::string font14 = "/" + std::string(format::kFont14File.host());
     auto decoder = ScreenDecoder::from_files(paths.c_drive + font14, paths.rom_font);
-    if (!decoder) decoder = ScreenDecoder::from_files(data_root() + font14, paths.rom_font);
+    if (!decoder) decoder = ScreenDecoder::from_files(host::data_root() + font14, paths.rom_font);
     return decoder;
 }
 
@@ -66,7 +66,7 @@ std::unique_ptr<FrontEnd> open_front_end(const Options& options, const machine::
         options.frontend == FrontEndChoice::kHeadless || (!options.frontend && options.keys);
     if (headless) {
         return std::make_unique<ScriptKeys>(
-            options.keys.value_or(std::vector<machine::ScriptKey>{}),
+            options.keys.value_or(std::vector<frontend::ScriptKey>{}),
             ScriptKeys::Signals::kWatched);
     }
     if (options.frontend == FrontEndChoice::kSdl)

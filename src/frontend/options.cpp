@@ -23,12 +23,12 @@ bool read_file(const std::string& path, std::string& out) {
 }
 
 std::optional<std::string> take_script(std::string_view script, Options& options) {
-    auto parsed = machine::parse_key_script(script);
-    if (auto* error = std::get_if<machine::ScriptError>(&parsed)) {
+    auto parsed = frontend::parse_key_script(script);
+    if (auto* error = std::get_if<frontend::ScriptError>(&parsed)) {
         return "bad key script at character " + std::to_string(error->position) + ": " +
                error->message;
     }
-    options.keys = std::get<std::vector<machine::ScriptKey>>(std::move(parsed));
+    options.keys = std::get<std::vector<frontend::ScriptKey>>(std::move(parsed));
     return std::nullopt;
 }
 

@@ -73,7 +73,7 @@ struct Options {
     bool tall = false;  // SDL: every scan line twice, for the look of a CGA monitor
     PaletteChoice palette = PaletteChoice::kLcd;  // SDL
     bool legend = false;                          // SDL: a line of the F keys below the screen
-    std::optional<std::vector<machine::ScriptKey>> keys;
+    std::optional<std::vector<frontend::ScriptKey>> keys;
     std::string screen_file;                  // --screen=FILE.png or FILE.pbm
     std::string screen_text_file;             // --screen-text=FILE
     std::string vram_file;                    // --vram=FILE

@@ -6,7 +6,7 @@
 
 #include "format/data_files.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 
 std::string data_root() {
     namespace fs = std::filesystem;
@@ -29,4 +29,4 @@ std::string window_icon_file() {
     return (beside_data / "icons" / "hicolor" / "64x64" / "apps" / "jot.png").string();
 }
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace jot::frontend {
+namespace jot::host {
 
 std::string data_root();
 
@@ -13,4 +13,4 @@ std::string data_root();
 // installed, build/icons beside build/data in the build tree.
 std::string window_icon_file();
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -9,7 +9,7 @@
 #include "jisyo/jisyo_check.hpp"
 #include "jisyo/jisyo_merge.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,16 +34,16 @@ std::optional<Pair> read_pair(const DictionaryFiles& files, std::string& error) 
     return Pair{std::move(*idx), std::move(*dic)};
 }
 
-std::optional<mkjisyo::CheckFault> fault_of(std::string_view idx, std::string_view dic) {
-    return mkjisyo::check_jisyo(idx, dic).fault;
+std::optional<jisyo::CheckFault> fault_of(std::string_view idx, std::string_view dic) {
+    return jisyo::check_jisyo(idx, dic).fault;
 }
 
-std::string fault_text(const mkjisyo::CheckFault& fault) {
+std::string fault_text(const jisyo::CheckFault& fault) {
     return fault.where + ": " + fault.what;
 }
 
 // What the note says of a damaged copy: how much of it there is when that tells the damage.
-std::string damage_text(std::size_t held, std::size_t installed, const mkjisyo::CheckFault& fault) {
+std::string damage_text(std::size_t held, std::size_t installed, const jisyo::CheckFault& fault) {
     if (held != installed) {
         return "held " + std::to_string(held) + " of " + std::to_string(installed) + " bytes";
     }
@@ -64,7 +64,7 @@ mode_t mode_of(const fs::path& file) {
     return ::stat(file.c_str(), &st) == 0 ? st.st_mode & kPermissionBits : kCopyMode;
 }
 
-std::string merged_note(const DictionaryFiles& user, const mkjisyo::MergeSummary& s,
+std::string merged_note(const DictionaryFiles& user, const jisyo::MergeSummary& s,
                         const std::string& suffix) {
     return user.dic.string() + " now follows the newer installed dictionary, in the order of " +
            "your copy (" + std::to_string(s.reordered) + " of " + std::to_string(s.lines) +
@@ -83,12 +83,12 @@ class Upgrade {
 
   private:
     UpgradeOutcome postpone(const std::string& why);
-    UpgradeOutcome replace_damaged_pair(const mkjisyo::CheckFault& fault);
+    UpgradeOutcome replace_damaged_pair(const jisyo::CheckFault& fault);
     std::optional<bool> replace_if_irregular(const fs::path& installed, const fs::path& user);
     struct StagedPair {
         std::optional<StagedFile> dic;
         std::optional<StagedFile> idx;
-        mkjisyo::MergeSummary summary;
+        jisyo::MergeSummary summary;
     };
     std::optional<UpgradeOutcome> stage_merge(StagedPair& staged);
     UpgradeOutcome merge();
@@ -150,7 +150,7 @@ std::optional<bool> Upgrade::replace_if_irregular(const fs::path& installed, con
 }
 
 // Nothing of a damaged copy is carried over; its index holds nothing of the user's at all.
-UpgradeOutcome Upgrade::replace_damaged_pair(const mkjisyo::CheckFault& fault) {
+UpgradeOutcome Upgrade::replace_damaged_pair(const jisyo::CheckFault& fault) {
     const std::string why = damage_text(old_.dic.size(), fresh_.dic.size(), fault);
     const bool replaced = replace_damaged(installed_.dic, user_.dic, why, error_, notes_) &&
                           copy_whole(installed_.idx, user_.idx, Placement::kReplace, error_);
@@ -179,7 +179,7 @@ std::optional<std::string> Upgrade::keep_old_pair() {
 // whole before either takes its name, so a full disk leaves the old pair as it was. Gives an
 // outcome instead when there is nothing to rename (the same bytes) or the merge cannot be used.
 std::optional<UpgradeOutcome> Upgrade::stage_merge(StagedPair& staged) {
-    const mkjisyo::MergedJisyo merged = mkjisyo::merge_jisyo(old_.dic, fresh_.idx, fresh_.dic);
+    const jisyo::MergedJisyo merged = jisyo::merge_jisyo(old_.dic, fresh_.idx, fresh_.dic);
     if (merged.files.dic == old_.dic) {
         // The same bytes were installed again, or lines whose order the user's covers. Nothing
         // is kept aside; only the index may have to follow.
@@ -281,4 +281,4 @@ UpgradeOutcome upgrade_dictionary(const DictionaryFiles& installed, const Dictio
     return Upgrade(installed, user, notes, error).run();
 }
 
-}  // namespace jot::frontend
+}  // namespace jot::host

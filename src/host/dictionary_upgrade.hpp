@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace jot::frontend {
+namespace jot::host {
 
 struct DictionaryFiles {
     std::filesystem::path idx;
@@ -39,4 +39,4 @@ UpgradeOutcome upgrade_dictionary(const DictionaryFiles& installed, const Dictio
 bool settle_users_pair(const DictionaryFiles& installed, const DictionaryFiles& user, bool newer,
                        std::vector<std::string>& notes, std::string& error);
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -15,7 +15,7 @@
 #include "machine/host/host_files.hpp"
 #include "machine/host/host_io.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -236,4 +236,4 @@ DriveLock::~DriveLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace jot::frontend
+}  // namespace jot::host

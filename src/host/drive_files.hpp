@@ -18,7 +18,7 @@
 
 #include "machine/dos/dos_error.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 
 // How a staged file takes its name: only while the name is free, or over the file that has it.
 // The first is for a copy that another jot starting at the same moment may have made first,
@@ -120,4 +120,4 @@ class DriveLock {
     int fd_ = -1;
 };
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -12,7 +12,7 @@
 #include "host/drive_files.hpp"
 #include "machine/host/host_io.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 namespace {
 
 // The stamp's first line: a stamp of another form is no stamp.
@@ -122,4 +122,4 @@ bool write_drive_stamp(const std::filesystem::path& path, const DriveStamp& stam
     return write_whole(path, out, kCopyMode, error);
 }
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace jot::frontend {
+namespace jot::host {
 
 struct InstalledVersion {
     std::uint64_t size = 0;
@@ -42,4 +42,4 @@ std::optional<DriveStamp> read_drive_stamp(const std::filesystem::path& path);
 // which costs only the checksums of the next start.
 bool write_drive_stamp(const std::filesystem::path& path, const DriveStamp& stamp);
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstddef>
 
-namespace jot::frontend {
+namespace jot::host {
 namespace {
 
 constexpr auto kEndingSignals = std::to_array<int>({SIGHUP, SIGINT, SIGTERM});
@@ -76,4 +76,4 @@ std::optional<int> ending_signal_seen() {
     return static_cast<int>(first_signal);
 }
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace jot::frontend {
+namespace jot::host {
 
 // Catches SIGHUP, SIGINT and SIGTERM until stop_watching_signals(). The window calls it after
 // SDL has set up its own handlers. SDL's answer to SIGTERM (an SDL_QUIT that ends its wait) is
@@ -22,4 +22,4 @@ std::optional<int> ending_signal_seen();
 // that must not miss a signal coming just before it blocks. It is -1 when not watching.
 int ending_signal_descriptor();
 
-}  // namespace jot::frontend
+}  // namespace jot::host

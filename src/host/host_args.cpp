@@ -12,7 +12,7 @@
 #include "format/utf8.hpp"
 #include "shell/file_names.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -175,4 +175,4 @@ std::string host_name_of_text(const std::string& dos_path, const machine::DosFil
     return host ? fs::path(*host).filename().string() : std::string(bare);
 }
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -16,7 +16,7 @@
 
 #include "machine/dos/dos_files.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 
 inline constexpr char kHostRootDrive = 'Z';
 inline constexpr char kWorkingDrive = 'D';
@@ -62,4 +62,4 @@ std::string path_from_its_directory(const std::string& dos_path, const machine::
 // the file's own, or for a new file the name it will be made under.
 std::string host_name_of_text(const std::string& dos_path, const machine::DosFiles& files);
 
-}  // namespace jot::frontend
+}  // namespace jot::host

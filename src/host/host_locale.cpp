@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-namespace jot::frontend {
+namespace jot::host {
 namespace {
 
 bool names_utf8(std::string_view codeset) {
@@ -57,4 +57,4 @@ bool locale_texts_are_utf8() {
     return names_utf8(name.substr(dot + 1, name.find('@', dot) - dot - 1));
 }
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace jot::frontend {
+namespace jot::host {
 
 // Whether the locale the environment names uses UTF-8. The name of its code set goes into
 // codeset. A locale that is not installed is ASCII, as the C library takes it.
@@ -16,4 +16,4 @@ bool environment_locale_is_utf8(std::string& codeset);
 // installed, the code set its name gives ("ja_JP.UTF-8").
 bool locale_texts_are_utf8();
 
-}  // namespace jot::frontend
+}  // namespace jot::host

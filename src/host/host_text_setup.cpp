@@ -11,7 +11,7 @@
 #include "host/host_locale.hpp"
 #include "machine/host/host_files.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 namespace {
 
 using machine::ProblemKind;
@@ -156,4 +156,4 @@ std::string text_form_notes(const machine::DosFiles& files, std::string_view sho
     return notes;
 }
 
-}  // namespace jot::frontend
+}  // namespace jot::host

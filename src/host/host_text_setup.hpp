@@ -11,7 +11,7 @@
 
 #include "machine/dos/dos_files.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 
 // Gives the DOS layer the text the program opens under the DOS name (machine/host/host_text.hpp).
 // False when the file holds characters or bytes the program cannot be given: they are named on
@@ -35,4 +35,4 @@ std::string unfit_text_message(std::string_view shown_name, const machine::TextP
 // and why. They are empty when neither happened.
 std::string text_form_notes(const machine::DosFiles& files, std::string_view shown_name);
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -10,7 +10,7 @@
 #include "format/utf8.hpp"
 #include "host/rescue_origin.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -146,4 +146,4 @@ std::string rescue_report(const shell::Program::Rescue& rescue, const machine::D
     return "jot: the modified text was not saved; it was kept in " + host + "\n";
 }
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -11,7 +11,7 @@
 #include "machine/dos/dos_files.hpp"
 #include "shell/program.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 
 // The host paths of the rescue files (FILE.save, FILE.save.1, ...) of the text the program
 // opens under the DOS name: beside the file, or, for a new text, beside its display name in
@@ -48,4 +48,4 @@ bool record_rescue_on_drive_c(const shell::Program::Rescue& rescue, const machin
 // The line for standard error once the display is given back; empty when nothing was modified.
 std::string rescue_report(const shell::Program::Rescue& rescue, const machine::DosFiles& files);
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -16,7 +16,7 @@
 #include "machine/dos/dos_drives.hpp"
 #include "machine/host/host_io.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,4 +84,4 @@ bool same_text_file(const std::string& a, const std::string& b) {
            same_dos_name(first.filename().string(), second.filename().string());
 }
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace jot::frontend {
+namespace jot::host {
 
 // The record's name beside the rescue.
 std::string origin_record_of(const std::string& rescue);
@@ -34,4 +34,4 @@ bool same_dos_name(std::string_view a, std::string_view b);
 // else names in one directory that DOS takes for one (in any letter case).
 bool same_text_file(const std::string& a, const std::string& b);
 
-}  // namespace jot::frontend
+}  // namespace jot::host

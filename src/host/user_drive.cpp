@@ -9,7 +9,7 @@
 #include "host/drive_files.hpp"
 #include "host/drive_stamp.hpp"
 
-namespace jot::frontend {
+namespace jot::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -225,4 +225,4 @@ std::optional<std::string> prepare_user_drive(const std::string& data_root, std:
     return *drive;
 }
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace jot::frontend {
+namespace jot::host {
 
 // Makes the user drive ready, and returns its directory. The directory is created and filled
 // with whatever of font\font.14, dic\jisyo.idx and dic\jisyo.dic it lacks, each file copied
@@ -33,4 +33,4 @@ std::optional<std::string> user_drive_directory(std::string& error);
 // Whether the user drive's directory is there already (made by an earlier run, or the user).
 bool user_drive_exists(const std::string& drive);
 
-}  // namespace jot::frontend
+}  // namespace jot::host

@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 namespace {
 
 struct CloseFile {
@@ -30,4 +30,4 @@ std::string read_file(const std::filesystem::path& path) {
     return bytes;
 }
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

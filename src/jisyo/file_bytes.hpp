@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 
 // Throws std::runtime_error naming the file when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

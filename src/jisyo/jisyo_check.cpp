@@ -12,7 +12,7 @@
 #include "jisyo/jisyo_line.hpp"
 #include "jisyo/shown_text.hpp"
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 namespace {
 
 using Record = format::IndexRecord;
@@ -366,4 +366,4 @@ CheckResult check_jisyo_dir(const std::filesystem::path& dir) {
     return check_jisyo(idx, dic);
 }
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 
 enum class Fault {
     kIndexLength,      // jisyo.idx is not a whole number of records
@@ -83,4 +83,4 @@ std::string dic_place(std::size_t offset, std::size_t line_number);
 // Reads dir/jisyo.idx and dir/jisyo.dic; throws std::runtime_error when one cannot be read.
 CheckResult check_jisyo_dir(const std::filesystem::path& dir);
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 
 struct JisyoFiles {
     std::string idx;
     std::string dic;
 };
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

@@ -11,7 +11,7 @@
 #include "format/jisyo.hpp"
 #include "format/sjis.hpp"
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 
 using format::is_lead_byte;
 using format::is_trail_byte;
@@ -39,4 +39,4 @@ inline bool lines_before(std::string_view a, std::string_view b) {
     return bytes_before(a, b);
 }
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jisyo/jisyo_line.hpp"
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 
 std::optional<DicLine> split_dic_line(std::string_view line) {
     if (line.ends_with('\n')) line.remove_suffix(1);
@@ -21,4 +21,4 @@ std::optional<DicLine> split_dic_line(std::string_view line) {
     return parts;
 }
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

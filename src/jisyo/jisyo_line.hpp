@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 
 struct DicLine {
     std::string_view key;
@@ -21,4 +21,4 @@ struct DicLine {
 // The parts are views into line; nullopt when the first blank is not followed by "/".
 std::optional<DicLine> split_dic_line(std::string_view line);
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

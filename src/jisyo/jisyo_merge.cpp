@@ -8,7 +8,7 @@
 
 #include "jisyo/jisyo_line.hpp"
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 namespace {
 
 using Candidates = std::vector<std::string_view>;
@@ -106,4 +106,4 @@ MergedJisyo merge_jisyo(std::string_view user_dic, std::string_view new_idx,
     return merged;
 }
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

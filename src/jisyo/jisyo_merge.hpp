@@ -17,7 +17,7 @@
 
 #include "jisyo/jisyo_files.hpp"
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 
 struct MergeSummary {
     std::size_t lines = 0;               // lines of the result, as many as the new pair has
@@ -36,4 +36,4 @@ struct MergedJisyo {
 MergedJisyo merge_jisyo(std::string_view user_dic, std::string_view new_idx,
                         std::string_view new_dic);
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

@@ -8,7 +8,7 @@
 
 #include "jisyo/jisyo_format.hpp"
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
@@ -88,4 +88,4 @@ std::string shown_text(std::string_view sjis) {
     return out;
 }
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace jot::mkjisyo {
+namespace jot::jisyo {
 
 // The bytes in double quotes; '"' and '\' are escaped with a backslash.
 std::string shown_text(std::string_view sjis);
 
-}  // namespace jot::mkjisyo
+}  // namespace jot::jisyo

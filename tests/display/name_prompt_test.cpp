@@ -19,11 +19,11 @@ namespace jot::display {
 namespace {
 
 std::vector<machine::Key> keys_of(const std::string& script) {
-    const auto parsed = machine::parse_key_script(script);
-    EXPECT_TRUE(std::holds_alternative<std::vector<machine::ScriptKey>>(parsed)) << script;
+    const auto parsed = frontend::parse_key_script(script);
+    EXPECT_TRUE(std::holds_alternative<std::vector<frontend::ScriptKey>>(parsed)) << script;
     std::vector<machine::Key> keys;
-    if (const auto* script_keys = std::get_if<std::vector<machine::ScriptKey>>(&parsed)) {
-        for (const machine::ScriptKey& k : *script_keys)
+    if (const auto* script_keys = std::get_if<std::vector<frontend::ScriptKey>>(&parsed)) {
+        for (const frontend::ScriptKey& k : *script_keys)
             keys.push_back(k.key);
     }
     return keys;

@@ -135,7 +135,7 @@ Pair build_own_pair(const Installation& i) {
 }
 
 ::testing::AssertionResult follows_installed(const Installation& i) {
-    const mkjisyo::CheckResult result =
+    const jisyo::CheckResult result =
         mkjisyo::check_jisyo_dir_against(i.drive("dic"), fs::path(i.installed("dic")));
     if (!result.fault) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << result.fault->where << ": " << result.fault->what;
@@ -259,7 +259,7 @@ std::vector<UpgradeCase> upgrade_cases() {
              EXPECT_EQ(screen_row(r.screen_text, 0), "返還↵");
              EXPECT_EQ(names_in(i.drive("dic")), (Names{"jisyo.dic", "jisyo.idx"}));
              EXPECT_EQ(utf8(read_file(i.drive("dic/jisyo.dic"))), kOwnSource);
-             EXPECT_TRUE(mkjisyo::check_jisyo_dir(i.drive("dic")).fault == std::nullopt);
+             EXPECT_TRUE(jisyo::check_jisyo_dir(i.drive("dic")).fault == std::nullopt);
          }},
         {"AUsersOwnPairIsNotMergedWithANewerInstalledOneAndThatIsSaidOnce",
          [](Installation& i) {

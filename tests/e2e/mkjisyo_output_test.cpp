@@ -89,7 +89,7 @@ class MergeHost {
             if (S_ISLNK(status_of(user_ + "/" + name).st_mode))
                 return ::testing::AssertionFailure() << name << " is a link";
         }
-        const mkjisyo::CheckResult result =
+        const jisyo::CheckResult result =
             mkjisyo::check_jisyo_dir_against(user_, fs::path(fresh()));
         if (result.fault)
             return ::testing::AssertionFailure()

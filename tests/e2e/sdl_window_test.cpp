@@ -624,8 +624,8 @@ struct Outcome {
 };
 
 std::size_t keys_in(const std::string& script) {
-    const auto parsed = machine::parse_key_script(script);
-    const auto* keys = std::get_if<std::vector<machine::ScriptKey>>(&parsed);
+    const auto parsed = frontend::parse_key_script(script);
+    const auto* keys = std::get_if<std::vector<frontend::ScriptKey>>(&parsed);
     EXPECT_NE(keys, nullptr) << "not a key script: " << script;
     return keys != nullptr ? keys->size() : 0;
 }

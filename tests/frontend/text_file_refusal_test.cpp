@@ -32,13 +32,13 @@ TEST(TextFileRefusal, NamesWhatTheProgramCannotBeGivenAsTheSetUpDoes) {
         SCOPED_TRACE(c.what);
         test::TempDir dir;
         dir.write("notes.txt", c.bytes);
-        const auto refusal = text_file_refusal(dir.file("notes.txt"), "my notes.txt",
-                                               machine::EncodingChoice::kAuto);
+        const auto refusal = host::text_file_refusal(dir.file("notes.txt"), "my notes.txt",
+                                                     machine::EncodingChoice::kAuto);
         machine::DosFiles files;
         files.map_drive('D', dir.path());
         std::string set_up_refusal;
-        const bool fits = set_up_text_file("D:\\NOTES.TXT", "my notes.txt",
-                                           machine::EncodingChoice::kAuto, files, set_up_refusal);
+        const bool fits = host::set_up_text_file(
+            "D:\\NOTES.TXT", "my notes.txt", machine::EncodingChoice::kAuto, files, set_up_refusal);
         EXPECT_EQ(refusal.has_value(), c.refused);
         EXPECT_EQ(fits, !c.refused);
         EXPECT_EQ(refusal.value_or(""), set_up_refusal);

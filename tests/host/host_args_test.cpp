@@ -28,9 +28,9 @@ class HostArgsTest : public ::testing::Test {
         fs::create_directories(root_ + "/other/deep");
         fs::create_directory_symlink(root_ + "/other/deep", root_ + "/work/link");
         fs::current_path(root_ + "/work");
-        files_.map_drive(kWorkingDrive, root_ + "/work");
-        files_.map_drive(kHostRootDrive, "/");
-        files_.set_current_drive(kWorkingDrive);
+        files_.map_drive(host::kWorkingDrive, root_ + "/work");
+        files_.map_drive(host::kHostRootDrive, "/");
+        files_.set_current_drive(host::kWorkingDrive);
     }
     ~HostArgsTest() override { fs::current_path(before_); }
 
@@ -72,14 +72,14 @@ TEST_F(HostArgsTest, EachArgumentNamesTheFileTheHostWouldOpen) {
         {"sub/", "D:\\sub\\"},                      // no file name at all
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dos_path_for_argument(c.arg, files_), c.dos) << c.arg;
+        EXPECT_EQ(host::dos_path_for_argument(c.arg, files_), c.dos) << c.arg;
 }
 
 // The path the program is handed names the file the argument named, through the DOS layer.
 TEST_F(HostArgsTest, TheDosPathLeadsBackToTheSameHostFile) {
     for (const std::string& arg :
          {std::string("../P.TXT"), std::string("link/../X.TXT"), std::string("sub/Q.TXT")}) {
-        const auto dos = dos_path_for_argument(arg, files_);
+        const auto dos = host::dos_path_for_argument(arg, files_);
         ASSERT_TRUE(dos.has_value()) << arg;
         const auto host = files_.host_path(*dos);
         ASSERT_TRUE(host.has_value()) << arg;
@@ -122,7 +122,7 @@ TEST_F(HostArgsTest, LongHostNamesReachTheProgramAsTheirAliases) {
          std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dos_path_for_argument(c.arg, files_), c.dos) << c.arg;
+        EXPECT_EQ(host::dos_path_for_argument(c.arg, files_), c.dos) << c.arg;
 }
 
 // A directory too deep for the program's save path of 79 characters, even with aliases, gets a
@@ -135,22 +135,22 @@ TEST_F(HostArgsTest, ADirectoryTooDeepForTheSavePathGetsADriveOfItsOwn) {
     std::string fits = "D:\\" + deep + "ABCD";
     std::replace(fits.begin(), fits.end(), '/', '\\');
     ASSERT_EQ(fits.size(), 79u);
-    EXPECT_EQ(dos_path_for_argument(deep + "ABCD", files_), fits);
+    EXPECT_EQ(host::dos_path_for_argument(deep + "ABCD", files_), fits);
     EXPECT_FALSE(files_.has_drive('Y'));
-    EXPECT_EQ(dos_path_for_argument(deep + "A.TXT", files_), "Y:\\A.TXT");  // 80 on D:
+    EXPECT_EQ(host::dos_path_for_argument(deep + "A.TXT", files_), "Y:\\A.TXT");  // 80 on D:
     EXPECT_EQ(files_.host_path("Y:\\A.TXT"), root_ + "/work/" + deep + "A.TXT");
-    EXPECT_EQ(dos_path_for_argument(deep + "B.TXT", files_), "Y:\\B.TXT");
+    EXPECT_EQ(host::dos_path_for_argument(deep + "B.TXT", files_), "Y:\\B.TXT");
     // A new long name: in the same directory, under the alias that directory gives it.
     fs::create_directories(root_ + "/work/" + deep + "NEW-LO~1.TXT");
-    EXPECT_EQ(dos_path_for_argument(deep + "new-longer.txt", files_), "Y:\\NEW-LO~2.TXT");
+    EXPECT_EQ(host::dos_path_for_argument(deep + "new-longer.txt", files_), "Y:\\NEW-LO~2.TXT");
     EXPECT_EQ(files_.host_path("Y:\\NEW-LO~2.TXT"), root_ + "/work/" + deep + "new-longer.txt");
     // With Y: mapped by the user, the next letter down.
     machine::DosFiles others;
-    others.map_drive(kWorkingDrive, root_ + "/work");
+    others.map_drive(host::kWorkingDrive, root_ + "/work");
     others.map_drive('Y', root_ + "/other");
-    others.set_current_drive(kWorkingDrive);
-    EXPECT_EQ(dos_path_for_argument(deep + "A.TXT", others), "X:\\A.TXT");
-    EXPECT_EQ(dos_path_for_argument("../other/deep", others), "Y:\\deep");
+    others.set_current_drive(host::kWorkingDrive);
+    EXPECT_EQ(host::dos_path_for_argument(deep + "A.TXT", others), "X:\\A.TXT");
+    EXPECT_EQ(host::dos_path_for_argument("../other/deep", others), "Y:\\deep");
 }
 
 // The program starts on the drive and in the directory of its file's DOS path, where a new
@@ -175,13 +175,13 @@ TEST_F(HostArgsTest, TheProgramStartsInItsFilesDirectory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dos);
         machine::DosFiles files;
-        files.map_drive(kWorkingDrive, root_ + "/work");
-        files.map_drive(kHostRootDrive, "/");
-        files.set_current_drive(kWorkingDrive);
+        files.map_drive(host::kWorkingDrive, root_ + "/work");
+        files.map_drive(host::kHostRootDrive, "/");
+        files.set_current_drive(host::kWorkingDrive);
         // The root's alias as this machine gives it: other tests' directories beside it, made
         // and removed meanwhile, may have changed it since the fixture's was given.
         const std::string dos = c.below_root ? on_z(files, c.dos) : c.dos;
-        EXPECT_EQ(enter_directory_of(dos, files), c.entered);
+        EXPECT_EQ(host::enter_directory_of(dos, files), c.entered);
         EXPECT_EQ(files.host_path("NEW.TXT"), c.bare_name_at);
     }
 }
@@ -207,11 +207,11 @@ TEST_F(HostArgsTest, AFilesPathStillNamesItFromItsDirectory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dos);
         machine::DosFiles files;
-        files.map_drive(kWorkingDrive, root_ + "/work");
-        files.set_current_drive(kWorkingDrive);
-        const std::string handed = path_from_its_directory(c.dos, files);
+        files.map_drive(host::kWorkingDrive, root_ + "/work");
+        files.set_current_drive(host::kWorkingDrive);
+        const std::string handed = host::path_from_its_directory(c.dos, files);
         EXPECT_EQ(handed, c.handed);
-        enter_directory_of(handed, files);
+        host::enter_directory_of(handed, files);
         EXPECT_EQ(files.host_path(handed).value_or(""), c.host);
     }
 }

@@ -122,11 +122,11 @@ TEST(EarlierRescues, AreFoundWhereTheRescueMakesThem) {
         for (const std::string& name : c.files)
             d.write(name);
         for (const auto& [rescue, origin] : c.records)
-            ASSERT_TRUE(record_rescue_origin(d.host(rescue), d.host(origin)));
+            ASSERT_TRUE(host::record_rescue_origin(d.host(rescue), d.host(origin)));
         std::vector<std::string> expected;
         for (const std::string& name : c.found)
             expected.push_back(d.host(name));
-        EXPECT_EQ(earlier_rescues(c.dos_name, c.display_name, d.files), expected);
+        EXPECT_EQ(host::earlier_rescues(c.dos_name, c.display_name, d.files), expected);
     }
 }
 
@@ -137,7 +137,7 @@ TEST(EarlierRescues, AreOnlyRegularFiles) {
     d.write("D/elsewhere");
     std::filesystem::create_symlink(d.host("D/elsewhere"), d.host("D/MEMO.TXT.save.1"));
     d.write("D/MEMO.TXT.save.2");
-    EXPECT_EQ(earlier_rescues("MEMO.TXT", "MEMO.TXT", d.files),
+    EXPECT_EQ(host::earlier_rescues("MEMO.TXT", "MEMO.TXT", d.files),
               std::vector<std::string>{d.host("D/MEMO.TXT.save.2")});
 }
 
@@ -146,7 +146,7 @@ TEST(EarlierRescues, OnDriveCAreNotListedTwiceWhenItHoldsTheFile) {
     d.files.set_current_drive('C');
     d.write("C/MEMO.TXT");
     d.write("C/MEMO.TXT.save");
-    EXPECT_EQ(earlier_rescues("MEMO.TXT", "MEMO.TXT", d.files),
+    EXPECT_EQ(host::earlier_rescues("MEMO.TXT", "MEMO.TXT", d.files),
               std::vector<std::string>{d.host("C/MEMO.TXT.save")});
 }
 
@@ -189,7 +189,7 @@ TEST(EarlierRescues, OnDriveCWithARecordNotToTrustAreTold) {
         {"older than the rescue",
          [](const Drives& d, const std::string& record) {
              ASSERT_TRUE(
-                 record_rescue_origin(d.host("C/MEMO.TXT.save"), d.host("D/other/MEMO.TXT")));
+                 host::record_rescue_origin(d.host("C/MEMO.TXT.save"), d.host("D/other/MEMO.TXT")));
              std::filesystem::last_write_time(
                  record, std::filesystem::last_write_time(d.host("C/MEMO.TXT.save")) -
                              std::chrono::hours(1));
@@ -198,7 +198,7 @@ TEST(EarlierRescues, OnDriveCWithARecordNotToTrustAreTold) {
         {"a record of another file",
          [](const Drives& d, const std::string&) {
              ASSERT_TRUE(
-                 record_rescue_origin(d.host("C/MEMO.TXT.save"), d.host("D/other/MEMO.TXT")));
+                 host::record_rescue_origin(d.host("C/MEMO.TXT.save"), d.host("D/other/MEMO.TXT")));
          },
          false},
     };
@@ -207,8 +207,9 @@ TEST(EarlierRescues, OnDriveCWithARecordNotToTrustAreTold) {
         const Drives d;
         d.write("D/MEMO.TXT");
         d.write("C/MEMO.TXT.save");
-        c.plant(d, origin_record_of(d.host("C/MEMO.TXT.save")));
-        const std::vector<std::string> told = earlier_rescues("MEMO.TXT", "MEMO.TXT", d.files);
+        c.plant(d, host::origin_record_of(d.host("C/MEMO.TXT.save")));
+        const std::vector<std::string> told =
+            host::earlier_rescues("MEMO.TXT", "MEMO.TXT", d.files);
         EXPECT_EQ(told, c.told ? std::vector<std::string>{d.host("C/MEMO.TXT.save")}
                                : std::vector<std::string>{});
     }
@@ -220,8 +221,8 @@ TEST(EarlierRescues, OnDriveCAreToldForTheSameFileByAnotherPath) {
     d.write("D/real/MEMO.TXT");
     std::filesystem::create_directory_symlink(d.host("D/real"), d.host("D/ln"));
     d.write("C/MEMO.TXT.save");
-    ASSERT_TRUE(record_rescue_origin(d.host("C/MEMO.TXT.save"), d.host("D/ln/MEMO.TXT")));
-    EXPECT_EQ(earlier_rescues("D:\\real\\MEMO.TXT", "MEMO.TXT", d.files),
+    ASSERT_TRUE(host::record_rescue_origin(d.host("C/MEMO.TXT.save"), d.host("D/ln/MEMO.TXT")));
+    EXPECT_EQ(host::earlier_rescues("D:\\real\\MEMO.TXT", "MEMO.TXT", d.files),
               std::vector<std::string>{d.host("C/MEMO.TXT.save")});
 }
 
@@ -255,11 +256,12 @@ TEST(RescueOrigin, IsRecordedForARescueOnDriveCOnly) {
         const Drives d;
         d.write("D/sub/MEMO.TXT");
         if (!c.kept.empty()) d.write(c.kept);
-        EXPECT_EQ(record_rescue_on_drive_c(c.rescue, d.files), !c.origin.empty());
+        EXPECT_EQ(host::record_rescue_on_drive_c(c.rescue, d.files), !c.origin.empty());
         if (c.kept.empty()) continue;
-        const auto origin = read_rescue_origin(d.host(c.kept));
+        const auto origin = host::read_rescue_origin(d.host(c.kept));
         EXPECT_EQ(origin.value_or(""), c.origin.empty() ? "" : d.host(c.origin));
-        EXPECT_EQ(std::filesystem::exists(origin_record_of(d.host(c.kept))), !c.origin.empty());
+        EXPECT_EQ(std::filesystem::exists(host::origin_record_of(d.host(c.kept))),
+                  !c.origin.empty());
     }
 }
 
@@ -270,22 +272,22 @@ TEST(RescueOrigin, ReplacesWhatHadItsNameNeverFollowingALink) {
     d.write("C/MEMO.TXT.save");
     d.write("C/MEMO.TXT.save.1");
     d.write("D/target");
-    const std::string left = origin_record_of(d.host("C/MEMO.TXT.save"));
+    const std::string left = host::origin_record_of(d.host("C/MEMO.TXT.save"));
     std::ofstream(left) << "/left/MEMO.TXT\n";
-    const std::string link = origin_record_of(d.host("C/MEMO.TXT.save.1"));
+    const std::string link = host::origin_record_of(d.host("C/MEMO.TXT.save.1"));
     std::filesystem::create_symlink(d.host("D/target"), link);
 
-    EXPECT_TRUE(record_rescue_origin(d.host("C/MEMO.TXT.save"), d.host("D/MEMO.TXT")));
-    EXPECT_EQ(read_rescue_origin(d.host("C/MEMO.TXT.save")), d.host("D/MEMO.TXT"));
-    EXPECT_TRUE(record_rescue_origin(d.host("C/MEMO.TXT.save.1"), d.host("D/MEMO.TXT")));
-    EXPECT_EQ(read_rescue_origin(d.host("C/MEMO.TXT.save.1")), d.host("D/MEMO.TXT"));
+    EXPECT_TRUE(host::record_rescue_origin(d.host("C/MEMO.TXT.save"), d.host("D/MEMO.TXT")));
+    EXPECT_EQ(host::read_rescue_origin(d.host("C/MEMO.TXT.save")), d.host("D/MEMO.TXT"));
+    EXPECT_TRUE(host::record_rescue_origin(d.host("C/MEMO.TXT.save.1"), d.host("D/MEMO.TXT")));
+    EXPECT_EQ(host::read_rescue_origin(d.host("C/MEMO.TXT.save.1")), d.host("D/MEMO.TXT"));
     EXPECT_FALSE(std::filesystem::is_symlink(link));
     EXPECT_EQ(d.work.read("target"), "text");
 
     d.write("C/MEMO.TXT.save.2");
-    std::filesystem::create_directory(origin_record_of(d.host("C/MEMO.TXT.save.2")));
-    EXPECT_FALSE(record_rescue_origin(d.host("C/MEMO.TXT.save.2"), d.host("D/MEMO.TXT")));
-    EXPECT_EQ(read_rescue_origin(d.host("C/MEMO.TXT.save.2")), std::nullopt);
+    std::filesystem::create_directory(host::origin_record_of(d.host("C/MEMO.TXT.save.2")));
+    EXPECT_FALSE(host::record_rescue_origin(d.host("C/MEMO.TXT.save.2"), d.host("D/MEMO.TXT")));
+    EXPECT_EQ(host::read_rescue_origin(d.host("C/MEMO.TXT.save.2")), std::nullopt);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(d.c.path()))
         names.push_back(entry.path().filename().string());
@@ -313,7 +315,7 @@ TEST(EarlierRescues, AreNamedInAFewWordsBesideTheScreen) {
          "前回の退避 3件: MEMO.TXT.save ほか"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(earlier_rescues_words(c.rescues, "/home/u/notes"), c.words);
+        EXPECT_EQ(host::earlier_rescues_words(c.rescues, "/home/u/notes"), c.words);
 }
 
 // The program gets the words in its own code, each character it cannot show as "?", cut
@@ -335,7 +337,7 @@ TEST(EarlierRescues, WordsForTheProgramAreShiftJis) {
         {"abcd", 3, "abc"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(program_words(c.utf8, c.limit), c.sjis) << c.utf8;
+        EXPECT_EQ(host::program_words(c.utf8, c.limit), c.sjis) << c.utf8;
 }
 
 }  // namespace

@@ -351,8 +351,8 @@ class ConversionRun : public EditorTestBase {
     void SetUp() override { start_with({"かんじ /漢字/感じ/"}); }
 
     machine::Key run(std::string_view script) {
-        auto parsed = machine::parse_key_script(script);
-        frontend::ScriptKeys keys(std::move(std::get<std::vector<machine::ScriptKey>>(parsed)));
+        auto parsed = frontend::parse_key_script(script);
+        frontend::ScriptKeys keys(std::move(std::get<std::vector<frontend::ScriptKey>>(parsed)));
         editor.machine.keyboard().attach(&keys);
         const machine::Key r = editor.conversion.run(romaji);
         editor.machine.keyboard().attach(nullptr);

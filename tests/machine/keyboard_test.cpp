@@ -19,9 +19,9 @@ namespace {
 
 // The keys of a key script as the headless front end types them.
 frontend::ScriptKeys script_keys(std::string_view script) {
-    auto parsed = parse_key_script(script);
-    EXPECT_TRUE(std::holds_alternative<std::vector<ScriptKey>>(parsed)) << script;
-    if (auto* keys = std::get_if<std::vector<ScriptKey>>(&parsed)) {
+    auto parsed = frontend::parse_key_script(script);
+    EXPECT_TRUE(std::holds_alternative<std::vector<frontend::ScriptKey>>(parsed)) << script;
+    if (auto* keys = std::get_if<std::vector<frontend::ScriptKey>>(&parsed)) {
         return frontend::ScriptKeys(std::move(*keys));
     }
     return frontend::ScriptKeys({});

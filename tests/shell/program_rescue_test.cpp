@@ -54,9 +54,9 @@ class ProgramRescueTest : public ::testing::TestWithParam<RescueCase> {
 
     // Runs the program on C:\MEMO.TXT until the keys of the script are used up.
     void run_until_the_keys_end(std::string_view script) {
-        auto parsed = machine::parse_key_script(script);
-        ASSERT_TRUE(std::holds_alternative<std::vector<machine::ScriptKey>>(parsed)) << script;
-        frontend::ScriptKeys keys(std::move(std::get<std::vector<machine::ScriptKey>>(parsed)));
+        auto parsed = frontend::parse_key_script(script);
+        ASSERT_TRUE(std::holds_alternative<std::vector<frontend::ScriptKey>>(parsed)) << script;
+        frontend::ScriptKeys keys(std::move(std::get<std::vector<frontend::ScriptKey>>(parsed)));
         machine.keyboard().attach(&keys);
         const std::array<std::string, 2> args = {std::string(harness::kOwnPath),
                                                  std::string(harness::kTextPath)};

@@ -20,13 +20,13 @@ constexpr char kDrive = 'C';
 constexpr std::uint8_t kBarPixel = 0x01;  // the rightmost pixel of a byte column
 constexpr int kByteColumns = static_cast<int>(machine::VideoMemory::kBytesPerLine);
 
-std::vector<machine::ScriptKey> parse_or_fail(std::string_view script) {
-    auto parsed = machine::parse_key_script(script);
-    if (const auto* error = std::get_if<machine::ScriptError>(&parsed)) {
+std::vector<frontend::ScriptKey> parse_or_fail(std::string_view script) {
+    auto parsed = frontend::parse_key_script(script);
+    if (const auto* error = std::get_if<frontend::ScriptError>(&parsed)) {
         ADD_FAILURE() << "key script fault at " << error->position << ": " << error->message;
         return {};
     }
-    return std::move(std::get<std::vector<machine::ScriptKey>>(parsed));
+    return std::move(std::get<std::vector<frontend::ScriptKey>>(parsed));
 }
 
 bool bar_in(const machine::VideoMemory& video, int screen_row, int column) {
@@ -75,7 +75,7 @@ ShownRows shown(std::initializer_list<std::string_view> rows) {
 WatchedKeys::WatchedKeys(const machine::VideoMemory& video, std::string_view script)
     : WatchedKeys(video, parse_or_fail(script)) {}
 
-WatchedKeys::WatchedKeys(const machine::VideoMemory& video, std::vector<machine::ScriptKey> keys)
+WatchedKeys::WatchedKeys(const machine::VideoMemory& video, std::vector<frontend::ScriptKey> keys)
     : video_(video), total_(keys.size()), script_(std::move(keys)) {}
 
 std::optional<machine::Key> WatchedKeys::wait_key() {

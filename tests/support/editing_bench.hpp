@@ -65,7 +65,7 @@ ShownRows shown(std::initializer_list<std::string_view> rows);
 class WatchedKeys : public machine::KeySource {
   public:
     WatchedKeys(const machine::VideoMemory& video, std::string_view script);
-    WatchedKeys(const machine::VideoMemory& video, std::vector<machine::ScriptKey> keys);
+    WatchedKeys(const machine::VideoMemory& video, std::vector<frontend::ScriptKey> keys);
 
     std::optional<machine::Key> wait_key() override;
     std::optional<machine::Key> poll_key() override;

@@ -55,12 +55,12 @@ StepResult Editor::start() {
 }
 
 void Editor::type(std::string_view script) {
-    auto parsed = machine::parse_key_script(script);
-    if (const auto* error = std::get_if<machine::ScriptError>(&parsed)) {
+    auto parsed = frontend::parse_key_script(script);
+    if (const auto* error = std::get_if<frontend::ScriptError>(&parsed)) {
         ADD_FAILURE() << "key script fault at " << error->position << ": " << error->message;
         return;
     }
-    frontend::ScriptKeys keys(std::move(std::get<std::vector<machine::ScriptKey>>(parsed)));
+    frontend::ScriptKeys keys(std::move(std::get<std::vector<frontend::ScriptKey>>(parsed)));
     machine.keyboard().attach(&keys);
     bool handling = false;
     try {
@@ -77,12 +77,12 @@ void Editor::type(std::string_view script) {
 }
 
 void Editor::run(std::string_view script) {
-    auto parsed = machine::parse_key_script(script);
-    if (const auto* error = std::get_if<machine::ScriptError>(&parsed)) {
+    auto parsed = frontend::parse_key_script(script);
+    if (const auto* error = std::get_if<frontend::ScriptError>(&parsed)) {
         ADD_FAILURE() << "key script fault at " << error->position << ": " << error->message;
         return;
     }
-    frontend::ScriptKeys keys(std::move(std::get<std::vector<machine::ScriptKey>>(parsed)));
+    frontend::ScriptKeys keys(std::move(std::get<std::vector<frontend::ScriptKey>>(parsed)));
     machine.keyboard().attach(&keys);
     try {
         main_loop.run();

@@ -32,7 +32,7 @@ class Editor : private shared::OwnMachine, public shell::EditorParts {
     // buffer with an empty text on the graphics screen.
     StepResult start();
 
-    // Types the keys of a key script (machine::parse_key_script) until it runs out. A pre-edit
+    // Types the keys of a key script (frontend::parse_key_script) until it runs out. A pre-edit
     // still open then is abandoned as it stands: the next call starts with the main loop.
     void type(std::string_view script);
     // Runs the main loop on the keys of a key script until they run out: the main loop's own

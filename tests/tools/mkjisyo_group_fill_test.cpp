@@ -14,6 +14,9 @@
 namespace jot::mkjisyo {
 namespace {
 
+// The dictionary library the tool is built on.
+using namespace jisyo;
+
 using test::sjis;
 
 SkkEntry entry(std::string_view key, std::vector<std::string> candidates) {

@@ -15,6 +15,9 @@
 namespace jot::mkjisyo {
 namespace {
 
+// The dictionary library the tool is built on.
+using namespace jisyo;
+
 using test::sjis;
 using test::utf8;
 

@@ -12,6 +12,9 @@
 namespace jot::mkjisyo {
 namespace {
 
+// The dictionary library the tool is built on.
+using namespace jisyo;
+
 using test::sjis;
 
 // SKK fixtures are written in UTF-8 here and stored the way Debian ships them, in EUC-JP.

@@ -168,18 +168,18 @@ std::optional<Options> parse(const std::vector<std::string>& args, const Streams
     return options;
 }
 
-void print_summary(const CheckSummary& s, std::ostream& out) {
+void print_summary(const jisyo::CheckSummary& s, std::ostream& out) {
     out << s.groups << " groups, " << s.lines << " lines, " << s.bytes << " bytes; largest group "
-        << s.largest_group << " bytes (" << code_text(s.largest_code) << ")\n";
+        << s.largest_group << " bytes (" << jisyo::code_text(s.largest_code) << ")\n";
 }
 
-void print_fault(const std::string& name, const CheckFault& fault, const Streams& io) {
+void print_fault(const std::string& name, const jisyo::CheckFault& fault, const Streams& io) {
     io.fault() << name << ": " << fault.where << ": " << fault.what << '\n';
 }
 
 // Writes the pair to dir unless its check found a fault, which is mkjisyo's own error.
-int write_checked(const std::filesystem::path& dir, const JisyoFiles& files,
-                  const CheckResult& result, const Streams& io) {
+int write_checked(const std::filesystem::path& dir, const jisyo::JisyoFiles& files,
+                  const jisyo::CheckResult& result, const Streams& io) {
     if (result.fault) {
         io.fault() << "internal error, the pair breaks a rule: " << result.fault->where << ": "
                    << result.fault->what << '\n';
@@ -194,8 +194,9 @@ int write_checked(const std::filesystem::path& dir, const JisyoFiles& files,
 
 int check(const Options& options, const Streams& io) {
     const std::filesystem::path& dir = *options.check;
-    const CheckResult result =
-        options.against ? check_jisyo_dir_against(dir, *options.against) : check_jisyo_dir(dir);
+    const jisyo::CheckResult result = options.against
+                                          ? check_jisyo_dir_against(dir, *options.against)
+                                          : jisyo::check_jisyo_dir(dir);
     const std::string name =
         dir.string() + (options.against ? " against " + options.against->string() : "");
     if (result.fault) {
@@ -212,7 +213,7 @@ int build(const Options& options, const Streams& io) {
     DropStats drops;
     std::vector<std::vector<SkkEntry>> sources;
     for (const std::filesystem::path& path : options.sources) {
-        const std::string bytes = read_file(path);
+        const std::string bytes = jisyo::read_file(path);
         const Encoding encoding = detect_encoding(path.filename().string(), bytes);
         sources.push_back(read_skk(bytes, encoding, drops));
         io.out << path.string() << ": " << sources.back().size() << " entries ("
@@ -225,9 +226,9 @@ int build(const Options& options, const Streams& io) {
         io.out << options.frequencies->string() << ": " << frequencies->size() << " words\n";
         ranking = {&*frequencies, options.first_bonus.value_or(0.0)};
     }
-    const JisyoFiles files = lay_out(fill_groups(std::move(sources), drops, ranking));
+    const jisyo::JisyoFiles files = lay_out(fill_groups(std::move(sources), drops, ranking));
     // Never leave a pair behind that the editor could not search.
-    if (write_checked(options.output, files, check_jisyo(files.idx, files.dic), io) != kDone)
+    if (write_checked(options.output, files, jisyo::check_jisyo(files.idx, files.dic), io) != kDone)
         return kFailed;
     io.out << "dropped:\n";
     drops.print(io.out);
@@ -235,22 +236,23 @@ int build(const Options& options, const Streams& io) {
 }
 
 // The pair in dir, which must pass the check; nothing after writing its first fault to err.
-std::optional<JisyoFiles> read_sound_pair(const std::filesystem::path& dir, const Streams& io) {
-    JisyoFiles files{read_file(dir / format::kIndexFile.name()),
-                     read_file(dir / format::kDictionaryFile.name())};
-    const CheckResult result = check_jisyo(files.idx, files.dic);
+std::optional<jisyo::JisyoFiles> read_sound_pair(const std::filesystem::path& dir,
+                                                 const Streams& io) {
+    jisyo::JisyoFiles files{jisyo::read_file(dir / format::kIndexFile.name()),
+                            jisyo::read_file(dir / format::kDictionaryFile.name())};
+    const jisyo::CheckResult result = jisyo::check_jisyo(files.idx, files.dic);
     if (!result.fault) return files;
     print_fault(dir.string(), *result.fault, io);
     return std::nullopt;
 }
 
 int merge(const Options& options, const Streams& io) {
-    const std::optional<JisyoFiles> user = read_sound_pair(*options.merge, io);
-    const std::optional<JisyoFiles> fresh =
+    const std::optional<jisyo::JisyoFiles> user = read_sound_pair(*options.merge, io);
+    const std::optional<jisyo::JisyoFiles> fresh =
         user ? read_sound_pair(*options.into, io) : std::nullopt;
     if (!fresh) return kFailed;
-    const MergedJisyo merged = merge_jisyo(user->dic, fresh->idx, fresh->dic);
-    const MergeSummary& s = merged.summary;
+    const jisyo::MergedJisyo merged = jisyo::merge_jisyo(user->dic, fresh->idx, fresh->dic);
+    const jisyo::MergeSummary& s = merged.summary;
     io.out << "merged " << options.merge->string() << " into " << options.into->string() << ": "
            << s.reordered << " of " << s.lines << " lines in the user's order; left out "
            << s.dropped_keys << " keys and " << s.dropped_candidates

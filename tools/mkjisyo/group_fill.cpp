@@ -80,13 +80,13 @@ void GroupFiller::add_line(const SkkEntry& entry) {
     MergedLine line(entry.key);
     std::size_t cut = 0;
     for (const std::string& c : entry.candidates) {
-        if (cut > 0 || line.size() + candidate_size(c) > kLineLimit) {
+        if (cut > 0 || line.size() + candidate_size(c) > format::kLineLimit) {
             ++cut;  // cut at whole candidates, keeping the first ones
         } else {
             line.add(c);
         }
     }
-    if (bytes_ + line.size() > kGroupLimit) {
+    if (bytes_ + line.size() > format::kGroupLimit) {
         refused_.insert(entry.key);
         return;
     }
@@ -104,8 +104,8 @@ void GroupFiller::extend_line(MergedLine& line, const SkkEntry& entry) {
             continue;
         }
         const std::size_t need = candidate_size(c);
-        if (!stopped && line.size() + need > kLineLimit) stopped = Drop::kCandidateLineCut;
-        if (!stopped && bytes_ + need > kGroupLimit) stopped = Drop::kCandidateGroupFull;
+        if (!stopped && line.size() + need > format::kLineLimit) stopped = Drop::kCandidateLineCut;
+        if (!stopped && bytes_ + need > format::kGroupLimit) stopped = Drop::kCandidateGroupFull;
         if (stopped) {
             drops_.add(*stopped);
             continue;
@@ -124,19 +124,19 @@ Group GroupFiller::finish(std::uint16_t code) {
     for (const MergedLine& line : lines_) {
         group.lines.push_back(ranked_text(line, ranking_));
     }
-    std::sort(group.lines.begin(), group.lines.end(), lines_before);
+    std::sort(group.lines.begin(), group.lines.end(), jisyo::lines_before);
     return group;
 }
 
 // Keeps the groups with the most bytes when there are more than the index holds.
 void keep_fullest(std::vector<Group>& groups, DropStats& drops) {
-    if (groups.size() <= kGroupRecords) return;
+    if (groups.size() <= format::kGroupRecords) return;
     std::stable_sort(groups.begin(), groups.end(),
                      [](const Group& a, const Group& b) { return a.bytes > b.bytes; });
-    for (std::size_t i = kGroupRecords; i < groups.size(); ++i) {
+    for (std::size_t i = format::kGroupRecords; i < groups.size(); ++i) {
         drops.add(Drop::kKeyGroupDropped, groups[i].lines.size());
     }
-    groups.resize(kGroupRecords);
+    groups.resize(format::kGroupRecords);
     std::sort(groups.begin(), groups.end(),
               [](const Group& a, const Group& b) { return a.code < b.code; });
 }
@@ -144,7 +144,8 @@ void keep_fullest(std::vector<Group>& groups, DropStats& drops) {
 }  // namespace
 
 std::uint16_t first_char_code(std::string_view key) {
-    if (key.size() < 2 || !is_lead_byte(static_cast<unsigned char>(key[0]))) return kEndCode;
+    if (key.size() < 2 || !format::is_lead_byte(static_cast<unsigned char>(key[0])))
+        return format::kEndCode;
     return static_cast<std::uint16_t>((static_cast<unsigned char>(key[0]) << 8) |
                                       static_cast<unsigned char>(key[1]));
 }
@@ -155,7 +156,7 @@ std::vector<Group> fill_groups(std::vector<std::vector<SkkEntry>> sources, DropS
     for (std::size_t s = 0; s < sources.size(); ++s) {
         sources[s] = merge_keys(std::move(sources[s]), drops);
         for (const SkkEntry& entry : sources[s]) {
-            if (first_char_code(entry.key) == kEndCode || entry.candidates.empty()) {
+            if (first_char_code(entry.key) == format::kEndCode || entry.candidates.empty()) {
                 drops.add(entry.candidates.empty() ? Drop::kKeyNoCandidate : Drop::kKeyNotTwoByte);
                 continue;
             }

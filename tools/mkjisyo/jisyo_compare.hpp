@@ -15,11 +15,11 @@ namespace jot::mkjisyo {
 // Checks the reference first (a fault there is kReferenceBroken). Then it checks that idx is
 // the reference's byte for byte and that dic has its size, then the pair itself, then line by
 // line. Reports the first fault.
-CheckResult check_jisyo_against(std::string_view idx, std::string_view dic,
-                                std::string_view ref_idx, std::string_view ref_dic);
+jisyo::CheckResult check_jisyo_against(std::string_view idx, std::string_view dic,
+                                       std::string_view ref_idx, std::string_view ref_dic);
 
 // Reads both pairs; throws std::runtime_error when a file cannot be read.
-CheckResult check_jisyo_dir_against(const std::filesystem::path& dir,
-                                    const std::filesystem::path& ref_dir);
+jisyo::CheckResult check_jisyo_dir_against(const std::filesystem::path& dir,
+                                           const std::filesystem::path& ref_dir);
 
 }  // namespace jot::mkjisyo

@@ -119,20 +119,21 @@ void sync_directory(const fs::path& dir) {
 
 }  // namespace
 
-JisyoFiles lay_out(const std::vector<Group>& groups) {
-    if (groups.size() > kGroupRecords) throw std::logic_error("more groups than index records");
-    JisyoFiles files;
+jisyo::JisyoFiles lay_out(const std::vector<Group>& groups) {
+    if (groups.size() > format::kGroupRecords)
+        throw std::logic_error("more groups than index records");
+    jisyo::JisyoFiles files;
     for (const Group& group : groups) {
         append_record(files.idx, group.code, static_cast<std::uint32_t>(files.dic.size()));
         for (const std::string& line : group.lines) {
             files.dic += line;
         }
     }
-    append_record(files.idx, kEndCode, static_cast<std::uint32_t>(files.dic.size()));
+    append_record(files.idx, format::kEndCode, static_cast<std::uint32_t>(files.dic.size()));
     return files;
 }
 
-void write_jisyo(const fs::path& dir, const JisyoFiles& files) {
+void write_jisyo(const fs::path& dir, const jisyo::JisyoFiles& files) {
     fs::create_directories(dir);
     Staged dic(dir / format::kDictionaryFile.name(), files.dic);
     Staged idx(dir / format::kIndexFile.name(), files.idx);

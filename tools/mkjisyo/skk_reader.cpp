@@ -50,18 +50,18 @@ std::optional<RawLine> split_line(std::string_view line) {
 }
 
 std::optional<Drop> key_fault(std::string_view key) {
-    if (key.size() < 2 || !is_lead_byte(static_cast<unsigned char>(key.front()))) {
+    if (key.size() < 2 || !format::is_lead_byte(static_cast<unsigned char>(key.front()))) {
         return Drop::kKeyNotTwoByte;
     }
     for (std::size_t i = 0; i < key.size(); ++i) {
         const auto b = static_cast<unsigned char>(key[i]);
-        if (is_lead_byte(b)) {
+        if (format::is_lead_byte(b)) {
             ++i;  // the converter made every two-byte character whole
         } else if (!is_typed_byte(b)) {
             return b <= 0x20 || b == '/' || b == 0x7F ? Drop::kKeyBadByte : Drop::kKeyUntypable;
         }
     }
-    if (key.size() > kKeyLimit) return Drop::kKeyTooLong;
+    if (key.size() > format::kKeyLimit) return Drop::kKeyTooLong;
     return std::nullopt;
 }
 
@@ -127,7 +127,7 @@ void LineReader::add_candidate(std::string_view raw, SkkEntry& entry) {
     std::optional<std::string> text = to_sjis_(clean.text);
     if (!text) {
         drops_.add(Drop::kCandidateUnencodable);
-    } else if (text->size() > kCandidateLimit) {
+    } else if (text->size() > format::kCandidateLimit) {
         drops_.add(Drop::kCandidateTooLong);
     } else if (std::find(entry.candidates.begin(), entry.candidates.end(), *text) !=
                entry.candidates.end()) {
@@ -167,7 +167,7 @@ bool is_okuri_key(std::string_view key) {
     // two-byte character (ア is 8341h).
     std::size_t i = 0;
     while (i + 1 < key.size()) {
-        i += is_lead_byte(static_cast<unsigned char>(key[i])) ? 2u : 1u;
+        i += format::is_lead_byte(static_cast<unsigned char>(key[i])) ? 2u : 1u;
     }
     return i == key.size() - 1 && i >= 2 && key[i] >= 'a' && key[i] <= 'z';
 }

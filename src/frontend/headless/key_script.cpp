@@ -6,7 +6,7 @@
 #include "format/utf8.hpp"
 #include "machine/host/text_keys.hpp"
 
-namespace jot::machine {
+namespace jot::frontend {
 namespace {
 
 constexpr unsigned char kFirstNonAscii = 0x80;
@@ -24,11 +24,11 @@ bool parse_hex_byte(std::string_view text, std::uint8_t& out) {
 }
 
 // The key a {...} element names, or nothing when the name is unknown.
-std::optional<Key> braced_key(std::string_view inner) {
-    if (auto named = key_by_name(inner)) return named;
+std::optional<machine::Key> braced_key(std::string_view inner) {
+    if (auto named = machine::key_by_name(inner)) return named;
     const auto colon = inner.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    Key key;
+    machine::Key key;
     if (!parse_hex_byte(inner.substr(0, colon), key.ch)) return std::nullopt;
     if (!parse_hex_byte(inner.substr(colon + 1), key.scan)) return std::nullopt;
     return key;
@@ -55,7 +55,7 @@ std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_v
             continue;
         }
         if (c == '{' && i + 1 < script.size() && script[i + 1] == '{') {
-            keys.push_back({*key_for_ascii('{'), ahead});
+            keys.push_back({*machine::key_for_ascii('{'), ahead});
             ahead = false;
             i += 2;
             continue;
@@ -73,7 +73,7 @@ std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_v
             if (const auto stop = script_stop(inner); stop != ScriptStop::kNone) {
                 if (ahead)
                     return ScriptError{position, "{Ahead} before {" + std::string(inner) + "}"};
-                keys.push_back({Key{}, false, stop});
+                keys.push_back({machine::Key{}, false, stop});
                 continue;
             }
             const auto key = braced_key(inner);
@@ -87,7 +87,7 @@ std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_v
             const format::Utf8Char text = format::decode_utf8(script.substr(i));
             if (text.status != format::Utf8Status::kValid)
                 return ScriptError{position, "not UTF-8"};
-            const CharacterKeys character = keys_for_character(text.code);
+            const machine::CharacterKeys character = machine::keys_for_character(text.code);
             if (character.count == 0)
                 return ScriptError{position, "a character the editor has no code for"};
             // A two-byte character's trail byte is in the keyboard buffer with its lead byte.
@@ -97,7 +97,7 @@ std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_v
             i += text.length;
             continue;
         }
-        const auto key = key_for_ascii(c);
+        const auto key = machine::key_for_ascii(c);
         if (!key) return ScriptError{position, "not a printable ASCII character (use {0xCC:0xSS})"};
         keys.push_back({*key, ahead});
         ahead = false;
@@ -107,4 +107,4 @@ std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_v
     return keys;
 }
 
-}  // namespace jot::machine
+}  // namespace jot::frontend

@@ -25,7 +25,7 @@
 
 #include "machine/hardware/key.hpp"
 
-namespace jot::machine {
+namespace jot::frontend {
 
 // What a script element does besides typing a key.
 enum class ScriptStop : unsigned char {
@@ -35,7 +35,7 @@ enum class ScriptStop : unsigned char {
 };
 
 struct ScriptKey {
-    Key key;
+    machine::Key key;
     bool typed_ahead = false;  // arrives together with the key before it
     ScriptStop stop = ScriptStop::kNone;
 };
@@ -47,4 +47,4 @@ struct ScriptError {
 
 std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_view script);
 
-}  // namespace jot::machine
+}  // namespace jot::frontend

@@ -17,7 +17,7 @@ namespace jot::frontend {
 class ScriptKeys : public FrontEnd {
   public:
     enum class Signals : bool { kIgnored, kWatched };
-    explicit ScriptKeys(std::vector<machine::ScriptKey> keys, Signals signals = Signals::kIgnored);
+    explicit ScriptKeys(std::vector<frontend::ScriptKey> keys, Signals signals = Signals::kIgnored);
     ~ScriptKeys() override;
     ScriptKeys(const ScriptKeys&) = delete;
     ScriptKeys& operator=(const ScriptKeys&) = delete;
@@ -31,7 +31,7 @@ class ScriptKeys : public FrontEnd {
   private:
     bool hold() const;
 
-    std::vector<machine::ScriptKey> keys_;
+    std::vector<frontend::ScriptKey> keys_;
     std::size_t next_ = 0;
     KeysEnded ended_ = KeysEnded::kNotEnded;
     bool watching_signals_ = false;

@@ -88,9 +88,9 @@ class SdlFrontEnd final : public FrontEnd {
     std::optional<Key> poll_key() override;
     KeysEnded keys_ended() const override {
         if (!closed_) return KeysEnded::kNotEnded;
-        return ending_signal_seen() ? KeysEnded::kHangUp : KeysEnded::kClosed;
+        return host::ending_signal_seen() ? KeysEnded::kHangUp : KeysEnded::kClosed;
     }
-    std::optional<int> ending_signal() const override { return ending_signal_seen(); }
+    std::optional<int> ending_signal() const override { return host::ending_signal_seen(); }
     void finish() override {
         release();
         closed_ = true;
@@ -170,7 +170,7 @@ bool SdlFrontEnd::open(std::string& why_not) {
                   (driver != nullptr ? driver : "unknown") + " video driver)";
         return false;
     }
-    watch_ending_signals();
+    host::watch_ending_signals();
     const PictureRect at = placement().window;
     // The window stays hidden until the renderer is made. An OpenGL renderer makes SDL replace
     // the window by one that can take it, and a window already shown would come up, vanish and
@@ -265,7 +265,7 @@ void SdlFrontEnd::release() {
         static_cast<void>(legend_texture_.release());
         static_cast<void>(renderer_.release());
         static_cast<void>(window_.release());
-        stop_watching_signals();
+        host::stop_watching_signals();
         sdl_up_ = false;
         return;
     }
@@ -273,7 +273,7 @@ void SdlFrontEnd::release() {
     legend_texture_.reset();
     renderer_.reset();
     window_.reset();
-    stop_watching_signals();
+    host::stop_watching_signals();
     if (sdl_up_) sdl().Quit();
     sdl_up_ = false;
 }
@@ -287,7 +287,7 @@ std::optional<Key> SdlFrontEnd::take_key() {
 }
 
 std::optional<Key> SdlFrontEnd::wait_key() {
-    if (ending_signal_seen()) closed_ = true;
+    if (host::ending_signal_seen()) closed_ = true;
     if (closed_) return std::nullopt;
     if (note_shown_) {
         dropped_ = 0;
@@ -339,7 +339,7 @@ void SdlFrontEnd::read_clipboard() {
 
 // Only keys: a close request is not typed ahead, and a keyboard flush must not discard it.
 std::optional<Key> SdlFrontEnd::poll_key() {
-    if (ending_signal_seen()) closed_ = true;
+    if (host::ending_signal_seen()) closed_ = true;
     if (closed_) return std::nullopt;
     SDL_Event event;
     while (keys_.empty() && sdl().PollEvent(&event) != 0) {
@@ -369,14 +369,14 @@ SdlFrontEnd::Waited SdlFrontEnd::next_event(SDL_Event& event,
     // is always news.
     for (;;) {
         if (sdl().PollEvent(&event) != 0) return Waited::kEvent;
-        if (display_lost() || ending_signal_seen()) return Waited::kGone;
+        if (display_lost() || host::ending_signal_seen()) return Waited::kGone;
         const std::optional<std::int64_t> left = time_left();
         if (left && *left == 0) return Waited::kTimedOut;
         // An ending signal wakes the wait through its descriptor, also when it came just
         // before poll() (a negative descriptor is left out).
         std::array<pollfd, 2> waits = {
             {{.fd = x_connection_, .events = POLLIN, .revents = 0},
-             {.fd = ending_signal_descriptor(), .events = POLLIN, .revents = 0}}};
+             {.fd = host::ending_signal_descriptor(), .events = POLLIN, .revents = 0}}};
         const int wait_ms = static_cast<int>(
             std::min<std::int64_t>(left.value_or(kLostWakeUpLimitMs), kLostWakeUpLimitMs));
         poll(waits.data(), waits.size(), wait_ms);

@@ -366,7 +366,7 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(const machine::VideoMemory& vi
         return nullptr;
     }
     std::string codeset;
-    if (!environment_locale_is_utf8(codeset)) {
+    if (!host::environment_locale_is_utf8(codeset)) {
         why_not = "the locale must use UTF-8 (LANG=C.UTF-8, for one), not " + codeset;
         return nullptr;
     }

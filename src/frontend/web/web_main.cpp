@@ -114,7 +114,7 @@ bool opened_text_fits(const OpenRequest& open) {
     std::filesystem::create_directories(kOpenedText, ec);
     const std::string checked = std::string(kOpenedText) + "/" + stored_name_for(open.file_name);
     if (!write_whole(checked, open.bytes)) return true;  // the storage's trouble, told later
-    const auto refusal = text_file_refusal(checked, open.file_name, machine::EncodingChoice::kAuto);
+    const auto refusal = host::text_file_refusal(checked, open.file_name, machine::EncodingChoice::kAuto);
     std::filesystem::remove(checked, ec);
     if (refusal) jot_page_refused(one_message(*refusal).c_str());
     return !refusal;
@@ -152,7 +152,7 @@ std::optional<PageText> choose_text(std::string& error) {
 
 int run_session(std::string& error) {
     std::vector<std::string> notes;
-    const auto c_drive = prepare_user_drive(kShippedData, error, notes);
+    const auto c_drive = host::prepare_user_drive(kShippedData, error, notes);
     for (const std::string& note : notes)
         std::cerr << "jot: " << note << "\n";
     if (!c_drive) return kExitMachineError;
@@ -182,7 +182,7 @@ int run_session(std::string& error) {
         return kExitMachineError;
     }
     std::string refusal;
-    if (!set_up_text_file(*dos_path, text->download_name, machine::EncodingChoice::kAuto, files,
+    if (!host::set_up_text_file(*dos_path, text->download_name, machine::EncodingChoice::kAuto, files,
                           refusal)) {
         error = one_message(refusal);
         return kExitMachineError;

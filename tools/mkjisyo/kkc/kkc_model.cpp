@@ -39,7 +39,7 @@ WordFrequencies read_kkc_model(const std::filesystem::path& dir) {
         throw std::runtime_error(index.string() + ": cannot be read as a marisa trie (" + e.what() +
                                  ")");
     }
-    const std::string records = read_file(dir / kKkcUnigrams);
+    const std::string records = jisyo::read_file(dir / kKkcUnigrams);
     if (records.size() != trie.num_keys() * kRecordSize) {
         throw std::runtime_error((dir / kKkcUnigrams).string() + ": " +
                                  std::to_string(records.size()) + " bytes for " +
