@@ -114,7 +114,8 @@ bool opened_text_fits(const OpenRequest& open) {
     std::filesystem::create_directories(kOpenedText, ec);
     const std::string checked = std::string(kOpenedText) + "/" + stored_name_for(open.file_name);
     if (!write_whole(checked, open.bytes)) return true;  // the storage's trouble, told later
-    const auto refusal = host::text_file_refusal(checked, open.file_name, machine::EncodingChoice::kAuto);
+    const auto refusal =
+        host::text_file_refusal(checked, open.file_name, machine::EncodingChoice::kAuto);
     std::filesystem::remove(checked, ec);
     if (refusal) jot_page_refused(one_message(*refusal).c_str());
     return !refusal;
@@ -182,8 +183,8 @@ int run_session(std::string& error) {
         return kExitMachineError;
     }
     std::string refusal;
-    if (!host::set_up_text_file(*dos_path, text->download_name, machine::EncodingChoice::kAuto, files,
-                          refusal)) {
+    if (!host::set_up_text_file(*dos_path, text->download_name, machine::EncodingChoice::kAuto,
+                                files, refusal)) {
         error = one_message(refusal);
         return kExitMachineError;
     }
