@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <locale.h>
@@ -174,6 +175,25 @@ TmuxJot::TmuxJot(const std::string& cwd, const std::string& c_drive, const std::
     started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(kPaneColumns),
                      "-y", std::to_string(rows_), "-c", cwd, command})
                    .ok;
+    // Keys sent before the editor has set its terminal up would meet the line discipline's
+    // cooked mode (Ctrl+V quotes the next key, Ctrl+C interrupts): wait until it has, or until
+    // the pane is gone because the editor ended.
+    if (started_) wait_until([&] { return !pane_tty_is_cooked(); });
+}
+
+// Whether the pane's terminal is still in canonical mode; false when the pane is gone.
+bool TmuxJot::pane_tty_is_cooked() {
+    const Result r = tmux({"display-message", "-p", "-t", "0", "#{pane_tty}"});
+    if (!r.ok) return false;
+    std::string tty = r.out;
+    while (!tty.empty() && (tty.back() == '\n' || tty.back() == ' '))
+        tty.pop_back();
+    const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    termios mode{};
+    const bool cooked = tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ICANON) != 0;
+    close(fd);
+    return cooked;
 }
 
 TmuxJot::~TmuxJot() {

@@ -56,6 +56,7 @@ class TmuxJot {
     TmuxJot& operator=(const TmuxJot&) = delete;
 
     bool started() const { return started_; }
+    bool pane_tty_is_cooked();
 
     // Sends tmux key names, or text as it is.
     bool send(const std::string& keys, bool literal);
