@@ -74,18 +74,24 @@ set(standard_headers
   type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
   version)
 
-# What each layer may include: itself and everything it stands on, all the way down.
-foreach(layer IN LISTS layers)
-  set(below ${stands_on_${layer}})
+# Everything reached from the names in start through the lists named <prefix><name>, all the
+# way down (the layers a layer stands on, the libraries a library links).
+function(reached_from prefix start out)
+  set(next ${start})
   set(reach "")
-  while(below)
-    list(POP_FRONT below next)
-    if(NOT next IN_LIST reach)
-      list(APPEND reach ${next})
-      list(APPEND below ${stands_on_${next}})
+  while(next)
+    list(POP_FRONT next name)
+    if(NOT name IN_LIST reach)
+      list(APPEND reach ${name})
+      list(APPEND next ${${prefix}${name}})
     endif()
   endwhile()
-  set(beneath_${layer} ${reach})
+  set(${out} ${reach} PARENT_SCOPE)
+endfunction()
+
+# What each layer may include: itself and everything it stands on, all the way down.
+foreach(layer IN LISTS layers)
+  reached_from(stands_on_ "${stands_on_${layer}}" beneath_${layer})
 endforeach()
 
 # The layer of a path below src/ or tools/ (machine/dos/dos_files.hpp, frontend/sdl/x.cpp), or
@@ -264,15 +270,7 @@ if(DEFINED LINK_GRAPH)
       endforeach()
     endforeach()
     list(REMOVE_DUPLICATES included)
-    set(reached "")
-    set(next ${links_${library}})
-    while(next)
-      list(POP_FRONT next linked)
-      if(NOT linked IN_LIST reached)
-        list(APPEND reached ${linked})
-        list(APPEND next ${links_${linked}})
-      endif()
-    endwhile()
+    reached_from(links_ "${links_${library}}" reached)
     list(JOIN layers_of_${library} ", " own)
     foreach(linked IN LISTS links_${library})
       if(linked IN_LIST libraries AND NOT linked IN_LIST included)
