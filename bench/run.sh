@@ -7,7 +7,8 @@
 #   2. bench/callgrind.sh: their instructions counted, and the ratios,
 #   3. the side-by-side keystroke run of jot, nano and vim through a pseudo-terminal,
 #   4. the conversion of the Japanese manual pages' words (manpages-ja) with the dictionary
-#      built in the sources' order and the one ranked by word frequencies.
+#      built in the sources' order, the one ranked by the word model alone, and the build's
+#      own (the model and the Japanese texts together).
 # Everything printed is kept in BUILD_DIR/bench-results/.
 #
 #   bench/run.sh                 # all four
@@ -40,7 +41,7 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJOT_BUILD_BENCH=ON > /dev/null
 cmake --build "$build" --target jot jotram jot_benchmarks jot_count_instructions \
-  jot_key_cost jot_keystroke_compare jot_key_echo jot_conversion_ranking mkjisyo
+  jot_key_cost jot_keystroke_compare jot_key_echo jot_conversion_ranking mkjisyo jot_dictionary
 
 results="$build/bench-results"
 mkdir -p "$results"
@@ -81,12 +82,13 @@ if [ "$what" = all ] || [ "$what" = ranking ]; then
   echo "== The dictionary's ranking: the manual pages' words converted"
   skk=(/usr/share/skk/SKK-JISYO.M /usr/share/skk/SKK-JISYO.ML /usr/share/skk/SKK-JISYO.L)
   model=$(grep JOT_KKC_MODEL_DIR: "$build/CMakeCache.txt" | cut -d= -f2-)
-  bonus=$(grep JOT_DICTIONARY_FIRST_BONUS: "$build/CMakeCache.txt" | cut -d= -f2-)
+  bonus=$(grep JOT_DICTIONARY_FIRST_WEIGHT: "$build/CMakeCache.txt" | cut -d= -f2-)
   "$build/tools/mkjisyo/mkjisyo" -o "$build/bench-dic/sources-order" "${skk[@]}" > /dev/null
-  "$build/tools/mkjisyo/mkjisyo" -o "$build/bench-dic/ranked" --frequencies "$model" \
+  "$build/tools/mkjisyo/mkjisyo" -o "$build/bench-dic/model-only" --frequencies "$model" \
     --first-bonus "$bonus" "${skk[@]}" > /dev/null
   for stems in "" --with-stems; do
     "$build/bench/jot_conversion_ranking" $stems --skk "${skk[0]}" --skk "${skk[1]}" \
-      --skk "${skk[2]}" "$build/bench-dic/sources-order" "$build/bench-dic/ranked"
+      --skk "${skk[2]}" "$build/bench-dic/sources-order" "$build/bench-dic/model-only" \
+      "$build/data/dic"
   done | tee "$results/$stamp-ranking.txt"
 fi

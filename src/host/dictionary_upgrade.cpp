@@ -65,11 +65,11 @@ mode_t mode_of(const fs::path& file) {
 }
 
 std::string merged_note(const DictionaryFiles& user, const jisyo::MergeSummary& s,
-                        const std::string& suffix) {
-    return user.dic.string() + " now follows the newer installed dictionary, in the order of " +
-           "your copy (" + std::to_string(s.reordered) + " of " + std::to_string(s.lines) +
-           " lines in your order; " + std::to_string(s.dropped_keys) + " keys and " +
-           std::to_string(s.dropped_candidates) +
+                        bool learned_known, const std::string& suffix) {
+    return user.dic.string() + " now follows the newer installed dictionary, in the order " +
+           (learned_known ? "you learned" : "of your copy") + " (" + std::to_string(s.reordered) +
+           " of " + std::to_string(s.lines) + " lines in your order; " +
+           std::to_string(s.dropped_keys) + " keys and " + std::to_string(s.dropped_candidates) +
            " candidates it no longer has left out); the old pair is kept as " + user.dic.string() +
            suffix + " and " + user.idx.string() + suffix;
 }
@@ -77,8 +77,9 @@ std::string merged_note(const DictionaryFiles& user, const jisyo::MergeSummary& 
 class Upgrade {
   public:
     Upgrade(const DictionaryFiles& installed, const DictionaryFiles& user,
-            std::vector<std::string>& notes, std::string& error)
-        : installed_(installed), user_(user), notes_(notes), error_(error) {}
+            const std::optional<std::string>& copied, std::vector<std::string>& notes,
+            std::string& error)
+        : installed_(installed), user_(user), copied_(copied), notes_(notes), error_(error) {}
     UpgradeOutcome run();
 
   private:
@@ -96,6 +97,7 @@ class Upgrade {
 
     const DictionaryFiles& installed_;
     const DictionaryFiles& user_;
+    const std::optional<std::string>& copied_;
     std::vector<std::string>& notes_;
     std::string& error_;
     Pair fresh_;
@@ -179,7 +181,9 @@ std::optional<std::string> Upgrade::keep_old_pair() {
 // whole before either takes its name, so a full disk leaves the old pair as it was. Gives an
 // outcome instead when there is nothing to rename (the same bytes) or the merge cannot be used.
 std::optional<UpgradeOutcome> Upgrade::stage_merge(StagedPair& staged) {
-    const jisyo::MergedJisyo merged = jisyo::merge_jisyo(old_.dic, fresh_.idx, fresh_.dic);
+    const jisyo::MergedJisyo merged =
+        copied_ ? jisyo::merge_jisyo(old_.dic, fresh_.idx, fresh_.dic, *copied_)
+                : jisyo::merge_jisyo(old_.dic, fresh_.idx, fresh_.dic);
     if (merged.files.dic == old_.dic) {
         // The same bytes were installed again, or lines whose order the user's covers. Nothing
         // is kept aside; only the index may have to follow.
@@ -227,7 +231,7 @@ UpgradeOutcome Upgrade::merge() {
         error_ = host_error("cannot replace " + user_.idx.string());
         return UpgradeOutcome::kFailed;
     }
-    notes_.push_back(merged_note(user_, staged.summary, *suffix));
+    notes_.push_back(merged_note(user_, staged.summary, copied_.has_value(), *suffix));
     return UpgradeOutcome::kDone;
 }
 
@@ -277,8 +281,9 @@ bool settle_users_pair(const DictionaryFiles& installed, const DictionaryFiles& 
 }
 
 UpgradeOutcome upgrade_dictionary(const DictionaryFiles& installed, const DictionaryFiles& user,
+                                  const std::optional<std::string>& copied,
                                   std::vector<std::string>& notes, std::string& error) {
-    return Upgrade(installed, user, notes, error).run();
+    return Upgrade(installed, user, copied, notes, error).run();
 }
 
 }  // namespace jot::host

@@ -6,6 +6,7 @@
 // executable would have to be found beside jot, under whatever name it was installed.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,16 @@ enum class UpgradeOutcome {
     kFailed,     // the drive holds no pair jot can use; the error says why
 };
 
-// Merges the user's pair into the installed one. The old pair is kept aside as jisyo.idx.old
-// and jisyo.dic.old (or .old.1 ...). A user's pair that fails the check is damaged, not
-// learned: its jisyo.dic is kept aside as jisyo.dic.damaged, and the installed pair is copied.
-// Each of these adds a line to `notes`, and so does a postponed upgrade. An installed pair that
-// changed nothing of what the user sees is taken silently.
+// The user's pair is merged into the installed one; the old pair is kept aside as jisyo.idx.old
+// and jisyo.dic.old (or .old.1 ...). With `copied`, the bytes of the jisyo.dic the user's was
+// copied from, only the lines the user learned keep the user's order, the others take the
+// installed pair's; without, every line the user's copy holds keeps its order. A user's pair
+// that fails the check is damaged, not learned: its jisyo.dic is kept aside as
+// jisyo.dic.damaged and the installed pair copied. Each of these adds a line to `notes`; so
+// does a postponed upgrade. An installed pair that changed nothing of what the user sees is
+// taken silently.
 UpgradeOutcome upgrade_dictionary(const DictionaryFiles& installed, const DictionaryFiles& user,
+                                  const std::optional<std::string>& copied,
                                   std::vector<std::string>& notes, std::string& error);
 
 // A pair on the drive that jot did not make (the user built it there with jot-mkjisyo, say) is

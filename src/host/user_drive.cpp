@@ -23,6 +23,9 @@ constexpr const char* kDictionaryFile = format::kDictionaryFile.host_c_str();
 // brings it up to date.
 constexpr const char* kStampSuffix = ".stamp";
 constexpr const char* kLockSuffix = ".lock";
+// A copy of the installed jisyo.dic that the drive's was copied from or merged into last: an
+// upgrade tells by it which lines the user learned.
+constexpr const char* kCopiedSuffix = ".jisyo.dic";
 
 // Learning reorders lines in place and never changes a file's size. So a copy of another size
 // was cut short (a full disk at its first copy, say), and would find nothing.
@@ -68,6 +71,9 @@ class DrivePreparation {
     bool prepare_font();
     bool prepare_dictionary();
     bool first_copy_of_dictionary();
+    fs::path copied_path() const { return drive_.string() + kCopiedSuffix; }
+    std::optional<std::string> copied_dictionary() const;
+    void keep_copied(bool only_if_missing);
 
     fs::path installed_;
     fs::path drive_;
@@ -149,6 +155,26 @@ bool DrivePreparation::first_copy_of_dictionary() {
                       error_);
 }
 
+// The jisyo.dic the drive's was copied from, when the one kept is the recorded installed file.
+std::optional<std::string> DrivePreparation::copied_dictionary() const {
+    const InstalledVersion* was = recorded(kDictionaryFile);
+    const auto kept = was ? installed_version(copied_path(), nullptr) : std::nullopt;
+    if (!kept || !same_content(*kept, *was)) return std::nullopt;
+    return read_whole(copied_path());
+}
+
+// Keeps a copy of the installed jisyo.dic, which the drive's now follows. Only an aid to the
+// next upgrade: without it, that upgrade keeps the order of every line the user's copy holds.
+void DrivePreparation::keep_copied(bool only_if_missing) {
+    std::error_code kept_ec;
+    std::error_code installed_ec;
+    const auto kept = fs::file_size(copied_path(), kept_ec);
+    const auto installed = fs::file_size(source(kDictionaryFile), installed_ec);
+    if (only_if_missing && !kept_ec && !installed_ec && kept == installed) return;
+    std::string ignored;
+    copy_whole(source(kDictionaryFile), copied_path(), Placement::kReplace, ignored);
+}
+
 // jisyo.idx and jisyo.dic change together: a newer installed pair is merged with the user's
 // as one.
 bool DrivePreparation::prepare_dictionary() {
@@ -161,6 +187,7 @@ bool DrivePreparation::prepare_dictionary() {
     const DictionaryFiles copy{target(kIndexFile), target(kDictionaryFile)};
     if (!fs::exists(target(kDictionaryFile), ec)) {
         if (!first_copy_of_dictionary()) return false;
+        keep_copied(false);
     } else if (index_there && !made_by_jot()) {
         const bool newer_pair = newer(kIndexFile, *index) || newer(kDictionaryFile, *dictionary);
         if (!settle_users_pair(installed, copy, newer_pair, notes_, error_)) return false;
@@ -173,14 +200,18 @@ bool DrivePreparation::prepare_dictionary() {
                                   notes_)) {
             return false;
         }
+        // A drive made before the copy was kept, from the installed pair recorded.
+        if (recorded(kDictionaryFile)) keep_copied(true);
     } else {
-        const UpgradeOutcome outcome = upgrade_dictionary(installed, copy, notes_, error_);
+        const UpgradeOutcome outcome =
+            upgrade_dictionary(installed, copy, copied_dictionary(), notes_, error_);
         if (outcome == UpgradeOutcome::kFailed) return false;
         if (outcome == UpgradeOutcome::kPostponed) {
             keep_record(kIndexFile);
             keep_record(kDictionaryFile);
             return true;
         }
+        keep_copied(false);
     }
     stamp_[kIndexFile] = *index;
     stamp_[kDictionaryFile] = *dictionary;

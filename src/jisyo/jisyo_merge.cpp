@@ -83,14 +83,29 @@ void count_dropped(const KeyCandidates& users, const KeyCandidates& fresh, Merge
     }
 }
 
+// The user's keys whose candidates are not as the copied pair had them: what was learned.
+KeyCandidates learned_only(KeyCandidates users, std::string_view copied_dic,
+                           MergeSummary& summary) {
+    const KeyCandidates copied = candidates_by_key(copied_dic);
+    std::erase_if(users, [&](const auto& key) {
+        const auto it = copied.find(key.first);
+        const bool untouched = it != copied.end() && it->second == key.second;
+        summary.untouched += untouched ? 1 : 0;
+        return untouched;
+    });
+    return users;
+}
+
 }  // namespace
 
 MergedJisyo merge_jisyo(std::string_view user_dic, std::string_view new_idx,
-                        std::string_view new_dic) {
-    const KeyCandidates users = candidates_by_key(user_dic);
+                        std::string_view new_dic, std::optional<std::string_view> copied_dic) {
+    const KeyCandidates all_users = candidates_by_key(user_dic);
     MergedJisyo merged{{std::string(new_idx), {}}, {}};
     merged.files.dic.reserve(new_dic.size());
-    count_dropped(users, candidates_by_key(new_dic), merged.summary);
+    count_dropped(all_users, candidates_by_key(new_dic), merged.summary);
+    const KeyCandidates users =
+        copied_dic ? learned_only(all_users, *copied_dic, merged.summary) : all_users;
     for_each_line(new_dic, [&](std::string_view line) {
         ++merged.summary.lines;
         const std::optional<DicLine> parts = split_dic_line(line);

@@ -180,10 +180,11 @@ TEST_F(ConversionTest, TheBuildsDictionaryConvertsCommonWords) {
     make_c_drive(real);
     Session s;
     s.data_dir = real.path();
-    s.keys = "nihongo {Enter}kanji {Enter}{F2}y";
+    // 今日 before 教 and 京: ranked by how often each is written where a phrase starts.
+    s.keys = "nihongo {Enter}kanji {Enter}kyou {Enter}{F2}y";
     s.program_args = {"memo.txt"};
     run_session(s, work_.path());
-    EXPECT_EQ(utf8(work_.read("memo.txt")), "日本語漢字");
+    EXPECT_EQ(utf8(work_.read("memo.txt")), "日本語漢字今日");
 }
 
 }  // namespace

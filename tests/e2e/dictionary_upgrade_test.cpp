@@ -39,6 +39,9 @@ const std::vector<std::string> kFirstRelease = {"かんじ /漢字/感じ/幹事
 // 監事 and へんかん are new, 幹事 stays, and もじ's line gains a candidate.
 const std::vector<std::string> kSecondRelease = {"かんじ /漢字/監事/感じ/幹事/", "もじ /文字/文治/",
                                                  "へんかん /変換/"};
+// A release that ranks もじ's line anew, 文治 first; the user never chose in it.
+const std::vector<std::string> kReranked = {"かんじ /漢字/監事/感じ/幹事/", "もじ /文治/文字/",
+                                            "へんかん /変換/"};
 // Chooses 感じ, the second candidate: learning moves it to the front.
 const std::string kLearnKanji = "kanji  {Enter}";
 const std::string kLearnedLine = "かんじ /感じ/漢字/幹事/\n";
@@ -69,6 +72,8 @@ class Installation {
         return top_.file("xdg/jot/c") + (name.empty() ? "" : "/" + name);
     }
     std::string stamp() const { return top_.file("xdg/jot/c.stamp"); }
+    // The installed jisyo.dic the drive's was copied from, kept beside the drive.
+    std::string copied() const { return top_.file("xdg/jot/c.jisyo.dic"); }
 
     // A release's dictionary, its files dated as a package's are: each release later than the
     // one before.
@@ -177,6 +182,64 @@ std::vector<UpgradeCase> upgrade_cases() {
              EXPECT_EQ(after.err, "");
              EXPECT_EQ(screen_row(after.screen_text, 0), "変換↵");
              EXPECT_EQ(screen_row(after.screen_text, 11), "a:幹事 s:監事 [1/1]");
+         }},
+        // The copy of the installed jisyo.dic kept beside the drive tells the line the user
+        // learned (かんじ, in the user's order) from the one never chosen in (もじ, ranked anew).
+        {"AnUntouchedLineTakesTheNewOrderALearnedOneKeepsTheUsers",
+         [](Installation& i) {
+             EXPECT_EQ(read_file(i.copied()), read_file(i.installed("dic/jisyo.dic")));
+             i.install(kReranked);
+         },
+         "moji ",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), "文治＿");
+             EXPECT_TRUE(r.err.starts_with("jot: " + i.drive("dic/jisyo.dic") + kMergeNote +
+                                           ", in the order you learned ("))
+                 << r.err;
+             const std::string merged = utf8(read_file(i.drive("dic/jisyo.dic")));
+             EXPECT_NE(merged.find(kMergedLine), std::string::npos) << merged;
+             EXPECT_NE(merged.find("もじ /文治/文字/\n"), std::string::npos) << merged;
+             EXPECT_TRUE(follows_installed(i));
+             EXPECT_EQ(read_file(i.copied()), read_file(i.installed("dic/jisyo.dic")));
+         }},
+        // Without it (a drive an earlier jot made), or with one that is not the recorded
+        // installed file, every line keeps the user's order; the upgrade keeps the copy for
+        // the next one.
+        {"ADriveWithoutTheCopiedDictionaryKeepsEveryLinesOrder",
+         [](Installation& i) {
+             fs::remove(i.copied());
+             i.install(kReranked);
+         },
+         "moji ",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), "文字＿");
+             EXPECT_TRUE(r.err.starts_with("jot: " + i.drive("dic/jisyo.dic") + kMergeNote +
+                                           ", in the order of your copy ("))
+                 << r.err;
+             EXPECT_NE(utf8(read_file(i.drive("dic/jisyo.dic"))).find("もじ /文字/文治/\n"),
+                       std::string::npos);
+             EXPECT_EQ(read_file(i.copied()), read_file(i.installed("dic/jisyo.dic")));
+         }},
+        {"ACopiedDictionaryThatIsNotTheRecordedOneIsNotBelieved",
+         [](Installation& i) {
+             std::string other = read_file(i.copied());
+             other.back() = 'x';
+             std::ofstream(i.copied(), std::ios::binary | std::ios::trunc) << other;
+             i.install(kReranked);
+         },
+         "moji ",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(screen_row(r.screen_text, 11), "文字＿");
+             EXPECT_NE(r.err.find(", in the order of your copy ("), std::string::npos) << r.err;
+             EXPECT_EQ(read_file(i.copied()), read_file(i.installed("dic/jisyo.dic")));
+         }},
+        // A drive whose copy an earlier jot made keeps one from its next start on.
+        {"AnUpToDateDriveGetsTheCopyItLacks", [](Installation& i) { fs::remove(i.copied()); },
+         "kanji ",
+         [](Installation& i, const SessionResult& r) {
+             EXPECT_EQ(r.err, "");
+             EXPECT_EQ(screen_row(r.screen_text, 11), "感じ＿");
+             EXPECT_EQ(read_file(i.copied()), read_file(i.installed("dic/jisyo.dic")));
          }},
         {"ACopyMadeBeforeTheDriveKeptAStampIsMergedByItsSize",
          [](Installation& i) {

@@ -22,6 +22,7 @@
 #include "support/file_bytes.hpp"
 #include "support/host_setup.hpp"
 #include "support/jot_process.hpp"
+#include "support/sjis.hpp"
 #include "support/temp_dir.hpp"
 
 namespace jot::test {
@@ -196,6 +197,29 @@ TEST(MkjisyoOutput, ThePairChangesNamesOnlyUnderALockOfTheOldDictionary) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(host.holds_merged_pair());
     EXPECT_EQ(names_in(host.user_dir()), (Names{"jisyo.dic", "jisyo.idx"}));
+}
+
+// Merging in place with the pair the user's was copied from, as jot does at an upgrade: the
+// learned line (かんじ, 感じ chosen) keeps the user's order, the line as the copy had it (もじ)
+// takes the new pair's, and the result still passes the check against the new pair.
+TEST(MkjisyoOutput, AMergeToldWhereTheCopyCameFromKeepsOnlyTheLearnedOrder) {
+    TempDir top;
+    write_dictionary(top, "old", {"かんじ /漢字/感じ/幹事/", "もじ /文字/文治/"});
+    write_dictionary(top, "user", {"かんじ /感じ/漢字/幹事/", "もじ /文字/文治/"});
+    write_dictionary(top, "new", {"かんじ /漢字/監事/感じ/幹事/", "もじ /文治/文字/"});
+    const std::string user = top.file("user/dic");
+    const ProcessResult r = run_process(
+        kMkjisyo,
+        {"--merge", user, "--into", top.file("new/dic"), "--from", top.file("old/dic"), "-o", user},
+        top.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("1 of 2 lines in the user's order, 1 keys as "), std::string::npos)
+        << r.out;
+    EXPECT_EQ(utf8(read_file(user + "/jisyo.dic")),
+              "かんじ /感じ/漢字/幹事/監事/\nもじ /文治/文字/\n");
+    EXPECT_EQ(read_file(user + "/jisyo.idx"), read_file(top.file("new/dic/jisyo.idx")));
+    EXPECT_FALSE(mkjisyo::check_jisyo_dir_against(user, fs::path(top.file("new/dic"))).fault);
+    EXPECT_EQ(names_in(user), (Names{"jisyo.dic", "jisyo.idx"}));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "mkjisyo/jisyo_writer.hpp"
 #include "mkjisyo/kkc/kkc_model.hpp"
 #include "mkjisyo/skk_reader.hpp"
+#include "mkjisyo/text_counts.hpp"
 
 namespace jot::mkjisyo {
 namespace {
@@ -35,13 +36,17 @@ constexpr std::string_view kUsageBody =
     "\n"
     "  -o DIR       where to write the pair\n"
     "  --frequencies MODELDIR\n"
-    "               rank by how often words are written, from the language model of\n"
-    "               libkkc-data (its sorted3 directory): each line's candidates most written\n"
-    "               first, the unknown ones after in the sources' order; and the later\n"
-    "               SOURCEs' lines that fill a group, the most written word's first\n"
+    "               rank by how often words are written at a phrase's start, from the word\n"
+    "               bigram model of libkkc-data (its sorted3 directory): each line's\n"
+    "               candidates most written first, the unknown ones after in the sources'\n"
+    "               order; and the later SOURCEs' candidates that fill a group, the most\n"
+    "               written per byte first (a compound the model lacks as spelled by its words)\n"
+    "  --text PATH  rank by how often words are written in a Japanese text too: the runs of\n"
+    "               kanji of PATH, a UTF-8 file or a directory of .html, .htm and .txt ones;\n"
+    "               with --frequencies, each word counts as the mean of both. May be repeated\n"
     "  --first-bonus LOG10\n"
-    "               with --frequencies: count each line's first candidate as 10^LOG10 times\n"
-    "               as often written (default 0)\n"
+    "               when ranking: count each line's first candidate as 10^LOG10 times as\n"
+    "               often written (default 0)\n"
     "  --check DIR  validate DIR/jisyo.idx and DIR/jisyo.dic; exits 1 with the first fault:\n"
     "               the index, each group and line, and each candidate (empty, control\n"
     "               bytes, broken Shift-JIS, repeated within a key, bytes after the last /)\n"
@@ -56,14 +61,19 @@ constexpr std::string_view kUsageBody =
     "               that only USERDIR has are left out, so every line keeps its length and\n"
     "               the result passes --check DIR --against NEWDIR. Both pairs must pass\n"
     "               the check\n"
+    "  --from COPIEDDIR\n"
+    "               with --merge: the pair USERDIR was copied from; a key whose candidates\n"
+    "               USERDIR holds as COPIEDDIR has them was not learned, and takes NEWDIR's\n"
+    "               order\n"
     "  --help       show this text\n";
 
 std::string usage(std::string_view command) {
     const std::string name(command);
     return "usage: " + name + " [-o DIR] SOURCE...\n       " + name +
            " --check DIR [--against REFDIR]\n       " + name +
-           " --merge USERDIR --into NEWDIR [-o DIR]\n       " + name +
-           " [-o DIR] --frequencies MODELDIR [--first-bonus LOG10] SOURCE...\n" +
+           " --merge USERDIR --into NEWDIR [-o DIR] [--from COPIEDDIR]\n       " + name +
+           " [-o DIR] [--frequencies MODELDIR] [--text PATH]... [--first-bonus LOG10] "
+           "SOURCE...\n" +
            std::string(kUsageBody);
 }
 
@@ -81,8 +91,10 @@ struct Options {
     std::optional<std::filesystem::path> against;
     std::optional<std::filesystem::path> merge;
     std::optional<std::filesystem::path> into;
+    std::optional<std::filesystem::path> from;
     std::optional<std::filesystem::path> frequencies;
     std::optional<double> first_bonus;
+    std::vector<std::filesystem::path> texts;
     std::vector<std::filesystem::path> sources;
     bool help = false;
 };
@@ -94,16 +106,21 @@ bool consistent(const Options& options, const Streams& io) {
         io.fault() << "--against goes with --check DIR\n";
         return false;
     }
-    if ((options.frequencies || options.first_bonus) && options.sources.empty()) {
-        io.fault() << "--frequencies and --first-bonus go with SOURCE files\n";
+    if ((options.frequencies || options.first_bonus || !options.texts.empty()) &&
+        options.sources.empty()) {
+        io.fault() << "--frequencies, --text and --first-bonus go with SOURCE files\n";
         return false;
     }
-    if (options.first_bonus && !options.frequencies) {
-        io.fault() << "--first-bonus goes with --frequencies MODELDIR\n";
+    if (options.first_bonus && !options.frequencies && options.texts.empty()) {
+        io.fault() << "--first-bonus goes with --frequencies MODELDIR or --text PATH\n";
         return false;
     }
     if (options.merge.has_value() != options.into.has_value()) {
         io.fault() << "--merge USERDIR and --into NEWDIR go together\n";
+        return false;
+    }
+    if (options.from && !options.merge) {
+        io.fault() << "--from goes with --merge USERDIR --into NEWDIR\n";
         return false;
     }
     const int modes =
@@ -131,10 +148,12 @@ std::optional<Options> parse(const std::vector<std::string>& args, const Streams
         const std::string& arg = args[i];
         const bool takes_value = arg == "-o" || arg == "--check" || arg == "--against" ||
                                  arg == "--merge" || arg == "--into" || arg == "--frequencies" ||
-                                 arg == "--first-bonus";
+                                 arg == "--first-bonus" || arg == "--text" || arg == "--from";
         if (takes_value && i + 1 >= args.size()) {
             io.fault() << arg
-                       << (arg == "--first-bonus" ? " needs a number\n" : " needs a directory\n");
+                       << (arg == "--first-bonus" ? " needs a number\n"
+                           : arg == "--text"      ? " needs a file or a directory\n"
+                                                  : " needs a directory\n");
             return std::nullopt;
         }
         if (arg == "--help" || arg == "-h") {
@@ -149,8 +168,12 @@ std::optional<Options> parse(const std::vector<std::string>& args, const Streams
             options.merge = args[++i];
         } else if (arg == "--into") {
             options.into = args[++i];
+        } else if (arg == "--from") {
+            options.from = args[++i];
         } else if (arg == "--frequencies") {
             options.frequencies = args[++i];
+        } else if (arg == "--text") {
+            options.texts.emplace_back(args[++i]);
         } else if (arg == "--first-bonus") {
             options.first_bonus = parse_number(args[++i]);
             if (!options.first_bonus) {
@@ -224,8 +247,20 @@ int build(const Options& options, const Streams& io) {
     if (options.frequencies) {
         frequencies = read_kkc_model(*options.frequencies);
         io.out << options.frequencies->string() << ": " << frequencies->size() << " words\n";
-        ranking = {&*frequencies, options.first_bonus.value_or(0.0)};
+        ranking.frequencies = &*frequencies;
     }
+    std::optional<TextCounts> text;
+    if (!options.texts.empty()) {
+        TextCounts::IsWord is_word;
+        if (frequencies) {
+            is_word = [&model = *frequencies](std::string_view s) { return model.has_surface(s); };
+        }
+        text = read_text_counts(options.texts, is_word);
+        io.out << "text: " << text->runs() << " runs of kanji, " << text->distinct()
+               << " distinct\n";
+        ranking.text = &*text;
+    }
+    ranking.first_bonus = options.first_bonus.value_or(0.0);
     const jisyo::JisyoFiles files = lay_out(fill_groups(std::move(sources), drops, ranking));
     // Never leave a pair behind that the editor could not search.
     if (write_checked(options.output, files, jisyo::check_jisyo(files.idx, files.dic), io) != kDone)
@@ -251,11 +286,18 @@ int merge(const Options& options, const Streams& io) {
     const std::optional<jisyo::JisyoFiles> fresh =
         user ? read_sound_pair(*options.into, io) : std::nullopt;
     if (!fresh) return kFailed;
-    const jisyo::MergedJisyo merged = jisyo::merge_jisyo(user->dic, fresh->idx, fresh->dic);
+    const std::optional<jisyo::JisyoFiles> copied =
+        options.from ? read_sound_pair(*options.from, io) : std::nullopt;
+    if (options.from && !copied) return kFailed;
+    const jisyo::MergedJisyo merged =
+        copied ? jisyo::merge_jisyo(user->dic, fresh->idx, fresh->dic, copied->dic)
+               : jisyo::merge_jisyo(user->dic, fresh->idx, fresh->dic);
     const jisyo::MergeSummary& s = merged.summary;
     io.out << "merged " << options.merge->string() << " into " << options.into->string() << ": "
-           << s.reordered << " of " << s.lines << " lines in the user's order; left out "
-           << s.dropped_keys << " keys and " << s.dropped_candidates
+           << s.reordered << " of " << s.lines << " lines in the user's order";
+    if (copied)
+        io.out << ", " << s.untouched << " keys as " << options.from->string() << " has them";
+    io.out << "; left out " << s.dropped_keys << " keys and " << s.dropped_candidates
            << " candidates the new pair lacks\n";
     // Never leave a pair behind that is more than the new one with its lines reordered.
     return write_checked(

@@ -2,8 +2,10 @@
 #include "mkjisyo/group_fill.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
+#include <queue>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,27 +21,36 @@ struct Claim {
     std::size_t source;
     std::size_t size;
     const SkkEntry* entry;
-    std::optional<double> best;  // the most written candidate's frequency, if any is known
 };
 
-// Claims go in by tier: the first source's lines; then the later sources' lines with a
-// frequency, the most written first; then their other lines.
-int tier(const Claim& c) {
-    if (c.source == 0) return 0;
-    return c.best ? 1 : 2;
+bool claims_before(const Claim& a, const Claim& b) {
+    return std::tie(a.source, a.size, a.entry->key) < std::tie(b.source, b.size, b.entry->key);
 }
 
-bool claims_before(const Claim& a, const Claim& b) {
-    if (tier(a) != tier(b)) return tier(a) < tier(b);
-    if (tier(a) == 1 && *a.best != *b.best) return *a.best > *b.best;
-    return std::tie(a.source, a.size, a.entry->key) < std::tie(b.source, b.size, b.entry->key);
+// A later source's candidate with a frequency, offered on its own.
+struct Offer {
+    double frequency;
+    const std::string* key;
+    const std::string* candidate;
+    bool done = false;  // taken, or found not to fit
+};
+
+// An offer's place in the queue: the room it takes is worth its frequency per byte, the key's
+// line counted while the line is not kept. Equal worths go in the order of the offers.
+struct Weighed {
+    double worth;
+    std::size_t offer;
+};
+
+bool weighed_less(const Weighed& a, const Weighed& b) {
+    return a.worth != b.worth ? a.worth < b.worth : a.offer > b.offer;
 }
 
 // The line with its candidates ranked, of the same length.
 std::string ranked_text(const MergedLine& line, const Ranking& ranking) {
-    if (!ranking.frequencies) return line.text();
+    if (!ranking.ranks()) return line.text();
     std::vector<std::string> candidates = line.candidates();
-    rank_candidates(line.key(), candidates, *ranking.frequencies, ranking.first_bonus);
+    rank_candidates(line.key(), candidates, ranking);
     MergedLine ranked(line.key());
     for (std::string& c : candidates) {
         ranked.add(std::move(c));
@@ -47,39 +58,63 @@ std::string ranked_text(const MergedLine& line, const Ranking& ranking) {
     return ranked.text();
 }
 
-// Fills one group from its claims. The first claim for a key adds the key's line whole or not
-// at all; later claims add what candidates fit.
+// Fills one group: the first source's lines whole, shortest first; then with frequencies the
+// later sources' known candidates, the most written per byte first; then the later sources'
+// other candidates, line by line, shortest first.
 class GroupFiller {
   public:
     GroupFiller(DropStats& drops, const Ranking& ranking) : drops_(drops), ranking_(ranking) {}
-    void claim(const SkkEntry& entry);
+    void fill(std::vector<Claim>& claims);
     Group finish(std::uint16_t code);
 
   private:
-    void add_line(const SkkEntry& entry);
-    void extend_line(MergedLine& line, const SkkEntry& entry);
+    void claim(const std::string& key, const std::vector<std::string>& candidates);
+    void add_line(const std::string& key, const std::vector<std::string>& candidates);
+    void extend_line(MergedLine& line, const std::vector<std::string>& candidates);
+    void offer_known(const std::vector<Claim>& later);
+    bool take(const Offer& offer);
+    std::size_t room_for(const std::string& key, const std::string& candidate) const;
 
     DropStats& drops_;
     const Ranking& ranking_;
     std::vector<MergedLine> lines_;
     std::unordered_map<std::string, std::size_t> kept_;
     std::unordered_set<std::string> refused_;
+    std::unordered_set<std::string> offered_;  // "key/candidate" taken as a known offer
     std::size_t bytes_ = 0;
 };
 
-void GroupFiller::claim(const SkkEntry& entry) {
-    const auto it = kept_.find(entry.key);
-    if (it == kept_.end()) {
-        add_line(entry);
-    } else {
-        extend_line(lines_[it->second], entry);
+void GroupFiller::fill(std::vector<Claim>& claims) {
+    std::sort(claims.begin(), claims.end(), claims_before);
+    const auto later =
+        std::find_if(claims.begin(), claims.end(), [](const Claim& c) { return c.source > 0; });
+    for (auto c = claims.begin(); c != later; ++c) {
+        claim(c->entry->key, c->entry->candidates);
+    }
+    const std::vector<Claim> rest(later, claims.end());
+    if (ranking_.ranks()) offer_known(rest);
+    for (const Claim& c : rest) {
+        std::vector<std::string> others;
+        for (const std::string& candidate : c.entry->candidates) {
+            if (!offered_.contains(c.entry->key + '/' + candidate)) others.push_back(candidate);
+        }
+        if (!others.empty()) claim(c.entry->key, others);
     }
 }
 
-void GroupFiller::add_line(const SkkEntry& entry) {
-    MergedLine line(entry.key);
+void GroupFiller::claim(const std::string& key, const std::vector<std::string>& candidates) {
+    const auto it = kept_.find(key);
+    if (it == kept_.end()) {
+        add_line(key, candidates);
+    } else {
+        extend_line(lines_[it->second], candidates);
+    }
+}
+
+void GroupFiller::add_line(const std::string& key, const std::vector<std::string>& candidates) {
+    MergedLine line(key);
     std::size_t cut = 0;
-    for (const std::string& c : entry.candidates) {
+    for (const std::string& c : candidates) {
         if (cut > 0 || line.size() + candidate_size(c) > format::kLineLimit) {
             ++cut;  // cut at whole candidates, keeping the first ones
         } else {
@@ -87,18 +122,18 @@ void GroupFiller::add_line(const SkkEntry& entry) {
         }
     }
     if (bytes_ + line.size() > format::kGroupLimit) {
-        refused_.insert(entry.key);
+        refused_.insert(key);
         return;
     }
     drops_.add(Drop::kCandidateLineCut, cut);
     bytes_ += line.size();
-    kept_.emplace(entry.key, lines_.size());
+    kept_.emplace(key, lines_.size());
     lines_.push_back(std::move(line));
 }
 
-void GroupFiller::extend_line(MergedLine& line, const SkkEntry& entry) {
+void GroupFiller::extend_line(MergedLine& line, const std::vector<std::string>& candidates) {
     std::optional<Drop> stopped;
-    for (const std::string& c : entry.candidates) {
+    for (const std::string& c : candidates) {
         if (line.has(c)) {
             drops_.add(Drop::kCandidateDuplicate);
             continue;
@@ -113,6 +148,74 @@ void GroupFiller::extend_line(MergedLine& line, const SkkEntry& entry) {
         line.add(c);
         bytes_ += need;
     }
+}
+
+// The bytes a candidate adds: with the key's line when the line is not kept yet.
+std::size_t GroupFiller::room_for(const std::string& key, const std::string& candidate) const {
+    return candidate_size(candidate) + (kept_.contains(key) ? 0 : line_size(key, {}));
+}
+
+// Takes the later sources' known candidates by their worth, as long as they fit. Once a key's
+// line is kept, its other offers cost less and are weighed again.
+void GroupFiller::offer_known(const std::vector<Claim>& later) {
+    std::vector<Offer> offers;
+    std::unordered_map<std::string, std::vector<std::size_t>> of_key;
+    for (const Claim& c : later) {
+        const auto it = kept_.find(c.entry->key);
+        for (const std::string& candidate : c.entry->candidates) {
+            if (it != kept_.end() && lines_[it->second].has(candidate)) continue;
+            const std::optional<double> f =
+                written(ranking_, c.entry->key, candidate, Unknown::kSpelled);
+            if (!f) continue;
+            if (!offered_.insert(c.entry->key + '/' + candidate).second) {
+                drops_.add(Drop::kCandidateDuplicate);  // an earlier source's offer
+                continue;
+            }
+            of_key[c.entry->key].push_back(offers.size());
+            offers.push_back({*f, &c.entry->key, &candidate});
+        }
+    }
+    std::priority_queue<Weighed, std::vector<Weighed>, decltype(&weighed_less)> queue(weighed_less);
+    const auto weigh = [&](std::size_t i) {
+        const Offer& o = offers[i];
+        queue.push({o.frequency - std::log10(room_for(*o.key, *o.candidate)), i});
+    };
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        weigh(i);
+    }
+    while (!queue.empty()) {
+        Offer& offer = offers[queue.top().offer];
+        queue.pop();
+        if (offer.done) continue;  // weighed again since
+        offer.done = true;
+        const bool opens = !kept_.contains(*offer.key);
+        if (!take(offer)) {
+            // Left to the last claims, which count why it stays out.
+            offered_.erase(*offer.key + '/' + *offer.candidate);
+        } else if (opens) {
+            for (const std::size_t i : of_key[*offer.key]) {
+                if (!offers[i].done) weigh(i);
+            }
+        }
+    }
+}
+
+// Adds the offered candidate to its line, opening the line; false when it does not fit.
+bool GroupFiller::take(const Offer& offer) {
+    const auto it = kept_.find(*offer.key);
+    const std::size_t line =
+        it == kept_.end() ? line_size(*offer.key, {}) : lines_[it->second].size();
+    const std::size_t need = room_for(*offer.key, *offer.candidate);
+    if (bytes_ + need > format::kGroupLimit ||
+        line + candidate_size(*offer.candidate) > format::kLineLimit)
+        return false;
+    if (it == kept_.end()) {
+        kept_.emplace(*offer.key, lines_.size());
+        lines_.emplace_back(*offer.key);
+    }
+    lines_[kept_.at(*offer.key)].add(*offer.candidate);
+    bytes_ += need;
+    return true;
 }
 
 Group GroupFiller::finish(std::uint16_t code) {
@@ -160,21 +263,14 @@ std::vector<Group> fill_groups(std::vector<std::vector<SkkEntry>> sources, DropS
                 drops.add(entry.candidates.empty() ? Drop::kKeyNoCandidate : Drop::kKeyNotTwoByte);
                 continue;
             }
-            const std::optional<double> best =
-                ranking.frequencies && s > 0
-                    ? best_frequency(entry.key, entry.candidates, *ranking.frequencies)
-                    : std::nullopt;
             claims[first_char_code(entry.key)].push_back(
-                {s, line_size(entry.key, entry.candidates), &entry, best});
+                {s, line_size(entry.key, entry.candidates), &entry});
         }
     }
     std::vector<Group> groups;
     for (auto& [code, group_claims] : claims) {
-        std::sort(group_claims.begin(), group_claims.end(), claims_before);
         GroupFiller filler(drops, ranking);
-        for (const Claim& c : group_claims) {
-            filler.claim(*c.entry);
-        }
+        filler.fill(group_claims);
         groups.push_back(filler.finish(code));
     }
     keep_fullest(groups, drops);

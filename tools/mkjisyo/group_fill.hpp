@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "mkjisyo/candidate_rank.hpp"
 #include "mkjisyo/drop_stats.hpp"
 #include "mkjisyo/skk_reader.hpp"
-#include "mkjisyo/word_frequencies.hpp"
 
 namespace jot::mkjisyo {
 
@@ -26,20 +26,14 @@ struct Group {
 // character.
 std::uint16_t first_char_code(std::string_view key);
 
-// How the lines are ranked: without frequencies, as the sources have them.
-struct Ranking {
-    const WordFrequencies* frequencies = nullptr;
-    double first_bonus = 0.0;  // log10, for the first source's first candidate of a line
-};
-
-// Fills the groups from the sources: the entries of each source, the first source given first.
-// Within a group, the first source's lines go in before a later source's, and shorter lines
-// before longer ones within one source. A later source adds candidates to a kept key while its
-// line and its group have room. With frequencies, the later sources' lines that have a known
-// candidate, or one spelled by known words, go in after the first source's and before the
-// others. Among those, the line of the most written word goes first (by best_frequency), and
-// each line's candidates are ranked by rank_candidates. Returns the groups in the order of
-// their codes.
+// sources: the entries of each source, the first source given first. Within a group the first
+// source's lines go in whole before a later source's, shorter lines before longer ones within
+// one source; a later source adds candidates to a kept key while its line and its group have
+// room. When the ranking ranks, the later sources' candidates that it knows (written, spelled
+// by the model's words where the model lacks them) go in next, one by one, the most written
+// per byte first (the key's line counted while it is not kept), then the others as without
+// it; each line's candidates are ranked by rank_candidates. Returns the groups in the order
+// of their codes.
 std::vector<Group> fill_groups(std::vector<std::vector<SkkEntry>> sources, DropStats& drops,
                                const Ranking& ranking = {});
 

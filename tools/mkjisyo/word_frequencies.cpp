@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "format/sjis.hpp"
 #include "mkjisyo/skk_reader.hpp"
@@ -80,16 +82,74 @@ std::string pair_key(std::string_view reading, std::string_view surface) {
     return key;
 }
 
-}  // namespace
-
-void WordFrequencies::add(std::string_view reading, std::string_view surface, double log10_p) {
-    const auto [it, added] = words_.emplace(pair_key(reading, surface), log10_p);
-    if (!added) it->second = std::max(it->second, log10_p);
-    const auto [at, first] = surfaces_.emplace(surface, log10_p);
-    if (!first) at->second = std::max(at->second, log10_p);
+std::uint64_t pair_of(std::uint32_t previous, std::uint32_t word) {
+    return static_cast<std::uint64_t>(previous) << 32 | word;
 }
 
-std::optional<double> WordFrequencies::spelled(std::string_view surface) const {
+// Below every frequency the model gives (log10).
+constexpr double kNever = -99.0;
+constexpr std::uint32_t kNoWord = 0xFFFFFFFF;
+
+}  // namespace
+
+WordFrequencies::WordFrequencies(std::vector<ModelWord> words, std::vector<Bigram> bigrams)
+    : words_(std::move(words)) {
+    bigrams_.reserve(bigrams.size());
+    for (const Bigram& b : bigrams) {
+        if (b.previous < words_.size() && b.word < words_.size())
+            bigrams_.emplace_back(pair_of(b.previous, b.word), b.log10_p);
+    }
+    std::sort(bigrams_.begin(), bigrams_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    add_phrase_starts();
+    for (std::uint32_t id = 0; id < words_.size(); ++id) {
+        const ModelWord& w = words_[id];
+        if (w.reading.empty() || w.surface.empty()) continue;
+        const auto [it, added] = pairs_.emplace(pair_key(w.reading, w.surface), id);
+        if (!added && start_[id] > start_[it->second]) it->second = id;
+        if (!added) continue;
+        surfaces_[w.surface].push_back(id);
+        longest_surface_ = std::max(longest_surface_, w.surface.size());
+    }
+}
+
+// start = F + share × max(0, P − A): F the probability of the word after a boundary and A
+// after any word, both summed over the bigrams that name the word; P − A its occurrences that
+// no bigram names, of which the model's average share, ΣF / ΣA, is taken to follow a boundary.
+void WordFrequencies::add_phrase_starts() {
+    std::vector<double> after_boundary(words_.size(), 0.0);
+    std::vector<double> after_any(words_.size(), 0.0);
+    double all_boundary = 0.0;
+    double all_any = 0.0;
+    for (const auto& [pair, log10_p] : bigrams_) {
+        const auto previous = static_cast<std::uint32_t>(pair >> 32);
+        const auto word = static_cast<std::uint32_t>(pair & 0xFFFFFFFF);
+        const double m = std::pow(10.0, words_[previous].log10_p + log10_p);
+        after_any[word] += m;
+        all_any += m;
+        if (!words_[previous].ends_phrase) continue;
+        after_boundary[word] += m;
+        all_boundary += m;
+    }
+    const double share = all_any > 0 ? all_boundary / all_any : 1.0;
+    start_.resize(words_.size());
+    for (std::size_t id = 0; id < words_.size(); ++id) {
+        const double p = std::pow(10.0, words_[id].log10_p);
+        const double start = after_boundary[id] + share * std::max(0.0, p - after_any[id]);
+        start_[id] = start > 0 ? std::max(kNever, std::log10(start)) : kNever;
+    }
+}
+
+double WordFrequencies::follows(std::uint32_t previous, std::uint32_t word) const {
+    const std::uint64_t wanted = pair_of(previous, word);
+    const auto it = std::lower_bound(bigrams_.begin(), bigrams_.end(), wanted,
+                                     [](const auto& b, std::uint64_t p) { return b.first < p; });
+    if (it != bigrams_.end() && it->first == wanted) return it->second;
+    return words_[previous].log10_backoff + words_[word].log10_p;
+}
+
+std::optional<double> WordFrequencies::spelled(std::string_view reading,
+                                               std::string_view surface) const {
     // Character boundaries: a lead byte starts a two-byte character.
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < surface.size();) {
@@ -97,26 +157,75 @@ std::optional<double> WordFrequencies::spelled(std::string_view surface) const {
         i += format::is_lead_byte(static_cast<unsigned char>(surface[i])) ? 2u : 1u;
     }
     starts.push_back(surface.size());
-    std::vector<std::optional<double>> best(starts.size());
-    best[0] = 0.0;
-    for (std::size_t j = 1; j < starts.size(); ++j) {
-        for (std::size_t i = 0; i < j; ++i) {
-            if (!best[i]) continue;
-            const auto it =
-                surfaces_.find(std::string(surface.substr(starts[i], starts[j] - starts[i])));
-            if (it == surfaces_.end()) continue;
-            const double p = *best[i] + it->second;
-            if (!best[j] || p > *best[j]) best[j] = p;
+    // A state: i characters spelled and r bytes of the reading (0 without one); for each last
+    // word, the best log10 probability of a sequence ending in it.
+    using Ends = std::vector<std::pair<std::uint32_t, double>>;
+    const std::size_t readings = reading.size() + 1;
+    std::vector<Ends> states(starts.size() * readings);
+    states[0].emplace_back(kNoWord, 0.0);
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        for (std::size_t r = 0; r < readings; ++r) {
+            if (!states[i * readings + r].empty()) extend(reading, surface, starts, i, r, states);
         }
     }
-    return best.back();
+    const Ends& done = states.back();
+    if (done.empty()) return std::nullopt;
+    double best = done.front().second;
+    for (const auto& [last, p] : done)
+        best = std::max(best, p);
+    return best;
+}
+
+// Every word that spells on from state (i, r), each after every last word of the state.
+void WordFrequencies::extend(
+    std::string_view reading, std::string_view surface, const std::vector<std::size_t>& starts,
+    std::size_t i, std::size_t r,
+    std::vector<std::vector<std::pair<std::uint32_t, double>>>& states) const {
+    const std::size_t readings = reading.size() + 1;
+    const auto& from = states[i * readings + r];
+    for (std::size_t j = i + 1; j < starts.size() && starts[j] - starts[i] <= longest_surface_;
+         ++j) {
+        const auto it = surfaces_.find(surface.substr(starts[i], starts[j] - starts[i]));
+        if (it == surfaces_.end()) continue;
+        for (const std::uint32_t id : it->second) {
+            const std::string& says = words_[id].reading;
+            if (!reading.empty() && reading.compare(r, says.size(), says) != 0) continue;
+            const std::size_t next_r = reading.empty() ? 0 : r + says.size();
+            double q = std::numeric_limits<double>::lowest();
+            for (const auto& [last, p] : from)
+                q = std::max(q, p + (last == kNoWord ? start_[id] : follows(last, id)));
+            auto& to = states[j * readings + next_r];
+            const auto at =
+                std::find_if(to.begin(), to.end(), [id](const auto& e) { return e.first == id; });
+            if (at == to.end()) {
+                to.emplace_back(id, q);
+            } else {
+                at->second = std::max(at->second, q);
+            }
+        }
+    }
+}
+
+std::optional<double> WordFrequencies::reading_share(std::string_view key,
+                                                     std::string_view surface) const {
+    const auto it = surfaces_.find(std::string(surface));
+    if (it == surfaces_.end()) return std::nullopt;
+    const std::string_view reading = is_okuri_key(key) ? key.substr(0, key.size() - 1) : key;
+    double all = 0.0;
+    double read_so = 0.0;
+    for (const std::uint32_t id : it->second) {
+        const double p = std::pow(10.0, words_[id].log10_p);
+        all += p;
+        if (words_[id].reading == reading) read_so += p;
+    }
+    return read_so > 0 ? std::log10(read_so / all) : kNever;
 }
 
 std::optional<double> WordFrequencies::word(std::string_view reading,
                                             std::string_view surface) const {
-    const auto it = words_.find(pair_key(reading, surface));
-    if (it == words_.end()) return std::nullopt;
-    return it->second;
+    const auto it = pairs_.find(pair_key(reading, surface));
+    if (it == pairs_.end()) return std::nullopt;
+    return start_[it->second];
 }
 
 std::optional<double> WordFrequencies::candidate(std::string_view key,
@@ -137,42 +246,6 @@ std::optional<double> WordFrequencies::candidate(std::string_view key,
     }
     if (!known) return std::nullopt;
     return std::log10(sum);
-}
-
-void rank_candidates(std::string_view key, std::vector<std::string>& candidates,
-                     const WordFrequencies& frequencies, double first_bonus) {
-    struct Ranked {
-        std::optional<double> frequency;
-        std::string text;
-    };
-    std::vector<Ranked> ranked;
-    ranked.reserve(candidates.size());
-    for (std::string& c : candidates) {
-        ranked.push_back({frequencies.candidate(key, c), std::move(c)});
-    }
-    if (!ranked.empty() && ranked.front().frequency) *ranked.front().frequency += first_bonus;
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        if (a.frequency.has_value() != b.frequency.has_value()) return a.frequency.has_value();
-        return a.frequency && *a.frequency > *b.frequency;
-    });
-    for (std::size_t i = 0; i < ranked.size(); ++i) {
-        candidates[i] = std::move(ranked[i].text);
-    }
-}
-
-std::optional<double> best_frequency(std::string_view key,
-                                     const std::vector<std::string>& candidates,
-                                     const WordFrequencies& frequencies) {
-    std::optional<double> best;
-    const auto take = [&best](std::optional<double> f) {
-        if (f && (!best || *f > *best)) best = f;
-    };
-    for (const std::string& c : candidates)
-        take(frequencies.candidate(key, c));
-    if (best) return best;
-    for (const std::string& c : candidates)
-        take(frequencies.spelled(c));
-    return best;
 }
 
 }  // namespace jot::mkjisyo
