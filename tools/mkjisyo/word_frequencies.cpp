@@ -92,7 +92,7 @@ constexpr std::uint32_t kNoWord = 0xFFFFFFFF;
 
 }  // namespace
 
-WordFrequencies::WordFrequencies(std::vector<ModelWord> words, std::vector<Bigram> bigrams)
+WordFrequencies::WordFrequencies(std::vector<ModelWord> words, const std::vector<Bigram>& bigrams)
     : words_(std::move(words)) {
     bigrams_.reserve(bigrams.size());
     for (const Bigram& b : bigrams) {

@@ -41,7 +41,7 @@ class WordFrequencies {
   public:
     WordFrequencies() = default;
     // Pairs given twice keep the more probable word. Bigrams of ids outside words are ignored.
-    WordFrequencies(std::vector<ModelWord> words, std::vector<Bigram> bigrams);
+    WordFrequencies(std::vector<ModelWord> words, const std::vector<Bigram>& bigrams);
 
     // The words with a reading.
     std::size_t size() const { return pairs_.size(); }
