@@ -12,6 +12,7 @@
 #include <span>
 
 #include "format/sjis.hpp"
+#include "text/line_positions.hpp"
 
 namespace jot::text {
 
@@ -43,14 +44,6 @@ struct Relayout {
     bool row_above_took_some = false;
 };
 
-// Where an offset is in the file's lines, which line ends (CR or CR LF) count, not rows: both
-// from 1, the column in characters (a two-byte character is one).
-struct LinePosition {
-    std::uint16_t line = 1;
-    std::uint16_t column = 1;
-    friend bool operator==(const LinePosition&, const LinePosition&) = default;
-};
-
 // Positions in a zero-terminated byte string: a two-byte character and CR LF count one each.
 std::int16_t position_count(std::span<const std::uint8_t> s);
 
@@ -63,7 +56,11 @@ class TextModel {
     std::uint16_t length() const { return length_; }  // bytes in use, end mark included
     std::uint16_t text_size() const { return static_cast<std::uint16_t>(length_ - kEndMarkSize); }
     std::uint8_t byte_at(std::uint16_t offset) const { return buffer_[offset]; }
-    std::span<std::uint8_t> buffer() { return buffer_; }
+    // For reading a new text in, which setup_text() then takes.
+    std::span<std::uint8_t> buffer() {
+        line_positions_.clear();
+        return buffer_;
+    }
     std::span<const std::uint8_t> text() const { return buffer_.first(length_ - kEndMarkSize); }
     std::span<const std::uint8_t> bytes(std::uint16_t from, std::uint16_t to) const {
         return buffer_.subspan(from, to - from);
@@ -197,6 +194,8 @@ class TextModel {
     std::int16_t layout_mark_ = -1;
     Walk walk_;
     std::uint32_t rows_laid_out_ = 0;
+    // The places line_position() walked to, kept for the next walk (not the text's state).
+    mutable LinePositions line_positions_;
 };
 
 }  // namespace jot::text
