@@ -2,6 +2,7 @@
 #include "machine/video_memory.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace jot::machine {
 namespace {
@@ -79,6 +80,26 @@ void VideoMemory::set_column(int x, int y1, int y2, bool on) {
         std::uint8_t& byte = bytes_[line_offset(y) + column];
         byte =
             on ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
+    }
+}
+
+void VideoMemory::move_bytes(int first, int last, int from, int to, int count) {
+    const int line_bytes = static_cast<int>(kBytesPerLine);
+    if (first < 0 || last >= kHeight || first > last || count <= 0 || from < 0 || to < 0 ||
+        from + count > line_bytes || to + count > line_bytes)
+        return;
+    written(first, last);
+    for (int y = first; y <= last; ++y) {
+        const std::size_t line = line_offset(y);
+        std::memmove(bytes_.data() + line + static_cast<std::size_t>(to),
+                     bytes_.data() + line + static_cast<std::size_t>(from),
+                     static_cast<std::size_t>(count));
+        // Notes are kept for the places on even scan lines: one a byte of the first bank.
+        if (y % 2 == 0) {
+            std::memmove(notes_.data() + line + static_cast<std::size_t>(to),
+                         notes_.data() + line + static_cast<std::size_t>(from),
+                         static_cast<std::size_t>(count) * sizeof(std::uint16_t));
+        }
     }
 }
 

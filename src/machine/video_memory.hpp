@@ -4,9 +4,9 @@
 // lines in the first and odd ones in the second, 80 bytes a scan line, bit 7 leftmost.
 //
 // Every way of changing the bytes goes through bytes(), lines_for_writing(), set_pixel(),
-// set_pixels(), set_column() or clear(), and each of them counts as a write access: while the
-// count stands still, the bytes cannot have changed unless something wrote past the end of a
-// neighbouring object. The fuzz sessions check exactly that.
+// set_pixels(), set_column(), move_bytes() or clear(), and each of them counts as a write access:
+// while the count stands still, the bytes cannot have changed unless something wrote past the end
+// of a neighbouring object. The fuzz sessions check exactly that.
 //
 // Beside the pixels, and no part of the palmtop's hardware, the video memory keeps a note for
 // each place a two-byte glyph can stand: the code of the character a stand-in glyph was drawn
@@ -59,6 +59,11 @@ class VideoMemory {
     void set_pixels(int x1, int x2, int y1, int y2, bool on);
     // Pixel column x of scan lines y1 to y2 (y1 <= y2): a vertical line, such as the cursor bar.
     void set_column(int x, int y1, int y2, bool on);
+    // Moves bytes `from` to `from + count - 1` of scan lines first to last to start at byte
+    // `to` of the same lines, as a blitter moves a block, and the notes of the places among
+    // them with them (0 <= first <= last < 200; the bytes within a scan line). What the move
+    // leaves behind stays as it was. Counts as a write of those lines alone.
+    void move_bytes(int first, int last, int from, int to, int count);
     void clear() {
         written(0, kHeight - 1);
         bytes_.fill(0);
