@@ -72,31 +72,15 @@ void Screen::scroll_text_area(Scroll direction) {
 
 void Screen::move_row_rest(std::int16_t x, std::int16_t r, std::int16_t shift) {
     constexpr int kCell = 8;
-    // Text ends by kTextRight: the byte columns before it are the ones a row's characters use.
-    constexpr int kTextEnd = format::kTextRight / kCell;
+    constexpr auto kLineBytes = static_cast<int>(machine::VideoMemory::kBytesPerLine);
+    // The row's whole width moves: behind the text's right edge a text row holds nothing (a
+    // row clear clears it, and nothing draws there), so that what a move left brings in there
+    // is what a clear leaves.
     const int from = (format::kTextLeft + x) / kCell;
     const int cells = (shift < 0 ? -shift : shift) / kCell;
-    const int moved = kTextEnd - from - cells;
     const int top = format::row_top(r);
-    const int bottom = top + format::kRowHeight - 1;
-    if (moved > 0) {
-        video_.move_bytes(top, bottom, shift > 0 ? from : from + cells,
-                          shift > 0 ? from + cells : from, moved);
-    }
-    graphics_.set_colour(0);
-    if (shift > 0) {
-        graphics_.rectangle(machine::Graphics::kFill, static_cast<std::int16_t>(from * kCell),
-                            static_cast<std::int16_t>(top),
-                            static_cast<std::int16_t>(
-                                std::min<int>((from + cells) * kCell - 1, format::kClearRight)),
-                            static_cast<std::int16_t>(bottom));
-    }
-    // The columns behind the text's edge, which a row clear reaches too.
-    const int cleared_from = shift > 0 ? kTextEnd : std::max(from, kTextEnd - cells);
-    graphics_.rectangle(machine::Graphics::kFill, static_cast<std::int16_t>(cleared_from * kCell),
-                        static_cast<std::int16_t>(top), format::kClearRight,
-                        static_cast<std::int16_t>(bottom));
-    graphics_.set_colour(1);
+    video_.move_bytes(top, top + format::kRowHeight - 1, shift > 0 ? from : from + cells,
+                      shift > 0 ? from + cells : from, kLineBytes - from - cells);
 }
 
 void Screen::invert_cells(std::int16_t x1, std::int16_t x2, std::int16_t r) {

@@ -24,10 +24,10 @@ class Screen {
     // neither does nothing. The row that comes free keeps its old pixels.
     void scroll_text_area(Scroll direction);
     // Moves what screen row r shows from x (pixels from the text area's left edge, on an
-    // 8-pixel cell) to the text's right edge by `shift` pixels (a multiple of 8, right when
+    // 8-pixel cell) to the screen's right edge by `shift` pixels (a multiple of 8, right when
     // positive), with the stand-in notes: the row as drawing it again from x would leave it
-    // when its characters there have all moved so. What comes free is cleared as a row clear
-    // from x clears it; what a move right pushes past the text's right edge is lost.
+    // when its characters there have all moved so. What comes free is cleared; what a move
+    // right pushes past the edge is lost.
     void move_row_rest(std::int16_t x, std::int16_t r, std::int16_t shift);
     // Inverts the cells from x1 to x2 (pixels from the text area's left edge, x1 < x2, both
     // on 8-pixel cells) of a screen row: the LCD's own way of marking. Doing it again undoes it.

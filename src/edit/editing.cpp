@@ -14,6 +14,9 @@ using format::kMessageLine;
 using format::kTextRows;
 
 namespace {
+// The bytes of a row's rest from which moving it in the video memory costs less than drawing it
+// again (a line end and a few letters).
+constexpr std::size_t kShortestMovedRest = 6;
 // ★作成限界です★(Press a key)
 constexpr std::string_view kCapacityMessage =
     "\x81\x9A\x8D\xEC\x90\xAC\x8C\xC0\x8A\x45\x82\xC5\x82\xB7\x81\x9A(Press a key)";
@@ -69,7 +72,9 @@ bool Editing::move_row_rest(const text::Relayout& relaid, std::uint16_t rest, st
     const std::uint16_t row_end = model_.row_start(next_row);
     if (row_end != moved_next_row || rest > row_end) return false;
     const auto rest_bytes = model_.bytes(rest, row_end);
-    if (std::find(rest_bytes.begin(), rest_bytes.end(), format::kTab) != rest_bytes.end())
+    // A few characters are drawn again for less than the move costs.
+    if (rest_bytes.size() < kShortestMovedRest ||
+        std::find(rest_bytes.begin(), rest_bytes.end(), format::kTab) != rest_bytes.end())
         return false;
     screen_.move_row_rest(cursor.x, static_cast<std::int16_t>(cursor.row - model_.top_row), shift);
     return true;

@@ -61,8 +61,8 @@ class VideoMemory {
     void set_column(int x, int y1, int y2, bool on);
     // Moves bytes `from` to `from + count - 1` of scan lines first to last to start at byte
     // `to` of the same lines, as a blitter moves a block, and the notes of the places among
-    // them with them (0 <= first <= last < 200; the bytes within a scan line). What the move
-    // leaves behind stays as it was. Counts as a write of those lines alone.
+    // them with them (0 <= first <= last < 200; the bytes within a scan line). The bytes the
+    // move leaves behind are cleared, and their notes. Counts as a write of those lines alone.
     void move_bytes(int first, int last, int from, int to, int count);
     void clear() {
         written(0, kHeight - 1);
