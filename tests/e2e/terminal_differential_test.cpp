@@ -194,7 +194,6 @@ class TerminalDifferentialTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!in_path("tmux")) GTEST_SKIP() << "tmux is not installed";
-        make_c_drive(c_drive_);
         decoder_ = frontend::ScreenDecoder::from_files(
             std::string(JOT_BUILD_DATA_DIR) + "/font/font.14",
             std::string(JOT_BUILD_DATA_DIR) + "/font/rom8x8.fnt");
@@ -238,7 +237,11 @@ class TerminalDifferentialTest : public ::testing::Test {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(pane_rows) + " rows");
         TempDir work;
         work.write(kFile, notes_text());
-        TmuxJot jot(work.path(), c_drive_.path(), work.file("err"), kFile, pane_rows);
+        // Each seed's own drive, as each headless run has: a word an earlier seed registered
+        // would convert where this seed's headless runs ask to register it.
+        TempDir drive;
+        make_c_drive(drive);
+        TmuxJot jot(work.path(), drive.path(), work.file("err"), kFile, pane_rows);
         ASSERT_TRUE(jot.started());
         std::vector<Step> steps = {key("{F4}", "F4")};
         for (Step& step : random_session(seed, count))
@@ -271,7 +274,6 @@ class TerminalDifferentialTest : public ::testing::Test {
         matched_ = true;
     }
 
-    TempDir c_drive_;
     std::optional<frontend::ScreenDecoder> decoder_;
     bool matched_ = false;
     int marked_keys_ = 0;  // keys after which the screen showed a marked match
