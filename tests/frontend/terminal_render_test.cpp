@@ -443,6 +443,45 @@ TEST(TerminalRender, AStatusLineGivenAnewIsDrawnOnItsOwn) {
     EXPECT_EQ(term.row_text(kStatusRow), "F10 直接");
 }
 
+// A status line changed again and again, anywhere along it, shows as the same line drawn on a
+// fresh terminal: the cells it kept from the line before are the ones both lines share.
+TEST(TerminalRender, AStatusLineChangedPartByPartAgreesWithAFreshDrawing) {
+    const std::string head = "F10 かな  F4 学習ON   修正  MEMO.TXT      F1 help  F2 save  F3 exit ";
+    const std::vector<std::string> lines = {
+        head + "     3:5",
+        head + "     3:6",
+        head + "    3:16",
+        head + "   12:16",
+        "F10 かぬ" + head.substr(std::string_view("F10 かな").size()) +
+            "   12:16",  // inside a character
+        "F10 直接  F4 学習ON   修正  MEMO.TXT      F1 help  F2 save  F3 exit     12:16",
+        "F10 直接  F4 学習OFF  修正  MEMO.TXT",
+        "F10 直接  F4 学習OFF  読専  MEMO.TXT",
+        "F10 直接  F4 学習OFF  ÿ読専  MEMO.TXT",  // no character: the line stops there
+        "F10 直接  F4 学習OFF  読専  MEMO.TXT",
+        std::string(76, 'x') + "漢y",  // the last column stays free
+        std::string(76, 'x') + "yz",
+        std::string(77, 'x') + "漢字",
+        "",
+        head + "     1:1",
+    };
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    const ScreenText screen = screen_of({"abc"}, std::pair{0, 3});
+    term.play(render(renderer, screen));
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        renderer.set_status_line(line);
+        term.play(render(renderer, screen));
+        TerminalRenderer fresh;
+        EmulatedTerminal fresh_term;
+        fresh.set_status_line(line);
+        fresh_term.play(render(fresh, screen));
+        EXPECT_EQ(term.row_text(kStatusRow), fresh_term.row_text(kStatusRow));
+        EXPECT_EQ(term.cursor(), (std::pair{0, 3}));
+    }
+}
+
 // What does not fit in 79 columns is left out, a two-column character that would reach the last
 // column too.
 TEST(TerminalRender, AStatusLineStopsBeforeTheLastColumn) {

@@ -75,7 +75,7 @@ class TerminalFrontEnd : public FrontEnd {
     void check_size();
     void show_screen();
     void give_clipboard();
-    std::string status_line() const;
+    const std::string& status_line();
     int notice_wait_ms() const;
     std::optional<machine::Key> decoded(bool timed_out);
     void hang_up() {
@@ -104,6 +104,7 @@ class TerminalFrontEnd : public FrontEnd {
         bool operator==(const StatusSource&) const = default;
     };
     std::optional<StatusSource> status_source_;
+    TerminalStatusLine status_line_;
     // Characters of a paste left out for want of a code: noted on the status line until the
     // next key after it is shown.
     std::size_t dropped_ = 0;
@@ -227,11 +228,11 @@ void TerminalFrontEnd::show_screen() {
         bool status_changed = false;
         if (source != status_source_) {
             status_source_ = source;
-            std::string status = status_line();
+            const std::string& status = status_line();
             status_changed = status != shown_status_;
             if (status_changed) {
                 renderer_.set_status_line(status);
-                shown_status_ = std::move(status);
+                shown_status_ = status;
             }
         }
         if (screen_current_ && !changes.any() && !status_changed) return;
@@ -252,9 +253,9 @@ void TerminalFrontEnd::give_clipboard() {
     if (!tty_->write_all("\x1b]52;c;" + base64(*text) + "\x07")) hang_up();
 }
 
-std::string TerminalFrontEnd::status_line() const {
+const std::string& TerminalFrontEnd::status_line() {
     const std::string note = joined_notes({dropped_note(dropped_), notice_.text()}, "  ");
-    return terminal_status_line(status_.indicators, status_.shown_file_name(), note);
+    return status_line_.line(status_.indicators, status_.shown_file_name(), note);
 }
 
 int TerminalFrontEnd::notice_wait_ms() const {

@@ -101,12 +101,12 @@ class TerminalRenderer {
     static void shift_cells(Row& row, int from, int shift);
     bool can_shift(const Row& row, int from, int shift) const;
     int shift_cost(int shift) const;  // in bytes
-    static int write_cost(const Cell& want, const Cell& there);
+    static int write_cost(const Cell& want);
     void write_shift(int shift, std::string& out);
     static int end_of(const Row& row);  // the column behind the row's last character
     void build_wanted(const ScreenText& screen, ScreenRows rows,
                       const std::array<int, kScreenRows>& from_column);
-    void build_status_row(Row& row) const;
+    void build_status_row(Row& row);
     void build_wanted_row(const ScreenText& screen, int r, int from_column);
     struct LineMove {
         int top = 0;    // the first text row that moves
@@ -144,6 +144,9 @@ class TerminalRenderer {
     // The other way of a line move, written here to be counted against the first.
     std::string other_way_;
     bool status_changed_ = false;
+    // The bytes at the status line's start whose cells the wanted status row holds (up to where
+    // its building stopped).
+    std::size_t status_built_ = 0;
     std::array<Row, kTerminalRows> shown_{};
     std::array<Row, kTerminalRows> wanted_{};
     Position cursor_;
