@@ -44,6 +44,9 @@ constexpr std::string_view kWholeScrollRegion = "\x1b[r";
 // Index (the region scrolled up at its bottom row) and reverse index (down, at its top row).
 constexpr char kIndex = '\n';
 constexpr std::string_view kReverseIndex = "\x1bM";
+// DECSC and DECRC: the cursor's place saved, and the cursor put back there.
+constexpr std::string_view kSaveCursor = "\x1b\x37";     // ESC 7
+constexpr std::string_view kRestoreCursor = "\x1b\x38";  // ESC 8
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 // SGR 7, and SGR 0 to end it: shorter than SGR 27, and the same here, as reverse video is the
@@ -221,14 +224,60 @@ void TerminalRenderer::render(const ScreenText& screen, const ScreenChanges& cha
     }
     build_wanted(screen, rows, from_column);
     rows |= move_lines_if_shifted(rows, out);
-    for (int r = 0; r < kTerminalRows; ++r) {
+    for (int r = 0; r < kStatusRow; ++r) {
         if (!considered(r, rows, status_changed_)) continue;
         RowSpan span = row_span(r);
         if (shift_if_shorter(r, span, out)) span = row_span(r);
         render_row(r, span, out);
     }
-    place_cursor(screen.cursor, out);
+    if (considered(kStatusRow, rows, status_changed_)) {
+        render_status_and_cursor(screen.cursor, out);
+    } else {
+        place_cursor(screen.cursor, out);
+    }
     status_changed_ = false;
+}
+
+// The cursor mostly stands in the text, and the status line changes behind it with nearly
+// every key (the cursor's line and column): going there and back costs two cursor addresses,
+// a save and a restore four bytes.
+void TerminalRenderer::render_status_and_cursor(const std::optional<CursorPos>& cursor,
+                                                std::string& out) {
+    auto write_status = [&](std::string& to) {
+        RowSpan span = row_span(kStatusRow);
+        if (shift_if_shorter(kStatusRow, span, to)) span = row_span(kStatusRow);
+        render_row(kStatusRow, span, to);
+    };
+    const RowSpan span = row_span(kStatusRow);
+    if (!abilities_.saved_cursor || span.first >= std::max(span.want_end, span.have_end)) {
+        write_status(out);
+        place_cursor(cursor, out);
+        return;
+    }
+    const Position start = cursor_;
+    const Row shown_before = shown_[static_cast<std::size_t>(kStatusRow)];
+    const std::optional<bool> visible_before = cursor_visible_;
+    other_way_.clear();
+    write_status(other_way_);
+    place_cursor(cursor, other_way_);
+    const Position after_plain = cursor_;
+    const Row shown_after_plain = shown_[static_cast<std::size_t>(kStatusRow)];
+    cursor_ = start;
+    shown_[static_cast<std::size_t>(kStatusRow)] = shown_before;
+    cursor_visible_ = visible_before;
+    const std::size_t before = out.size();
+    place_cursor(cursor, out);
+    const Position saved = cursor_;
+    out += kSaveCursor;
+    write_status(out);
+    out += kRestoreCursor;
+    cursor_ = saved;
+    if (out.size() - before > other_way_.size()) {
+        out.resize(before);
+        out += other_way_;
+        cursor_ = after_plain;
+        shown_[static_cast<std::size_t>(kStatusRow)] = shown_after_plain;
+    }
 }
 
 void TerminalRenderer::set_status_line(std::string_view status_line) {

@@ -32,6 +32,7 @@ struct TerminalAbilities {
     bool insert_mode = true;          // smir, rmir: ESC [ 4 h, ESC [ 4 l
     bool insert_delete_lines = true;  // il, il1, dl, dl1: ESC [ n L, ESC [ n M
     bool scroll_region = true;        // csr with ind and ri: ESC [ t ; b r, LF, ESC M
+    bool saved_cursor = true;         // sc, rc: ESC 7, ESC 8
     bool operator==(const TerminalAbilities&) const = default;
 };
 
@@ -129,6 +130,10 @@ class TerminalRenderer {
     // Whether the terminal was asked to shift the row.
     bool shift_if_shorter(int r, const RowSpan& span, std::string& out);
     void render_row(int r, const RowSpan& span, std::string& out);
+    // The status row, and the cursor placed: the row written from where the text rows left the
+    // cursor and the cursor placed after it, or, when that is shorter, the cursor placed first
+    // and the row written between a save and a restore of it.
+    void render_status_and_cursor(const std::optional<CursorPos>& cursor, std::string& out);
     void put(int r, int c, std::string& out);
     void set_reversed(bool reversed, std::string& out);
     void erase_tail(int r, int from, int end, std::string& out);
