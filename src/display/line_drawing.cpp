@@ -41,10 +41,20 @@ void LineDrawer::draw_range_at(std::uint16_t from, std::uint16_t to, std::int16_
                                DrawMode mode, std::int16_t x) {
     to = std::min(to, model_.length());
     from = std::min(from, to);
-    // A lead byte just before the end mark is a character of its own there.
+    draw_bytes(model_.bytes(from, to), screen_row, mode, pair_limit_from(from), x);
+}
+
+void LineDrawer::draw_into_room(std::uint16_t from, std::uint16_t to, std::int16_t screen_row,
+                                std::int16_t x) {
+    to = std::min(to, model_.length());
+    from = std::min(from, to);
+    draw_characters(model_.bytes(from, to), screen_row, false, pair_limit_from(from), x);
+}
+
+// A lead byte just before the end mark is a character of its own there.
+std::size_t LineDrawer::pair_limit_from(std::uint16_t from) const {
     const int last_pair = static_cast<int>(model_.length()) - 3 - from;
-    draw_bytes(model_.bytes(from, to), screen_row, mode,
-               last_pair > 0 ? static_cast<std::size_t>(last_pair) : 0, x);
+    return last_pair > 0 ? static_cast<std::size_t>(last_pair) : 0;
 }
 
 // The graphics layer's text positions are 8 x 8 cells counted from 1; a one-byte character's
@@ -68,6 +78,11 @@ void LineDrawer::draw_bytes(std::span<const std::uint8_t> bytes, std::int16_t sc
     } else {
         screen_.clear_row(screen_row);
     }
+    draw_characters(bytes, screen_row, from_cursor, pair_limit, first_x);
+}
+
+void LineDrawer::draw_characters(std::span<const std::uint8_t> bytes, std::int16_t screen_row,
+                                 bool from_cursor, std::size_t pair_limit, std::int16_t first_x) {
     int x = format::kTextLeft + first_x;
     const std::int16_t y = format::row_top(screen_row);
     // Characters that would pass the screen's right edge are not drawn.

@@ -33,6 +33,10 @@ class LineDrawer {
     void draw_row(std::int16_t row, std::int16_t screen_row, DrawMode mode);
     // Draws the text's bytes from one offset to another on a screen row.
     void draw_range(std::uint16_t from, std::uint16_t to, std::int16_t screen_row, DrawMode mode);
+    // The text's bytes from one offset to another on a screen row from x (from the text
+    // area's left edge) on, into room that is clear: nothing is cleared first.
+    void draw_into_room(std::uint16_t from, std::uint16_t to, std::int16_t screen_row,
+                        std::int16_t x);
     // Draws one one-byte character, its place starting at (x, y) of a screen row.
     void draw_narrow(std::uint8_t character, std::int16_t x, std::int16_t y);
 
@@ -42,6 +46,11 @@ class LineDrawer {
                        std::int16_t x);
     void draw_bytes(std::span<const std::uint8_t> bytes, std::int16_t screen_row, DrawMode mode,
                     std::size_t pair_limit, std::int16_t first_x);
+    // The characters alone, those left of the cursor held back when from_cursor is set.
+    void draw_characters(std::span<const std::uint8_t> bytes, std::int16_t screen_row,
+                         bool from_cursor, std::size_t pair_limit, std::int16_t first_x);
+    // The pair limit draw_bytes is given for the text's bytes from an offset on.
+    std::size_t pair_limit_from(std::uint16_t from) const;
     std::int16_t cursor_screen_row() const {
         return static_cast<std::int16_t>(model_.cursor.row - model_.top_row);
     }

@@ -72,6 +72,19 @@ void Screen::scroll_text_area(Scroll direction) {
                notes.begin() + static_cast<std::ptrdiff_t>(kLowerBlock), direction);
 }
 
+void Screen::move_row_rest(std::int16_t x, std::int16_t r, std::int16_t shift) {
+    constexpr int kCell = 8;
+    constexpr auto kLineBytes = static_cast<int>(machine::VideoMemory::kBytesPerLine);
+    // The row's whole width moves: behind the text's right edge a text row holds nothing (a
+    // row clear clears it, and nothing draws there), so that what a move left brings in there
+    // is what a clear leaves.
+    const int from = (format::kTextLeft + x) / kCell;
+    const int cells = (shift < 0 ? -shift : shift) / kCell;
+    const int top = format::row_top(r);
+    video_.move_bytes(top, top + format::kRowHeight - 1, shift > 0 ? from : from + cells,
+                      shift > 0 ? from + cells : from, kLineBytes - from - cells);
+}
+
 void Screen::invert_cells(std::int16_t x1, std::int16_t x2, std::int16_t r) {
     constexpr int kCell = 8;
     const int first = std::max(0, (format::kTextLeft + x1) / kCell);

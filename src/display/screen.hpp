@@ -23,6 +23,12 @@ class Screen {
     // kDown moves screen rows 0-9 down to 1-10, kUp moves rows 1-10 up to 0-9; a value that is
     // neither does nothing. The row that comes free keeps its old pixels.
     void scroll_text_area(Scroll direction);
+    // Moves what screen row r shows from x (pixels from the text area's left edge, on an
+    // 8-pixel cell) to the screen's right edge by `shift` pixels (a multiple of 8, right when
+    // positive), with the stand-in notes: the row as drawing it again from x would leave it
+    // when its characters there have all moved so. What comes free is cleared; what a move
+    // right pushes past the edge is lost.
+    void move_row_rest(std::int16_t x, std::int16_t r, std::int16_t shift);
     // Inverts the cells from x1 to x2 (pixels from the text area's left edge, x1 < x2, both
     // on 8-pixel cells) of a screen row: the LCD's own way of marking. Doing it again undoes it.
     void invert_cells(std::int16_t x1, std::int16_t x2, std::int16_t r);

@@ -15,6 +15,9 @@ using format::kMessageLine;
 using format::kTextRows;
 
 namespace {
+// The bytes of a row's rest from which moving it in the video memory costs less than drawing it
+// again (a line end and a few letters).
+constexpr std::size_t kShortestMovedRest = 6;
 using namespace format::literals;
 
 constexpr std::string_view kCapacityMessage = "★作成限界です★(Press a key)"_sjis;
@@ -35,6 +38,47 @@ void Editing::redraw_changed_rows(const text::Relayout& relaid) {
         drawer_.draw_row(row, static_cast<std::int16_t>(row - model_.top_row),
                          DrawMode::kFromCursor);
     }
+}
+
+std::optional<std::int16_t> Editing::plain_width(std::uint16_t from, std::uint16_t to) const {
+    int width = 0;
+    std::uint16_t at = from;
+    while (at < to) {
+        if (model_.two_byte_at(at)) {
+            width += format::kWideWidth;
+            at = static_cast<std::uint16_t>(at + 2);
+            continue;
+        }
+        const std::uint8_t byte = model_.byte_at(at);
+        if (byte == format::kTab || byte == format::kCR || byte == format::kLF) return std::nullopt;
+        width += format::kNarrowWidth;
+        ++at;
+    }
+    if (at != to) return std::nullopt;
+    return static_cast<std::int16_t>(width);
+}
+
+// A change inside the cursor's row that laid out that row alone, and moved its end with the
+// rest (the next row starts at moved_next_row, where it started before moved by the change's
+// bytes): the rest of the row, from `rest` on, is the same characters moved sideways by `shift`
+// pixels, unless a tab among them takes the move up. They are moved in the video memory instead
+// of drawn again, a row's tail costing what one glyph costs. Whether they were.
+bool Editing::move_row_rest(const text::Relayout& relaid, std::uint16_t rest, std::int16_t shift,
+                            std::uint16_t moved_next_row) {
+    const text::Cursor& cursor = model_.cursor;
+    const auto next_row = static_cast<std::int16_t>(cursor.row + 1);
+    if (shift == 0 || cursor.column == 0 || relaid.row_above_took_some ||
+        relaid.next_row != next_row)
+        return false;
+    const std::uint16_t row_end = model_.row_start(next_row);
+    if (row_end != moved_next_row || rest > row_end) return false;
+    const auto rest_bytes = model_.bytes(rest, row_end);
+    // A few characters are drawn again for less than the move costs.
+    if (rest_bytes.size() < kShortestMovedRest ||
+        std::find(rest_bytes.begin(), rest_bytes.end(), format::kTab) != rest_bytes.end())
+        return false;
+    screen_.move_row_rest(cursor.x, static_cast<std::int16_t>(cursor.row - model_.top_row), shift);
+    return true;
 }
 
 void Editing::insert_typed(std::span<const std::uint8_t> s, text::Typed typed) {
@@ -60,8 +104,18 @@ void Editing::insert_typed(std::span<const std::uint8_t> s, text::Typed typed) {
     // then the row has changed before the old place too.
     const bool behind_lone_lead = before.offset > 0 && before.offset == model_.text_size() &&
                                   format::is_lead_byte(model_.byte_at(before.offset - 1));
+    const auto moved_next_row = static_cast<std::uint16_t>(
+        model_.row_start(static_cast<std::int16_t>(cursor.row + 1)) + size);
     const text::Relayout relaid = model_.insert_at_cursor(s);
-    redraw_changed_rows(relaid);
+    const auto end = static_cast<std::uint16_t>(before.offset + size);
+    const std::optional<std::int16_t> width =
+        behind_lone_lead ? std::nullopt : plain_width(before.offset, end);
+    if (width && move_row_rest(relaid, end, *width, moved_next_row)) {
+        drawer_.draw_into_room(before.offset, end,
+                               static_cast<std::int16_t>(cursor.row - model_.top_row), cursor.x);
+    } else {
+        redraw_changed_rows(relaid);
+    }
     if (cursor.column == 0)
         redraw_from_row_start(relaid.row_above_took_some ? Redraw::kFromRowAbove
                                                          : Redraw::kFromCursor);
@@ -103,8 +157,14 @@ void Editing::delete_positions(std::int16_t count) {
     note_file_state();
     log_deletion(cursor.offset, bytes);
     screen_.hide_cursor_bar();
+    const std::optional<std::int16_t> width =
+        plain_width(cursor.offset, static_cast<std::uint16_t>(cursor.offset + bytes));
+    const auto moved_next_row = static_cast<std::uint16_t>(
+        model_.row_start(static_cast<std::int16_t>(cursor.row + 1)) - bytes);
     const text::Relayout relaid = model_.delete_at_cursor(bytes);
-    redraw_changed_rows(relaid);
+    if (!width ||
+        !move_row_rest(relaid, cursor.offset, static_cast<std::int16_t>(-*width), moved_next_row))
+        redraw_changed_rows(relaid);
     if (cursor.row >= model_.row_count()) {
         keep_cursor_in_text();
         movement_.view_redraw(Redraw::kAll);

@@ -55,6 +55,7 @@ void TextModel::move_text_for_gap(std::uint16_t offset, std::span<const std::uin
     std::copy(bytes.begin(), bytes.end(), buffer_.begin() + offset);
     length_ = static_cast<std::uint16_t>(length_ + count);
     modified = true;
+    line_positions_.changed_at(offset);
 }
 
 void TextModel::move_text_to_close(std::uint16_t offset, std::uint16_t count) {
@@ -62,6 +63,7 @@ void TextModel::move_text_to_close(std::uint16_t offset, std::uint16_t count) {
               buffer_.begin() + offset);
     length_ = static_cast<std::uint16_t>(length_ - count);
     modified = true;
+    line_positions_.changed_at(offset);
 }
 
 // The first row that a change at `at` can alter. That is the change's own row, or the row
@@ -292,6 +294,7 @@ void TextModel::setup_text(std::uint16_t text_size) {
     buffer_[text_size] = format::kCR;
     buffer_[text_size + 1] = format::kLF;
     length_ = static_cast<std::uint16_t>(text_size + kEndMarkSize);
+    line_positions_.clear();
     // A new text: nothing of the row tables is kept.
     row_starts_[0] = 0;
     layout_mark_ = -1;
@@ -352,21 +355,7 @@ std::uint16_t TextModel::position_offset() const {
 }
 
 LinePosition TextModel::line_position(std::uint16_t offset) const {
-    LinePosition at;
-    std::uint16_t i = 0;
-    const std::uint16_t end = std::min(offset, text_size());
-    while (i < end) {
-        if (!two_byte_at(i) && buffer_[i] == format::kCR) {
-            ++i;
-            if (i < end && buffer_[i] == format::kLF) ++i;
-            ++at.line;
-            at.column = 1;
-            continue;
-        }
-        i = static_cast<std::uint16_t>(i + character_length(i));
-        ++at.column;
-    }
-    return at;
+    return line_positions_.at(text(), offset);
 }
 
 std::uint16_t TextModel::line_start(std::uint16_t line) const {

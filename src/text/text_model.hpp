@@ -12,6 +12,7 @@
 #include <span>
 
 #include "format/sjis.hpp"
+#include "text/line_positions.hpp"
 
 namespace jot::text {
 
@@ -44,15 +45,6 @@ struct Relayout {
     bool row_above_took_some = false;
 };
 
-// Where an offset lies in the file's lines. A line ends at a CR or a CR LF; the rows of the
-// layout do not count. The line and the column both count from 1. The column counts
-// characters, so a two-byte character is one column.
-struct LinePosition {
-    std::uint16_t line = 1;
-    std::uint16_t column = 1;
-    friend bool operator==(const LinePosition&, const LinePosition&) = default;
-};
-
 // Counts the positions in a zero-terminated byte string. A two-byte character is one
 // position, and so is a CR LF.
 std::int16_t position_count(std::span<const std::uint8_t> s);
@@ -66,7 +58,11 @@ class TextModel {
     std::uint16_t length() const { return length_; }  // bytes in use, end mark included
     std::uint16_t text_size() const { return static_cast<std::uint16_t>(length_ - kEndMarkSize); }
     std::uint8_t byte_at(std::uint16_t offset) const { return buffer_[offset]; }
-    std::span<std::uint8_t> buffer() { return buffer_; }
+    // For reading a new text in, which setup_text() then takes.
+    std::span<std::uint8_t> buffer() {
+        line_positions_.clear();
+        return buffer_;
+    }
     std::span<const std::uint8_t> text() const { return buffer_.first(length_ - kEndMarkSize); }
     std::span<const std::uint8_t> bytes(std::uint16_t from, std::uint16_t to) const {
         return buffer_.subspan(from, to - from);
@@ -207,6 +203,8 @@ class TextModel {
     std::int16_t layout_mark_ = -1;
     Walk walk_;
     std::uint32_t rows_laid_out_ = 0;
+    // The places line_position() walked to, kept for the next walk (not the text's state).
+    mutable LinePositions line_positions_;
 };
 
 }  // namespace jot::text

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -223,6 +225,44 @@ TEST(StatusText, ANoticeAndThePositionBothFit) {
             EXPECT_TRUE(line.substr(start.size()).starts_with("F1 help"));
         }
         EXPECT_EQ(status_columns(line), static_cast<std::size_t>(kTerminalColumns - 1));
+    }
+}
+
+// The line kept from one screen to the next is the line built afresh, whatever changed since
+// the last one: the position alone (by a digit, or by its length), an indicator, the name, the
+// note, or nothing at all.
+TEST(StatusText, TheKeptLineIsTheLineBuiltAfresh) {
+    std::mt19937 random(27);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const std::string names[] = {"MEMO.TXT", "notes-for-the-whole-year-2027.md", "日本語.txt"};
+    const std::string notes[] = {"", "保存しました 14:05", "3 left out: no Shift-JIS code"};
+    machine::Indicators indicators;
+    TerminalStatusLine kept;
+    std::string name = names[0];
+    std::string note = notes[0];
+    for (int step = 0; step < 2000; ++step) {
+        switch (pick(12)) {
+            case 0:
+                indicators.set(static_cast<Indicator>(pick(4)), pick(2) == 1);
+                break;
+            case 1:
+                name = names[pick(3)];
+                break;
+            case 2:
+                note = notes[pick(3)];
+                break;
+            case 3:
+                break;
+            default: {
+                // Mostly the cursor moving: a column or a line on, now and then far.
+                const bool far = pick(8) == 0;
+                const auto line = static_cast<std::uint16_t>(far ? 1 + pick(16000) : 1 + pick(12));
+                const auto column = static_cast<std::uint16_t>(far ? 1 + pick(300) : 1 + pick(12));
+                indicators.set_position(line, column);
+            }
+        }
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_EQ(kept.line(indicators, name, note), terminal_status_line(indicators, name, note));
     }
 }
 

@@ -218,6 +218,17 @@ class EmulatedTerminal {
             reverse_index();
             return i + 2;
         }
+        // DECSC and DECRC: the place and the rendition saved and put back.
+        if (i + 1 < bytes.size() && (bytes[i + 1] == '7' || bytes[i + 1] == '8')) {
+            EXPECT_TRUE(abilities_.saved_cursor) << "a cursor saved or restored, which it lacks";
+            if (bytes[i + 1] == '7') {
+                saved_ = Saved{row_, col_, reverse_};
+            } else {
+                EXPECT_TRUE(saved_) << "a cursor restored that was never saved";
+                if (saved_) row_ = saved_->row, col_ = saved_->col, reverse_ = saved_->reverse;
+            }
+            return i + 2;
+        }
         if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
             ADD_FAILURE() << "unexpected escape sequence";
             return i + 1;
@@ -378,6 +389,12 @@ class EmulatedTerminal {
     bool cursor_visible_ = true;
     bool reverse_ = false;
     std::set<std::pair<int, int>> written_;
+    struct Saved {
+        int row = 0;
+        int col = 0;
+        bool reverse = false;
+    };
+    std::optional<Saved> saved_;
 };
 
 // A screen given as terminal text: rows of characters in the editor's layout, the cursor on
@@ -441,6 +458,45 @@ TEST(TerminalRender, AStatusLineGivenAnewIsDrawnOnItsOwn) {
     renderer.set_status_line("F10 直接");
     term.play(render(renderer, screen));
     EXPECT_EQ(term.row_text(kStatusRow), "F10 直接");
+}
+
+// A status line changed again and again, anywhere along it, shows as the same line drawn on a
+// fresh terminal: the cells it kept from the line before are the ones both lines share.
+TEST(TerminalRender, AStatusLineChangedPartByPartAgreesWithAFreshDrawing) {
+    const std::string head = "F10 かな  F4 学習ON   修正  MEMO.TXT      F1 help  F2 save  F3 exit ";
+    const std::vector<std::string> lines = {
+        head + "     3:5",
+        head + "     3:6",
+        head + "    3:16",
+        head + "   12:16",
+        "F10 かぬ" + head.substr(std::string_view("F10 かな").size()) +
+            "   12:16",  // inside a character
+        "F10 直接  F4 学習ON   修正  MEMO.TXT      F1 help  F2 save  F3 exit     12:16",
+        "F10 直接  F4 学習OFF  修正  MEMO.TXT",
+        "F10 直接  F4 学習OFF  読専  MEMO.TXT",
+        "F10 直接  F4 学習OFF  ÿ読専  MEMO.TXT",  // no character: the line stops there
+        "F10 直接  F4 学習OFF  読専  MEMO.TXT",
+        std::string(76, 'x') + "漢y",  // the last column stays free
+        std::string(76, 'x') + "yz",
+        std::string(77, 'x') + "漢字",
+        "",
+        head + "     1:1",
+    };
+    TerminalRenderer renderer;
+    EmulatedTerminal term;
+    const ScreenText screen = screen_of({"abc"}, std::pair{0, 3});
+    term.play(render(renderer, screen));
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        renderer.set_status_line(line);
+        term.play(render(renderer, screen));
+        TerminalRenderer fresh;
+        EmulatedTerminal fresh_term;
+        fresh.set_status_line(line);
+        fresh_term.play(render(fresh, screen));
+        EXPECT_EQ(term.row_text(kStatusRow), fresh_term.row_text(kStatusRow));
+        EXPECT_EQ(term.cursor(), (std::pair{0, 3}));
+    }
 }
 
 // What does not fit in 79 columns is left out, a two-column character that would reach the last
@@ -1156,14 +1212,18 @@ std::vector<NamedAbilities> terminal_kinds() {
     region_only.insert_delete_lines = false;
     TerminalAbilities no_region = all;
     no_region.scroll_region = false;
+    TerminalAbilities no_saved_cursor = all;
+    no_saved_cursor.saved_cursor = false;
     TerminalAbilities nothing = no_character_shifts;
     nothing.insert_delete_lines = false;
     nothing.scroll_region = false;
+    nothing.saved_cursor = false;
     return {{"all", all},
             {"insert mode for ich", insert_mode_only},
             {"no ich, dch or smir", no_character_shifts},
             {"csr without il and dl", region_only},
             {"il and dl without csr", no_region},
+            {"no sc and rc", no_saved_cursor},
             {"only cup", nothing}};
 }
 
@@ -1274,6 +1334,36 @@ TEST(TerminalRender, ARowWhoseLastWordWentOnStillShiftsItsRest) {
     expect_as_fresh(term, screen, kStatusLine, "a word gone on");
     EXPECT_NE(bytes.find("\x1b[@"), std::string::npos) << testing::PrintToString(bytes);
     EXPECT_LE(bytes.size(), 30u) << testing::PrintToString(bytes);
+}
+
+// The cursor's line and column at the status line's end change with a letter typed in the
+// text: the cursor is placed behind the letter first and saved, the status line written, and
+// the cursor restored, fewer bytes than going down to the status line and coming back. A
+// terminal without sc and rc goes there and back.
+TEST(TerminalRender, AStatusLineChangedBehindTheCursorIsWrittenWithTheCursorSaved) {
+    const std::string head = "F10 直接  F4 学習OFF       MEMO.TXT      F1 help  F2 save  F3 exit ";
+    TerminalAbilities without;
+    without.saved_cursor = false;
+    std::vector<std::size_t> sizes;
+    for (const TerminalAbilities& abilities : {TerminalAbilities{}, without}) {
+        TerminalRenderer renderer(abilities);
+        EmulatedTerminal term(1, kUsualRows, abilities);
+        renderer.set_status_line(head + "     4:20");
+        term.play(
+            render(renderer, screen_of({"", "", "", "abcdefghijklmnopqrs"}, std::pair{3, 19})));
+        const ScreenText typed = screen_of({"", "", "", "abcdefghijklmnopqrst"}, std::pair{3, 20});
+        renderer.set_status_line(head + "     4:21");
+        std::string out;
+        ScreenChanges changes;
+        changes.text_rows.set(3);
+        renderer.render(typed, changes, out);
+        term.play(out);
+        expect_as_fresh(term, typed, head + "     4:21", "typed");
+        const bool saved = out.find(std::string("\x1b") + '7') != std::string::npos;
+        EXPECT_EQ(saved, abilities.saved_cursor) << testing::PrintToString(out);
+        sizes.push_back(out.size());
+    }
+    EXPECT_LT(sizes[0], sizes[1]);
 }
 
 // The text area scrolled by one row either way: the terminal moves the rows, by its scroll

@@ -436,14 +436,26 @@ void uninvert_marked_cells(RowImage& row) {
     const auto& probe = row.lines[kBarProbe];
     const auto& below = row.lines[kBarProbe + 1];
     auto& marks = row.lines[RowImage::kMarkLine];
-    for (int column = 0; column < kColumns; ++column) {
-        const auto at = static_cast<std::size_t>(column);
-        const bool marked = (probe[at] & below[at] & kGlyphBits) == kGlyphBits;
-        marks[at] = marked ? RowImage::kMarked : 0;
-        if (!marked) continue;
-        for (int line = 0; line < kRowHeight; ++line)
-            pixel_byte(row, line, column) =
-                static_cast<std::uint8_t>(~pixel_byte(row, line, column));
+    marks.fill(0);
+    // Eight columns at a time: a column is marked when both lines set all its glyph bits, so
+    // that the two lines ORed with the bar's bits hold an all-ones byte there.
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    for (std::size_t w = 0; w < kColumns / kWord; ++w) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, probe.data() + w * kWord, kWord);
+        std::memcpy(&b, below.data() + w * kWord, kWord);
+        const std::uint64_t unset = ~((a & b) | (kOnes * kBarColumnBit));  // zero bytes: marked
+        if (((unset - kOnes) & ~unset & (kOnes << 7)) == 0) continue;
+        for (std::size_t k = 0; k < kWord; ++k) {
+            const std::size_t at = w * kWord + k;
+            if ((probe[at] & below[at] & kGlyphBits) != kGlyphBits) continue;
+            marks[at] = RowImage::kMarked;
+            for (int line = 0; line < kRowHeight; ++line)
+                pixel_byte(row, line, static_cast<int>(at)) =
+                    static_cast<std::uint8_t>(~pixel_byte(row, line, static_cast<int>(at)));
+        }
     }
 }
 
@@ -456,11 +468,17 @@ void ScreenDecoder::read_row(const VideoMemory& video, int r, RowImage& out) {
         std::memcpy(out.lines[static_cast<std::size_t>(line)].data(),
                     bytes + VideoMemory::line_offset(top + line), kColumns);
     }
-    // The notes of the glyphs that start on the row's top line.
+    // The notes of the glyphs that start on the row's top line; mostly none at all.
     const auto notes = video.stand_in_notes().subspan(VideoMemory::line_offset(top), kColumns);
-    for (std::size_t column = 0; column < notes.size(); ++column) {
-        out.lines[RowImage::kPixelLines][column] = static_cast<std::uint8_t>(notes[column] >> 8);
-        out.lines[RowImage::kPixelLines + 1][column] = static_cast<std::uint8_t>(notes[column]);
+    auto& high = out.lines[RowImage::kPixelLines];
+    auto& low = out.lines[RowImage::kPixelLines + 1];
+    high.fill(0);
+    low.fill(0);
+    if (std::any_of(notes.begin(), notes.end(), [](std::uint16_t n) { return n != 0; })) {
+        for (std::size_t column = 0; column < notes.size(); ++column) {
+            high[column] = static_cast<std::uint8_t>(notes[column] >> 8);
+            low[column] = static_cast<std::uint8_t>(notes[column]);
+        }
     }
     uninvert_marked_cells(out);
     out.bar.reset();

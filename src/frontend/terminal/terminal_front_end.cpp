@@ -90,7 +90,7 @@ class TerminalFrontEnd : public FrontEnd {
     void give_clipboard();
     void read_clipboard();
     bool await_clipboard_replies();
-    std::string status_line() const;
+    const std::string& status_line();
     int notice_wait_ms() const;
     std::optional<machine::Key> decoded(bool timed_out);
     std::optional<machine::Key> next_decoded(bool timed_out);
@@ -120,6 +120,7 @@ class TerminalFrontEnd : public FrontEnd {
         bool operator==(const StatusSource&) const = default;
     };
     std::optional<StatusSource> status_source_;
+    TerminalStatusLine status_line_;
     // Characters of a paste left out for want of a code: noted on the status line until the
     // next key after it is shown.
     std::size_t dropped_ = 0;
@@ -262,11 +263,11 @@ void TerminalFrontEnd::show_screen() {
         bool status_changed = false;
         if (source != status_source_) {
             status_source_ = source;
-            std::string status = status_line();
+            const std::string& status = status_line();
             status_changed = status != shown_status_;
             if (status_changed) {
                 renderer_.set_status_line(status);
-                shown_status_ = std::move(status);
+                shown_status_ = status;
             }
         }
         if (screen_current_ && !changes.any() && !status_changed) return;
@@ -330,9 +331,9 @@ bool TerminalFrontEnd::await_clipboard_replies() {
     }
 }
 
-std::string TerminalFrontEnd::status_line() const {
+const std::string& TerminalFrontEnd::status_line() {
     const std::string note = joined_notes({dropped_note(dropped_), notice_.text()}, "  ");
-    return terminal_status_line(status_.indicators, status_.shown_file_name(), note);
+    return status_line_.line(status_.indicators, status_.shown_file_name(), note);
 }
 
 int TerminalFrontEnd::notice_wait_ms() const {

@@ -44,6 +44,9 @@ constexpr std::string_view kWholeScrollRegion = "\x1b[r";
 // Index (the region scrolled up at its bottom row) and reverse index (down, at its top row).
 constexpr char kIndex = '\n';
 constexpr std::string_view kReverseIndex = "\x1bM";
+// DECSC and DECRC: the cursor's place saved, and the cursor put back there.
+constexpr std::string_view kSaveCursor = "\x1b\x37";     // ESC 7
+constexpr std::string_view kRestoreCursor = "\x1b\x38";  // ESC 8
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 // SGR 7, and SGR 0 to end it. SGR 0 is shorter than SGR 27, and it does the same here, because
@@ -191,6 +194,7 @@ TerminalRenderer::TerminalRenderer(TerminalAbilities abilities, std::string_view
 
 void TerminalRenderer::invalidate() {
     invalid_ = true;
+    status_built_ = 0;
 }
 
 void TerminalRenderer::render(const ScreenText& screen, std::string& out) {
@@ -220,18 +224,75 @@ void TerminalRenderer::render(const ScreenText& screen, const ScreenChanges& cha
     }
     build_wanted(screen, rows, from_column);
     rows |= move_lines_if_shifted(rows, out);
-    for (int r = 0; r < kTerminalRows; ++r) {
+    for (int r = 0; r < kStatusRow; ++r) {
         if (!considered(r, rows, status_changed_)) continue;
         RowSpan span = row_span(r);
         if (shift_if_shorter(r, span, out)) span = row_span(r);
         render_row(r, span, out);
     }
-    place_cursor(screen.cursor, out);
+    if (considered(kStatusRow, rows, status_changed_)) {
+        render_status_and_cursor(screen.cursor, out);
+    } else {
+        place_cursor(screen.cursor, out);
+    }
     status_changed_ = false;
+}
+
+// The cursor mostly stands in the text, and the status line changes behind it with nearly
+// every key (the cursor's line and column): going there and back costs two cursor addresses,
+// a save and a restore four bytes.
+void TerminalRenderer::render_status_and_cursor(const std::optional<CursorPos>& cursor,
+                                                std::string& out) {
+    auto write_status = [&](std::string& to) {
+        RowSpan span = row_span(kStatusRow);
+        if (shift_if_shorter(kStatusRow, span, to)) span = row_span(kStatusRow);
+        render_row(kStatusRow, span, to);
+    };
+    const RowSpan span = row_span(kStatusRow);
+    if (!abilities_.saved_cursor || span.first >= std::max(span.want_end, span.have_end)) {
+        write_status(out);
+        place_cursor(cursor, out);
+        return;
+    }
+    const Position start = cursor_;
+    const Row shown_before = shown_[static_cast<std::size_t>(kStatusRow)];
+    const std::optional<bool> visible_before = cursor_visible_;
+    other_way_.clear();
+    write_status(other_way_);
+    place_cursor(cursor, other_way_);
+    const Position after_plain = cursor_;
+    const Row shown_after_plain = shown_[static_cast<std::size_t>(kStatusRow)];
+    cursor_ = start;
+    shown_[static_cast<std::size_t>(kStatusRow)] = shown_before;
+    cursor_visible_ = visible_before;
+    const std::size_t before = out.size();
+    place_cursor(cursor, out);
+    const Position saved = cursor_;
+    out += kSaveCursor;
+    write_status(out);
+    out += kRestoreCursor;
+    cursor_ = saved;
+    if (out.size() - before > other_way_.size()) {
+        out.resize(before);
+        out += other_way_;
+        cursor_ = after_plain;
+        shown_[static_cast<std::size_t>(kStatusRow)] = shown_after_plain;
+    }
 }
 
 void TerminalRenderer::set_status_line(std::string_view status_line) {
     if (status_line == status_line_) return;
+    // The cells of the bytes both lines begin with stay, as far as the row was built and up to
+    // the last one-byte character among them: the characters before it are whole in both.
+    std::size_t same =
+        std::min(status_built_,
+                 static_cast<std::size_t>(std::mismatch(status_line.begin(), status_line.end(),
+                                                        status_line_.begin(), status_line_.end())
+                                              .first -
+                                          status_line.begin()));
+    while (same > 0 && (static_cast<unsigned char>(status_line[same - 1]) & 0x80) != 0)
+        --same;
+    status_built_ = same;
     status_line_ = status_line;
     status_changed_ = true;
 }
@@ -259,16 +320,28 @@ void TerminalRenderer::build_wanted(const ScreenText& screen, ScreenRows rows,
             continue;
         }
         Row& row = wanted_[static_cast<std::size_t>(r)];
-        row.fill(Cell{});
-        if (r == kStatusRow) build_status_row(row);
+        if (r == kStatusRow) {
+            build_status_row(row);
+        } else {
+            row.fill(Cell{});
+        }
     }
 }
 
 // The status line's characters from the left, two-column ones with their right halves covered,
-// as far as they fit in all but the last column.
-void TerminalRenderer::build_status_row(Row& row) const {
-    std::string_view rest = status_line_;
+// as far as they fit in all but the last column. The cells of the line's first status_built_
+// bytes are already there: the row is built from the column behind them.
+void TerminalRenderer::build_status_row(Row& row) {
+    const std::string_view built = std::string_view(status_line_).substr(0, status_built_);
     int c = 0;
+    for (const char byte : built) {
+        const auto b = static_cast<unsigned char>(byte);
+        c += b < 0x80 ? 1 : (b & 0xC0) == 0xC0 ? 2 : 0;
+    }
+    c = std::min(c, kTerminalColumns);
+    std::fill(row.begin() + c, row.end(), Cell{});
+    if (c == 0) row.fill(Cell{});
+    std::string_view rest = std::string_view(status_line_).substr(built.size());
     while (!rest.empty()) {
         const format::Utf8Char ch = format::decode_utf8(rest);
         const std::size_t length = std::min(ch.length, rest.size());
@@ -280,6 +353,8 @@ void TerminalRenderer::build_status_row(Row& row) const {
         c += width;
         rest.remove_prefix(length);
     }
+    // What stopped the row (the last column, a byte that is no character) stops it again.
+    status_built_ = status_line_.size() - rest.size();
 }
 
 // Screen row r's cells from the byte column given on; the cells before it stay as they were.
@@ -470,21 +545,30 @@ bool TerminalRenderer::shift_if_shorter(int r, const RowSpan& span, std::string&
         return false;
     // Nothing shown from there on (a first picture, a cleared row): nothing to move.
     if (have_end <= first) return false;
-    // The bytes to write if the row were shifted so, counted up to `enough` at most. They are
-    // the columns that blanks came into, and the other columns against the cells moved there.
-    // Behind both rows' ends (the shown one's moved) all is blank.
+    // What writing each wanted cell costs where the terminal shows another one: worked out
+    // once for the row, as every shift is weighed against it.
+    std::array<std::uint8_t, kTerminalColumns> costs{};
+    for (int c = first; c < kTerminalColumns; ++c)
+        costs[static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(write_cost(want[static_cast<std::size_t>(c)]));
+    auto cost_over = [&](int c, const Cell& there) {
+        const auto at = static_cast<std::size_t>(c);
+        return want[at] == there ? 0 : costs[at];
+    };
+    // The bytes to write if the row were shifted so, counted up to `enough` at most: the
+    // columns blanks came into, and the others against the cells moved there. Behind both
+    // rows' ends (the shown one's moved) all is blank.
     auto differing = [&](int shift, int enough) {
         const int end = std::min(kTerminalColumns, std::max(want_end, have_end + shift));
         const int moved_from = std::min(first + std::max(shift, 0), end);
         const int moved_to = std::min(end, kTerminalColumns + std::min(shift, 0));
         int count = 0;
         for (int c = first; c < moved_from && count < enough; ++c)
-            count += write_cost(want[static_cast<std::size_t>(c)], Cell{});
+            count += cost_over(c, Cell{});
         for (int c = moved_from; c < moved_to && count < enough; ++c)
-            count += write_cost(want[static_cast<std::size_t>(c)],
-                                have[static_cast<std::size_t>(c - shift)]);
+            count += cost_over(c, have[static_cast<std::size_t>(c - shift)]);
         for (int c = std::max(moved_to, moved_from); c < end && count < enough; ++c)
-            count += write_cost(want[static_cast<std::size_t>(c)], Cell{});
+            count += cost_over(c, Cell{});
         return count;
     };
     int best_cost = differing(0, kTerminalColumns);
@@ -529,11 +613,10 @@ int TerminalRenderer::shift_cost(int shift) const {
     return static_cast<int>(csi_length(columns));
 }
 
-// The bytes that write the wanted cell over the one there. There are none when the cells are
-// the same, and one for a blank. A character takes its own bytes, and more where the terminal
-// may give it another width.
-int TerminalRenderer::write_cost(const Cell& want, const Cell& there) {
-    if (want == there || want.covered) return 0;
+// The bytes that write the wanted cell over another: none for a right half, a blank's one, a
+// character's own and, where the terminal may give it another width, what that takes.
+int TerminalRenderer::write_cost(const Cell& want) {
+    if (want.covered) return 0;
     if (want.size <= 1) return 1;
     return want.size + (width_is_certain(want.text(), want.width) ? 0 : kUncertainWidthCost);
 }

@@ -34,6 +34,7 @@ struct TerminalAbilities {
     bool insert_mode = true;          // smir, rmir: ESC [ 4 h, ESC [ 4 l
     bool insert_delete_lines = true;  // il, il1, dl, dl1: ESC [ n L, ESC [ n M
     bool scroll_region = true;        // csr with ind and ri: ESC [ t ; b r, LF, ESC M
+    bool saved_cursor = true;         // sc, rc: ESC 7, ESC 8
     bool operator==(const TerminalAbilities&) const = default;
 };
 
@@ -104,12 +105,12 @@ class TerminalRenderer {
     static void shift_cells(Row& row, int from, int shift);
     bool can_shift(const Row& row, int from, int shift) const;
     int shift_cost(int shift) const;  // in bytes
-    static int write_cost(const Cell& want, const Cell& there);
+    static int write_cost(const Cell& want);
     void write_shift(int shift, std::string& out);
     static int end_of(const Row& row);  // the column behind the row's last character
     void build_wanted(const ScreenText& screen, ScreenRows rows,
                       const std::array<int, kScreenRows>& from_column);
-    void build_status_row(Row& row) const;
+    void build_status_row(Row& row);
     void build_wanted_row(const ScreenText& screen, int r, int from_column);
     struct LineMove {
         int top = 0;    // the first text row that moves
@@ -134,6 +135,10 @@ class TerminalRenderer {
     // them. Returns whether it asked.
     bool shift_if_shorter(int r, const RowSpan& span, std::string& out);
     void render_row(int r, const RowSpan& span, std::string& out);
+    // The status row, and the cursor placed: the row written from where the text rows left the
+    // cursor and the cursor placed after it, or, when that is shorter, the cursor placed first
+    // and the row written between a save and a restore of it.
+    void render_status_and_cursor(const std::optional<CursorPos>& cursor, std::string& out);
     void put(int r, int c, std::string& out);
     void set_reversed(bool reversed, std::string& out);
     void erase_tail(int r, int from, int end, std::string& out);
@@ -150,6 +155,9 @@ class TerminalRenderer {
     // The other way of a line move, written here to be counted against the first.
     std::string other_way_;
     bool status_changed_ = false;
+    // The bytes at the status line's start whose cells the wanted status row holds (up to where
+    // its building stopped).
+    std::size_t status_built_ = 0;
     std::array<Row, kTerminalRows> shown_{};
     std::array<Row, kTerminalRows> wanted_{};
     Position cursor_;

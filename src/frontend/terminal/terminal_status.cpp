@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "format/utf8.hpp"
 #include "frontend/common/status_text.hpp"
@@ -32,6 +33,19 @@ constexpr std::size_t kLongestNameColumns = 24;
 constexpr std::size_t kPositionReserve = 7;  // "999:999"
 constexpr std::string_view kGap = "  ";
 constexpr std::size_t kLineColumns = kTerminalColumns - 1;
+
+// "16000:65535" at most.
+constexpr std::size_t kPositionTextSize = 12;
+
+// position_text()'s characters, written into `out` without a string of their own; their count.
+std::size_t position_chars(const machine::Indicators& indicators,
+                           std::array<char, kPositionTextSize>& out) {
+    if (!indicators.position_shown()) return 0;
+    char* end = std::to_chars(out.data(), out.data() + out.size(), indicators.line()).ptr;
+    *end++ = ':';
+    end = std::to_chars(end, out.data() + out.size(), indicators.column()).ptr;
+    return static_cast<std::size_t>(end - out.data());
+}
 
 void append_padded(std::string& line, std::string_view text, std::size_t columns) {
     line += text;
@@ -115,6 +129,33 @@ std::string terminal_status_line(const machine::Indicators& indicators, std::str
         line += position;
     }
     return line;
+}
+
+const std::string& TerminalStatusLine::line(const machine::Indicators& indicators,
+                                            std::string_view file_name, std::string_view note) {
+    std::array<char, kPositionTextSize> position{};
+    const std::size_t position_size = position_chars(indicators, position);
+    Source source;
+    for (std::size_t i = 0; i < machine::kIndicatorCount; ++i)
+        source.lit[i] = indicators.lit(static_cast<machine::Indicator>(i));
+    source.shown = indicators.shown();
+    source.position_shown = indicators.position_shown();
+    source.position_size = position_size;
+    if (source_ && source_->shown == source.shown && source_->lit == source.lit &&
+        source_->position_shown == source.position_shown &&
+        source_->position_size == position_size && source_->file_name == file_name &&
+        source_->note == note) {
+        // Only the position can differ: it ends the line, as long as it was before.
+        if (source.shown && position_size > 0 && line_.size() >= position_size)
+            line_.replace(line_.size() - position_size, position_size, position.data(),
+                          position_size);
+        return line_;
+    }
+    source.file_name = file_name;
+    source.note = note;
+    source_ = std::move(source);
+    line_ = terminal_status_line(indicators, file_name, note);
+    return line_;
 }
 
 }  // namespace jot::frontend

@@ -37,6 +37,8 @@ constexpr std::string_view kAnsiInsertModeOn = "\x1b[4h";
 constexpr std::string_view kAnsiInsertModeOff = "\x1b[4l";
 constexpr std::string_view kAnsiIndex = "\n";
 constexpr std::string_view kAnsiReverseIndex = "\x1bM";
+constexpr std::string_view kAnsiSaveCursor = "\x1b\x37";     // ESC 7
+constexpr std::string_view kAnsiRestoreCursor = "\x1b\x38";  // ESC 8
 
 constexpr std::string_view kAnsiAlternateScreen = "\x1b[?1049h";
 constexpr std::string_view kAnsiNormalScreen = "\x1b[?1049l";
@@ -127,8 +129,8 @@ class TerminfoLibrary {
     void* handle_ = nullptr;
 };
 
-// The renderer's insert and delete of characters and lines, insert mode and scroll region,
-// where terminfo has them as the renderer writes them.
+// The renderer's insert and delete of characters and lines, insert mode, scroll region and the
+// cursor saved and restored, where terminfo has them as the renderer writes them.
 TerminalAbilities abilities_of(const TerminfoLibrary& terminfo) {
     TerminalAbilities abilities;
     abilities.insert_characters = terminfo.expands_to("ich", kAnsiInsertProbe, kProbeCount);
@@ -140,6 +142,8 @@ TerminalAbilities abilities_of(const TerminfoLibrary& terminfo) {
     abilities.scroll_region =
         terminfo.expands_to("csr", kAnsiRegionProbe, kProbeTop, kProbeBottom) &&
         terminfo.is("ind", kAnsiIndex) && terminfo.is("ri", kAnsiReverseIndex);
+    abilities.saved_cursor =
+        terminfo.is("sc", kAnsiSaveCursor) && terminfo.is("rc", kAnsiRestoreCursor);
     return abilities;
 }
 

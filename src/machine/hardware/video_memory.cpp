@@ -2,6 +2,7 @@
 #include "machine/hardware/video_memory.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace jot::machine {
 namespace {
@@ -79,6 +80,32 @@ void VideoMemory::set_column(int x, int y1, int y2, bool on) {
         std::uint8_t& byte = bytes_[line_offset(y) + column];
         byte =
             on ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
+    }
+}
+
+void VideoMemory::move_bytes(int first, int last, int from, int to, int count) {
+    const int line_bytes = static_cast<int>(kBytesPerLine);
+    if (first < 0 || last >= kHeight || first > last || count <= 0 || from < 0 || to < 0 ||
+        from + count > line_bytes || to + count > line_bytes || from == to)
+        return;
+    written(first, last);
+    // Left behind: the bytes moved from that no byte was moved to.
+    const int left_from = from < to ? from : std::max(to + count, from);
+    const int left_end = from < to ? std::min(from + count, to) : from + count;
+    const auto left_at = static_cast<std::size_t>(left_from);
+    const auto left = static_cast<std::size_t>(left_end - left_from);
+    const auto moved = static_cast<std::size_t>(count);
+    for (int y = first; y <= last; ++y) {
+        const std::size_t line = line_offset(y);
+        std::uint8_t* bytes = bytes_.data() + line;
+        std::memmove(bytes + to, bytes + from, moved);
+        std::memset(bytes + left_at, 0, left);
+        // Notes are kept for the places on even scan lines: one a byte of the first bank.
+        if (y % 2 == 0) {
+            std::uint16_t* notes = notes_.data() + line;
+            std::memmove(notes + to, notes + from, moved * sizeof(std::uint16_t));
+            std::memset(notes + left_at, 0, left * sizeof(std::uint16_t));
+        }
     }
 }
 

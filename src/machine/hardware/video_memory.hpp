@@ -4,9 +4,9 @@
 // lines in the first and odd ones in the second, 80 bytes a scan line, bit 7 leftmost.
 //
 // Every way of changing the bytes goes through bytes(), lines_for_writing(), set_pixel(),
-// set_pixels(), set_column() or clear(). Each of them counts as a write access. So while the
-// count stands still, the bytes cannot have changed, unless something wrote past the end of a
-// neighbouring object. The fuzz sessions check exactly that.
+// set_pixels(), set_column(), move_bytes() or clear(). Each of them counts as a write access. So
+// while the count stands still, the bytes cannot have changed, unless something wrote past the end
+// of a neighbouring object. The fuzz sessions check exactly that.
 //
 // Beside the pixels, the video memory keeps a note for each place where a two-byte glyph can
 // stand. The notes are no part of the palmtop's hardware. A note holds the code of the
@@ -61,6 +61,11 @@ class VideoMemory {
     // Sets pixel column x of scan lines y1 to y2 (y1 <= y2): a vertical line, such as the
     // cursor bar.
     void set_column(int x, int y1, int y2, bool on);
+    // Moves bytes `from` to `from + count - 1` of scan lines first to last to start at byte
+    // `to` of the same lines, as a blitter moves a block, and the notes of the places among
+    // them with them (0 <= first <= last < 200; the bytes within a scan line). The bytes the
+    // move leaves behind are cleared, and their notes. Counts as a write of those lines alone.
+    void move_bytes(int first, int last, int from, int to, int count);
     void clear() {
         written(0, kHeight - 1);
         bytes_.fill(0);
