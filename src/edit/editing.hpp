@@ -70,7 +70,7 @@ class Editing final : public InsertTarget {
     // of them is a tab or a line end, or the last one's trail lies behind `to`.
     std::optional<std::int16_t> plain_width(std::uint16_t from, std::uint16_t to) const;
     bool move_row_rest(const text::Relayout& relaid, std::uint16_t rest, std::int16_t shift,
-                       std::uint16_t next_row_start);
+                       std::uint16_t moved_next_row);
     void redraw_from_row_start(Redraw below_the_top);
     void step_into_row_above(std::uint8_t positions_before);
     void keep_cursor_in_text();
