@@ -257,9 +257,12 @@ void TerminalRenderer::render(const ScreenText& screen, const ScreenChanges& cha
 // a save and a restore four bytes.
 void TerminalRenderer::render_status_and_cursor(const std::optional<CursorPos>& cursor,
                                                 std::string& out) {
-    // Its changes are its last characters, or the most of it: no shift of its rest is tried.
+    auto write_status = [&](std::string& to) {
+        RowSpan span = row_span(kStatusRow);
+        if (shift_if_shorter(kStatusRow, span, to)) span = row_span(kStatusRow);
+        render_row(kStatusRow, span, to);
+    };
     const RowSpan span = row_span(kStatusRow);
-    auto write_status = [&](std::string& to) { render_row(kStatusRow, span, to); };
     if (!abilities_.saved_cursor || span.first >= std::max(span.want_end, span.have_end)) {
         write_status(out);
         place_cursor(cursor, out);
