@@ -18,12 +18,16 @@
 // letters typed). The typing workload is the default (bench/keystrokes.hpp). --before adds an
 // older build of jot beside the others, in the same run, as "old".
 //
+// With --keep=DIR the runs stay in DIR, and each editor's keys.log there has a line for every
+// key: the bytes sent, the count of the bytes written back, and those bytes.
+//
 // The key echo (jot_key_echo) runs beside them: the cheapest program that answers keys, it
 // shows what each of them pays per key for the terminal and the wake-up before any work.
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -270,8 +274,24 @@ Baseline baseline(const Editor& editor, const Place& place) {
 // The editors run side by side and each key goes to one editor after the other, every editor's
 // output awaited before the next editor gets the key: whatever else the machine is doing
 // meanwhile weighs on all of them alike.
+// A byte as it reads in a log: printable ASCII as it is, the rest as \xNN.
+std::string escaped(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F && b != '\\') {
+            out += c;
+        } else {
+            std::array<char, 8> hex{};
+            std::snprintf(hex.data(), hex.size(), "\\x%02x", b);
+            out += hex.data();
+        }
+    }
+    return out;
+}
+
 std::vector<Measured> measure_all(const std::vector<Editor>& editors, const fs::path& work,
-                                  const std::vector<Keystroke>& keys) {
+                                  const std::vector<Keystroke>& keys, bool log) {
     std::vector<Place> places;
     std::vector<Baseline> baselines;
     for (const Editor& editor : editors) {
@@ -279,13 +299,25 @@ std::vector<Measured> measure_all(const std::vector<Editor>& editors, const fs::
         baselines.push_back(baseline(editor, places.back()));
     }
     std::vector<Run> runs;
-    for (std::size_t e = 0; e < editors.size(); ++e)
+    std::vector<std::ofstream> logs;
+    for (std::size_t e = 0; e < editors.size(); ++e) {
         runs.push_back(start(editors[e], places[e]));
+        // With --keep, each key's bytes: the key, their count, the bytes.
+        if (log) logs.emplace_back(places[e].dir / "keys.log");
+        if (log && runs.back().session) runs.back().session->keep_output();
+    }
     for (const Keystroke& key : keys) {
-        for (Run& run : runs) {
+        for (std::size_t e = 0; e < runs.size(); ++e) {
+            Run& run = runs[e];
             if (!run.session) continue;
-            run.session->send(terminal_bytes(key, run.session->application_cursor_keys()));
-            run.bytes += run.session->settle(kKeyFirstOutput, kKeyQuiet, kKeyLimit);
+            const std::string sent = terminal_bytes(key, run.session->application_cursor_keys());
+            run.session->send(sent);
+            const std::size_t bytes = run.session->settle(kKeyFirstOutput, kKeyQuiet, kKeyLimit);
+            run.bytes += bytes;
+            if (log) {
+                logs[e] << escaped(sent) << '\t' << bytes << '\t'
+                        << escaped(run.session->settled_output()) << '\n';
+            }
         }
     }
     std::size_t letters = 0;
@@ -503,7 +535,7 @@ bool run_text(const Options& options, const Text& text, const std::vector<Keystr
     }
     std::vector<std::vector<Measured>> rounds;
     for (int round = 0; round < options.rounds; ++round)
-        rounds.push_back(measure_all(chosen, work / text.name, keys));
+        rounds.push_back(measure_all(chosen, work / text.name, keys, !options.keep.empty()));
     std::vector<std::pair<std::string, Measured>> results;
     for (std::size_t e = 0; e < chosen.size(); ++e) {
         results.emplace_back(chosen[e].name, combine(rounds, e));

@@ -81,6 +81,7 @@ std::size_t PtySession::settle(milliseconds first, milliseconds quiet, milliseco
     const Clock::time_point give_up = Clock::now() + limit;
     std::array<char, kReadChunk> buffer{};
     std::size_t total = 0;
+    settled_.clear();
     int wait_ms = static_cast<int>(first.count());
     for (;;) {
         pollfd fd{master_, POLLIN, 0};
@@ -91,7 +92,9 @@ std::size_t PtySession::settle(milliseconds first, milliseconds quiet, milliseco
         if (n <= 0) return total;  // the program has ended and closed its terminal
         last_output_ = Clock::now();
         total += static_cast<std::size_t>(n);
-        scan_modes(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        const std::string_view read_now(buffer.data(), static_cast<std::size_t>(n));
+        if (keep_output_) settled_ += read_now;
+        scan_modes(read_now);
         wait_ms = static_cast<int>(quiet.count());
     }
 }

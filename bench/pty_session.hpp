@@ -46,6 +46,10 @@ class PtySession {
     // Reads the output until none has come for `quiet`, waiting at most `first` for its first
     // byte and `limit` in all. The bytes read.
     std::size_t settle(milliseconds first, milliseconds quiet, milliseconds limit);
+    // Keeps what each settle() reads from now on, for settled_output().
+    void keep_output() { keep_output_ = true; }
+    // The output the last settle() read, when it is kept.
+    const std::string& settled_output() const { return settled_; }
 
     Clock::time_point started() const { return started_; }
     // When the last byte of output arrived; started() before any.
@@ -69,6 +73,8 @@ class PtySession {
     Clock::time_point last_output_;
     bool application_cursor_keys_ = false;
     std::string tail_;  // the last bytes read, for a mode switch split between two reads
+    bool keep_output_ = false;
+    std::string settled_;
     bool ended_ = false;
 };
 

@@ -98,6 +98,20 @@ bool in_ranges(char32_t code, std::span<const CodeRange> ranges) {
 // Whether the terminal surely advances its cursor by width columns for text. Ambiguous
 // characters (○, ※, Greek, box drawing) take one or two columns by the terminal's setting.
 bool width_is_certain(std::string_view text, int width) {
+    // The screen's characters are ASCII, or kana and kanji of three bytes: those are told
+    // without the general decoding.
+    if (text.size() == 1) return width == 1 && text[0] >= 0x20 && text[0] <= 0x7E;
+    if (text.size() == 3 && width == 2) {
+        const auto b0 = static_cast<unsigned char>(text[0]);
+        const auto b1 = static_cast<unsigned char>(text[1]);
+        const auto b2 = static_cast<unsigned char>(text[2]);
+        if ((b0 & 0xF0) == 0xE0 && (b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+            const auto code =
+                static_cast<char32_t>((b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
+            if (code >= 0x0800 && (code < 0xD800 || code > 0xDFFF))
+                return in_ranges(code, kSurelyWide);
+        }
+    }
     const auto code = single_code_point(text);
     if (!code) return false;
     return in_ranges(*code, width == 2 ? std::span<const CodeRange>(kSurelyWide)
