@@ -10,8 +10,9 @@ namespace {
 constexpr machine::Key kEsc{0x1B, 0x01};
 constexpr machine::Key kUndo{0x1A, 0x2C};  // Ctrl+Z
 constexpr machine::Key kRedo{0x19, 0x15};  // Ctrl+Y
-// The deepest nesting is a message inside the candidate choice inside the pre-edit.
-constexpr int kMaxEscapes = 8;
+// The deepest nesting: a message inside the candidate choice inside the pre-edit, and that
+// inside each of the three registration prompts, each Esc going back one step.
+constexpr int kMaxEscapes = 32;
 
 }  // namespace
 
